@@ -1,0 +1,40 @@
+if(NIMBO_TESTS)
+  enable_testing()
+  include(GoogleTest)
+endif()
+
+# nimbo_test(NAME SOURCES ... LIBS ...): one GoogleTest executable per folder, registered with CTest.
+function(nimbo_test name)
+  if(NOT NIMBO_TESTS OR NIMBO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  nimbo_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# nimbo_fuzz(NAME SOURCES ... LIBS ...): a libFuzzer target, built only with NIMBO_FUZZ.
+function(nimbo_fuzz name)
+  if(NOT NIMBO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY NIMBO_FUZZ_TARGETS ${name})
+endfunction()
+
+# nimbo_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program.
+function(nimbo_bench name)
+  if(NOT NIMBO_BENCH OR NIMBO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  nimbo_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()

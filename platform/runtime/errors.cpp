@@ -1,0 +1,33 @@
+#include "platform/runtime/errors.hpp"
+
+#include <typeinfo>
+
+namespace runtime {
+
+const char* Error::what() const noexcept {
+  try {
+    what_ = toString();
+  } catch (...) {
+    return "error";
+  }
+  return what_.c_str();
+}
+
+ErrorDescription describeError(const std::exception_ptr& error) {
+  if (!error) return {"Null", "null"};
+  try {
+    std::rethrow_exception(error);
+  } catch (const Error& e) {
+    return {e.typeName(), e.toString()};
+  } catch (const std::bad_alloc& e) {
+    return {"OutOfMemoryError", "Out of Memory"};
+  } catch (const std::exception& e) {
+    return {typeid(e).name(), e.what()};
+  } catch (...) {
+    return {"Object", "unknown error"};
+  }
+}
+
+std::string errorText(const std::exception_ptr& error) { return describeError(error).text; }
+
+}  // namespace runtime

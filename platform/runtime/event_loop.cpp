@@ -1,0 +1,267 @@
+#include "platform/runtime/event_loop.hpp"
+
+#include "platform/runtime/errors.hpp"
+#include "platform/runtime/zone.hpp"
+
+namespace runtime {
+namespace {
+thread_local EventLoop* tCurrentLoop = nullptr;
+thread_local std::unique_ptr<EventLoop> tDefaultLoop;
+
+// A task that throws outside any zone wrapper still must not unwind through the loop.
+void runTask(const EventLoop::Task& task) {
+  try {
+    task();
+  } catch (...) {
+    Zone::root()->handleUncaughtError(std::current_exception());
+  }
+}
+}  // namespace
+
+EventLoop::EventLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
+  if (!clock_) throw ArgumentError("an event loop needs a clock");
+}
+
+EventLoop::~EventLoop() {
+  if (tCurrentLoop == this) tCurrentLoop = nullptr;
+  // Tasks may own suspended coroutines whose destruction schedules nothing further here.
+  std::deque<Task> micro = std::move(microtasks_);
+  std::map<TimerKey, TimerEntry> timers = std::move(timers_);
+  micro.clear();
+  timers.clear();
+}
+
+EventLoop& EventLoop::current() {
+  if (tCurrentLoop) return *tCurrentLoop;
+  if (!tDefaultLoop) tDefaultLoop = std::make_unique<EventLoop>();
+  return *tDefaultLoop;
+}
+
+EventLoop::Scope::Scope(EventLoop& loop) : previous_(tCurrentLoop) { tCurrentLoop = &loop; }
+EventLoop::Scope::~Scope() { tCurrentLoop = previous_; }
+
+void EventLoop::scheduleMicrotask(Task task) { microtasks_.push_back(std::move(task)); }
+
+EventLoop::TimerId EventLoop::addTimer(Duration delay, Task task) {
+  if (delay.count() < 0) delay = Duration(0);
+  const TimerId id = nextSequence_++;
+  const TimerKey key{now() + delay, id};
+  timers_.emplace(key, TimerEntry{id, std::move(task)});
+  timerIndex_.emplace(id, key);
+  return id;
+}
+
+void EventLoop::cancelTimer(TimerId id) {
+  auto it = timerIndex_.find(id);
+  if (it == timerIndex_.end()) return;
+  auto node = timers_.extract(it->second);
+  timerIndex_.erase(it);
+  // Destroy the task after the maps are consistent: its destructor may touch the loop.
+  node = {};
+}
+
+bool EventLoop::hasTimer(TimerId id) const { return timerIndex_.count(id) != 0; }
+
+std::optional<Instant> EventLoop::nextTimerDue() const {
+  if (timers_.empty()) return std::nullopt;
+  return timers_.begin()->first.first;
+}
+
+void EventLoop::post(Task task) {
+  {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(task));
+  }
+  postSignal_.notify_all();
+}
+
+void EventLoop::retain() {
+  std::lock_guard lock(postMutex_);
+  ++retained_;
+}
+
+void EventLoop::release() {
+  {
+    std::lock_guard lock(postMutex_);
+    if (retained_ > 0) --retained_;
+  }
+  postSignal_.notify_all();
+}
+
+void EventLoop::drainMicrotasks() {
+  while (!microtasks_.empty()) {
+    Task task = std::move(microtasks_.front());
+    microtasks_.pop_front();
+    runTask(task);
+  }
+}
+
+bool EventLoop::runPosted() {
+  std::deque<Task> batch;
+  {
+    std::lock_guard lock(postMutex_);
+    batch.swap(posted_);
+  }
+  for (auto& task : batch) {
+    runTask(task);
+    drainMicrotasks();
+  }
+  return !batch.empty();
+}
+
+bool EventLoop::fireNextDueTimer() {
+  if (timers_.empty() || timers_.begin()->first.first > now()) return false;
+  auto node = timers_.extract(timers_.begin());
+  timerIndex_.erase(node.mapped().id);
+  Task task = std::move(node.mapped().task);
+  node = {};
+  runTask(task);
+  drainMicrotasks();
+  return true;
+}
+
+void EventLoop::runUntilIdle() {
+  drainMicrotasks();
+  bool progressed = true;
+  while (progressed) {
+    progressed = runPosted();
+    while (fireNextDueTimer()) progressed = true;
+    drainMicrotasks();
+  }
+}
+
+void EventLoop::advance(Duration d) {
+  auto* fake = dynamic_cast<FakeClock*>(clock_.get());
+  if (!fake) throw StateError("advance() needs a fake clock");
+  if (d.count() < 0) throw ArgumentError("cannot advance by a negative duration");
+  const Instant target = fake->now() + d;
+  runUntilIdle();
+  while (!timers_.empty() && timers_.begin()->first.first <= target) {
+    const Instant due = timers_.begin()->first.first;
+    if (due > fake->now()) fake->setNow(due);
+    runUntilIdle();
+  }
+  fake->setNow(target);
+  runUntilIdle();
+}
+
+bool EventLoop::advanceUntilIdle(Duration limit) {
+  auto* fake = dynamic_cast<FakeClock*>(clock_.get());
+  if (!fake) throw StateError("advanceUntilIdle() needs a fake clock");
+  const Instant end = fake->now() + limit;
+  runUntilIdle();
+  while (!timers_.empty()) {
+    const Instant due = timers_.begin()->first.first;
+    if (due > end) return false;
+    if (due > fake->now()) fake->setNow(due);
+    runUntilIdle();
+  }
+  return true;
+}
+
+void EventLoop::run() {
+  {
+    std::lock_guard lock(postMutex_);
+    stopRequested_ = false;
+  }
+  for (;;) {
+    runUntilIdle();
+    std::unique_lock lock(postMutex_);
+    if (stopRequested_) return;
+    if (!posted_.empty()) continue;
+    const bool idle = timers_.empty() && retained_ == 0 && microtasks_.empty();
+    if (idle) return;
+    if (timers_.empty()) {
+      postSignal_.wait(lock, [&] { return stopRequested_ || !posted_.empty() || retained_ == 0; });
+    } else if (!clock_->isFake()) {
+      const Instant due = timers_.begin()->first.first;
+      const auto wait = due - now();
+      if (wait.count() > 0) {
+        postSignal_.wait_for(lock, wait, [&] { return stopRequested_ || !posted_.empty(); });
+      }
+    } else {
+      // A fake clock never moves by itself: nothing more can happen without a test.
+      return;
+    }
+  }
+}
+
+void EventLoop::stop() {
+  {
+    std::lock_guard lock(postMutex_);
+    stopRequested_ = true;
+  }
+  postSignal_.notify_all();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Timer::State {
+  EventLoop* loop = nullptr;
+  EventLoop::TimerId id = 0;
+  bool periodic = false;
+  bool cancelled = false;
+  bool fired = false;
+  Duration period{0};
+  std::int64_t ticks = 0;
+  std::shared_ptr<Zone> zone;
+  std::function<void()> oneShot;
+  std::function<void(Timer&)> repeating;
+};
+
+Timer Timer::run(Duration delay, std::function<void()> callback) {
+  auto state = std::make_shared<State>();
+  state->loop = &EventLoop::current();
+  state->zone = Zone::current();
+  state->oneShot = std::move(callback);
+  state->id = state->loop->addTimer(delay, [state] {
+    state->fired = true;
+    auto cb = std::move(state->oneShot);
+    state->oneShot = nullptr;
+    if (cb) state->zone->runGuarded(cb);
+  });
+  return Timer(state);
+}
+
+void Timer::schedulePeriodic(const std::shared_ptr<State>& state) {
+  state->id = state->loop->addTimer(state->period, [state] {
+    if (state->cancelled) return;
+    ++state->ticks;
+    // Reschedule first so that a callback that cancels the timer cancels the next firing.
+    schedulePeriodic(state);
+    Timer handle(state);
+    state->zone->runGuarded([&] { state->repeating(handle); });
+  });
+}
+
+Timer Timer::periodic(Duration period, std::function<void(Timer&)> callback) {
+  auto state = std::make_shared<State>();
+  state->loop = &EventLoop::current();
+  state->zone = Zone::current();
+  state->periodic = true;
+  state->period = period.count() < 0 ? Duration(0) : period;
+  state->repeating = std::move(callback);
+  schedulePeriodic(state);
+  return Timer(state);
+}
+
+void Timer::cancel() {
+  if (!state_ || state_->cancelled) return;
+  state_->cancelled = true;
+  auto* loop = state_->loop;
+  const auto id = state_->id;
+  state_->oneShot = nullptr;
+  // The loop's task holds the state: cancelling may drop the last reference to it.
+  auto keep = state_;
+  loop->cancelTimer(id);
+}
+
+bool Timer::isActive() const {
+  if (!state_ || state_->cancelled) return false;
+  if (state_->periodic) return true;
+  return !state_->fired;
+}
+
+std::int64_t Timer::tick() const { return state_ ? state_->ticks : 0; }
+
+}  // namespace runtime
