@@ -8,8 +8,8 @@ set(NIMBO_MOBILE_WEB_HOST "m.nimbo.test" CACHE STRING "Mobile web host of help p
 set(NIMBO_HELP_PAGE_URL "https://m.nimbo.test/page2/help-beans" CACHE STRING "UI module: beans help page")
 set(NIMBO_HELP_PAGE_ID "help-funding" CACHE STRING "Help page id under /page2/ on the mobile web host")
 set(NIMBO_KEY_NAME "devkeyname0" CACHE STRING "11-character ASCII name that unmasks the key material")
-set(NIMBO_API_KEY_MASKED "" CACHE STRING "API key, 32 masked bytes as hex")
-set(NIMBO_SECRET_MASKED "" CACHE STRING "Signing secret, 16 masked bytes as hex")
+set(NIMBO_API_KEY_MASKED "4f5fbfe660b569bd5c0cea7b51a3de4f1142dd8dccd1d1d1d1d1d1d1d1d1d199" CACHE STRING "API key, 32 masked bytes as hex")
+set(NIMBO_SECRET_MASKED "4f5fbfe672a063e2521dbe660ffc9a52" CACHE STRING "Signing secret, 16 masked bytes as hex")
 set(NIMBO_CHECK_CONSTANT "dev-check-constant-000" CACHE STRING "22-character check constant of delivery reports")
 
 configure_file(${PROJECT_SOURCE_DIR}/config/build_settings.hpp.in

@@ -1,0 +1,73 @@
+#include "cryptology/openssl_context.hpp"
+
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+#include <openssl/provider.h>
+
+#include <string>
+
+#include "platform/runtime/debug_print.hpp"
+
+namespace cryptology::detail {
+namespace {
+
+void logUnavailable(const char* what) {
+  ERR_clear_error();
+  runtime::debugPrint(std::string("cryptology: ") + what + " is unavailable");
+}
+
+OpenSslAlgorithms* load() {
+  auto* algorithms = new OpenSslAlgorithms();
+  OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
+  if (context == nullptr) {
+    logUnavailable("the OpenSSL library context");
+    return algorithms;
+  }
+  algorithms->context = context;
+  // Loading any provider explicitly turns off the implicit default one, so load both.
+  if (OSSL_PROVIDER_load(context, "default") == nullptr) logUnavailable("the default provider");
+  // Single DES lives only in the legacy provider; without it DES fails, nothing else does.
+  if (OSSL_PROVIDER_load(context, "legacy") == nullptr) {
+    logUnavailable("the legacy provider (DES)");
+  } else {
+    algorithms->desEcb = EVP_CIPHER_fetch(context, "DES-ECB", nullptr);
+    if (algorithms->desEcb == nullptr) logUnavailable("DES-ECB");
+  }
+  algorithms->sha1 = EVP_MD_fetch(context, "SHA1", nullptr);
+  if (algorithms->sha1 == nullptr) logUnavailable("SHA-1");
+  algorithms->aes128Cbc = EVP_CIPHER_fetch(context, "AES-128-CBC", nullptr);
+  if (algorithms->aes128Cbc == nullptr) logUnavailable("AES-128-CBC");
+
+  if (EVP_MAC* mac = EVP_MAC_fetch(context, "HMAC", nullptr)) {
+    EVP_MAC_CTX* macContext = EVP_MAC_CTX_new(mac);
+    EVP_MAC_free(mac);  // the context keeps its own reference
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_end(),
+    };
+    if (macContext != nullptr && EVP_MAC_CTX_set_params(macContext, params) == 1) {
+      algorithms->hmacSha1Template = macContext;
+    } else {
+      EVP_MAC_CTX_free(macContext);
+      logUnavailable("HMAC-SHA1");
+    }
+  } else {
+    logUnavailable("HMAC");
+  }
+  ERR_clear_error();
+  return algorithms;
+}
+
+}  // namespace
+
+const OpenSslAlgorithms& openssl() {
+  // Magic statics make the first use thread-safe; the object is deliberately never deleted,
+  // so threads still running at exit never see freed algorithms.
+  static const OpenSslAlgorithms* const algorithms = load();
+  return *algorithms;
+}
+
+}  // namespace cryptology::detail

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cryptology/bytes.hpp"
+#include "platform/runtime/debug_print.hpp"
+
+namespace cryptology::testing {
+
+inline Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+inline std::string hex(const Bytes& data) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const std::uint8_t b : data) {
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 0x0F]);
+  }
+  return out;
+}
+
+// Collects every debug print while alive; restores the previous sink afterwards.
+class CapturedLog {
+ public:
+  CapturedLog() {
+    previous_ = runtime::setDebugPrintSink([this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~CapturedLog() { runtime::setDebugPrintSink(std::move(previous_)); }
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
+
+  std::vector<std::string> lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+  runtime::DebugPrintSink previous_;
+};
+
+}  // namespace cryptology::testing

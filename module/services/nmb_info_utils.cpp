@@ -1,0 +1,49 @@
+#include "module/services/nmb_info_utils.hpp"
+
+#include <optional>
+
+#include "platform/plugins/device_info_plugin.hpp"
+#include "platform/plugins/package_info_plugin.hpp"
+
+namespace app {
+namespace {
+std::optional<DeviceInfo>& deviceCache() {
+  static std::optional<DeviceInfo> cache;
+  return cache;
+}
+std::optional<AppInfo>& appCache() {
+  static std::optional<AppInfo> cache;
+  return cache;
+}
+}  // namespace
+
+void NMBInfoUtils::prepare() {
+  // Not awaited: failures end as crash reports through the zone.
+  getDeviceInfo();
+  getAppInfo();
+}
+
+runtime::Future<DeviceInfo> NMBInfoUtils::getDeviceInfo() {
+  if (deviceCache()) return runtime::Future<DeviceInfo>::value(*deviceCache());
+  return plugins::DeviceInfoPlugin().iosInfo().then([](const plugins::IosDeviceInfo& info) {
+    DeviceInfo device{info.machine, info.systemVersion, "Apple"};
+    deviceCache() = device;
+    return device;
+  });
+}
+
+runtime::Future<AppInfo> NMBInfoUtils::getAppInfo() {
+  if (appCache()) return runtime::Future<AppInfo>::value(*appCache());
+  return plugins::PackageInfoPlugin::fromPlatform().then([](const plugins::PackageInfo& info) {
+    AppInfo app{info.appName, info.packageName, info.version, info.buildNumber};
+    appCache() = app;
+    return app;
+  });
+}
+
+void NMBInfoUtils::resetForTesting() {
+  deviceCache().reset();
+  appCache().reset();
+}
+
+}  // namespace app

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "module/services/crash_logger.hpp"
+#include "module/services/event_bus.hpp"
+#include "module/services/nmb_brakken_logger.hpp"
+#include "module/services/nmb_http_client.hpp"
+#include "module/services/nmb_info_utils.hpp"
+#include "module/services/nmb_method_channel_manager.hpp"
+#include "module/services/nmb_toast_manager.hpp"
+#include "module/services/page_lifecycle_binding.hpp"
+#include "module/testing/module_fixture.hpp"
+
+namespace app {
+namespace {
+
+using channels::MethodCall;
+using channels::Value;
+using host::HostReply;
+using testing::ModuleFixture;
+
+std::string outcome(runtime::Future<Value> f, ModuleFixture& m) {
+  std::string text = "pending";
+  f.then([&](const Value& v) { text = "value " + v.toString(); })
+      .catchError([&](std::exception_ptr e) { text = runtime::errorText(e); });
+  m.flush();
+  return text;
+}
+
+struct RecordingHandler : NMBMethodChannelHandler {
+  RecordingHandler(std::string name, bool accepts, std::vector<std::string>& log)
+      : name(std::move(name)), accepts(accepts), log(log) {}
+  bool canHandleMethodCall(const MethodCall& call) override {
+    log.push_back(name + " asked " + call.method);
+    return accepts;
+  }
+  runtime::Future<Value> handleMethodCall(const MethodCall&) override {
+    return runtime::Future<Value>::value(Value(name));
+  }
+  std::string name;
+  bool accepts;
+  std::vector<std::string>& log;
+};
+
+TEST(NMBMethodChannelManager, AsksTheNewestHandlerFirstAndAnswersNullWhenNoneAccepts) {
+  ModuleFixture m;
+  std::vector<std::string> log;
+  auto& manager = NMBMethodChannelManager::instance();
+  auto first = std::make_shared<RecordingHandler>("first", true, log);
+  auto declining = std::make_shared<RecordingHandler>("declining", false, log);
+  manager.addHandler(first);
+  manager.addHandler(declining);
+  manager.addHandler(first);  // already present: neither size nor order changes
+  EXPECT_EQ(manager.handlerCount(), 2u);
+  manager.setMethodHandler();
+
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "onPageShow"), m), "value first");
+  EXPECT_EQ(log, (std::vector<std::string>{"declining asked onPageShow", "first asked onPageShow"}));
+
+  manager.removeHandler(first.get());
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification"), m), "value null");
+}
+
+TEST(NMBMethodChannelManager, AHandlerFailureBecomesTheErrorReply) {
+  ModuleFixture m;
+  auto& manager = NMBMethodChannelManager::instance();
+  manager.setMethodHandler();
+  (void)bus();  // the bus joins the handlers on first use
+  // "name" must be a text.
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification",
+                                  Value::map({{"name", 3}})),
+                    m),
+            "PlatformException(error, \"name\" of a notification must be a String, got int, null, null)");
+}
+
+TEST(NMBHttpClient, DecodesErrorAndDataTexts) {
+  struct Case {
+    Value reply;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {Value::map({{"data", "{\"count\":3}"}}), R"({"data":{"count":3}})"},
+      {Value::map({{"error", "{\"msg\":\"no\"}"}, {"data", nullptr}}), R"({"error":{"msg":"no"}})"},
+      {Value::map({{"data", "[1]"}, {"error", "{\"msg\":\"x\"}"}}), R"({"error":{"msg":"x"},"data":[1]})"},
+      {Value(channels::ValueMap()), "{}"},
+  };
+  for (const auto& c : cases) {
+    ModuleFixture m;
+    m.host.replyValue("doRequest", c.reply);
+    std::string got = "pending";
+    NMBHttpClient::getRequest("https://api.test/x", Value::map({{"a", "1"}}))
+        .then([&](const runtime::Json& j) { got = runtime::json::encode(j); });
+    m.flush();
+    EXPECT_EQ(got, c.result) << c.reply.toString();
+    ASSERT_EQ(m.host.callsTo("doRequest").size(), 1u);
+    EXPECT_EQ(m.host.callsTo("doRequest")[0].arguments.toString(),
+              "{method: GET, url: https://api.test/x, params: {a: 1}}");
+  }
+}
+
+TEST(NMBHttpClient, MistypedRepliesFailTheCaller) {
+  const std::vector<std::pair<Value, std::string>> cases = {
+      {Value("text"), "expected Map but got String"},
+      {Value::map({{"data", 3}}), "\"data\" of a request reply must be a String, got int"},
+      {Value::map({{"data", "{oops"}}), "FormatException"},
+  };
+  for (const auto& [reply, expected] : cases) {
+    ModuleFixture m;
+    m.host.replyValue("doRequest", reply);
+    std::string error;
+    NMBHttpClient::postRequest("https://api.test/x")
+        .then([](const runtime::Json&) {})
+        .catchError([&](std::exception_ptr e) { error = runtime::errorText(e); });
+    m.flush();
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+}
+
+TEST(NMBErrorHandler, ToastsTheUserFacingMessage) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {R"({"localized_message":"shown","msg":"hidden"})", {"{message: shown, imageName: }"}},
+      {R"({"msg":"fallback"})", {"{message: fallback, imageName: }"}},
+      {R"({"localized_message":"","msg":"hidden"})", {}},
+      {"null", {}},
+  };
+  for (const auto& [json, toasts] : cases) {
+    ModuleFixture m;
+    NMBErrorHandler::handleError(runtime::json::decode(json));
+    m.flush();
+    std::vector<std::string> got;
+    for (const auto& c : m.host.callsTo("toast.info")) got.push_back(c.arguments.toString());
+    EXPECT_EQ(got, toasts) << json;
+  }
+  ModuleFixture m;
+  EXPECT_THROW(NMBErrorHandler::handleError(runtime::json::decode("{}")), runtime::TypeError);
+}
+
+TEST(NMBToastManager, EmptyMessagesSendNothingExceptLoading) {
+  ModuleFixture m;
+  NMBToastManager::showInfo("");
+  NMBToastManager::showError(std::nullopt);
+  NMBToastManager::showSuccess("done");
+  NMBToastManager::showLoading("");
+  NMBToastManager::dismiss();
+  m.flush();
+  ASSERT_EQ(m.hostMethods(), (std::vector<std::string>{"toast.success", "toast.loading", "toast.dismiss"}));
+  EXPECT_EQ(m.host.calls()[0].call.arguments.toString(), "{message: done, imageName: }");
+  EXPECT_EQ(m.host.calls()[1].call.arguments.toString(),
+            "{message: , maskType: 0, backgroundColor: , titleColor: }");
+  EXPECT_TRUE(m.host.calls()[2].call.arguments.isNull());
+}
+
+TEST(CrashLogger, UnawaitedFailuresGiveExactlyOneReport) {
+  ModuleFixture m;
+  m.host.reply("brakkenLogger", HostReply::notImplemented());
+  m.host.reply("toast.info", HostReply::error("E", "toast failed"));
+  m.host.reply("postException", HostReply::error("E", "crash reporting down"));
+  m.runInAppZone([] {
+    NMBBrakkenLogger::logger("page_flow");
+    NMBToastManager::showInfo("hi");
+    CrashLogger::postException(std::make_exception_ptr(runtime::StateError("no image bytes")));
+  });
+  m.flush();
+  const auto reports = m.host.callsTo("postException");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].arguments.toString(),
+            "{error: MissingPluginException(No implementation found for method brakkenLogger on "
+            "channel nimbo.container), type: MissingPluginException, stack: null}");
+  EXPECT_EQ(reports[1].arguments["error"].asString(), "PlatformException(E, toast failed, null, null)");
+  EXPECT_EQ(m.host.callsTo("brakkenLogger")[0].arguments.toString(),
+            "{event: page_flow, attributes: {}}");
+  // The failed reports themselves were dropped.
+  EXPECT_TRUE(m.fake.uncaughtErrors().empty());
+}
+
+TEST(EventBus, DeliversToOwnersInOrderAndForwardsToTheHost) {
+  ModuleFixture m;
+  std::vector<std::string> got;
+  int a = 0, b = 0;
+  bus().addListener("x", &a, [&](const runtime::Json& j) { got.push_back("a " + j.dump()); });
+  bus().addListener("x", &b, [&](const runtime::Json& j) {
+    got.push_back("b " + j.dump());
+    // Added to the list being walked: called in this delivery.
+    if (got.size() < 3) bus().addListener("x", &b, [&](const runtime::Json&) { got.push_back("b2"); });
+  });
+  bus().addListener("y", &a, [&](const runtime::Json&) { got.push_back("a y"); });
+  bus().sendEvent("x", nullptr, true);
+  EXPECT_EQ(got, (std::vector<std::string>{"a null", "b null", "b2"}));
+  m.flush();
+  ASSERT_EQ(m.host.callsTo("QuillaNotification").size(), 1u);
+  EXPECT_EQ(m.host.callsTo("QuillaNotification")[0].arguments.toString(), "{name: x, args: null}");
+
+  got.clear();
+  bus().clearListeners(&a);
+  bus().sendEvent("y");
+  bus().sendEvent("none");
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(bus().ownerCount("x"), 1u);
+}
+
+TEST(EventBus, HostNotificationsReachListenersOnly) {
+  ModuleFixture m;
+  NMBMethodChannelManager::instance().setMethodHandler();
+  // Before the bus exists, the host's notification finds no handler.
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification",
+                                  Value::map({{"name", "testQuillaEvent"}, {"args", "{}"}})),
+                    m),
+            "value null");
+  std::vector<std::string> got;
+  int owner = 0;
+  bus().addListener("testQuillaEvent", &owner, [&](const runtime::Json& j) { got.push_back(j.dump()); });
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification",
+                                  Value::map({{"name", "testQuillaEvent"}, {"args", "{}"}})),
+                    m),
+            "value null");
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification",
+                                  Value::map({{"name", "testQuillaEvent"}})),
+                    m),
+            "value null");
+  EXPECT_EQ(got, (std::vector<std::string>{"{}", "null"}));
+  EXPECT_TRUE(m.host.callsTo("QuillaNotification").empty());
+}
+
+struct CountingObserver : PageLifecycleObserver {
+  int shows = 0, hides = 0;
+  void onPageShow() override { ++shows; }
+  void onPageHide() override { ++hides; }
+};
+
+TEST(PageLifecycleBinding, HostShowAndHideReachEachObserverOnce) {
+  ModuleFixture m;
+  LifecycleMethodHandler::prepare();
+  NMBMethodChannelManager::instance().setMethodHandler();
+  CountingObserver o;
+  PageLifecycleBinding::addObserver(&o);
+  PageLifecycleBinding::addObserver(&o);
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "onPageShow"), m), "value null");
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "onPageHide"), m), "value null");
+  EXPECT_EQ(o.shows, 1);
+  EXPECT_EQ(o.hides, 1);
+  PageLifecycleBinding::removeObserver(&o);
+}
+
+TEST(NMBInfoUtils, AsksEachPluginOnceAndAlwaysSaysApple) {
+  ModuleFixture m;
+  m.host.replyValue("getAll", Value::map({{"appName", "A"}, {"packageName", "p"}, {"version", "1.0"},
+                                          {"buildNumber", "7"}}));
+  m.host.replyValue("getDeviceInfo", Value::map({{"machine", "iPhone15,2"}, {"systemVersion", "17.1"}}));
+  std::string text;
+  NMBInfoUtils::getAppInfo().then([&](const AppInfo&) {
+    NMBInfoUtils::getAppInfo().then([&](const AppInfo& a) { text = a.appName + a.buildNumber; });
+  });
+  DeviceInfo device;
+  NMBInfoUtils::getDeviceInfo().then([&](const DeviceInfo& d) { device = d; });
+  m.flush();
+  EXPECT_EQ(text, "A7");
+  EXPECT_EQ(m.host.callsTo("getAll").size(), 1u);
+  EXPECT_EQ(device.machine, "iPhone15,2");
+  EXPECT_EQ(device.manufacturer, "Apple");
+}
+
+}  // namespace
+}  // namespace app

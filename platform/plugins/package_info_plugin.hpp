@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/runtime/future.hpp"
+
+namespace plugins {
+
+struct PackageInfo {
+  std::string appName;
+  std::string packageName;
+  std::string version;
+  std::string buildNumber;
+};
+
+// Asks the native half on the channel "plugins.package_info" (method "getAll", reply a map of
+// texts). A reply of another shape fails with a TypeError.
+class PackageInfoPlugin {
+ public:
+  static constexpr const char* kChannel = "plugins.package_info";
+  static runtime::Future<PackageInfo> fromPlatform();
+};
+
+}  // namespace plugins
