@@ -1,0 +1,411 @@
+#include "platform/channels/standard_message_codec.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/runtime/errors.hpp"
+
+namespace channels {
+
+namespace {
+
+enum TypeByte : std::uint8_t {
+  kNull = 0,
+  kTrue = 1,
+  kFalse = 2,
+  kInt32 = 3,
+  kInt64 = 4,
+  kFloat64 = 6,
+  kString = 7,
+  kUint8List = 8,
+  kInt32List = 9,
+  kInt64List = 10,
+  kFloat64List = 11,
+  kList = 12,
+  kMap = 13,
+  kFloat32List = 14,
+};
+
+// A forged element count must not make the decoder reserve much before the elements are there.
+constexpr std::size_t kMaxReserve = 256;
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const std::uint8_t* data, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size) {
+    // Plain ASCII runs are the common case; check them eight bytes at a time.
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= size) break;
+    const std::uint8_t lead = data[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    std::uint8_t low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (size - i < length) return false;
+    if (data[i + 1] < low || data[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if ((data[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+
+  void value(const Value& value, std::size_t depth) {
+    switch (value.kind()) {
+      case ValueKind::null:
+        byte(kNull);
+        return;
+      case ValueKind::boolean:
+        byte(value.asBool() ? kTrue : kFalse);
+        return;
+      case ValueKind::integer: {
+        const std::int64_t n = value.asInt();
+        if (n >= std::numeric_limits<std::int32_t>::min() &&
+            n <= std::numeric_limits<std::int32_t>::max()) {
+          byte(kInt32);
+          little(static_cast<std::uint32_t>(n), 4);
+        } else {
+          byte(kInt64);
+          little(static_cast<std::uint64_t>(n), 8);
+        }
+        return;
+      }
+      case ValueKind::real:
+        byte(kFloat64);
+        align(8);
+        little(std::bit_cast<std::uint64_t>(value.asDouble()), 8);
+        return;
+      case ValueKind::text: {
+        const std::string& text = value.asString();
+        const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+        if (!isValidUtf8(data, text.size())) {
+          throw runtime::ArgumentError("cannot encode a text that is not valid UTF-8");
+        }
+        byte(kString);
+        size(text.size());
+        out_.insert(out_.end(), data, data + text.size());
+        return;
+      }
+      case ValueKind::uint8List: {
+        const auto& bytes = value.asBytes();
+        byte(kUint8List);
+        size(bytes.size());
+        out_.insert(out_.end(), bytes.begin(), bytes.end());
+        return;
+      }
+      case ValueKind::int32List:
+        numbers<std::uint32_t>(kInt32List, value.asInt32List());
+        return;
+      case ValueKind::int64List:
+        numbers<std::uint64_t>(kInt64List, value.asInt64List());
+        return;
+      case ValueKind::float32List:
+        numbers<std::uint32_t>(kFloat32List, value.asFloat32List());
+        return;
+      case ValueKind::float64List:
+        numbers<std::uint64_t>(kFloat64List, value.asFloat64List());
+        return;
+      case ValueKind::list: {
+        enter(depth);
+        const ValueList& values = value.asList();
+        byte(kList);
+        size(values.size());
+        for (const Value& element : values) this->value(element, depth + 1);
+        return;
+      }
+      case ValueKind::map: {
+        enter(depth);
+        const ValueMap& entries = value.asMap();
+        byte(kMap);
+        size(entries.size());
+        for (const auto& [key, element] : entries) {
+          this->value(key, depth + 1);
+          this->value(element, depth + 1);
+        }
+        return;
+      }
+    }
+  }
+
+ private:
+  static void enter(std::size_t depth) {
+    if (depth + 1 > StandardMessageCodec::kMaxDepth) {
+      throw runtime::ArgumentError("cannot encode lists or maps nested deeper than " +
+                                   std::to_string(StandardMessageCodec::kMaxDepth));
+    }
+  }
+
+  void byte(std::uint8_t b) { out_.push_back(b); }
+
+  void little(std::uint64_t bits, int width) {
+    for (int i = 0; i < width; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  }
+
+  void align(std::size_t alignment) {
+    while (out_.size() % alignment != 0) out_.push_back(0);
+  }
+
+  void size(std::size_t n) {
+    if (n < 254) {
+      byte(static_cast<std::uint8_t>(n));
+    } else if (n <= 0xFFFF) {
+      byte(254);
+      little(n, 2);
+    } else if (n <= 0xFFFFFFFFULL) {
+      byte(255);
+      little(n, 4);
+    } else {
+      throw runtime::ArgumentError("cannot encode a size of " + std::to_string(n) +
+                                   ", above 2^32 - 1");
+    }
+  }
+
+  template <typename Bits, typename T>
+  void numbers(std::uint8_t type, const std::vector<T>& values) {
+    static_assert(sizeof(Bits) == sizeof(T));
+    byte(type);
+    size(values.size());
+    align(sizeof(T));
+    const std::size_t start = out_.size();
+    out_.resize(start + values.size() * sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!values.empty())
+        std::memcpy(out_.data() + start, values.data(), values.size() * sizeof(T));
+    } else {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto bits = std::bit_cast<Bits>(values[i]);
+        for (std::size_t k = 0; k < sizeof(T); ++k) {
+          out_[start + i * sizeof(T) + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+        }
+      }
+    }
+  }
+
+  std::vector<std::uint8_t>& out_;
+};
+
+class Reader {
+ public:
+  Reader(std::span<const std::uint8_t> data, std::size_t offset) : data_(data), pos_(offset) {
+    if (pos_ > data_.size()) fail("read offset " + std::to_string(pos_) + " is past the end");
+  }
+
+  std::size_t offset() const { return pos_; }
+
+  Value value(std::size_t depth) {
+    const std::size_t at = pos_;
+    const std::uint8_t type = byte();
+    switch (type) {
+      case kNull:
+        return Value();
+      case kTrue:
+        return Value(true);
+      case kFalse:
+        return Value(false);
+      case kInt32:
+        return Value(static_cast<std::int32_t>(little(4)));
+      case kInt64:
+        return Value(static_cast<std::int64_t>(little(8)));
+      case kFloat64:
+        align(8);
+        return Value(std::bit_cast<double>(little(8)));
+      case kString: {
+        const std::size_t n = count(1, "text");
+        const std::uint8_t* start = data_.data() + pos_;
+        if (!isValidUtf8(start, n))
+          fail("invalid UTF-8 in the text at offset " + std::to_string(at));
+        pos_ += n;
+        return Value(std::string(reinterpret_cast<const char*>(start), n));
+      }
+      case kUint8List: {
+        const std::size_t n = count(1, "byte list");
+        const std::uint8_t* start = data_.data() + pos_;
+        pos_ += n;
+        return Value(std::vector<std::uint8_t>(start, start + n));
+      }
+      case kInt32List:
+        return Value(numbers<std::int32_t, std::uint32_t>("int32 list"));
+      case kInt64List:
+        return Value(numbers<std::int64_t, std::uint64_t>("int64 list"));
+      case kFloat32List:
+        return Value(numbers<float, std::uint32_t>("float32 list"));
+      case kFloat64List:
+        return Value(numbers<double, std::uint64_t>("float64 list"));
+      case kList: {
+        enter(depth, at);
+        // Every element takes at least its type byte.
+        const std::size_t n = count(1, "list");
+        ValueList values;
+        values.reserve(std::min(n, kMaxReserve));
+        for (std::size_t i = 0; i < n; ++i) values.push_back(value(depth + 1));
+        return Value(std::move(values));
+      }
+      case kMap: {
+        enter(depth, at);
+        // Every entry takes at least two type bytes.
+        const std::size_t n = count(2, "map");
+        ValueMap entries;
+        entries.reserve(std::min(n, kMaxReserve));
+        for (std::size_t i = 0; i < n; ++i) {
+          Value key = value(depth + 1);
+          Value element = value(depth + 1);
+          // A repeated key keeps its first place and takes the later value.
+          entries.set(std::move(key), std::move(element));
+        }
+        return Value(std::move(entries));
+      }
+      default:
+        fail("unknown type byte " + std::to_string(type) + " at offset " + std::to_string(at));
+    }
+  }
+
+ private:
+  [[noreturn]] static void fail(const std::string& what) {
+    throw runtime::FormatException("Message corrupted: " + what);
+  }
+
+  std::size_t left() const { return data_.size() - pos_; }
+
+  void need(std::size_t n) {
+    if (n > left()) {
+      fail("needs " + std::to_string(n) + " bytes at offset " + std::to_string(pos_) + " but " +
+           std::to_string(left()) + " are left");
+    }
+  }
+
+  std::uint8_t byte() {
+    need(1);
+    return data_[pos_++];
+  }
+
+  std::uint64_t little(int width) {
+    need(static_cast<std::size_t>(width));
+    std::uint64_t bits = 0;
+    for (int i = 0; i < width; ++i) bits |= std::uint64_t{data_[pos_ + i]} << (8 * i);
+    pos_ += static_cast<std::size_t>(width);
+    return bits;
+  }
+
+  void align(std::size_t alignment) {
+    const std::size_t pad = (alignment - pos_ % alignment) % alignment;
+    need(pad);
+    pos_ += pad;
+  }
+
+  std::size_t size() {
+    const std::uint8_t b = byte();
+    if (b < 254) return b;
+    if (b == 254) return static_cast<std::size_t>(little(2));
+    return static_cast<std::size_t>(little(4));
+  }
+
+  // Reads a size and checks that that many items of at least `itemBytes` bytes can be left.
+  std::size_t count(std::size_t itemBytes, const char* what) {
+    const std::size_t at = pos_;
+    const std::size_t n = size();
+    if (n > left() / itemBytes) {
+      fail(std::string(what) + " of " + std::to_string(n) + " at offset " + std::to_string(at) +
+           " does not fit the " + std::to_string(left()) + " bytes left");
+    }
+    return n;
+  }
+
+  template <typename T, typename Bits>
+  std::vector<T> numbers(const char* what) {
+    static_assert(sizeof(Bits) == sizeof(T));
+    const std::size_t n = count(sizeof(T), what);
+    align(sizeof(T));
+    need(n * sizeof(T));  // cannot overflow: n * sizeof(T) fitted before the padding
+    std::vector<T> values(n);
+    const std::uint8_t* start = data_.data() + pos_;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n) std::memcpy(values.data(), start, n * sizeof(T));
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        Bits bits = 0;
+        for (std::size_t k = 0; k < sizeof(T); ++k)
+          bits |= Bits{start[i * sizeof(T) + k]} << (8 * k);
+        values[i] = std::bit_cast<T>(bits);
+      }
+    }
+    pos_ += n * sizeof(T);
+    return values;
+  }
+
+  static void enter(std::size_t depth, std::size_t at) {
+    if (depth + 1 > StandardMessageCodec::kMaxDepth) {
+      fail("lists or maps nested deeper than " + std::to_string(StandardMessageCodec::kMaxDepth) +
+           " at offset " + std::to_string(at));
+    }
+  }
+
+  std::span<const std::uint8_t> data_;
+  std::size_t pos_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> StandardMessageCodec::encodeMessage(const Value& message) const {
+  std::vector<std::uint8_t> buffer;
+  writeValue(buffer, message);
+  return buffer;
+}
+
+Value StandardMessageCodec::decodeMessage(std::span<const std::uint8_t> message) const {
+  if (message.empty()) throw runtime::FormatException("Message corrupted: empty message");
+  std::size_t offset = 0;
+  Value value = readValue(message, offset);
+  if (offset != message.size()) {
+    throw runtime::FormatException("Message corrupted: " + std::to_string(message.size() - offset) +
+                                   " trailing bytes after the value");
+  }
+  return value;
+}
+
+void StandardMessageCodec::writeValue(std::vector<std::uint8_t>& buffer, const Value& value) const {
+  const std::size_t start = buffer.size();
+  try {
+    Writer(buffer).value(value, 0);
+  } catch (...) {
+    buffer.resize(start);  // leave the buffer as it was
+    throw;
+  }
+}
+
+Value StandardMessageCodec::readValue(std::span<const std::uint8_t> message,
+                                      std::size_t& offset) const {
+  Reader reader(message, offset);
+  Value value = reader.value(0);
+  offset = reader.offset();
+  return value;
+}
+
+}  // namespace channels

@@ -1,0 +1,67 @@
+#include "platform/channels/standard_method_codec.hpp"
+
+#include "platform/channels/platform_exception.hpp"
+#include "platform/runtime/errors.hpp"
+
+namespace channels {
+
+namespace {
+constexpr std::uint8_t kSuccess = 0;
+constexpr std::uint8_t kError = 1;
+}  // namespace
+
+std::vector<std::uint8_t> StandardMethodCodec::encodeMethodCall(const MethodCall& call) const {
+  std::vector<std::uint8_t> buffer;
+  messageCodec_.writeValue(buffer, Value(call.method));
+  messageCodec_.writeValue(buffer, call.arguments);
+  return buffer;
+}
+
+MethodCall StandardMethodCodec::decodeMethodCall(std::span<const std::uint8_t> message) const {
+  std::size_t offset = 0;
+  Value method = messageCodec_.readValue(message, offset);
+  Value arguments = messageCodec_.readValue(message, offset);
+  if (!method.isString() || offset != message.size()) {
+    throw runtime::FormatException("Invalid method call");
+  }
+  return MethodCall{method.asString(), std::move(arguments)};
+}
+
+std::vector<std::uint8_t> StandardMethodCodec::encodeSuccessEnvelope(const Value& result) const {
+  std::vector<std::uint8_t> buffer{kSuccess};
+  messageCodec_.writeValue(buffer, result);
+  return buffer;
+}
+
+std::vector<std::uint8_t> StandardMethodCodec::encodeErrorEnvelope(
+    std::string_view code, const std::optional<std::string>& message, const Value& details) const {
+  std::vector<std::uint8_t> buffer{kError};
+  messageCodec_.writeValue(buffer, Value(code));
+  messageCodec_.writeValue(buffer, message ? Value(*message) : Value());
+  messageCodec_.writeValue(buffer, details);
+  return buffer;
+}
+
+Value StandardMethodCodec::decodeEnvelope(std::span<const std::uint8_t> envelope) const {
+  if (envelope.empty()) throw runtime::FormatException("Expected envelope, got nothing");
+  std::size_t offset = 1;
+  if (envelope[0] == kSuccess) {
+    Value result = messageCodec_.readValue(envelope, offset);
+    if (offset != envelope.size()) throw runtime::FormatException("Invalid envelope");
+    return result;
+  }
+  if (envelope[0] != kError) throw runtime::FormatException("Invalid envelope");
+  Value code = messageCodec_.readValue(envelope, offset);
+  Value message = messageCodec_.readValue(envelope, offset);
+  Value details = messageCodec_.readValue(envelope, offset);
+  Value stacktrace;
+  if (offset != envelope.size()) stacktrace = messageCodec_.readValue(envelope, offset);
+  if (!code.isString() || !(message.isNull() || message.isString()) ||
+      !(stacktrace.isNull() || stacktrace.isString()) || offset != envelope.size()) {
+    throw runtime::FormatException("Invalid envelope");
+  }
+  throw PlatformException(code.asString(), message.asStringOrNull(), std::move(details),
+                          stacktrace.asStringOrNull());
+}
+
+}  // namespace channels

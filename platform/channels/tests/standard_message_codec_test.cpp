@@ -1,0 +1,287 @@
+#include "platform/channels/standard_message_codec.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/channels/tests/hex.hpp"
+#include "platform/runtime/errors.hpp"
+
+namespace channels {
+namespace {
+
+using testing::hex;
+using testing::toHex;
+
+const StandardMessageCodec codec;
+
+Value roundTrip(const Value& value) { return codec.decodeMessage(codec.encodeMessage(value)); }
+
+// A message holding every kind, nested, with numeric data at odd offsets.
+Value everyKind() {
+  return Value::map({
+      {"null", nullptr},
+      {"true", true},
+      {"false", false},
+      {"int32", -5},
+      {"int64", std::int64_t{1} << 40},
+      {"double", 3.25},
+      {"text", "h\xC3\xA9llo \xE6\xB0\xB4 \xF0\x9F\x98\x80"},
+      {"bytes", Value::bytes({0, 1, 255})},
+      {"int32List", Value::int32List({std::numeric_limits<std::int32_t>::min(), 0, 7})},
+      {"int64List", Value::int64List({std::numeric_limits<std::int64_t>::max(), -1})},
+      {"float32List", Value::float32List({1.5f, -0.0f})},
+      {"float64List", Value::float64List({0.1, -2.0})},
+      {"list", Value::list({1, "x", 2.5, Value::list({}), Value::map({})})},
+      {Value(9), Value::map({{Value::list({1}), Value::bytes({})}})},
+  });
+}
+
+TEST(StandardMessageCodecTest, RoundTripsEveryKind) {
+  const Value values[] = {
+      Value(),
+      Value(true),
+      Value(false),
+      Value(0),
+      Value(std::numeric_limits<std::int32_t>::max()),
+      Value(std::numeric_limits<std::int32_t>::min()),
+      Value(std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1),
+      Value(std::numeric_limits<std::int64_t>::min()),
+      Value(std::numeric_limits<std::int64_t>::max()),
+      Value(0.1),
+      Value(-0.0),
+      Value(std::numeric_limits<double>::infinity()),
+      Value(std::nan("")),
+      Value(std::numeric_limits<double>::denorm_min()),
+      Value(""),
+      Value(std::string(70000, 'a')),
+      Value::bytes({}),
+      Value::int32List({}),
+      Value::int64List({}),
+      Value::float32List({}),
+      Value::float64List({}),
+      Value::list({}),
+      Value::map({}),
+      everyKind(),
+      Value::list({everyKind(), everyKind()}),
+  };
+  for (const Value& value : values) {
+    const Value back = roundTrip(value);
+    EXPECT_EQ(back, value) << value;
+    EXPECT_EQ(back.kind(), value.kind()) << value;
+  }
+  // Equality treats 0.0 and -0.0 alike; the bytes keep the sign.
+  EXPECT_TRUE(std::signbit(roundTrip(Value(-0.0)).asDouble()));
+  EXPECT_TRUE(std::signbit(roundTrip(Value::float32List({-0.0f})).asFloat32List()[0]));
+}
+
+TEST(StandardMessageCodecTest, RoundTripKeepsMapOrder) {
+  ValueMap map;
+  for (int i = 20; i > 0; --i) map.set("k" + std::to_string(i), i);
+  const Value back = roundTrip(Value(map));
+  ASSERT_EQ(back.asMap().size(), 20u);
+  EXPECT_EQ(back.asMap().entries().front().first.asString(), "k20");
+  EXPECT_EQ(back.asMap().entries().back().first.asString(), "k1");
+  EXPECT_EQ(back["k7"].asInt(), 7);
+}
+
+TEST(StandardMessageCodecTest, ByteExactEncodings) {
+  const std::pair<Value, const char*> cases[] = {
+      {Value(), "00"},
+      {Value(true), "01"},
+      {Value(false), "02"},
+      {Value(0), "03 00000000"},
+      {Value(-1), "03 ffffffff"},
+      {Value(2147483647), "03 ffffff7f"},
+      {Value(std::int64_t{-2147483648LL}), "03 00000080"},
+      {Value(std::int64_t{2147483648LL}), "04 0000008000000000"},
+      {Value(std::int64_t{-2147483649LL}), "04 ffffff7fffffffff"},
+      {Value(std::numeric_limits<std::int64_t>::min()), "04 0000000000000080"},
+      // Reals are aligned to 8 bytes from the start of the message.
+      {Value(1.5), "06 00000000000000 000000000000f83f"},
+      {Value(""), "07 00"},
+      {Value("\xC3\xA9"), "07 02 c3a9"},
+      {Value::bytes({1, 2, 3}), "08 03 010203"},
+      {Value::int32List({1, -1}), "09 02 0000 01000000 ffffffff"},
+      {Value::int64List({1}), "0a 01 000000000000 0100000000000000"},
+      {Value::float32List({1.0f}), "0e 01 0000 0000803f"},
+      {Value::float64List({1.0}), "0b 01 000000000000 000000000000f03f"},
+      {Value::list({}), "0c 00"},
+      {Value::list({1.0}), "0c 01 06 0000000000 000000000000f03f"},
+      {Value::list({"a", 1.0}), "0c 02 0701 61 06 0000 000000000000f03f"},
+      {Value::list({1, Value::float64List({2.0})}),
+       "0c 02 03 01000000 0b 01 00000000000000 0000000000000040"},
+      {Value::map({{"a", 1.0}}), "0d 01 0701 61 06 0000 000000000000f03f"},
+      {Value::map({{"a", nullptr}, {1, true}}), "0d 02 0701 61 00 03 01000000 01"},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(toHex(codec.encodeMessage(value)), toHex(hex(expected))) << value;
+    EXPECT_EQ(codec.decodeMessage(hex(expected)), value) << expected;
+  }
+}
+
+TEST(StandardMessageCodecTest, SizeBoundaries) {
+  struct Case {
+    std::size_t size;
+    const char* header;
+  };
+  const Case cases[] = {
+      {0, "07 00"},
+      {253, "07 fd"},
+      {254, "07 fe fe00"},
+      {65535, "07 fe ffff"},
+      {65536, "07 ff 00000100"},
+  };
+  for (const Case& c : cases) {
+    const std::string text(c.size, 'q');
+    const std::vector<std::uint8_t> bytes = codec.encodeMessage(Value(text));
+    const std::vector<std::uint8_t> header = hex(c.header);
+    ASSERT_EQ(bytes.size(), header.size() + c.size) << c.size;
+    EXPECT_EQ(toHex({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(header.size())}),
+              toHex(header));
+    EXPECT_EQ(codec.decodeMessage(bytes).asString(), text);
+  }
+  // Element counts use the same form.
+  const Value list(ValueList(254, Value()));
+  const std::vector<std::uint8_t> bytes = codec.encodeMessage(list);
+  EXPECT_EQ(toHex({bytes.begin(), bytes.begin() + 4}), "0c fe fe 00");
+  EXPECT_EQ(bytes.size(), 4u + 254u);
+  EXPECT_EQ(codec.decodeMessage(bytes), list);
+}
+
+TEST(StandardMessageCodecTest, AcceptsNonCanonicalButValidForms) {
+  // Other writers may use a wider form than needed; the value is the same.
+  EXPECT_EQ(codec.decodeMessage(hex("04 0100000000000000")), Value(1));
+  EXPECT_EQ(codec.decodeMessage(hex("07 fe 0100 61")), Value("a"));
+  EXPECT_EQ(codec.decodeMessage(hex("07 ff 01000000 61")), Value("a"));
+  // A repeated map key keeps its first place and takes the later value.
+  const Value map =
+      codec.decodeMessage(hex("0d 03 0701 61 03 01000000 0701 62 00 0701 61 03 02000000"));
+  EXPECT_EQ(map.toString(), "{a: 2, b: null}");
+}
+
+TEST(StandardMessageCodecTest, MalformedInputIsAFormatException) {
+  const char* cases[] = {
+      "",                             // nothing
+      "05",                           // unused type byte
+      "0f",                           // unknown type byte
+      "ff",                           // unknown type byte
+      "03 000000",                    // int32 cut short
+      "04 00000000000000",            // int64 cut short
+      "06",                           // real without padding
+      "06 00000000000000 0000",       // real cut short
+      "07",                           // text without size
+      "07 05 616263",                 // text longer than the message
+      "07 fe 01",                     // 16-bit size cut short
+      "07 ff 010000",                 // 32-bit size cut short
+      "07 ff ffffffff",               // forged 4 GiB text
+      "07 02 c328",                   // bad continuation byte
+      "07 01 80",                     // lone continuation byte
+      "07 02 c080",                   // overlong form
+      "07 03 eda080",                 // surrogate
+      "07 04 f4908080",               // above U+10FFFF
+      "07 02 e282",                   // sequence cut short by the size
+      "07 01 ff",                     // never valid in UTF-8
+      "08 ff ffffff7f",               // forged byte list
+      "09 ff ffffff3f",               // forged int32 list
+      "09 01 0000 010000",            // int32 list data cut short
+      "09 01",                        // int32 list without padding
+      "0a ff ffffff1f",               // forged int64 list
+      "0b 01 000000000000 00000000",  // float64 list data cut short
+      "0e 02 0000 00000000",          // float32 list data cut short
+      "0c 02 00",                     // list missing an element
+      "0c ff ffffffff",               // forged list size
+      "0d 01 00",                     // map entry without value
+      "0d fe ffff 00",                // forged map size
+      "0c 01 07 05 61",               // broken element inside a list
+      "00 00",                        // trailing byte
+      "01 03 00000000",               // trailing value
+  };
+  for (const char* input : cases) {
+    try {
+      (void)codec.decodeMessage(hex(input));
+      ADD_FAILURE() << "decoded: " << input;
+    } catch (const runtime::FormatException& e) {
+      EXPECT_EQ(e.message().rfind("Message corrupted: ", 0), 0u) << input << ": " << e.message();
+    }
+  }
+}
+
+TEST(StandardMessageCodecTest, NestingIsBounded) {
+  auto nested = [](std::size_t depth) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < depth; ++i) {
+      bytes.push_back(i % 2 ? 0x0c : 0x0d);  // alternate maps and lists
+      bytes.push_back(1);
+      if (i % 2 == 0) bytes.push_back(0);  // map key null
+    }
+    bytes.push_back(0);
+    return bytes;
+  };
+  EXPECT_NO_THROW((void)codec.decodeMessage(nested(StandardMessageCodec::kMaxDepth)));
+  EXPECT_THROW((void)codec.decodeMessage(nested(StandardMessageCodec::kMaxDepth + 1)),
+               runtime::FormatException);
+  // Far deeper input fails the same way instead of exhausting the stack.
+  std::vector<std::uint8_t> deep;
+  for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {0x0c, 0x01});
+  deep.push_back(0);
+  EXPECT_THROW((void)codec.decodeMessage(deep), runtime::FormatException);
+
+  Value value;
+  for (std::size_t i = 0; i < StandardMessageCodec::kMaxDepth; ++i) value = Value::list({value});
+  EXPECT_EQ(roundTrip(value), value);
+  EXPECT_THROW((void)codec.encodeMessage(Value::list({value})), runtime::ArgumentError);
+}
+
+TEST(StandardMessageCodecTest, EveryTruncationAndByteFlipFailsCleanly) {
+  const std::vector<std::uint8_t> full = codec.encodeMessage(everyKind());
+  for (std::size_t length = 0; length < full.size(); ++length) {
+    const std::vector<std::uint8_t> cut(full.begin(),
+                                        full.begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_THROW((void)codec.decodeMessage(cut), runtime::FormatException) << length;
+  }
+  // A changed byte either still decodes or is refused; nothing else may happen.
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    for (std::uint8_t flip : {0x01, 0x80, 0xff}) {
+      std::vector<std::uint8_t> changed = full;
+      changed[i] ^= flip;
+      try {
+        (void)codec.decodeMessage(changed);
+      } catch (const runtime::FormatException&) {
+      }
+    }
+  }
+}
+
+TEST(StandardMessageCodecTest, EncoderRefusesWhatTheFormCannotCarry) {
+  EXPECT_THROW((void)codec.encodeMessage(Value(std::string("\xC3"))), runtime::ArgumentError);
+  EXPECT_THROW((void)codec.encodeMessage(Value::list({1, std::string("\xED\xA0\x80")})),
+               runtime::ArgumentError);
+  // A failed write leaves the buffer as it was.
+  std::vector<std::uint8_t> buffer = hex("aa bb");
+  EXPECT_THROW(codec.writeValue(buffer, Value::list({1, std::string("\xFF")})),
+               runtime::ArgumentError);
+  EXPECT_EQ(toHex(buffer), "aa bb");
+}
+
+TEST(StandardMessageCodecTest, ReadValueStepsThroughSeveralValues) {
+  std::vector<std::uint8_t> buffer;
+  codec.writeValue(buffer, Value("m"));
+  codec.writeValue(buffer, Value(1.0));  // aligned from the start of the whole buffer
+  EXPECT_EQ(toHex(buffer), "07 01 6d 06 00 00 00 00 00 00 00 00 00 00 f0 3f");
+  std::size_t offset = 0;
+  EXPECT_EQ(codec.readValue(buffer, offset), Value("m"));
+  EXPECT_EQ(offset, 3u);
+  EXPECT_EQ(codec.readValue(buffer, offset), Value(1.0));
+  EXPECT_EQ(offset, buffer.size());
+  EXPECT_THROW((void)codec.readValue(buffer, offset), runtime::FormatException);
+  offset = buffer.size() + 5;
+  EXPECT_THROW((void)codec.readValue(buffer, offset), runtime::FormatException);
+}
+
+}  // namespace
+}  // namespace channels
