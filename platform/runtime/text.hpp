@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+
+// Text helpers for UTF-8 strings, with the counts the platform's language gives its strings.
+//
+// Invalid UTF-8 never fails and never crashes: every maximal invalid byte sequence (the
+// longest start of a well-formed sequence, or a single stray byte) stands for one U+FFFD
+// replacement character, the way replacing decoders read it. Every text these functions
+// return is valid UTF-8.
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
+// The text with each maximal invalid sequence replaced by U+FFFD; valid text comes back unchanged.
+std::string toValidUtf8(std::string_view text);
+
+// Length in UTF-16 code units, as the platform's strings count `length`: code points above
+// U+FFFF count 2, everything else 1.
+std::size_t utf16Length(std::string_view text);
+
+// The part between UTF-16 offsets start (inclusive) and end (exclusive; the whole length when
+// absent). Throws RangeError when start > end or end > utf16Length(text). A cut through the
+// middle of a surrogate pair leaves half a character, which UTF-8 cannot hold: it becomes U+FFFD.
+std::string utf16Substring(std::string_view text, std::size_t start,
+                           std::optional<std::size_t> end = std::nullopt);
+
+// Number of user-perceived characters (extended grapheme clusters): an emoji with its
+// modifiers, a ZWJ sequence, a flag, a letter with combining marks, and CR LF each count 1.
+std::size_t graphemeCount(std::string_view text);
+
+// The first `count` grapheme clusters (the whole text when it has fewer).
+std::string graphemePrefix(std::string_view text, std::size_t count);
+
+// The grapheme clusters of the text, in order.
+std::vector<std::string> graphemes(std::string_view text);
+
+}  // namespace runtime
