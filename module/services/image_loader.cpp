@@ -1,0 +1,44 @@
+#include "module/services/image_loader.hpp"
+
+#include <functional>
+
+#include "module/services/nmb_method_channel_manager.hpp"
+#include "platform/runtime/errors.hpp"
+#include "platform/runtime/number_text.hpp"
+
+namespace app {
+namespace {
+
+runtime::Future<ImageBytes> askHost(const char* method, const char* key, const std::string& value) {
+  return NMBMethodChannelManager::instance()
+      .channel()
+      .invokeMethod(method, channels::Value::map({{key, value}}))
+      .then([](const channels::Value& reply) -> ImageBytes {
+        if (reply.isNull()) throw runtime::StateError("no image bytes");
+        return reply.asBytes();
+      });
+}
+
+std::size_t combine(const std::string& text, double scale) {
+  return std::hash<std::string>()(text) * 31 + std::hash<double>()(scale);
+}
+
+}  // namespace
+
+runtime::Future<ImageBytes> NMBNetworkImage::loadBytes() const {
+  return askHost("image.loadUrl", "url", url);
+}
+std::size_t NMBNetworkImage::hash() const { return combine(url, scale); }
+std::string NMBNetworkImage::toString() const {
+  return "NMBNetworkImage(\"" + url + "\", scale: " + runtime::doubleToString(scale) + ")";
+}
+
+runtime::Future<ImageBytes> NMBLocalImage::loadBytes() const {
+  return askHost("image.loadLocalImage", "imageName", imageName);
+}
+std::size_t NMBLocalImage::hash() const { return combine(imageName, scale); }
+std::string NMBLocalImage::toString() const {
+  return "NMBLocalImage(\"" + imageName + "\", scale: " + runtime::doubleToString(scale) + ")";
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#include "module/services/user_manager.hpp"
+
+#include "module/services/nmb_method_channel_manager.hpp"
+#include "platform/runtime/errors.hpp"
+#include "platform/runtime/json.hpp"
+
+namespace app {
+
+runtime::Future<User> UserManager::getCurrentUser() {
+  return NMBMethodChannelManager::instance()
+      .channel()
+      .invokeMethod("user.getCurrentUser")
+      .then([](const channels::Value& reply) {
+        const runtime::Json json = runtime::json::decode(reply.asString());
+        if (!json.is_object()) {
+          throw runtime::TypeError("the current user must be a JSON object, got " +
+                                   std::string(runtime::json::kindName(json)));
+        }
+        return User::fromJson(json);
+      });
+}
+
+runtime::Future<std::string> UserManager::getUserID() {
+  return getCurrentUser().then([](const User& user) { return user.id; });
+}
+
+runtime::Future<std::optional<std::string>> UserManager::getSelectedUser() {
+  return NMBMethodChannelManager::instance()
+      .channel()
+      .invokeMethod("user.getSelectedUser")
+      .then([](const channels::Value& reply) { return reply.asStringOrNull(); });
+}
+
+runtime::Future<void> UserManager::gotoLogin() {
+  return NMBMethodChannelManager::instance().channel().invokeMethod("user.gotoLogin").then(
+      [](const channels::Value&) {});
+}
+
+}  // namespace app
