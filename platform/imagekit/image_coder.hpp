@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/imagekit/bitmap.hpp"
+#include "platform/imagekit/image.hpp"
+#include "platform/imagekit/image_format.hpp"
+
+namespace imagekit {
+
+// 64 megapixels: 256 MiB of decoded RGBA.
+inline constexpr std::uint64_t kDefaultMaxPixels = std::uint64_t{64} * 1024 * 1024;
+// The highest cap that can be set.
+inline constexpr std::uint64_t kMaxPixelsCeiling = std::uint64_t{1} << 36;
+// Longer animations are refused: each frame costs bookkeeping beyond its pixels.
+inline constexpr std::uint32_t kDefaultMaxFrames = 10000;
+
+struct DecodeOptions {
+  // The most pixels a decode may produce, summed over all frames; checked against the sizes the
+  // data declares before any pixel memory is taken. Unset: the manager's cap (kDefaultMaxPixels
+  // for a coder used on its own). Clamped to 1 ... kMaxPixelsCeiling.
+  std::optional<std::uint64_t> maxPixels = std::nullopt;
+  // The most frames an animation may have.
+  std::uint32_t maxFrames = kDefaultMaxFrames;
+  // Decode only the first frame of an animation.
+  bool firstFrameOnly = false;
+  // Turn the pixels as the data's orientation tag says (the decoded image is then up).
+  bool applyOrientation = true;
+};
+
+struct EncodeOptions {
+  // 0 (smallest) to 1 (best) for lossy formats; ignored by lossless ones.
+  double compressionQuality = 1.0;
+};
+
+// Decodes and encodes one family of formats. Coders hold no per-call state: one instance may be
+// used from several threads at once.
+class ImageCoder {
+ public:
+  virtual ~ImageCoder() = default;
+
+  virtual std::string_view name() const = 0;
+  // Whether the data looks like this coder's format (by signature only).
+  virtual bool canDecode(ByteView data) const = 0;
+  // Throws ImageError for data that does not give an image.
+  virtual Image decode(ByteView data, const DecodeOptions& options) const = 0;
+
+  virtual bool canEncode(ImageFormat format) const;
+  // Throws ImageError (unsupported) unless canEncode(format), runtime::ArgumentError for a
+  // quality that is not a number.
+  virtual std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
+                                           const EncodeOptions& options) const;
+};
+
+}  // namespace imagekit

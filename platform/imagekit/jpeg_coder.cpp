@@ -1,0 +1,307 @@
+#include "platform/imagekit/jpeg_coder.hpp"
+
+// jpeglib.h needs size_t and FILE declared first.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+// clang-format on
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/imagekit/coder_support.hpp"
+
+// libjpeg's error_exit must not return; the default one ends the process. Ours jumps back to the
+// function that called setjmp. Those functions keep only trivially destructible locals and call
+// nothing that owns C++ objects, so the jump skips no destructor; buffers are made by the callers.
+
+namespace imagekit {
+namespace {
+
+// Real progressive files have about ten scans; thousands of tiny scans only burn time.
+constexpr int kMaxScans = 256;
+
+struct ErrorManager {
+  jpeg_error_mgr base;  // first, so libjpeg's pointer to it is one to the whole
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+  bool truncated;
+  bool strictEnd;  // data ending early is fatal (not once every row is read)
+};
+
+[[noreturn]] void onErrorExit(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// Entropy decoding reads ahead, so data without its end marker runs out while the last row of
+// blocks is decoded; only running out before that row means image data is missing.
+bool inLastRowOfBlocks(j_common_ptr info) {
+  if (!info->is_decompressor) return false;
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->output_height == 0) return false;  // still in the headers
+  const JDIMENSION rows = static_cast<JDIMENSION>(decompress->max_v_samp_factor) * DCTSIZE;
+  return decompress->output_scanline + rows >= decompress->output_height;
+}
+
+void onMessage(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  if (level >= 0) return;
+  if (info->err->msg_code == JWRN_JPEG_EOF && errors->strictEnd && !inLastRowOfBlocks(info)) {
+    errors->truncated = true;
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+  }
+  info->err->num_warnings++;
+}
+
+void onProgress(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxScans);
+    std::longjmp(errors->jump, 1);
+  }
+}
+
+void initErrors(ErrorManager* errors) {
+  jpeg_std_error(&errors->base);
+  errors->base.error_exit = onErrorExit;
+  errors->base.emit_message = onMessage;
+  errors->message[0] = '\0';
+  errors->truncated = false;
+  errors->strictEnd = true;
+}
+
+// Compressed output gathers in a fixed buffer that is moved into the vector whenever it fills.
+struct Destination {
+  jpeg_destination_mgr base;  // first
+  std::vector<std::uint8_t>* out;
+  std::array<JOCTET, 65536> buffer;
+};
+
+bool appendOutput(Destination* destination, std::size_t count) {
+  try {
+    destination->out->insert(destination->out->end(), destination->buffer.begin(),
+                             destination->buffer.begin() + static_cast<std::ptrdiff_t>(count));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void initDestination(j_compress_ptr info) {
+  auto* destination = reinterpret_cast<Destination*>(info->dest);
+  destination->base.next_output_byte = destination->buffer.data();
+  destination->base.free_in_buffer = destination->buffer.size();
+}
+
+boolean emptyOutput(j_compress_ptr info) {
+  auto* destination = reinterpret_cast<Destination*>(info->dest);
+  if (!appendOutput(destination, destination->buffer.size())) {
+    ERREXIT1(info, JERR_OUT_OF_MEMORY, 1);
+  }
+  initDestination(info);
+  return TRUE;
+}
+
+void termDestination(j_compress_ptr info) {
+  auto* destination = reinterpret_cast<Destination*>(info->dest);
+  if (!appendOutput(destination, destination->buffer.size() - destination->base.free_in_buffer)) {
+    ERREXIT1(info, JERR_OUT_OF_MEMORY, 1);
+  }
+}
+
+struct Header {
+  JDIMENSION width;
+  JDIMENSION height;
+  bool cmyk;
+  bool adobe;
+};
+
+bool readHeader(j_decompress_ptr info, ErrorManager* errors, const std::uint8_t* data,
+                std::size_t size, jpeg_progress_mgr* progress, Header* header) {
+  if (setjmp(errors->jump)) return false;
+  jpeg_create_decompress(info);
+  info->progress = progress;
+  jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+  jpeg_save_markers(info, JPEG_APP0 + 1, 0xffff);
+  jpeg_read_header(info, TRUE);
+  header->width = info->image_width;
+  header->height = info->image_height;
+  header->cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+  header->adobe = info->saw_Adobe_marker;
+  return true;
+}
+
+bool readPixels(j_decompress_ptr info, ErrorManager* errors, long maxMemory, bool cmyk,
+                std::uint8_t* pixels, std::size_t stride) {
+  if (setjmp(errors->jump)) return false;
+  info->mem->max_memory_to_use = maxMemory;
+  info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  jpeg_start_decompress(info);
+  if (info->output_components != 4 || info->output_width != info->image_width ||
+      info->output_height != info->image_height) {
+    std::snprintf(errors->message, sizeof errors->message, "unexpected output layout");
+    std::longjmp(errors->jump, 1);
+  }
+  while (info->output_scanline < info->output_height) {
+    JSAMPROW row = pixels + std::size_t{info->output_scanline} * stride;
+    jpeg_read_scanlines(info, &row, 1);
+  }
+  // A missing end marker after complete image data is harmless.
+  errors->strictEnd = false;
+  jpeg_finish_decompress(info);
+  return true;
+}
+
+bool writeJpeg(j_compress_ptr info, ErrorManager* errors, Destination* destination,
+               const std::uint8_t* pixels, int width, int height, int quality, JSAMPROW rgb) {
+  if (setjmp(errors->jump)) return false;
+  jpeg_create_compress(info);
+  info->dest = &destination->base;
+  info->image_width = static_cast<JDIMENSION>(width);
+  info->image_height = static_cast<JDIMENSION>(height);
+  info->input_components = 3;
+  info->in_color_space = JCS_RGB;
+  jpeg_set_defaults(info);
+  jpeg_set_quality(info, quality, TRUE);
+  info->optimize_coding = TRUE;
+  jpeg_start_compress(info, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  while (info->next_scanline < info->image_height) {
+    const std::uint8_t* source = pixels + std::size_t{info->next_scanline} * stride;
+    for (int x = 0; x < width; ++x) {
+      const unsigned alpha = source[3];
+      for (int c = 0; c < 3; ++c) {
+        rgb[x * 3 + c] = static_cast<JSAMPLE>((source[c] * alpha + 127) / 255);
+      }
+      source += 4;
+    }
+    jpeg_write_scanlines(info, &rgb, 1);
+  }
+  jpeg_finish_compress(info);
+  return true;
+}
+
+void cmykToRgba(std::span<std::uint8_t> pixels, bool adobe) {
+  // Adobe's files store inverted CMYK; then each stored value is already "how much light".
+  for (std::size_t at = 0; at + 3 < pixels.size(); at += 4) {
+    unsigned c = pixels[at], m = pixels[at + 1], y = pixels[at + 2], k = pixels[at + 3];
+    if (!adobe) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    pixels[at] = static_cast<std::uint8_t>((c * k + 127) / 255);
+    pixels[at + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+    pixels[at + 2] = static_cast<std::uint8_t>((y * k + 127) / 255);
+    pixels[at + 3] = 255;
+  }
+}
+
+ImageOrientation orientationOf(j_decompress_ptr info) {
+  for (jpeg_saved_marker_ptr marker = info->marker_list; marker; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 1) continue;
+    const ImageOrientation orientation =
+        exifOrientation(ByteView(marker->data, marker->data_length));
+    if (orientation != ImageOrientation::up) return orientation;
+  }
+  return ImageOrientation::up;
+}
+
+struct Decompressor {
+  jpeg_decompress_struct info{};
+  ~Decompressor() { jpeg_destroy_decompress(&info); }
+};
+
+struct Compressor {
+  jpeg_compress_struct info{};
+  ~Compressor() { jpeg_destroy_compress(&info); }
+};
+
+[[noreturn]] void fail(const ErrorManager& errors) {
+  if (errors.truncated) throw ImageError(ImageError::Kind::truncated, "JPEG data is truncated");
+  throw ImageError(ImageError::Kind::malformed,
+                   std::string("JPEG data is malformed: ") + errors.message);
+}
+
+}  // namespace
+
+bool JpegCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::jpeg; }
+
+Image JpegCoder::decode(ByteView data, const DecodeOptions& options) const {
+  ErrorManager errors;
+  initErrors(&errors);
+  Decompressor decompressor;
+  decompressor.info.err = &errors.base;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = onProgress;
+
+  Header header{};
+  if (!readHeader(&decompressor.info, &errors, data.data(), data.size(), &progress, &header)) {
+    fail(errors);
+  }
+  const std::uint64_t cap = detail::pixelCap(options);
+  detail::checkPixels("JPEG", header.width, header.height, 1, cap);
+  const ImageOrientation orientation = orientationOf(&decompressor.info);
+
+  Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height));
+  // Progressive files keep every coefficient in memory: two bytes for each of up to four
+  // components per pixel, so twice the RGBA size bounds what a file within the cap needs.
+  const std::uint64_t workMemory = std::uint64_t{header.width} * header.height * 8 + (64u << 20);
+  const long maxMemory = static_cast<long>(std::min<std::uint64_t>(
+      workMemory, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
+  if (!readPixels(&decompressor.info, &errors, maxMemory, header.cmyk, bitmap.pixels().data(),
+                  bitmap.stride())) {
+    fail(errors);
+  }
+  if (header.cmyk) cmykToRgba(bitmap.pixels(), header.adobe);
+
+  if (options.applyOrientation && orientation != ImageOrientation::up) {
+    return Image(ImageFormat::jpeg, applyOrientation(bitmap, orientation));
+  }
+  std::vector<ImageFrame> frames;
+  frames.push_back({std::move(bitmap), {}});
+  return Image(ImageFormat::jpeg, std::move(frames), 0, orientation);
+}
+
+std::vector<std::uint8_t> JpegCoder::encode(const Bitmap& bitmap, ImageFormat format,
+                                            const EncodeOptions& options) const {
+  if (format != ImageFormat::jpeg) return ImageCoder::encode(bitmap, format, options);
+  // libjpeg's scale: 1 to 100.
+  const int quality = std::max(
+      1, static_cast<int>(std::lround(detail::checkedQuality(options.compressionQuality) * 100)));
+  if (bitmap.width() > JPEG_MAX_DIMENSION || bitmap.height() > JPEG_MAX_DIMENSION) {
+    throw ImageError(ImageError::Kind::encodeFailed, "bitmap is too large for JPEG");
+  }
+  ErrorManager errors;
+  initErrors(&errors);
+  Compressor compressor;
+  compressor.info.err = &errors.base;
+  std::vector<std::uint8_t> out;
+  auto destination = std::make_unique<Destination>();
+  destination->base.init_destination = initDestination;
+  destination->base.empty_output_buffer = emptyOutput;
+  destination->base.term_destination = termDestination;
+  destination->out = &out;
+  std::vector<JSAMPLE> rgb(static_cast<std::size_t>(bitmap.width()) * 3);
+  if (!writeJpeg(&compressor.info, &errors, destination.get(), bitmap.pixels().data(),
+                 bitmap.width(), bitmap.height(), quality, rgb.data())) {
+    throw ImageError(ImageError::Kind::encodeFailed,
+                     std::string("JPEG encoding failed: ") + errors.message);
+  }
+  return out;
+}
+
+}  // namespace imagekit

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/imagekit/image_coder.hpp"
+
+namespace imagekit {
+
+// JPEG over libjpeg-turbo: greyscale, YCbCr, RGB and (Adobe) CMYK data; the Exif orientation is
+// applied unless the options say otherwise. Data that ends before the last row of blocks is an
+// error, not a grey-filled picture. Encoding drops alpha as premultiplied pixels would show it
+// (over black).
+class JpegCoder final : public ImageCoder {
+ public:
+  std::string_view name() const override { return "JPEG"; }
+  bool canDecode(ByteView data) const override;
+  Image decode(ByteView data, const DecodeOptions& options) const override;
+  bool canEncode(ImageFormat format) const override { return format == ImageFormat::jpeg; }
+  std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
+                                   const EncodeOptions& options) const override;
+};
+
+}  // namespace imagekit

@@ -1,0 +1,202 @@
+#include "platform/imagekit/png_coder.hpp"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/imagekit/coder_support.hpp"
+
+// libpng reports errors by longjmp. Every function below that calls setjmp keeps only trivially
+// destructible locals and calls nothing that owns C++ objects, so the jump skips no destructor;
+// buffers are made by the callers, outside the jump's reach.
+
+namespace imagekit {
+namespace {
+
+struct Failure {
+  char message[256] = {};
+  bool truncated = false;
+};
+
+struct Source {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t offset;
+  Failure* failure;
+};
+
+struct Sink {
+  std::vector<std::uint8_t>* out;
+};
+
+[[noreturn]] void onError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message ? message : "error");
+  png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+void readData(png_structp png, png_bytep out, std::size_t length) {
+  auto* source = static_cast<Source*>(png_get_io_ptr(png));
+  if (length > source->size - source->offset) {
+    source->failure->truncated = true;
+    png_error(png, "data ends early");
+  }
+  std::memcpy(out, source->data + source->offset, length);
+  source->offset += length;
+}
+
+void writeData(png_structp png, png_bytep data, std::size_t length) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  bool failed = false;
+  try {
+    sink->out->insert(sink->out->end(), data, data + length);
+  } catch (...) {
+    failed = true;
+  }
+  if (failed) png_error(png, "out of memory");
+}
+
+void flushData(png_structp) {}
+
+struct Header {
+  png_uint_32 width;
+  png_uint_32 height;
+};
+
+bool readHeader(png_structp png, png_infop info, Header* header) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  // The pixel cap decides; libpng's own million-pixel side limit would hide the reason.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  png_read_info(png, info);
+  header->width = png_get_image_width(png, info);
+  header->height = png_get_image_height(png, info);
+  return true;
+}
+
+bool readPixels(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_channels(png, info) != 4 ||
+      png_get_rowbytes(png, info) != std::size_t{png_get_image_width(png, info)} * 4) {
+    png_error(png, "unexpected pixel layout");
+  }
+  png_read_image(png, rows);
+  return true;
+}
+
+bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool opaque,
+                png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  // Opaque rows keep their fourth byte in memory; libpng drops it on the way out.
+  if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+class ReadStruct {
+ public:
+  explicit ReadStruct(Failure* failure)
+      : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, failure, onError, onWarning)) {
+    if (png_) info_ = png_create_info_struct(png_);
+  }
+  ~ReadStruct() {
+    if (png_) png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
+  }
+  ReadStruct(const ReadStruct&) = delete;
+  ReadStruct& operator=(const ReadStruct&) = delete;
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+
+ private:
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+class WriteStruct {
+ public:
+  explicit WriteStruct(Failure* failure)
+      : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, onError, onWarning)) {
+    if (png_) info_ = png_create_info_struct(png_);
+  }
+  ~WriteStruct() {
+    if (png_) png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
+  }
+  WriteStruct(const WriteStruct&) = delete;
+  WriteStruct& operator=(const WriteStruct&) = delete;
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+
+ private:
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+[[noreturn]] void fail(const Failure& failure) {
+  if (failure.truncated) {
+    throw ImageError(ImageError::Kind::truncated, "PNG data is truncated");
+  }
+  throw ImageError(ImageError::Kind::malformed,
+                   std::string("PNG data is malformed: ") + failure.message);
+}
+
+}  // namespace
+
+bool PngCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::png; }
+
+Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
+  Failure failure;
+  ReadStruct read(&failure);
+  if (!read.png() || !read.info()) throw std::bad_alloc();
+  Source source{data.data(), data.size(), 0, &failure};
+  png_set_read_fn(read.png(), &source, readData);
+
+  Header header{};
+  if (!readHeader(read.png(), read.info(), &header)) fail(failure);
+  detail::checkPixels("PNG", header.width, header.height, 1, detail::pixelCap(options));
+
+  Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height));
+  std::vector<png_bytep> rows(header.height);
+  for (png_uint_32 y = 0; y < header.height; ++y) {
+    rows[y] = bitmap.pixels().data() + std::size_t{y} * bitmap.stride();
+  }
+  if (!readPixels(read.png(), read.info(), rows.data())) fail(failure);
+  return Image(ImageFormat::png, std::move(bitmap));
+}
+
+std::vector<std::uint8_t> PngCoder::encode(const Bitmap& bitmap, ImageFormat format,
+                                           const EncodeOptions& options) const {
+  if (format != ImageFormat::png) return ImageCoder::encode(bitmap, format, options);
+  Failure failure;
+  WriteStruct write(&failure);
+  if (!write.png() || !write.info()) throw std::bad_alloc();
+  std::vector<std::uint8_t> out;
+  Sink sink{&out};
+  png_set_write_fn(write.png(), &sink, writeData, flushData);
+
+  std::vector<png_bytep> rows(static_cast<std::size_t>(bitmap.height()));
+  // libpng copies each row before transforming it, so the const pixels are never written.
+  auto* pixels = const_cast<std::uint8_t*>(bitmap.pixels().data());
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = pixels + y * bitmap.stride();
+  if (!writeImage(write.png(), write.info(), static_cast<png_uint_32>(bitmap.width()),
+                  static_cast<png_uint_32>(bitmap.height()), bitmap.isOpaque(), rows.data())) {
+    throw ImageError(ImageError::Kind::encodeFailed,
+                     std::string("PNG encoding failed: ") + failure.message);
+  }
+  return out;
+}
+
+}  // namespace imagekit

@@ -1,0 +1,174 @@
+#include "platform/imagekit/jpeg_coder.hpp"
+
+#include <gtest/gtest.h>
+
+// jpeglib.h needs size_t and FILE first.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/imagekit/image_error.hpp"
+#include "platform/imagekit/tests/samples.hpp"
+#include "platform/runtime/errors.hpp"
+
+namespace imagekit {
+namespace {
+
+using namespace testing;
+
+void expectNear(Rgba actual, Rgba expected, int tolerance, const std::string& where) {
+  EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+  EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+  EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+  EXPECT_EQ(actual.a, expected.a) << where;
+}
+
+// 16 x 8: left half red, right half blue, so that blocks stay solid.
+Bytes halvesRgb() {
+  Bytes pixels;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (x < 8) {
+        pixels.insert(pixels.end(), {255, 0, 0});
+      } else {
+        pixels.insert(pixels.end(), {0, 0, 255});
+      }
+    }
+  }
+  return pixels;
+}
+
+ImageError::Kind failureKind(const Bytes& data) {
+  try {
+    JpegCoder().decode(data, {});
+  } catch (const ImageError& e) {
+    return e.kind();
+  }
+  ADD_FAILURE() << "decoded";
+  return ImageError::Kind::unsupported;
+}
+
+TEST(JpegCoderTest, DecodesEachColourSpace) {
+  const Bytes grey(64, 90);
+  // Adobe CMYK is stored inverted: 255 means no ink. Full magenta and yellow ink make red.
+  Bytes cmyk;
+  for (int i = 0; i < 64; ++i) cmyk.insert(cmyk.end(), {255, 0, 0, 255});
+  const struct {
+    const char* name;
+    Bytes data;
+    Rgba expected;
+  } cases[] = {
+      {"rgb", jpegFile(16, 8, JCS_RGB, 3, halvesRgb()), {255, 0, 0, 255}},
+      {"progressive",
+       jpegFile(16, 8, JCS_RGB, 3, halvesRgb(), std::nullopt, true),
+       {255, 0, 0, 255}},
+      {"grey", jpegFile(8, 8, JCS_GRAYSCALE, 1, grey), {90, 90, 90, 255}},
+      {"cmyk", jpegFile(8, 8, JCS_CMYK, 4, cmyk), {255, 0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    const Image image = JpegCoder().decode(c.data, {});
+    EXPECT_EQ(image.format(), ImageFormat::jpeg);
+    expectNear(image.bitmap().pixel(2, 2), c.expected, 3, c.name);
+  }
+}
+
+TEST(JpegCoderTest, AppliesTheExifOrientation) {
+  // Orientation 6: the stored picture is turned a quarter to the left; upright, the left half
+  // (red) is on top.
+  const Bytes data = jpegFile(16, 8, JCS_RGB, 3, halvesRgb(), 6);
+  const Image upright = JpegCoder().decode(data, {});
+  EXPECT_EQ(upright.width(), 8);
+  EXPECT_EQ(upright.height(), 16);
+  EXPECT_EQ(upright.orientation(), ImageOrientation::up);
+  expectNear(upright.bitmap().pixel(4, 2), {255, 0, 0, 255}, 3, "top");
+  expectNear(upright.bitmap().pixel(4, 13), {0, 0, 255, 255}, 3, "bottom");
+
+  const Image stored = JpegCoder().decode(data, {.applyOrientation = false});
+  EXPECT_EQ(stored.width(), 16);
+  EXPECT_EQ(stored.orientation(), ImageOrientation::right);
+}
+
+TEST(JpegCoderTest, EncodesAtTheGivenQualityAndDropsAlphaOverBlack) {
+  Bitmap bitmap(16, 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      bitmap.setPixel(x, y,
+                      {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16), 200,
+                       x < 8 ? std::uint8_t{255} : std::uint8_t{0}});
+    }
+  }
+  const Bytes best = JpegCoder().encode(bitmap, ImageFormat::jpeg, {.compressionQuality = 1});
+  const Bytes poor = JpegCoder().encode(bitmap, ImageFormat::jpeg, {.compressionQuality = 0.1});
+  EXPECT_EQ(detectFormat(best), ImageFormat::jpeg);
+  EXPECT_LT(poor.size(), best.size());
+  const Image image = JpegCoder().decode(best, {});
+  expectNear(image.bitmap().pixel(2, 3), {32, 48, 200, 255}, 8, "opaque");
+  expectNear(image.bitmap().pixel(12, 3), {0, 0, 0, 255}, 8, "transparent");
+
+  EXPECT_THROW(JpegCoder().encode(bitmap, ImageFormat::jpeg, {.compressionQuality = std::nan("")}),
+               runtime::ArgumentError);
+  // Out-of-range qualities are clamped rather than refused.
+  EXPECT_NO_THROW(JpegCoder().encode(bitmap, ImageFormat::jpeg, {.compressionQuality = -3}));
+  EXPECT_THROW(JpegCoder().encode(bitmap, ImageFormat::png, {}), ImageError);
+}
+
+std::size_t startOfFrame(const Bytes& data) {
+  for (std::size_t i = 2; i + 1 < data.size(); ++i) {
+    if (data[i] == 0xff && (data[i + 1] == 0xc0 || data[i + 1] == 0xc2)) return i;
+  }
+  ADD_FAILURE() << "no SOF";
+  return 0;
+}
+
+TEST(JpegCoderTest, RefusesDeclaredSizesAboveThePixelCapBeforeAllocating) {
+  Bytes data = jpegFile(16, 8, JCS_RGB, 3, halvesRgb());
+  const std::size_t sof = startOfFrame(data);
+  // Height and width follow the marker, its length and the precision byte: 60000 x 60000.
+  data[sof + 5] = 0xea;
+  data[sof + 6] = 0x60;
+  data[sof + 7] = 0xea;
+  data[sof + 8] = 0x60;
+  try {
+    JpegCoder().decode(data, {});
+    FAIL() << "decoded";
+  } catch (const ImageError& e) {
+    EXPECT_EQ(e.kind(), ImageError::Kind::tooLarge);
+    EXPECT_NE(e.message().find("60000 x 60000"), std::string::npos) << e.message();
+  }
+}
+
+TEST(JpegCoderTest, TruncatedAndBrokenDataFailWithAnError) {
+  const Bytes good = jpegFile(16, 8, JCS_RGB, 3, halvesRgb());
+  const std::size_t sof = startOfFrame(good);
+  Bytes zeroWidth = good;
+  zeroWidth[sof + 7] = 0;
+  zeroWidth[sof + 8] = 0;
+  Bytes badComponents = good;
+  badComponents[sof + 9] = 7;
+  const struct {
+    const char* name;
+    Bytes data;
+    ImageError::Kind kind;
+  } cases[] = {
+      {"SOI only", bytesOf(std::string_view("\xff\xd8\xff", 3)), ImageError::Kind::truncated},
+      {"no frame", bytesOf(std::string_view("\xff\xd8\xff\xd9", 4)), ImageError::Kind::malformed},
+      {"cut in the header", Bytes(good.begin(), good.begin() + static_cast<long>(sof) + 4),
+       ImageError::Kind::truncated},
+      {"cut in the scan", Bytes(good.begin(), good.end() - 40), ImageError::Kind::truncated},
+      {"width 0", zeroWidth, ImageError::Kind::malformed},
+      {"7 components", badComponents, ImageError::Kind::malformed},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failureKind(c.data), c.kind) << c.name;
+
+  // Complete image data without the end marker is still a picture.
+  const Bytes noEnd(good.begin(), good.end() - 2);
+  EXPECT_EQ(JpegCoder().decode(noEnd, {}).width(), 16);
+}
+
+}  // namespace
+}  // namespace imagekit

@@ -1,0 +1,182 @@
+#include "platform/imagekit/png_coder.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/imagekit/image_error.hpp"
+#include "platform/imagekit/tests/samples.hpp"
+
+namespace imagekit {
+namespace {
+
+using namespace testing;
+using ::testing::HasSubstr;
+
+Image decodePng(const Bytes& data, DecodeOptions options = {}) {
+  return PngCoder().decode(data, options);
+}
+
+ImageError::Kind failureKind(const Bytes& data, DecodeOptions options = {}) {
+  try {
+    decodePng(data, options);
+  } catch (const ImageError& e) {
+    return e.kind();
+  }
+  ADD_FAILURE() << "decoded";
+  return ImageError::Kind::unsupported;
+}
+
+TEST(PngCoderTest, RoundTripsStraightAlphaAndOpaquePixels) {
+  for (bool opaque : {false, true}) {
+    const Bitmap bitmap = patternBitmap(7, 5, opaque);
+    const Bytes data = PngCoder().encode(bitmap, ImageFormat::png, {});
+    EXPECT_EQ(detectFormat(data), ImageFormat::png);
+    // Opaque bitmaps are stored as RGB: colour type 2 in IHDR.
+    EXPECT_EQ(data[25], opaque ? 2 : 6);
+    const Image image = decodePng(data);
+    EXPECT_EQ(image.format(), ImageFormat::png);
+    EXPECT_FALSE(image.isAnimated());
+    EXPECT_EQ(image.bitmap(), bitmap);
+  }
+}
+
+TEST(PngCoderTest, ExpandsEveryColourTypeToRgba) {
+  const Rgba teal{0, 128, 128, 255};
+  const struct {
+    const char* name;
+    Bytes header;
+    std::vector<Bytes> extra;  // chunks before IDAT
+    Bytes line;                // one scanline of a 2 x 2 image
+    Rgba expected;
+  } cases[] = {
+      {"grey 8", pngHeader(2, 2, 8, 0), {}, {77, 77}, {77, 77, 77, 255}},
+      {"grey 1", pngHeader(2, 2, 1, 0), {}, {0xc0}, {255, 255, 255, 255}},
+      {"grey + alpha", pngHeader(2, 2, 8, 4), {}, {200, 100, 200, 100}, {200, 200, 200, 100}},
+      {"rgb 16",
+       pngHeader(2, 2, 16, 2),
+       {},
+       {0, 0, 0x80, 0x80, 0x80, 0x80, 0, 0, 0x80, 0x80, 0x80, 0x80},
+       teal},
+      {"palette", pngHeader(2, 2, 8, 3), {pngChunk("PLTE", {0, 128, 128, 9, 9, 9})}, {0, 0}, teal},
+      {"palette + tRNS",
+       pngHeader(2, 2, 8, 3),
+       {pngChunk("PLTE", {0, 128, 128}), pngChunk("tRNS", {64})},
+       {0, 0},
+       {0, 128, 128, 64}},
+      {"rgb + tRNS",
+       pngHeader(2, 2, 8, 2),
+       {pngChunk("tRNS", {0, 1, 0, 2, 0, 3})},
+       {1, 2, 3, 1, 2, 3},
+       {1, 2, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Bytes> chunks = c.extra;
+    chunks.push_back(pngChunk("IDAT", pngImageData({c.line, c.line})));
+    const Image image = decodePng(pngFile(c.header, chunks));
+    EXPECT_EQ(image.width(), 2) << c.name;
+    EXPECT_EQ(image.bitmap().pixel(1, 1), c.expected) << c.name;
+  }
+}
+
+TEST(PngCoderTest, DecodesInterlacedImages) {
+  const Bitmap bitmap = patternBitmap(9, 9);
+  // The seven Adam7 passes as (start x, start y, step x, step y), each its own run of scanlines.
+  const int adam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::vector<Bytes> lines;
+  for (const auto& pass : adam7) {
+    for (int y = pass[1]; y < 9; y += pass[3]) {
+      Bytes line;
+      for (int x = pass[0]; x < 9; x += pass[2]) {
+        const Rgba p = bitmap.pixel(x, y);
+        line.insert(line.end(), {p.r, p.g, p.b, p.a});
+      }
+      if (!line.empty()) lines.push_back(line);
+    }
+  }
+  const Image image =
+      decodePng(pngFile(pngHeader(9, 9, 8, 6, 1), {pngChunk("IDAT", pngImageData(lines))}));
+  EXPECT_EQ(image.bitmap(), bitmap);
+}
+
+TEST(PngCoderTest, AnimatedPngShowsItsDefaultImage) {
+  Bytes acTL;
+  appendU32(acTL, 2);  // frames
+  appendU32(acTL, 0);  // plays
+  auto fcTL = [](std::uint32_t sequence) {
+    Bytes data;
+    appendU32(data, sequence);
+    for (std::uint32_t v : {2u, 2u, 0u, 0u}) appendU32(data, v);
+    data.insert(data.end(), {0, 1, 0, 10, 0, 0});
+    return pngChunk("fcTL", data);
+  };
+  const Bytes red{255, 0, 0, 255, 255, 0, 0, 255};
+  const Bytes blue{0, 0, 255, 255, 0, 0, 255, 255};
+  Bytes fdAT;
+  appendU32(fdAT, 2);
+  append(fdAT, pngImageData({blue, blue}));
+  const Image image =
+      decodePng(pngFile(pngHeader(2, 2, 8, 6), {pngChunk("acTL", acTL), fcTL(0),
+                                                pngChunk("IDAT", pngImageData({red, red})), fcTL(1),
+                                                pngChunk("fdAT", fdAT)}));
+  EXPECT_FALSE(image.isAnimated());
+  EXPECT_EQ(image.bitmap().pixel(1, 1), (Rgba{255, 0, 0, 255}));
+}
+
+TEST(PngCoderTest, RefusesDeclaredSizesAboveThePixelCapBeforeAllocating) {
+  // 100000 x 100000 would take 40 GB; the refusal must come from the header alone.
+  const Bytes huge =
+      pngFile(pngHeader(100000, 100000, 8, 6), {pngChunk("IDAT", pngImageData({Bytes(16, 0)}))});
+  try {
+    decodePng(huge);
+    FAIL() << "decoded";
+  } catch (const ImageError& e) {
+    EXPECT_EQ(e.kind(), ImageError::Kind::tooLarge);
+    EXPECT_THAT(e.toString(), HasSubstr("100000 x 100000"));
+    EXPECT_THAT(e.toString(), HasSubstr("pixel cap of 67108864"));
+  }
+  // The cap is the caller's.
+  const Bytes small = solidPng(4, 4, {1, 2, 3, 4});
+  EXPECT_EQ(failureKind(small, {.maxPixels = 15}), ImageError::Kind::tooLarge);
+  EXPECT_EQ(decodePng(small, {.maxPixels = 16}).width(), 4);
+}
+
+TEST(PngCoderTest, HostileAndBrokenFilesFailWithAnError) {
+  const Bytes good = solidPng(3, 3, {9, 8, 7, 255});
+  Bytes badHeaderCrc = good;
+  badHeaderCrc[29] ^= 0xff;  // last byte of IHDR's CRC
+  Bytes badDataCrc = good;
+  badDataCrc[badDataCrc.size() - 13] ^= 0xff;  // last byte of IDAT's CRC
+  Bytes hugeChunk = good;
+  hugeChunk[33] = 0x7f;  // IDAT length 0x7f..
+  const Bytes unknownCritical = pngFile(
+      pngHeader(3, 3, 8, 6), {pngChunk("ZZZZ", {1, 2, 3}), pngChunk("IDAT", pngImageData({}))});
+  const Bytes noData = pngFile(pngHeader(3, 3, 8, 6), {});
+  const Bytes badDepth = pngFile(pngHeader(3, 3, 7, 6), {});
+  const Bytes emptySize = pngFile(pngHeader(0, 3, 8, 6), {});
+  const Bytes shortRows =
+      pngFile(pngHeader(3, 3, 8, 6), {pngChunk("IDAT", pngImageData({Bytes(12, 1)}))});
+  const Bytes paletteMissing =
+      pngFile(pngHeader(2, 2, 8, 3), {pngChunk("IDAT", pngImageData({{0, 0}, {0, 0}}))});
+  const struct {
+    const char* name;
+    Bytes data;
+    ImageError::Kind kind;
+  } cases[] = {
+      {"bad IHDR CRC", badHeaderCrc, ImageError::Kind::malformed},
+      {"bad IDAT CRC", badDataCrc, ImageError::Kind::malformed},
+      {"huge chunk length", hugeChunk, ImageError::Kind::truncated},
+      {"unknown critical chunk", unknownCritical, ImageError::Kind::malformed},
+      {"no image data", noData, ImageError::Kind::malformed},
+      {"bit depth 7", badDepth, ImageError::Kind::malformed},
+      {"width 0", emptySize, ImageError::Kind::malformed},
+      {"rows missing", shortRows, ImageError::Kind::malformed},
+      {"palette missing", paletteMissing, ImageError::Kind::malformed},
+      {"signature only", Bytes(good.begin(), good.begin() + 8), ImageError::Kind::truncated},
+      {"cut in IDAT", Bytes(good.begin(), good.begin() + 45), ImageError::Kind::truncated},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failureKind(c.data), c.kind) << c.name;
+}
+
+}  // namespace
+}  // namespace imagekit

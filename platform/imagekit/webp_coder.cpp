@@ -1,0 +1,121 @@
+#include "platform/imagekit/webp_coder.hpp"
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+#include <webp/encode.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/imagekit/coder_support.hpp"
+
+namespace imagekit {
+namespace {
+
+struct AnimDecoderDeleter {
+  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+
+struct WebPBufferDeleter {
+  void operator()(std::uint8_t* buffer) const { WebPFree(buffer); }
+};
+
+[[noreturn]] void fail(VP8StatusCode status) {
+  if (status == VP8_STATUS_NOT_ENOUGH_DATA) {
+    throw ImageError(ImageError::Kind::truncated, "WebP data is truncated");
+  }
+  if (status == VP8_STATUS_OUT_OF_MEMORY) throw std::bad_alloc();
+  throw ImageError(ImageError::Kind::malformed, "WebP data is malformed (status " +
+                                                    std::to_string(static_cast<int>(status)) + ")");
+}
+
+Image decodeAnimation(ByteView data, const WebPBitstreamFeatures& features,
+                      const DecodeOptions& options) {
+  WebPAnimDecoderOptions decoderOptions;
+  if (!WebPAnimDecoderOptionsInit(&decoderOptions)) throw std::bad_alloc();
+  decoderOptions.color_mode = MODE_RGBA;
+  decoderOptions.use_threads = 0;
+  const WebPData input{data.data(), data.size()};
+  std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(
+      WebPAnimDecoderNew(&input, &decoderOptions));
+  if (!decoder) throw ImageError(ImageError::Kind::malformed, "WebP animation is malformed");
+  WebPAnimInfo info{};
+  if (!WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+      info.canvas_width != static_cast<std::uint32_t>(features.width) ||
+      info.canvas_height != static_cast<std::uint32_t>(features.height) || info.frame_count == 0) {
+    throw ImageError(ImageError::Kind::malformed, "WebP animation is malformed");
+  }
+  const std::uint32_t frameCount = options.firstFrameOnly ? 1 : info.frame_count;
+  detail::checkFrames("WebP", frameCount, options);
+  detail::checkPixels("WebP", info.canvas_width, info.canvas_height, frameCount,
+                      detail::pixelCap(options));
+
+  std::vector<ImageFrame> frames;
+  frames.reserve(frameCount);
+  int previousTimestamp = 0;
+  while (frames.size() < frameCount && WebPAnimDecoderHasMoreFrames(decoder.get())) {
+    std::uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
+      throw ImageError(ImageError::Kind::malformed, "WebP animation frame is malformed");
+    }
+    Bitmap bitmap(features.width, features.height);
+    std::memcpy(bitmap.pixels().data(), canvas, bitmap.pixels().size());
+    const double duration = static_cast<double>(timestamp) - previousTimestamp;
+    previousTimestamp = timestamp;
+    frames.push_back({std::move(bitmap), detail::milliseconds(duration)});
+  }
+  if (frames.empty()) throw ImageError(ImageError::Kind::malformed, "WebP animation has no frame");
+  const int loopCount = info.loop_count > 0xffff ? 0 : static_cast<int>(info.loop_count);
+  return Image(ImageFormat::webP, std::move(frames), loopCount);
+}
+
+}  // namespace
+
+bool WebPCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::webP; }
+
+Image WebPCoder::decode(ByteView data, const DecodeOptions& options) const {
+  WebPBitstreamFeatures features;
+  const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
+  if (status != VP8_STATUS_OK) fail(status);
+  if (features.width < 0 || features.height < 0) fail(VP8_STATUS_BITSTREAM_ERROR);
+  detail::checkPixels("WebP", static_cast<std::uint64_t>(features.width),
+                      static_cast<std::uint64_t>(features.height), 1, detail::pixelCap(options));
+  if (features.has_animation) return decodeAnimation(data, features, options);
+
+  Bitmap bitmap(features.width, features.height);
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) throw std::bad_alloc();
+  config.output.colorspace = MODE_RGBA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = bitmap.pixels().data();
+  config.output.u.RGBA.stride = static_cast<int>(bitmap.stride());
+  config.output.u.RGBA.size = bitmap.pixels().size();
+  const VP8StatusCode decoded = WebPDecode(data.data(), data.size(), &config);
+  WebPFreeDecBuffer(&config.output);  // releases nothing of ours: the memory is external
+  if (decoded != VP8_STATUS_OK) fail(decoded);
+  return Image(ImageFormat::webP, std::move(bitmap));
+}
+
+std::vector<std::uint8_t> WebPCoder::encode(const Bitmap& bitmap, ImageFormat format,
+                                            const EncodeOptions& options) const {
+  if (format != ImageFormat::webP) return ImageCoder::encode(bitmap, format, options);
+  const double quality = detail::checkedQuality(options.compressionQuality);
+  if (bitmap.width() > WEBP_MAX_DIMENSION || bitmap.height() > WEBP_MAX_DIMENSION) {
+    throw ImageError(ImageError::Kind::encodeFailed, "bitmap is too large for WebP");
+  }
+  std::uint8_t* output = nullptr;
+  const int stride = static_cast<int>(bitmap.stride());
+  const std::size_t size =
+      quality >= 1.0 ? WebPEncodeLosslessRGBA(bitmap.pixels().data(), bitmap.width(),
+                                              bitmap.height(), stride, &output)
+                     : WebPEncodeRGBA(bitmap.pixels().data(), bitmap.width(), bitmap.height(),
+                                      stride, static_cast<float>(quality * 100), &output);
+  std::unique_ptr<std::uint8_t, WebPBufferDeleter> owned(output);
+  if (size == 0 || !output)
+    throw ImageError(ImageError::Kind::encodeFailed, "WebP encoding failed");
+  return std::vector<std::uint8_t>(output, output + size);
+}
+
+}  // namespace imagekit

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/imagekit/image_coder.hpp"
+
+namespace imagekit {
+
+// WebP over libwebp (still and animated, with libwebp's demux part). Not among the default
+// coders: register it where WebP is wanted. Encodes lossless at quality 1, lossy below.
+class WebPCoder final : public ImageCoder {
+ public:
+  std::string_view name() const override { return "WebP"; }
+  bool canDecode(ByteView data) const override;
+  Image decode(ByteView data, const DecodeOptions& options) const override;
+  bool canEncode(ImageFormat format) const override { return format == ImageFormat::webP; }
+  std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
+                                   const EncodeOptions& options) const override;
+};
+
+}  // namespace imagekit
