@@ -1,0 +1,367 @@
+#include "platform/foundation/curl_transport.hpp"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/dispatch_queue.hpp"
+#include "platform/foundation/network_settings.hpp"
+
+namespace foundation {
+namespace {
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  URLTransport::TransferId id = 0;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  curl_slist* connectTo = nullptr;
+  std::string body;
+  std::string data;
+  HTTPHeaderFields replyHeaders;
+  bool tooLarge = false;
+  URL url;
+  URLTransport::Completion done;
+
+  explicit Transfer(URL u) : url(std::move(u)) {}
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    curl_slist_free_all(connectTo);
+  }
+};
+
+std::size_t onBody(char* ptr, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  if (t->data.size() + n > CurlTransport::kMaxReplySize) {
+    t->tooLarge = true;
+    return 0;
+  }
+  t->data.append(ptr, n);
+  return n;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+std::size_t onHeader(char* ptr, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  std::string_view line(ptr, n);
+  // Each response of a redirect chain (and an interim 100) starts with its status line.
+  if (line.starts_with("HTTP/")) {
+    t->replyHeaders.clear();
+    return n;
+  }
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return n;
+  t->replyHeaders.emplace_back(std::string(trim(line.substr(0, colon))),
+                               std::string(trim(line.substr(colon + 1))));
+  return n;
+}
+
+URLError errorFor(CURLcode code, const Transfer& t) {
+  using C = URLError::Code;
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return URLError(C::timedOut, "the request timed out");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return URLError(C::cannotFindHost, "the host was not found");
+    case CURLE_COULDNT_CONNECT:
+      return URLError(C::cannotConnectToHost, "could not connect");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return URLError(C::serverCertificateUntrusted, "the server's certificate is not trusted");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_USE_SSL_FAILED:
+      return URLError(C::secureConnectionFailed, "the secure connection failed");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return URLError(C::unsupportedURL, "unsupported URL");
+    case CURLE_URL_MALFORMAT:
+      return URLError(C::badURL, "bad URL");
+    case CURLE_TOO_MANY_REDIRECTS:
+      return URLError(C::httpTooManyRedirects, "too many redirects");
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+      return URLError(C::badServerResponse, "the server's reply is not HTTP");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+      return URLError(C::networkConnectionLost, "the connection was lost");
+    case CURLE_WRITE_ERROR:
+      if (t.tooLarge) return URLError(C::dataLengthExceedsMaximum, "the reply is too large");
+      [[fallthrough]];
+    default:
+      return URLError(C::unknown, curl_easy_strerror(code));
+  }
+}
+
+std::string hostForCurl(const std::string& host) {
+  return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+}  // namespace
+
+struct CurlTransport::Impl {
+  std::mutex mutex;
+  CURLM* multi = nullptr;
+  std::thread thread;
+  bool stopping = false;
+  std::atomic<TransferId> nextId{1};
+  std::vector<std::unique_ptr<Transfer>> incoming;
+  std::map<TransferId, std::unique_ptr<Transfer>> active;  // touched by the thread only
+  std::vector<TransferId> cancels;
+
+  void finish(std::unique_ptr<Transfer> t, TransportResult result) {
+    auto done = std::move(t->done);
+    t.reset();
+    if (done) done(std::move(result));
+  }
+
+  void run() {
+    for (;;) {
+      std::vector<std::unique_ptr<Transfer>> toAdd;
+      std::vector<TransferId> toCancel;
+      {
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        toAdd.swap(incoming);
+        toCancel.swap(cancels);
+      }
+      for (auto& t : toAdd) {
+        if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+          finish(std::move(t),
+                 {std::nullopt, {}, URLError(URLError::Code::unknown, "cannot start")});
+          continue;
+        }
+        const auto id = t->id;
+        active.emplace(id, std::move(t));
+      }
+      for (auto id : toCancel) {
+        auto it = active.find(id);
+        if (it == active.end()) continue;
+        auto t = std::move(it->second);
+        active.erase(it);
+        curl_multi_remove_handle(multi, t->easy);
+        finish(std::move(t), {std::nullopt, {}, URLError(URLError::Code::cancelled, "cancelled")});
+      }
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        TransferId id = 0;
+        char* priv = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+        id = static_cast<TransferId>(reinterpret_cast<std::uintptr_t>(priv));
+        const CURLcode code = msg->data.result;
+        auto it = active.find(id);
+        if (it == active.end()) continue;
+        auto t = std::move(it->second);
+        active.erase(it);
+        curl_multi_remove_handle(multi, t->easy);
+        TransportResult result;
+        if (code == CURLE_OK) {
+          long status = 0;
+          curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+          char* effective = nullptr;
+          curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+          auto url = effective ? URL::URLWithString(effective) : std::nullopt;
+          result.response = URLResponse(url.value_or(t->url), static_cast<int>(status),
+                                        std::move(t->replyHeaders));
+          result.data = std::move(t->data);
+        } else {
+          result.error = errorFor(code, *t);
+        }
+        finish(std::move(t), std::move(result));
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+  }
+};
+
+std::shared_ptr<CurlTransport> CurlTransport::shared() {
+  static const std::shared_ptr<CurlTransport> transport = std::make_shared<CurlTransport>();
+  // A task still running at exit keeps a reference; the thread must stop anyway, before the
+  // TLS library's own clean-up (registered earlier, so it runs later).
+  static const struct StopAtExit {
+    CurlTransport* t;
+    ~StopAtExit() { t->shutdown(); }
+  } stop{transport.get()};
+  return transport;
+}
+
+CurlTransport::CurlTransport() : impl_(std::make_unique<Impl>()) {
+  globalInit();
+  impl_->multi = curl_multi_init();
+  impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+CurlTransport::~CurlTransport() {
+  shutdown();
+  curl_multi_cleanup(impl_->multi);
+}
+
+void CurlTransport::shutdown() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stopping) return;
+    impl_->stopping = true;
+  }
+  curl_multi_wakeup(impl_->multi);
+  if (impl_->thread.joinable()) impl_->thread.join();
+  // Transfers still open when the process ends are dropped without a word.
+  for (auto& [id, t] : impl_->active) curl_multi_remove_handle(impl_->multi, t->easy);
+  impl_->active.clear();
+  std::lock_guard lock(impl_->mutex);
+  impl_->incoming.clear();
+}
+
+URLTransport::TransferId CurlTransport::start(const URLRequest& request,
+                                              const TransportOptions& options, Completion done) {
+  const TransferId id = impl_->nextId++;
+  auto fail = [&](URLError::Code code, const char* message) {
+    // Completion never runs inside start().
+    DispatchQueue::global().async([done = std::move(done), code, message]() mutable {
+      done({std::nullopt, {}, URLError(code, message)});
+    });
+    return id;
+  };
+
+  const auto scheme = request.url().scheme();
+  if (scheme != "https" && scheme != "http") {
+    return fail(URLError::Code::unsupportedURL, "only http and https URLs can be loaded");
+  }
+  if (request.url().host().empty()) return fail(URLError::Code::badURL, "the URL has no host");
+  for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+    if (!isValidHeaderName(name) || !isValidHeaderValue(value)) {
+      return fail(URLError::Code::badRequestHeader, "a header field is not valid");
+    }
+  }
+  const auto& method = request.httpMethod();
+  if (!isValidHeaderName(method)) return fail(URLError::Code::badURL, "the method is not valid");
+
+  auto t = std::make_unique<Transfer>(request.url());
+  t->id = id;
+  t->done = std::move(done);
+  t->easy = curl_easy_init();
+  if (!t->easy) return fail(URLError::Code::unknown, "cannot make a transfer");
+  CURL* e = t->easy;
+  curl_easy_setopt(e, CURLOPT_URL, request.url().absoluteString().c_str());
+  curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(static_cast<std::uintptr_t>(id)));
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  if (options.caFile) {
+    curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile->c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+  }
+  const double timeout = request.timeoutInterval();
+  if (std::isfinite(timeout) && timeout > 0) {
+    const double ms = std::min(timeout * 1000.0, 24.0 * 3600.0 * 1000.0);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(ms)));
+  }
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+
+  if (!options.connectTo.empty()) {
+    for (const auto& route : options.connectTo) {
+      if (!isLoopbackHost(route.loopbackHost)) continue;
+      const std::string entry = hostForCurl(route.host) + ":" + std::to_string(route.port) + ":" +
+                                hostForCurl(route.loopbackHost) + ":" +
+                                std::to_string(route.loopbackPort);
+      t->connectTo = curl_slist_append(t->connectTo, entry.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connectTo);
+    // A routed request goes to the loopback server directly, never through a proxy.
+    curl_easy_setopt(e, CURLOPT_PROXY, "");
+  }
+
+  if (method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else if (method != "GET") {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  if (request.httpBody() || method == "POST") {
+    t->body = request.httpBody().value_or("");
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  bool hasExpect = false;
+  for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+    if (equalsIgnoringCase(name, "Expect")) hasExpect = true;
+    // "Name;" sends a header with an empty value; "Name:" would remove one.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    t->headers = curl_slist_append(t->headers, line.c_str());
+  }
+  // No waiting for "100 Continue" before a body.
+  if (!hasExpect) t->headers = curl_slist_append(t->headers, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->stopping) {
+      impl_->incoming.push_back(std::move(t));
+    }
+  }
+  if (t) {
+    done = std::move(t->done);
+    return fail(URLError::Code::cancelled, "the transport has stopped");
+  }
+  curl_multi_wakeup(impl_->multi);
+  return id;
+}
+
+void CurlTransport::cancel(TransferId id) {
+  std::unique_ptr<Transfer> pending;
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (auto it = impl_->incoming.begin(); it != impl_->incoming.end(); ++it) {
+      if ((*it)->id == id) {
+        pending = std::move(*it);
+        impl_->incoming.erase(it);
+        break;
+      }
+    }
+    if (!pending) impl_->cancels.push_back(id);
+  }
+  if (pending) {
+    impl_->finish(std::move(pending),
+                  {std::nullopt, {}, URLError(URLError::Code::cancelled, "cancelled")});
+    return;
+  }
+  curl_multi_wakeup(impl_->multi);
+}
+
+}  // namespace foundation

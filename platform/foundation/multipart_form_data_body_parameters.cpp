@@ -1,0 +1,114 @@
+#include "platform/foundation/multipart_form_data_body_parameters.hpp"
+
+#include <cstdio>
+#include <random>
+
+#include "platform/foundation/url_request.hpp"
+#include "platform/runtime/errors.hpp"
+
+namespace foundation {
+namespace {
+
+bool validUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80           ? 1
+                      : (c >> 5) == 0x6  ? 2
+                      : (c >> 4) == 0xE  ? 3
+                      : (c >> 3) == 0x1E ? 4
+                                         : 0;
+    if (len == 0 || s.size() - i < len) return false;
+    std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+// A name or file name inside the quoted header parameter: quotes and line breaks are escaped
+// so a part cannot end its header early or add one.
+std::string quotedParameter(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '"':
+        out += "%22";
+        break;
+      case '\r':
+        out += "%0D";
+        break;
+      case '\n':
+        out += "%0A";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::uint32_t systemRandom() {
+  static thread_local std::random_device device;
+  return static_cast<std::uint32_t>(device());
+}
+
+}  // namespace
+
+std::optional<MultipartFormDataBodyParameters::Part> MultipartFormDataBodyParameters::Part::text(
+    std::string name, std::string value) {
+  if (!validUtf8(value)) return std::nullopt;
+  return Part{std::move(name), std::move(value), std::nullopt, std::nullopt};
+}
+
+MultipartFormDataBodyParameters::Part MultipartFormDataBodyParameters::Part::file(
+    std::string name, std::string data, std::string fileName, std::string mimeType) {
+  return Part{std::move(name), std::move(data), std::move(fileName), std::move(mimeType)};
+}
+
+MultipartFormDataBodyParameters::MultipartFormDataBodyParameters(std::vector<Part> parts,
+                                                                 RandomSource random)
+    : parts_(std::move(parts)), boundary_(randomBoundary(random)) {}
+
+std::string MultipartFormDataBodyParameters::randomBoundary(const RandomSource& random) {
+  const std::uint32_t a = random ? random() : systemRandom();
+  const std::uint32_t b = random ? random() : systemRandom();
+  char text[17];
+  std::snprintf(text, sizeof text, "%08x%08x", static_cast<unsigned>(a), static_cast<unsigned>(b));
+  return std::string(text, 16);
+}
+
+std::string MultipartFormDataBodyParameters::contentType() const {
+  return "multipart/form-data; boundary=" + boundary_;
+}
+
+std::string MultipartFormDataBodyParameters::buildEntity() const {
+  std::string out;
+  for (const auto& part : parts_) {
+    out += "--" + boundary_ + "\r\n";
+    out += "Content-Disposition: form-data; name=\"" + quotedParameter(part.name) + "\"";
+    if (part.fileName) out += "; filename=\"" + quotedParameter(*part.fileName) + "\"";
+    out += "\r\n";
+    if (part.mimeType) {
+      if (!isValidHeaderValue(*part.mimeType)) {
+        throw runtime::ArgumentError("a part's content type cannot stand in a header");
+      }
+      out += "Content-Type: " + *part.mimeType + "\r\n";
+    }
+    out += "\r\n";
+    out += part.data;
+    out += "\r\n";
+  }
+  out += "--" + boundary_ + "--\r\n";
+  return out;
+}
+
+}  // namespace foundation

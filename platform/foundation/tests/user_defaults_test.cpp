@@ -1,0 +1,238 @@
+#include "platform/foundation/user_defaults.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/bundle.hpp"
+#include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/tests/test_support.hpp"
+
+namespace foundation {
+namespace {
+
+using testing::TempDir;
+
+constexpr const char* kGroup = "group.com.example.shared";
+
+// An app-group root with one provisioned container, and a home folder.
+class UserDefaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root_.path() / kGroup);
+    FileManager::defaultManager().setAppGroupContainersRoot(root_.path());
+    FileManager::defaultManager().setHomeDirectory(home_.path());
+    UserDefaults::resetStandardUserDefaults();
+  }
+  void TearDown() override {
+    FileManager::defaultManager().setAppGroupContainersRoot(std::nullopt);
+    FileManager::defaultManager().setHomeDirectory(std::nullopt);
+    UserDefaults::resetStandardUserDefaults();
+  }
+  std::filesystem::path suiteFile() const {
+    return root_.path() / kGroup / "Library" / "Preferences" / (std::string(kGroup) + ".sqlite");
+  }
+
+  TempDir root_;
+  TempDir home_;
+};
+
+TEST_F(UserDefaultsTest, EachKindReadsBackOnlyThroughItsOwnTypedRead) {
+  auto suite = UserDefaults::initWithSuiteName(kGroup);
+  ASSERT_TRUE(suite);
+  const PropertyValue::Array list{PropertyValue("a"), PropertyValue(std::int64_t{2})};
+  const PropertyValue::Dictionary map{{"k", PropertyValue(Data{1, 2})},
+                                      {"nested", PropertyValue(list)}};
+  ASSERT_TRUE(suite->setObject("text", "text"));
+  ASSERT_TRUE(suite->setInteger(-9007199254740993, "integer"));
+  ASSERT_TRUE(suite->setDouble(2.5, "real"));
+  ASSERT_TRUE(suite->setBool(true, "bool"));
+  ASSERT_TRUE(suite->setObject(Date{1700000000.25}, "date"));
+  ASSERT_TRUE(suite->setObject(Data{0x0a, 0xff, 0x00}, "bytes"));
+  ASSERT_TRUE(suite->setObject(list, "list"));
+  ASSERT_TRUE(suite->setObject(map, "map"));
+
+  // Read through a second object: every read goes to the file.
+  auto other = UserDefaults::initWithSuiteName(kGroup);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->stringForKey("text"), "text");
+  EXPECT_EQ(other->integerForKey("integer"), -9007199254740993);
+  EXPECT_EQ(other->doubleForKey("real"), 2.5);
+  EXPECT_EQ(other->boolForKey("bool"), true);
+  EXPECT_EQ(other->dateForKey("date"), Date{1700000000.25});
+  EXPECT_EQ(other->dataForKey("bytes"), (Data{0x0a, 0xff, 0x00}));
+  EXPECT_EQ(other->arrayForKey("list"), list);
+  EXPECT_EQ(other->dictionaryForKey("map"), map);
+
+  const std::vector<std::string> keys{"text", "integer", "real", "bool",
+                                      "date", "bytes",   "list", "map"};
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key);
+    // Exactly one typed read answers; the others answer absent.
+    int answered = 0;
+    answered += other->stringForKey(key).has_value();
+    answered += other->integerForKey(key).has_value();
+    answered += other->doubleForKey(key).has_value();
+    answered += other->boolForKey(key).has_value();
+    answered += other->dateForKey(key).has_value();
+    answered += other->dataForKey(key).has_value();
+    answered += other->arrayForKey(key).has_value();
+    answered += other->dictionaryForKey(key).has_value();
+    EXPECT_EQ(answered, 1);
+  }
+  EXPECT_EQ(other->stringForKey("missing"), std::nullopt);
+  EXPECT_EQ(other->stringArrayForKey("list"), std::nullopt) << "holds an integer";
+  ASSERT_TRUE(suite->setObject(PropertyValue::Array{"x", "y"}, "names"));
+  EXPECT_EQ(other->stringArrayForKey("names"), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST_F(UserDefaultsTest, EmptyDataAndEmptyTextAreValuesNotAbsence) {
+  auto suite = UserDefaults::initWithSuiteName(kGroup);
+  ASSERT_TRUE(suite);
+  suite->setObject(Data{}, "data");
+  suite->setObject("", "text");
+  EXPECT_EQ(suite->dataForKey("data"), Data{});
+  EXPECT_EQ(suite->stringForKey("text"), "");
+  suite->removeObjectForKey("data");
+  EXPECT_EQ(suite->objectForKey("data"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsApplyOnlyWhileNothingIsStored) {
+  auto defaults = UserDefaults::standardUserDefaults();
+  defaults->registerDefaults({{"flag", PropertyValue(false)}, {"other", PropertyValue(true)}});
+  EXPECT_EQ(defaults->boolForKey("flag"), false);
+  defaults->setBool(true, "flag");
+  EXPECT_EQ(defaults->boolForKey("flag"), true);
+  defaults->removeObjectForKey("flag");
+  EXPECT_EQ(defaults->boolForKey("flag"), false);
+  // The registration domain is not stored.
+  UserDefaults::resetStandardUserDefaults();
+  EXPECT_EQ(UserDefaults::standardUserDefaults()->objectForKey("other"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, StandardSuiteLivesInTheHomeFolderUnderTheBundleIdentifier) {
+  Bundle::setMainBundle(std::make_shared<Bundle>(
+      std::nullopt,
+      PropertyValue::Dictionary{{"CFBundleIdentifier", PropertyValue("com.example.app")}}));
+  UserDefaults::resetStandardUserDefaults();
+  UserDefaults::standardUserDefaults()->setInteger(7, "launches");
+  Bundle::setMainBundle(nullptr);
+  EXPECT_TRUE(
+      std::filesystem::exists(home_.path() / "Library" / "Preferences" / "com.example.app.sqlite"));
+}
+
+TEST_F(UserDefaultsTest, WithoutAHomeFolderTheStandardSuiteStaysInMemory) {
+  FileManager::defaultManager().setHomeDirectory(std::nullopt);
+  UserDefaults::resetStandardUserDefaults();
+  auto defaults = UserDefaults::standardUserDefaults();
+  defaults->setObject("v", "memory-only-key");
+  EXPECT_EQ(UserDefaults::standardUserDefaults()->stringForKey("memory-only-key"), "v");
+  defaults->removeObjectForKey("memory-only-key");
+  EXPECT_TRUE(std::filesystem::is_empty(home_.path()));
+}
+
+TEST_F(UserDefaultsTest, SuitesThatCannotBeOpenedAnswerNone) {
+  for (const char* name : {"", "../escape", "a/b", ".hidden", "group.com.example.unprovisioned"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(UserDefaults::initWithSuiteName(name), nullptr);
+  }
+  EXPECT_EQ(UserDefaults::initWithSuiteName(std::string(256, 'a')), nullptr);
+
+  // No app-group root at all.
+  FileManager::defaultManager().setAppGroupContainersRoot(std::nullopt);
+  EXPECT_EQ(UserDefaults::initWithSuiteName(kGroup), nullptr);
+  FileManager::defaultManager().setAppGroupContainersRoot(root_.path());
+
+  // A file in the suite's place that is not a settings database.
+  std::filesystem::create_directories(suiteFile().parent_path());
+  std::ofstream(suiteFile()) << "this is not a database, just some text that fills the header";
+  EXPECT_EQ(UserDefaults::initWithSuiteName(kGroup), nullptr);
+}
+
+TEST_F(UserDefaultsTest, AValueThatNoLongerReadsIsAbsentNotACrash) {
+  auto suite = UserDefaults::initWithSuiteName(kGroup);
+  ASSERT_TRUE(suite);
+  suite->setObject(PropertyValue::Array{"a"}, "list");
+  suite->setObject("text", "text");
+  // Damage both rows the way another program might.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(suiteFile().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE entries SET value = x'08ff' WHERE key = 'list';"
+                         "UPDATE entries SET value = 12 WHERE key = 'text';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(suite->objectForKey("list"), std::nullopt);
+  EXPECT_EQ(suite->objectForKey("text"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, TwoConnectionsWritingAtOnceLoseNothing) {
+  constexpr int kWriters = 4;
+  constexpr int kKeys = 50;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([w] {
+      auto suite = UserDefaults::initWithSuiteName(kGroup);
+      ASSERT_TRUE(suite);
+      for (int i = 0; i < kKeys; ++i) {
+        EXPECT_TRUE(suite->setInteger(i, "w" + std::to_string(w) + "-" + std::to_string(i)));
+        EXPECT_TRUE(suite->setInteger(w * 1000 + i, "shared"));
+      }
+    });
+  }
+  for (auto& t : writers) t.join();
+  auto suite = UserDefaults::initWithSuiteName(kGroup);
+  ASSERT_TRUE(suite);
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kKeys; ++i) {
+      EXPECT_EQ(suite->integerForKey("w" + std::to_string(w) + "-" + std::to_string(i)), i);
+    }
+  }
+  const auto last = suite->integerForKey("shared");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(*last % 1000, kKeys - 1) << "the key holds one writer's last value";
+}
+
+TEST_F(UserDefaultsTest, TwoProcessesWritingOneSuiteLoseNothing) {
+  constexpr int kKeys = 100;
+  auto writeKeys = [](const char* prefix) {
+    auto suite = UserDefaults::initWithSuiteName(kGroup);
+    if (!suite) return false;
+    for (int i = 0; i < kKeys; ++i) {
+      if (!suite->setObject(std::string(prefix) + std::to_string(i),
+                            std::string(prefix) + std::to_string(i))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only this function and then _exit: nothing of the test framework runs in the child.
+    ::_exit(writeKeys("child-") ? 0 : 1);
+  }
+  const bool parentOk = writeKeys("parent-");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(parentOk);
+  auto suite = UserDefaults::initWithSuiteName(kGroup);
+  ASSERT_TRUE(suite);
+  const auto all = suite->dictionaryRepresentation();
+  EXPECT_EQ(all.size(), 2u * kKeys);
+  for (int i = 0; i < kKeys; ++i) {
+    EXPECT_EQ(suite->stringForKey("child-" + std::to_string(i)), "child-" + std::to_string(i));
+    EXPECT_EQ(suite->stringForKey("parent-" + std::to_string(i)), "parent-" + std::to_string(i));
+  }
+}
+
+}  // namespace
+}  // namespace foundation
