@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/foundation/property_list_serialization.hpp"
 
 #include <cstring>
@@ -182,7 +183,8 @@ class Reader {
         // Every element takes at least one byte, which bounds the count by what is left.
         if (!readSize(n)) return std::nullopt;
         PropertyValue::Array items;
-        items.reserve(n);
+        // Capped: nested lists would otherwise each reserve for counts they cannot hold.
+        items.reserve(std::min<std::size_t>(n, 256));
         for (std::size_t i = 0; i < n; ++i) {
           auto item = read(depth + 1);
           if (!item) return std::nullopt;

@@ -59,6 +59,12 @@ std::string encodePath(std::string_view s) {
 std::optional<URL> URL::URLWithString(std::string_view text) {
   auto parsed = boost::urls::parse_uri_reference(text);
   if (!parsed) return std::nullopt;
+  // After an authority the path is empty or starts with "/". The parser has been seen to take
+  // "http://h:8a/" as port "8" and path "a/"; such a text is no URI reference.
+  if (parsed->has_authority() && !parsed->encoded_path().empty() &&
+      !parsed->encoded_path().starts_with('/')) {
+    return std::nullopt;
+  }
   return URL(std::string(text));
 }
 
@@ -80,7 +86,14 @@ std::string URL::host() const {
 std::optional<int> URL::port() const {
   auto v = boost::urls::parse_uri_reference(text_).value();
   if (!v.has_port() || v.port().empty()) return std::nullopt;
-  return static_cast<int>(v.port_number());
+  // port_number() wraps a port beyond 16 bits ("99999" gives 34463): such a port names none.
+  int value = 0;
+  for (const char c : v.port()) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > 65535) return std::nullopt;
+  }
+  return value;
 }
 
 std::string URL::path() const {

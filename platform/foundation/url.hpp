@@ -17,6 +17,7 @@ class URL {
   std::string scheme() const;
   // The host as written, without brackets for IPv6 ("" when there is no authority).
   std::string host() const;
+  // None when there is none or it does not fit in 16 bits.
   std::optional<int> port() const;
   // Encoded path and query as they stand in the URL.
   std::string path() const;

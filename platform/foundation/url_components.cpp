@@ -21,6 +21,8 @@ URLComponents& URLComponents::operator=(URLComponents&&) noexcept = default;
 URLComponents::~URLComponents() = default;
 
 std::optional<URLComponents> URLComponents::fromString(std::string_view text) {
+  // The same check as URL's, so that whatever is taken here also forms a URL.
+  if (!URL::URLWithString(text)) return std::nullopt;
   auto parsed = boost::urls::parse_uri_reference(text);
   if (!parsed) return std::nullopt;
   return URLComponents(std::make_unique<Parts>(Parts{boost::urls::url(*parsed)}));

@@ -44,6 +44,28 @@ TEST(URLTest, PartsAndInvalidTexts) {
   }
 }
 
+TEST(URLTest, PortIsDigitsUpToSixteenBits) {
+  // Text after the port's digits is no path: the text is refused, not split.
+  for (const char* bad :
+       {"http://h:7F/", "http://h:80x", "//h:1a", "http://[::1]:8x/", "http://u@h:1:2/"}) {
+    EXPECT_EQ(URL::URLWithString(bad), std::nullopt) << bad;
+    EXPECT_EQ(URLComponents::fromString(bad), std::nullopt) << bad;
+  }
+  struct Case {
+    const char* text;
+    std::optional<int> port;
+  };
+  const Case cases[] = {
+      {"http://h:65535/", 65535},        {"http://h:0/", 0},           {"http://h:0080", 80},
+      {"http://h:99999/", std::nullopt}, {"http://h:/", std::nullopt}, {"http://h/", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto url = URL::URLWithString(c.text);
+    ASSERT_TRUE(url) << c.text;
+    EXPECT_EQ(url->port(), c.port) << c.text;
+  }
+}
+
 TEST(URLComponentsTest, PercentEncodedQueryIsCheckedNotRewritten) {
   auto components = URLComponents::fromString("https://log.example.test/api/feedback");
   ASSERT_TRUE(components);
