@@ -4,14 +4,18 @@
 #include "module/services/event_bus.hpp"
 #include "module/services/nmb_info_utils.hpp"
 #include "module/services/nmb_method_channel_manager.hpp"
+#include "module/services/page_event_manager.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
+#include "module/services/top_bar_insets.hpp"
 #include "platform/channels/method_channel.hpp"
 
 namespace app::testing {
 
 void resetModuleState() {
   EventBus::resetForTesting();
+  PageEventManager::resetForTesting();
   PageLifecycleBinding::resetForTesting();
+  TopBarInsets::resetForTesting();
   NMBInfoUtils::resetForTesting();
   NMBMethodChannelManager::resetForTesting();
 }

@@ -260,3 +260,59 @@ TEST(NMBInfoUtils, AsksEachPluginOnceAndAlwaysSaysApple) {
 
 }  // namespace
 }  // namespace app
+
+#include "module/services/top_bar_insets.hpp"
+#include "module/services/user_manager.hpp"
+
+namespace app {
+namespace {
+
+TEST(TopBarInsets, HostInsetsNotifyOnlyOnChange) {
+  testing::ModuleFixture m;
+  TopBarInsetsMethodHandler::prepare();
+  NMBMethodChannelManager::instance().setMethodHandler();
+  int notified = 0;
+  auto handle = TopBarInsets::current().listen([&] { ++notified; });
+  auto send = [&](channels::Value args) {
+    m.host.invoke("nimbo.container", "container.topBarInsetsChanged", args);
+    m.flush();
+  };
+  const auto insets = channels::Value::map({{"top", 44}, {"leading", 0}, {"trailing", 0.0}});
+  send(insets);
+  ASSERT_TRUE(TopBarInsets::current().get().has_value());
+  EXPECT_EQ(*TopBarInsets::current().get(), (TopBarInsets{44.0, 0.0, 0.0}));
+  send(insets);
+  EXPECT_EQ(notified, 1);
+  send(channels::Value::map({{"top", "44"}, {"leading", 0}, {"trailing", 0}}));
+  EXPECT_FALSE(TopBarInsets::current().get().has_value());
+  EXPECT_EQ(notified, 2);
+}
+
+TEST(UserManager, ReadsTheHostsUserEveryTime) {
+  testing::ModuleFixture m;
+  m.host.replyValue("user.getCurrentUser", channels::Value("{\"name\":\"Ann\"}"));
+  std::string id = "unset";
+  UserManager::getUserID().then([&](const std::string& v) { id = v; });
+  UserManager::getUserID().then([&](const std::string&) {});
+  m.flush();
+  EXPECT_EQ(id, "");
+  EXPECT_EQ(m.host.callsTo("user.getCurrentUser").size(), 2u);
+
+  for (const auto& [reply, expected] :
+       std::vector<std::pair<channels::Value, std::string>>{
+           {channels::Value(), "expected String but got Null"},
+           {channels::Value("[1]"), "the current user must be a JSON object, got"},
+           {channels::Value("{"), "FormatException"}}) {
+    m.host.clearScripts();
+    m.host.replyValue("user.getCurrentUser", reply);
+    std::string error;
+    UserManager::getCurrentUser().then([](const User&) {}).catchError([&](std::exception_ptr e) {
+      error = runtime::errorText(e);
+    });
+    m.flush();
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace app

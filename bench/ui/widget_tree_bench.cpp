@@ -1,0 +1,107 @@
+// A page of about 2,000 widgets: a column of list rows, each with a decorated icon box, two
+// lines of text, a tappable label and padding around it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/runtime/debug_print.hpp"
+#include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/global_key.hpp"
+#include "platform/ui/widgets/text.hpp"
+
+namespace {
+
+using namespace ui;
+
+constexpr int kRows = 100;
+
+// The one leaf that changes in the rebuild benchmark.
+class Counter : public WidgetWith<StatefulWidget, KeyedSubtreeArgs> {
+ public:
+  using WidgetWith::WidgetWith;
+  class CounterState : public State<Counter> {
+   public:
+    int value = 0;
+    WidgetPtr build(BuildContext&) override { return make<Text>(std::to_string(value)); }
+  };
+  std::unique_ptr<StateBase> createState() const override { return std::make_unique<CounterState>(); }
+};
+
+WidgetPtr row(int i, const KeyPtr& counterKey) {
+  WidgetPtr trailing = i == kRows / 2 ? WidgetPtr(make<Counter>(KeyedSubtreeArgs{.key = counterKey})) : make<Text>("more");
+  return make<Padding>(
+      {.key = valueKey(i),
+       .padding = EdgeInsets::symmetric(16, 8),
+       .child = make<Row>({.children = {
+                               make<Container>({.decoration = BoxDecoration{.color = Color(0xFFEEEEEE), .borderRadius = BorderRadius::circular(6)},
+                                                .width = 40.0,
+                                                .height = 40.0,
+                                                .child = make<Center>({.child = make<Text>("#")})}),
+                               make<SizedBox>({.width = 12.0}),
+                               make<Expanded>(make<Column>({.crossAxisAlignment = CrossAxisAlignment::start,
+                                                            .children = {make<Text>("Title of row " + std::to_string(i),
+                                                                                    {.style = TextStyle{.fontSize = 15}, .maxLines = 1}),
+                                                                         make<SizedBox>({.height = 4.0}),
+                                                                         make<Text>("A secondary line that wraps when it is long enough",
+                                                                                    {.style = TextStyle{.fontSize = 13}, .overflow = TextOverflow::ellipsis,
+                                                                                     .maxLines = 2})}})),
+                               make<GestureDetector>({.onTap = [] {}, .child = make<Padding>({.padding = EdgeInsets::all(8), .child = trailing})}),
+                           }})});
+}
+
+WidgetPtr page(const KeyPtr& rootKey, const KeyPtr& counterKey) {
+  WidgetList rows;
+  for (int i = 0; i < kRows; ++i) rows.push_back(row(i, counterKey));
+  return make<KeyedSubtree>({.key = rootKey, .child = make<Align>({.alignment = Alignment::topLeft(),
+                                                                   .child = make<Column>({.mainAxisSize = MainAxisSize::min, .children = rows})})});
+}
+
+std::size_t countElements(Element& e) {
+  std::size_t n = 1;
+  e.visitChildren([&](Element& c) { n += countElements(c); });
+  return n;
+}
+
+void BM_BuildAndLayoutPage(benchmark::State& state) {
+  auto quiet = runtime::setDebugPrintSink([](std::string_view) {});
+  testing::WidgetTester tester;
+  tester.setLogicalSize({375, 100000});
+  auto counterKey = makeGlobalKey<Counter::CounterState>();
+  int generation = 0;
+  for (auto _ : state) {
+    // A new root key: the whole tree is built and laid out from scratch (the old one unmounted).
+    tester.pumpWidget(page(valueKey(++generation), counterKey));
+  }
+  state.counters["elements"] = static_cast<double>(countElements(*tester.binding().rootElement()));
+  runtime::setDebugPrintSink(quiet);
+}
+BENCHMARK(BM_BuildAndLayoutPage)->Unit(benchmark::kMillisecond);
+
+void BM_SetStateOnOneLeaf(benchmark::State& state) {
+  auto quiet = runtime::setDebugPrintSink([](std::string_view) {});
+  testing::WidgetTester tester;
+  tester.setLogicalSize({375, 100000});
+  auto counterKey = makeGlobalKey<Counter::CounterState>();
+  tester.pumpWidget(page(valueKey(0), counterKey));
+  std::size_t before = tester.binding().buildOwner().rebuildCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    auto* s = counterKey->currentState();
+    s->setState([s] { ++s->value; });
+    tester.pump();
+    ++frames;
+  }
+  state.counters["rebuilds_per_frame"] =
+      frames ? static_cast<double>(tester.binding().buildOwner().rebuildCount() - before) / static_cast<double>(frames) : 0.0;
+  runtime::setDebugPrintSink(quiet);
+}
+BENCHMARK(BM_SetStateOnOneLeaf)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,42 @@
+#include "module/main/main.hpp"
+
+#include "module/main/my_app.hpp"
+#include "module/main/nmb_args.hpp"
+#include "module/services/crash_logger.hpp"
+#include "module/services/initial_route_channel.hpp"
+#include "module/services/nmb_info_utils.hpp"
+#include "module/services/nmb_method_channel_manager.hpp"
+#include "module/services/page_lifecycle_binding.hpp"
+#include "module/services/top_bar_insets.hpp"
+#include "platform/runtime/future.hpp"
+#include "platform/runtime/zone.hpp"
+#include "platform/ui/foundation/error_reporting.hpp"
+#include "platform/ui/widgets/widgets_binding.hpp"
+
+namespace app {
+
+void main(const std::vector<std::string>& launchArguments, const std::string& initialUrl) {
+  NMBArgs args;
+  args.parse(launchArguments);
+
+  ui::WidgetsBinding::instance();
+  ui::setErrorHook(
+      [](const ui::ErrorDetails& details) { CrashLogger::postQuillaError(details.exception); });
+  // Failures that nobody awaits outside the application zone reach the host the same way.
+  runtime::Zone::setRootErrorHandler([](std::exception_ptr e) { CrashLogger::postException(e); });
+
+  LifecycleMethodHandler::prepare();
+  TopBarInsetsMethodHandler::prepare();
+  InitialRouteChannel::prepare();
+  NMBInfoUtils::prepare();
+  NMBMethodChannelManager::instance().setMethodHandler();
+
+  // In a later turn, after main has returned.
+  runtime::Future<void>::value().then([args, initialUrl] {
+    runtime::runZonedGuarded(
+        [&] { ui::runApp(std::make_shared<MyApp>(args, initialUrl)); },
+        [](std::exception_ptr e) { CrashLogger::postException(e); });
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,88 @@
+#include "module/main/my_app.hpp"
+
+#include "module/main/app_globals.hpp"
+#include "module/services/nmb_route_observer.hpp"
+#include "module/utils/router/routes.hpp"
+#include "module/utils/router/url_router.hpp"
+#include "platform/runtime/event_loop.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/navigation/app.hpp"
+#include "platform/ui/navigation/page_routes.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/text.hpp"
+
+namespace app {
+namespace {
+
+class MyAppState : public ui::State<MyApp> {
+ public:
+  void initState() override {
+    themeMode_ = widget().args.themeMode;
+    // Replaces any earlier listener of the platform dispatcher.
+    ui::PlatformDispatcher::instance().setOnPlatformBrightnessChanged(whileMounted([this] {
+      setState([this] {
+        themeMode_ = ui::PlatformDispatcher::instance().platformBrightness() == ui::Brightness::dark
+                         ? ui::ThemeMode::dark
+                         : ui::ThemeMode::system;
+      });
+    }));
+  }
+
+  void dispose() override { ui::PlatformDispatcher::instance().setOnPlatformBrightnessChanged({}); }
+
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    return ui::make<ui::MaterialApp>({
+        .navigatorKey = navigatorKey(),
+        .initialRoute = widget().initialRoute,
+        .onGenerateRoute = generateRoute,
+        .onGenerateInitialRoutes =
+            [](ui::NavigatorState&, const std::string& initial) { return generateInitialRoutes(initial); },
+        .navigatorObservers = {routeObserver()},
+        .title = kAppTitle,
+        .theme = ui::ThemeData::light(),
+        .darkTheme = ui::ThemeData::dark(),
+        .themeMode = themeMode_,
+        .themeAnimationDuration = runtime::milliseconds(200),
+        .locale = "en_US",
+        .supportedLocales = {"en_US"},
+    });
+  }
+
+ private:
+  ui::ThemeMode themeMode_ = ui::ThemeMode::system;
+};
+
+ui::WidgetPtr routeDoesNotExist(ui::BuildContext&) {
+  return ui::make<ui::Center>({.child = ui::make<ui::Text>("route does not exist")});
+}
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> MyApp::createState() const { return std::make_unique<MyAppState>(); }
+
+ui::RoutePtr generateRoute(const ui::RouteSettings& settings) {
+  const PageBuilder* found = settings.name ? builderForName(*settings.name) : nullptr;
+  const PageBuilder builder = found ? *found : PageBuilder(routeDoesNotExist);
+  const RouteArguments* args = routeArgumentsOf(settings);
+  const bool initial = args && args->count("isInitial") && args->at("isInitial") == "true";
+  if (initial && URLRouter::isNeedAlertRoute(settings.name)) {
+    // The alert lies over a blank page, pushed a moment later.
+    ui::RoutePtr alert = URLRouter::quillaRouteFromBuilder(builder, settings);
+    runtime::Timer::run(runtime::milliseconds(10), [alert] {
+      if (ui::NavigatorState* navigator = navigatorKey()->currentState()) navigator->push(alert);
+    });
+    return std::make_shared<ui::CupertinoPageRoute>(ui::PageRouteArgs{
+        .builder = [](ui::BuildContext&) { return ui::make<ui::SizedBox>({.key = blankPageKey()}); },
+    });
+  }
+  return std::make_shared<ui::CupertinoPageRoute>(
+      ui::PageRouteArgs{.builder = builder, .settings = settings});
+}
+
+std::vector<ui::RoutePtr> generateInitialRoutes(const std::string& initialUrl) {
+  ui::RouteSettings settings{getPageFromUri(initialUrl),
+                             RouteArguments{{"uri", initialUrl}, {"isInitial", "true"}}};
+  return {generateRoute(settings)};
+}
+
+}  // namespace app

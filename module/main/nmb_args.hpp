@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/navigation/theme_data.hpp"
+
+namespace app {
+
+// The parsed launch arguments: the option "theme" (light, dark or system; system when absent).
+class NMBArgs {
+ public:
+  // Fills themeMode; an undefined option or a value outside the allowed list is a
+  // runtime::FormatException.
+  void parse(const std::vector<std::string>& arguments);
+
+  std::vector<std::string> arguments;
+  ui::ThemeMode themeMode = ui::ThemeMode::system;
+};
+
+}  // namespace app

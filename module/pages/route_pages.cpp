@@ -1,0 +1,45 @@
+#include "module/pages/route_pages.hpp"
+
+#include "module/pages/group/group_pages.hpp"
+#include "module/pages/placeholder_page.hpp"
+#include "platform/ui/widgets/widget.hpp"
+
+namespace app::pages {
+namespace {
+WidgetPtr placeholder(const char* name) { return ui::make<PlaceholderPage>(std::string(name)); }
+}  // namespace
+
+WidgetPtr demoPage(ui::BuildContext&) { return placeholder("DemoPage"); }
+WidgetPtr routePage(ui::BuildContext&) { return placeholder("RoutePage"); }
+WidgetPtr testPage1(ui::BuildContext&) { return placeholder("TestPage1"); }
+WidgetPtr testPage2(ui::BuildContext&) { return placeholder("TestPage2"); }
+WidgetPtr browsingHistoryPage(ui::BuildContext&) { return placeholder("BrowsingHistoryPage"); }
+WidgetPtr groupDownsizingStatsPage(ui::BuildContext&) {
+  return ui::make<GroupDownsizingStatsPage>();
+}
+WidgetPtr groupDownSizingInactiveMembersPage(ui::BuildContext&) {
+  return ui::make<GroupDownSizingInactiveMembersPage>();
+}
+WidgetPtr beansShopAlertPage(ui::BuildContext&) { return placeholder("BeansShopAlertPage"); }
+WidgetPtr beansSendGiftAlertPage(ui::BuildContext&) { return placeholder("BeansSendGiftAlertPage"); }
+WidgetPtr beansGadgetShopItemAlertPage(ui::BuildContext&) {
+  return placeholder("BeansGadgetShopItemAlertPage");
+}
+WidgetPtr beansGadgetMinePage(ui::BuildContext&) { return placeholder("BeansGadgetMinePage"); }
+WidgetPtr beansTransPage(ui::BuildContext&) { return placeholder("BeansTransPage"); }
+WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) { return placeholder("BeansGadgetsRecordPage"); }
+WidgetPtr fundingCenterPage(ui::BuildContext&) { return ui::make<FundingCenterPage>(); }
+WidgetPtr nmbFeatureFundingPage(ui::BuildContext&) { return ui::make<NMBFeatureFundingPage>(); }
+WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return placeholder("NMBRedeemGadgetPage"); }
+WidgetPtr beansBuyFeatureAlertPage(ui::BuildContext&) {
+  return placeholder("BeansBuyFeatureAlertPage");
+}
+WidgetPtr mineFishPage(ui::BuildContext&) { return ui::make<MineFishPage>(); }
+WidgetPtr beansTransactionEntranceAlertPage(ui::BuildContext&) {
+  return placeholder("BeansTransactionEntranceAlertPage");
+}
+WidgetPtr beansRecycleGadgetAlertPage(ui::BuildContext&) {
+  return placeholder("BeansRecycleGadgetAlertPage");
+}
+
+}  // namespace app::pages

@@ -1,0 +1,59 @@
+#include "module/services/top_bar_insets.hpp"
+
+#include <functional>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "module/services/nmb_method_channel_manager.hpp"
+
+namespace app {
+namespace {
+std::unique_ptr<ui::ValueNotifier<std::optional<TopBarInsets>>>& slot() {
+  static std::unique_ptr<ui::ValueNotifier<std::optional<TopBarInsets>>> notifier;
+  return notifier;
+}
+}  // namespace
+
+std::size_t TopBarInsets::hash() const {
+  std::size_t h = std::hash<double>()(top);
+  h = h * 31 + std::hash<double>()(leading);
+  return h * 31 + std::hash<double>()(trailing);
+}
+
+std::optional<TopBarInsets> TopBarInsets::fromMap(const channels::Value& value) {
+  if (!value.isMap()) return std::nullopt;
+  const auto& top = value["top"];
+  const auto& leading = value["leading"];
+  const auto& trailing = value["trailing"];
+  if (!top.isNum() || !leading.isNum() || !trailing.isNum()) return std::nullopt;
+  return TopBarInsets{top.asNum(), leading.asNum(), trailing.asNum()};
+}
+
+ui::ValueNotifier<std::optional<TopBarInsets>>& TopBarInsets::current() {
+  auto& s = slot();
+  if (!s) s = std::make_unique<ui::ValueNotifier<std::optional<TopBarInsets>>>(std::nullopt);
+  return *s;
+}
+
+void TopBarInsets::resetForTesting() { slot().reset(); }
+
+void TopBarInsetsMethodHandler::prepare() {
+  NMBMethodChannelManager::instance().addHandler(std::make_shared<TopBarInsetsMethodHandler>());
+}
+
+bool TopBarInsetsMethodHandler::canHandleMethodCall(const channels::MethodCall& call) {
+  return call.method == "container.topBarInsetsChanged";
+}
+
+runtime::Future<channels::Value> TopBarInsetsMethodHandler::handleMethodCall(
+    const channels::MethodCall& call) {
+  TopBarInsets::current().setValue(TopBarInsets::fromMap(call.arguments));
+  return runtime::Future<channels::Value>::value(channels::Value());
+}
+
+std::string TopBarInsetsMethodHandler::toString() const {
+  return fmt::format("TopBarInsetsMethodHandler@{}", static_cast<const void*>(this));
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// Hit testing: the path of targets under a point, innermost first, each with the transform from
+// global to its local coordinates.
+#include <memory>
+#include <vector>
+
+#include "platform/ui/gestures/pointer_event.hpp"
+#include "platform/ui/painting/matrix4.hpp"
+
+namespace ui {
+
+struct HitTestEntry;
+
+class HitTestTarget {
+ public:
+  HitTestTarget() : alive_(std::make_shared<char>(0)) {}
+  virtual ~HitTestTarget() = default;
+  HitTestTarget(const HitTestTarget&) = delete;
+  HitTestTarget& operator=(const HitTestTarget&) = delete;
+  virtual void handleEvent(const PointerEvent& event, const HitTestEntry& entry) = 0;
+  std::weak_ptr<void> aliveToken() const { return alive_; }
+
+ private:
+  std::shared_ptr<char> alive_;
+};
+
+struct HitTestEntry {
+  HitTestTarget* target = nullptr;
+  std::weak_ptr<void> alive;
+  Matrix4 transform;  // global -> local
+  // The target still exists.
+  bool isAlive() const { return !alive.expired(); }
+};
+
+class HitTestResult {
+ public:
+  const std::vector<HitTestEntry>& path() const { return path_; }
+  void add(HitTestTarget& target);
+  // Appends an entry found by another hit test (its transform kept as is).
+  void addEntry(const HitTestEntry& entry) { path_.push_back(entry); }
+  // Transforms from the parent's coordinates into a child's, applied until popTransform().
+  void pushTransform(const Matrix4& parentToChild);
+  void pushOffset(Offset childOffsetInParent);
+  void popTransform();
+  const Matrix4& currentTransform() const;
+
+ private:
+  std::vector<HitTestEntry> path_;
+  std::vector<Matrix4> transforms_;
+};
+
+}  // namespace ui

@@ -1,0 +1,349 @@
+#include "platform/ui/rendering/render_object.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
+
+#include <cxxabi.h>
+
+#include "platform/runtime/errors.hpp"
+#include "platform/ui/foundation/error_reporting.hpp"
+
+namespace ui {
+
+void reportRenderingError(const std::string& context) {
+  reportError({std::current_exception(), "rendering library", context});
+}
+
+// ---- PaintingContext ----
+
+void PaintingContext::paintChild(RenderObject& child, Offset offset) {
+  try {
+    child.paint(*this, offset);
+  } catch (...) {
+    reportRenderingError("during paint() of " + child.debugName());
+  }
+}
+
+void PaintingContext::pushClipRect(Offset offset, const Rect& r, const Painter& painter, Clip clip) {
+  if (clip == Clip::none) {
+    painter(*this, offset);
+    return;
+  }
+  canvas_.save();
+  canvas_.clipRect(r.shift(offset), ClipOp::intersect, clip != Clip::hardEdge);
+  painter(*this, offset);
+  canvas_.restore();
+}
+
+void PaintingContext::pushClipRRect(Offset offset, const RRect& r, const Painter& painter, Clip clip) {
+  if (clip == Clip::none) {
+    painter(*this, offset);
+    return;
+  }
+  canvas_.save();
+  canvas_.clipRRect({r.rect.shift(offset), r.radius}, clip != Clip::hardEdge);
+  painter(*this, offset);
+  canvas_.restore();
+}
+
+void PaintingContext::pushClipPath(Offset offset, const Path& p, const Painter& painter, Clip clip) {
+  if (clip == Clip::none) {
+    painter(*this, offset);
+    return;
+  }
+  canvas_.save();
+  canvas_.clipPath(p.shift(offset), clip != Clip::hardEdge);
+  painter(*this, offset);
+  canvas_.restore();
+}
+
+void PaintingContext::pushTransform(Offset offset, const Matrix4& transform, const Painter& painter) {
+  canvas_.save();
+  canvas_.translate(offset.dx, offset.dy);
+  canvas_.transform(transform);
+  canvas_.translate(-offset.dx, -offset.dy);
+  painter(*this, offset);
+  canvas_.restore();
+}
+
+void PaintingContext::pushOpacity(Offset offset, int alpha, const Painter& painter) {
+  Paint p;
+  p.color = Color::fromARGB(std::clamp(alpha, 0, 255), 0, 0, 0);
+  canvas_.saveLayer(std::nullopt, p);
+  painter(*this, offset);
+  canvas_.restore();
+}
+
+void PaintingContext::pushColorFilter(Offset offset, const ColorFilter& filter, const Painter& painter) {
+  Paint p;
+  p.colorFilter = filter;
+  canvas_.saveLayer(std::nullopt, p);
+  painter(*this, offset);
+  canvas_.restore();
+}
+
+// ---- PipelineOwner ----
+
+PipelineOwner::~PipelineOwner() = default;
+
+void PipelineOwner::setRootNode(RenderObject* root) {
+  if (root_ == root) return;
+  if (root_) root_->detach();
+  root_ = root;
+  if (root_) root_->attach(*this);
+  markNeedsPaint();
+}
+
+void PipelineOwner::requestVisualUpdate() {
+  if (onNeedVisualUpdate_) onNeedVisualUpdate_();
+}
+
+void PipelineOwner::addNodeNeedingLayout(RenderObject* node) {
+  if (std::find(nodesNeedingLayout_.begin(), nodesNeedingLayout_.end(), node) == nodesNeedingLayout_.end())
+    nodesNeedingLayout_.push_back(node);
+}
+
+void PipelineOwner::removeNode(RenderObject* node) {
+  nodesNeedingLayout_.erase(std::remove(nodesNeedingLayout_.begin(), nodesNeedingLayout_.end(), node), nodesNeedingLayout_.end());
+}
+
+void PipelineOwner::flushLayout() {
+  doingLayout_ = true;
+  while (!nodesNeedingLayout_.empty()) {
+    auto dirty = std::move(nodesNeedingLayout_);
+    nodesNeedingLayout_.clear();
+    std::sort(dirty.begin(), dirty.end(), [](RenderObject* a, RenderObject* b) { return a->depth() < b->depth(); });
+    for (RenderObject* node : dirty) {
+      // A node laid out by an ancestor earlier in this loop is clean by now and not visited.
+      if (node->needsLayout_ && node->owner_ == this) {
+        ++layoutCount_;
+        node->layoutWithoutResize();
+      }
+    }
+  }
+  doingLayout_ = false;
+}
+
+void PipelineOwner::markNeedsPaint() {
+  if (needsPaint_) return;
+  needsPaint_ = true;
+  requestVisualUpdate();
+}
+
+bool PipelineOwner::flushPaint(Canvas& canvas) {
+  if (!needsPaint_ || !root_) return false;
+  needsPaint_ = false;
+  PaintingContext context(canvas);
+  context.paintChild(*root_, Offset{});
+  return true;
+}
+
+// ---- RenderObject ----
+
+RenderObject::RenderObject() = default;
+
+RenderObject::~RenderObject() {
+  if (owner_) owner_->removeNode(this);
+  if (parent_) {
+    RenderObject* p = parent_;
+    parent_ = nullptr;
+    p->removeChildFromElement(this);
+  }
+}
+
+void RenderObject::setupParentData(RenderObject& child) {
+  if (!child.parentData_) child.parentData_ = std::make_unique<ParentData>();
+}
+
+void RenderObject::attach(PipelineOwner& owner) {
+  owner_ = &owner;
+  if (needsLayout_ && relayoutBoundary_) {
+    needsLayout_ = false;
+    markNeedsLayout();
+  }
+  owner.markNeedsPaint();
+  visitChildren([&](RenderObject& c) { c.attach(owner); });
+}
+
+void RenderObject::detach() {
+  if (owner_) owner_->removeNode(this);
+  owner_ = nullptr;
+  visitChildren([](RenderObject& c) { c.detach(); });
+}
+
+void RenderObject::visitChildren(const std::function<void(RenderObject&)>&) const {}
+
+void RenderObject::setChildFromElement(RenderObject*) {
+  throw runtime::StateError(debugName() + " does not take a child");
+}
+
+void RenderObject::setChildrenFromElements(const std::vector<RenderObject*>&) {
+  throw runtime::StateError(debugName() + " does not take children");
+}
+
+void RenderObject::removeChildFromElement(RenderObject*) {}
+
+void RenderObject::redepthChild(RenderObject& child) {
+  if (child.depth_ <= depth_) {
+    child.depth_ = depth_ + 1;
+    child.visitChildren([&](RenderObject& c) { child.redepthChild(c); });
+  }
+}
+
+void RenderObject::adoptChild(RenderObject& child) {
+  setupParentData(child);
+  child.parent_ = this;
+  markNeedsLayout();
+  if (owner_) child.attach(*owner_);
+  redepthChild(child);
+}
+
+void RenderObject::dropChild(RenderObject& child) {
+  child.cleanRelayoutBoundary();
+  child.parent_ = nullptr;
+  if (child.owner_) child.detach();
+  markNeedsLayout();
+}
+
+void RenderObject::cleanRelayoutBoundary() {
+  if (relayoutBoundary_ != this) {
+    relayoutBoundary_ = nullptr;
+    visitChildren([](RenderObject& c) { c.cleanRelayoutBoundary(); });
+  }
+}
+
+void RenderObject::propagateRelayoutBoundary() {
+  if (relayoutBoundary_ == this) return;
+  RenderObject* parentBoundary = parent_ ? parent_->relayoutBoundary_ : nullptr;
+  if (parentBoundary != relayoutBoundary_) {
+    relayoutBoundary_ = parentBoundary;
+    visitChildren([](RenderObject& c) { c.propagateRelayoutBoundary(); });
+  }
+}
+
+void RenderObject::markNeedsLayout() {
+  if (needsLayout_) {
+    // Still make sure the owner knows when this is a boundary that was never scheduled.
+    if (relayoutBoundary_ == this && owner_ && !owner_->doingLayout_) {
+      owner_->addNodeNeedingLayout(this);
+      owner_->requestVisualUpdate();
+    }
+    return;
+  }
+  if (!relayoutBoundary_) {
+    needsLayout_ = true;
+    if (parent_) markParentNeedsLayout();
+    return;
+  }
+  if (relayoutBoundary_ != this) {
+    markParentNeedsLayout();
+  } else {
+    needsLayout_ = true;
+    if (owner_) {
+      owner_->addNodeNeedingLayout(this);
+      owner_->requestVisualUpdate();
+    }
+  }
+}
+
+void RenderObject::markParentNeedsLayout() {
+  needsLayout_ = true;
+  if (parent_ && !doingThisLayoutWithCallback_) parent_->markNeedsLayout();
+}
+
+void RenderObject::scheduleInitialLayout() {
+  relayoutBoundary_ = this;
+  needsLayout_ = true;
+  if (owner_) {
+    owner_->addNodeNeedingLayout(this);
+    owner_->requestVisualUpdate();
+  }
+}
+
+void RenderObject::layout(const Constraints& constraints, bool parentUsesSize) {
+  bool isBoundary = !parentUsesSize || sizedByParent() || constraints.isTight() || !parent_;
+  RenderObject* boundary = isBoundary ? this : parent_->relayoutBoundary_;
+  bool changed = updateConstraints(constraints) || !hasConstraints_;
+  hasConstraints_ = true;
+  if (!needsLayout_ && !changed) {
+    if (boundary != relayoutBoundary_) {
+      relayoutBoundary_ = boundary;
+      visitChildren([](RenderObject& c) { c.propagateRelayoutBoundary(); });
+    }
+    return;
+  }
+  relayoutBoundary_ = boundary;
+  if (sizedByParent()) {
+    try {
+      performResize();
+    } catch (...) {
+      reportRenderingError("during performResize() of " + debugName());
+    }
+  }
+  try {
+    performLayout();
+  } catch (...) {
+    reportRenderingError("during performLayout() of " + debugName());
+  }
+  needsLayout_ = false;
+  markNeedsPaint();
+}
+
+void RenderObject::layoutWithoutResize() {
+  try {
+    performLayout();
+  } catch (...) {
+    reportRenderingError("during performLayout() of " + debugName());
+  }
+  needsLayout_ = false;
+  markNeedsPaint();
+}
+
+void RenderObject::invokeLayoutCallback(const std::function<void()>& callback) {
+  doingThisLayoutWithCallback_ = true;
+  try {
+    callback();
+  } catch (...) {
+    doingThisLayoutWithCallback_ = false;
+    throw;
+  }
+  doingThisLayoutWithCallback_ = false;
+}
+
+void RenderObject::markNeedsPaint() {
+  if (owner_) owner_->markNeedsPaint();
+}
+
+void RenderObject::paint(PaintingContext&, Offset) {}
+
+void RenderObject::applyPaintTransform(const RenderObject&, Matrix4&) const {}
+
+Matrix4 RenderObject::getTransformTo(const RenderObject* ancestor) const {
+  std::vector<const RenderObject*> chain;
+  for (const RenderObject* r = this; r; r = r->parent_) {
+    chain.push_back(r);
+    if (r == ancestor) break;
+  }
+  Matrix4 m;
+  // chain: this, its parent, ..., the ancestor (or the root). Apply from the top down.
+  for (std::size_t i = chain.size(); i-- > 1;) {
+    const RenderObject* parent = chain[i];
+    const RenderObject* child = chain[i - 1];
+    parent->applyPaintTransform(*child, m);
+  }
+  return m;
+}
+
+std::string RenderObject::debugName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = (status == 0 && demangled) ? demangled : mangled;
+  std::free(demangled);
+  if (name.rfind("ui::", 0) == 0) name = name.substr(4);
+  return name;
+}
+
+}  // namespace ui

@@ -1,0 +1,159 @@
+#pragma once
+// The render tree: objects that lay out, paint and hit-test. Elements own their render objects;
+// the tree itself only links them.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/painting/canvas.hpp"
+#include "platform/ui/rendering/box_constraints.hpp"
+#include "platform/ui/rendering/hit_test.hpp"
+
+namespace ui {
+
+class RenderObject;
+class PipelineOwner;
+
+// Data a parent keeps on each child (its offset, flex factor, position in a stack ...).
+class ParentData {
+ public:
+  virtual ~ParentData() = default;
+};
+
+enum class Clip { none, hardEdge, antiAlias, antiAliasWithSaveLayer };
+
+// Paints render objects onto a canvas.
+class PaintingContext {
+ public:
+  explicit PaintingContext(Canvas& canvas) : canvas_(canvas) {}
+  Canvas& canvas() { return canvas_; }
+
+  using Painter = std::function<void(PaintingContext&, Offset)>;
+  // Paints a child; an error in its paint is reported and the frame goes on.
+  void paintChild(RenderObject& child, Offset offset);
+  void pushClipRect(Offset offset, const Rect& clipRect, const Painter& painter, Clip clip = Clip::hardEdge);
+  void pushClipRRect(Offset offset, const RRect& clipRRect, const Painter& painter, Clip clip = Clip::antiAlias);
+  void pushClipPath(Offset offset, const Path& clipPath, const Painter& painter, Clip clip = Clip::antiAlias);
+  void pushTransform(Offset offset, const Matrix4& transform, const Painter& painter);
+  // alpha 0..255
+  void pushOpacity(Offset offset, int alpha, const Painter& painter);
+  void pushColorFilter(Offset offset, const ColorFilter& filter, const Painter& painter);
+
+ private:
+  Canvas& canvas_;
+};
+
+// Keeps the render objects that need layout and decides when paint is due.
+class PipelineOwner {
+ public:
+  explicit PipelineOwner(std::function<void()> onNeedVisualUpdate = {}) : onNeedVisualUpdate_(std::move(onNeedVisualUpdate)) {}
+  ~PipelineOwner();
+  PipelineOwner(const PipelineOwner&) = delete;
+  PipelineOwner& operator=(const PipelineOwner&) = delete;
+
+  RenderObject* rootNode() const { return root_; }
+  void setRootNode(RenderObject* root);
+
+  void requestVisualUpdate();
+  void flushLayout();
+  bool needsPaint() const { return needsPaint_; }
+  void markNeedsPaint();
+  // Paints the whole tree from the root when anything changed since the last paint.
+  bool flushPaint(Canvas& canvas);
+  bool debugDoingLayout() const { return doingLayout_; }
+  std::size_t layoutCount() const { return layoutCount_; }
+
+ private:
+  friend class RenderObject;
+  void addNodeNeedingLayout(RenderObject* node);
+  void removeNode(RenderObject* node);
+
+  std::function<void()> onNeedVisualUpdate_;
+  RenderObject* root_ = nullptr;
+  std::vector<RenderObject*> nodesNeedingLayout_;
+  bool needsPaint_ = true;
+  bool doingLayout_ = false;
+  std::size_t layoutCount_ = 0;
+};
+
+class RenderObject : public HitTestTarget {
+ public:
+  RenderObject();
+  ~RenderObject() override;
+
+  RenderObject* parent() const { return parent_; }
+  ParentData* parentData() const { return parentData_.get(); }
+  void setParentData(std::unique_ptr<ParentData> data) { parentData_ = std::move(data); }
+  // Gives a new child the parent data this parent needs.
+  virtual void setupParentData(RenderObject& child);
+  int depth() const { return depth_; }
+  PipelineOwner* owner() const { return owner_; }
+  bool attached() const { return owner_ != nullptr; }
+
+  virtual void attach(PipelineOwner& owner);
+  virtual void detach();
+  virtual void visitChildren(const std::function<void(RenderObject&)>& visitor) const;
+
+  // Child management as elements drive it. Single-child objects take setChildFromElement;
+  // containers take setChildrenFromElements (the full list in order). A child being destroyed
+  // calls removeChildFromElement on its parent.
+  virtual void setChildFromElement(RenderObject* child);
+  virtual void setChildrenFromElements(const std::vector<RenderObject*>& children);
+  virtual void removeChildFromElement(RenderObject* child);
+
+  // Layout.
+  void markNeedsLayout();
+  void markParentNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  void layout(const Constraints& constraints, bool parentUsesSize = false);
+  bool hasConstraints() const { return hasConstraints_; }
+  virtual bool sizedByParent() const { return false; }
+  virtual void performResize() {}
+  virtual void performLayout() = 0;
+  // Runs a callback that may change the subtree during this object's layout (LayoutBuilder).
+  void invokeLayoutCallback(const std::function<void()>& callback);
+  void scheduleInitialLayout();
+
+  // Paint.
+  void markNeedsPaint();
+  virtual void paint(PaintingContext& context, Offset offset);
+  // Multiplies `transform` by the transform from this object's coordinates to the child's paint
+  // coordinates (offset, scale...).
+  virtual void applyPaintTransform(const RenderObject& child, Matrix4& transform) const;
+  // Transform from this object's coordinates to the ancestor's (the root when null).
+  Matrix4 getTransformTo(const RenderObject* ancestor) const;
+  virtual Rect paintBounds() const = 0;
+
+  virtual std::string debugName() const;
+
+  // For containers being destroyed: their children no longer have a parent.
+  void clearParentLink() { parent_ = nullptr; }
+
+ protected:
+  void adoptChild(RenderObject& child);
+  void dropChild(RenderObject& child);
+  // Store constraints; answer whether they differ from the last ones.
+  virtual bool updateConstraints(const Constraints& constraints) = 0;
+  void redepthChild(RenderObject& child);
+
+ private:
+  friend class PipelineOwner;
+  void layoutWithoutResize();
+  void cleanRelayoutBoundary();
+  void propagateRelayoutBoundary();
+
+  RenderObject* parent_ = nullptr;
+  std::unique_ptr<ParentData> parentData_;
+  int depth_ = 0;
+  PipelineOwner* owner_ = nullptr;
+  RenderObject* relayoutBoundary_ = nullptr;
+  bool needsLayout_ = true;
+  bool hasConstraints_ = false;
+  bool doingThisLayoutWithCallback_ = false;
+};
+
+// Turns the current exception into an error report for the rendering library.
+void reportRenderingError(const std::string& context);
+
+}  // namespace ui

@@ -1,0 +1,156 @@
+#include "platform/ui/rendering/render_paragraph.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/gestures/tap.hpp"
+
+namespace ui {
+
+namespace {
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
+}
+
+RenderParagraph::RenderParagraph(InlineSpanPtr text, Config config) : painter_(std::move(text)), config_(config) {
+  configurePainter(painter_);
+}
+
+RenderParagraph::~RenderParagraph() = default;
+
+void RenderParagraph::configurePainter(TextPainter& p) const {
+  p.setTextAlign(config_.textAlign);
+  p.setTextDirection(config_.textDirection);
+  p.setTextScaleFactor(config_.textScaleFactor);
+  p.setMaxLines(config_.maxLines);
+  p.setEllipsis(config_.overflow == TextOverflow::ellipsis ? std::optional<std::string>(kEllipsis) : std::nullopt);
+  p.setTextWidthBasis(config_.textWidthBasis);
+}
+
+void RenderParagraph::setText(InlineSpanPtr text) {
+  bool same = painter_.text() && text && painter_.text()->sameLayout(*text);
+  painter_.setText(std::move(text));
+  if (!same) markNeedsLayout();
+}
+
+void RenderParagraph::setConfig(const Config& c) {
+  if (c == config_) return;
+  config_ = c;
+  configurePainter(painter_);
+  markNeedsLayout();
+}
+
+void RenderParagraph::setupParentData(RenderObject& child) {
+  if (!dynamic_cast<BoxParentData*>(child.parentData())) child.setParentData(std::make_unique<BoxParentData>());
+}
+
+void RenderParagraph::layoutChildren(const BoxConstraints& c) {
+  std::vector<PlaceholderDimensions> dims;
+  // Placeholders come in text order, which is the order of the children.
+  std::vector<const PlaceholderSpan*> spans;
+  if (painter_.text()) {
+    painter_.text()->visit([&](const InlineSpan& s) {
+      if (auto* p = dynamic_cast<const PlaceholderSpan*>(&s)) spans.push_back(p);
+      return true;
+    });
+  }
+  std::size_t i = 0;
+  for (RenderBox* child : children()) {
+    child->layout(BoxConstraints(0, c.maxWidth, 0, kInfinity), true);
+    PlaceholderDimensions d;
+    d.size = child->size();
+    if (i < spans.size()) {
+      d.alignment = spans[i]->alignment;
+      d.baseline = spans[i]->baseline;
+      if (d.alignment == PlaceholderAlignment::baseline) d.baselineOffset = child->getDistanceToBaseline(d.baseline);
+    }
+    dims.push_back(d);
+    ++i;
+  }
+  painter_.setPlaceholderDimensions(std::move(dims));
+}
+
+void RenderParagraph::layoutText(double minWidth, double maxWidth) {
+  bool widthMatters = config_.softWrap || config_.overflow == TextOverflow::ellipsis;
+  painter_.layout(minWidth, widthMatters ? maxWidth : kInfinity);
+}
+
+void RenderParagraph::performLayout() {
+  const BoxConstraints& c = constraints();
+  layoutChildren(c);
+  layoutText(c.minWidth, c.maxWidth);
+  auto boxes = painter_.inlinePlaceholderBoxes();
+  std::size_t i = 0;
+  for (RenderBox* child : children()) {
+    boxData(*child).offset = i < boxes.size() ? boxes[i].rect.topLeft() : Offset{-1e9, -1e9};
+    ++i;
+  }
+  Size textSize = painter_.size();
+  setSize(c.constrain(textSize));
+  bool widthOverflow = size().width < textSize.width;
+  bool heightOverflow = size().height < textSize.height || painter_.didExceedMaxLines();
+  overflowed_ = widthOverflow || heightOverflow;
+  needsClip_ = overflowed_ && config_.overflow != TextOverflow::visible;
+}
+
+Size RenderParagraph::computeDryLayout(const BoxConstraints& c) const {
+  TextPainter p(painter_.text());
+  configurePainter(p);
+  bool widthMatters = config_.softWrap || config_.overflow == TextOverflow::ellipsis;
+  p.layout(c.minWidth, widthMatters ? c.maxWidth : kInfinity);
+  return c.constrain(p.size());
+}
+
+void RenderParagraph::paint(PaintingContext& context, Offset offset) {
+  if (!painter_.paragraph()) return;
+  auto body = [this](PaintingContext& ctx, Offset o) {
+    painter_.paint(ctx.canvas(), o);
+    auto boxes = painter_.inlinePlaceholderBoxes();
+    std::size_t i = 0;
+    for (RenderBox* child : children()) {
+      if (i < boxes.size()) ctx.paintChild(*child, o + boxData(*child).offset);
+      ++i;
+    }
+  };
+  if (needsClip_) {
+    context.pushClipRect(offset, paintBounds(), body);
+  } else {
+    body(context, offset);
+  }
+}
+
+bool RenderParagraph::hitTestChildren(BoxHitTestResult& result, Offset position) {
+  auto boxes = painter_.inlinePlaceholderBoxes();
+  std::size_t i = 0;
+  for (RenderBox* child : children()) {
+    if (i >= boxes.size()) break;
+    Offset o = boxData(*child).offset;
+    if (result.addWithPaintOffset(o, position, [child](BoxHitTestResult& r, Offset p) { return child->hitTest(r, p); }))
+      return true;
+    ++i;
+  }
+  return false;
+}
+
+void RenderParagraph::handleEvent(const PointerEvent& event, const HitTestEntry&) {
+  if (event.kind != PointerEventKind::down) return;
+  const TextSpan* span = painter_.spanAt(painter_.getPositionForOffset(event.localPosition));
+  if (!span || !span->onTap) return;
+  if (!spanTap_) spanTap_ = std::make_unique<TapGestureRecognizer>();
+  spanTap_->onTap = span->onTap;
+  spanTap_->addPointer(event);
+}
+
+double RenderParagraph::computeMinIntrinsicWidth(double) const { return painter_.minIntrinsicWidth(); }
+double RenderParagraph::computeMaxIntrinsicWidth(double) const { return painter_.maxIntrinsicWidth(); }
+double RenderParagraph::computeMinIntrinsicHeight(double w) const { return computeMaxIntrinsicHeight(w); }
+double RenderParagraph::computeMaxIntrinsicHeight(double w) const {
+  TextPainter p(painter_.text());
+  configurePainter(p);
+  p.layout(0, w);
+  return p.height();
+}
+
+std::optional<double> RenderParagraph::computeDistanceToActualBaseline(TextBaseline b) const {
+  return painter_.computeDistanceToActualBaseline(b);
+}
+
+}  // namespace ui

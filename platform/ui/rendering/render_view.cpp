@@ -1,0 +1,65 @@
+#include "platform/ui/rendering/render_view.hpp"
+
+#include "platform/runtime/errors.hpp"
+
+namespace ui {
+
+RenderView::~RenderView() {
+  if (child_) child_->clearParentLink();
+}
+
+void RenderView::setConfiguration(ViewConfiguration c) {
+  if (c == config_) return;
+  config_ = c;
+  markNeedsLayout();
+}
+
+void RenderView::setChild(RenderBox* child) {
+  if (child_ == child) return;
+  if (child_) dropChild(*child_);
+  child_ = child;
+  if (child_) adoptChild(*child_);
+}
+
+void RenderView::setChildFromElement(RenderObject* child) {
+  if (child && !dynamic_cast<RenderBox*>(child)) throw runtime::ArgumentError("the root view takes a box child");
+  setChild(static_cast<RenderBox*>(child));
+}
+
+void RenderView::removeChildFromElement(RenderObject* child) {
+  if (child && child == child_) setChild(nullptr);
+}
+
+void RenderView::visitChildren(const std::function<void(RenderObject&)>& visitor) const {
+  if (child_) visitor(*child_);
+}
+
+void RenderView::prepareInitialFrame() { scheduleInitialLayout(); }
+
+void RenderView::performLayout() {
+  if (child_) child_->layout(BoxConstraints::tight(config_.size));
+}
+
+void RenderView::paint(PaintingContext& context, Offset offset) {
+  if (child_) context.paintChild(*child_, offset);
+}
+
+bool RenderView::hitTest(HitTestResult& result, Offset position) {
+  if (child_) {
+    BoxHitTestResult box;
+    child_->hitTest(box, position);
+    for (const auto& e : box.path()) result.addEntry(e);
+  }
+  result.add(*this);
+  return true;
+}
+
+bool RenderView::compositeFrame() {
+  if (!owner() || !owner()->needsPaint()) return false;
+  frame_.clear();
+  bool painted = owner()->flushPaint(frame_);
+  if (painted) ++frameCount_;
+  return painted;
+}
+
+}  // namespace ui

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/errors.hpp"
+#include "platform/runtime/testing/fake_loop.hpp"
+#include "platform/runtime/text.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/text_input/focus_node.hpp"
+#include "platform/ui/text_input/text_editing_controller.hpp"
+#include "platform/ui/text_input/text_input.hpp"
+#include "platform/ui/text_input/text_input_formatter.hpp"
+
+namespace {
+
+// A family emoji: seven code points joined by zero-width joiners, one user-perceived character.
+const std::string kFamily = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6";
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(LengthLimit, TheCharacterAfterTheLimitIsRefusedAndEmojiCountOnce) {
+  ui::LengthLimitingTextInputFormatter limit(50);
+  auto full = ui::TextEditingValue::withCaretAtEnd(repeat("a", 49) + kFamily);
+  ASSERT_EQ(runtime::graphemeCount(full.text), 50u);
+  // Typing at the limit: refused, the old value stays.
+  auto typed = full.replaceSelection("b");
+  EXPECT_EQ(limit.formatEditUpdate(full, typed), full);
+  // 49 + the emoji from 49: accepted whole although it is many code points.
+  auto almost = ui::TextEditingValue::withCaretAtEnd(repeat("a", 49));
+  EXPECT_EQ(limit.formatEditUpdate(almost, almost.replaceSelection(kFamily)).text, full.text);
+  // A long paste is cut at the limit with the caret inside.
+  auto empty = ui::TextEditingValue::withCaretAtEnd("");
+  auto pasted = limit.formatEditUpdate(empty, empty.replaceSelection(repeat(kFamily, 60)));
+  EXPECT_EQ(runtime::graphemeCount(pasted.text), 50u);
+  EXPECT_EQ(pasted.selection.baseOffset, static_cast<int>(runtime::utf16Length(pasted.text)));
+  // No limit: anything goes.
+  EXPECT_EQ(ui::LengthLimitingTextInputFormatter(std::nullopt).formatEditUpdate(full, typed), typed);
+}
+
+TEST(TextEditingValue, ReplacingTheSelectionWorksInUtf16Offsets) {
+  ui::TextEditingValue v{"a" + kFamily + "z", {1, 12}, {}};  // the emoji is 11 UTF-16 units
+  auto out = v.replaceSelection("\xE4\xB8\xAD");                 // 中
+  EXPECT_EQ(out.text, "a\xE4\xB8\xAD" "z");
+  EXPECT_EQ(out.selection, ui::TextSelection::collapsed(2));
+  // Offsets past the end and invalid selections go to the end.
+  EXPECT_EQ((ui::TextEditingValue{"ab", {9, 9}, {}}).replaceSelection("c").text, "abc");
+  EXPECT_EQ(ui::utf8OffsetOfUtf16(kFamily, 1), 0u);  // inside a surrogate pair: the pair's start
+}
+
+TEST(TextEditingController, TellsListenersAboutChangesOnly) {
+  ui::TextEditingController c("hi");
+  int heard = 0;
+  c.addListener([&] { ++heard; });
+  c.setText("hi");
+  EXPECT_EQ(heard, 0);
+  c.setText("ho");
+  c.clear();
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(c.text(), "");
+  EXPECT_THROW(c.setSelection({4, 4}), runtime::ArgumentError);
+  // Invalid UTF-8 from outside is repaired, never kept.
+  c.setText(std::string("x\xFF"));
+  EXPECT_TRUE(runtime::isValidUtf8(c.text()));
+}
+
+TEST(FocusNode, OneNodeHasTheFocusAndChangesArriveInAMicrotask) {
+  runtime::testing::FakeLoop loop;
+  ui::FocusNode a("a"), b("b");
+  std::vector<std::string> heard;
+  a.addListener([&] { heard.push_back(std::string("a:") + (a.hasFocus() ? "on" : "off")); });
+  b.addListener([&] { heard.push_back(std::string("b:") + (b.hasFocus() ? "on" : "off")); });
+  a.requestFocus();
+  EXPECT_FALSE(a.hasFocus());
+  loop.flush();
+  EXPECT_TRUE(a.hasFocus());
+  b.requestFocus();
+  loop.flush();
+  EXPECT_FALSE(a.hasFocus());
+  EXPECT_TRUE(b.hasFocus());
+  b.unfocus();
+  loop.flush();
+  EXPECT_EQ(ui::FocusManager::instance().primaryFocus(), nullptr);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:on", "a:off", "b:on", "b:off"}));
+  ui::FocusNode locked("locked", false);
+  locked.requestFocus();
+  loop.flush();
+  EXPECT_FALSE(locked.hasFocus());
+}
+
+TEST(FocusNode, ANodeDisposedWithTheFocusLeavesNothingFocused) {
+  runtime::testing::FakeLoop loop;
+  {
+    ui::FocusNode a("a");
+    a.requestFocus();
+    loop.flush();
+    a.dispose();
+  }
+  EXPECT_EQ(ui::FocusManager::instance().primaryFocus(), nullptr);
+  loop.flush();
+}
+
+class RecordingClient : public ui::TextInputClient {
+ public:
+  ui::TextEditingValue currentTextEditingValue() const override { return value; }
+  void updateEditingValue(const ui::TextEditingValue& v) override { value = v; }
+  void connectionClosed() override { closed = true; }
+  ui::TextEditingValue value;
+  bool closed = false;
+};
+
+TEST(TextInput, TheKeyboardCoversTheViewThroughItsInsets) {
+  ui::PlatformDispatcher dispatcher;
+  auto& input = ui::TextInput::instance();
+  RecordingClient client;
+  {
+    auto connection = input.attach(client);
+    connection->show();
+    EXPECT_TRUE(input.keyboardVisible());
+    EXPECT_EQ(dispatcher.viewInsets().bottom, ui::TextInput::kDefaultKeyboardHeight * dispatcher.devicePixelRatio());
+    EXPECT_TRUE(input.enterText("hello"));
+    EXPECT_EQ(client.value.text, "hello");
+    EXPECT_EQ(client.value.selection, ui::TextSelection::collapsed(5));
+  }
+  // Closing the connection hides the keyboard; typing reaches nobody.
+  EXPECT_FALSE(input.keyboardVisible());
+  EXPECT_EQ(dispatcher.viewInsets().bottom, 0);
+  EXPECT_FALSE(input.enterText("lost"));
+  auto again = input.attach(client);
+  again->show();
+  input.closeConnectionFromPlatform();
+  EXPECT_TRUE(client.closed);
+  EXPECT_FALSE(again->attached());
+  EXPECT_EQ(dispatcher.viewInsets().bottom, 0);
+}
+
+}  // namespace

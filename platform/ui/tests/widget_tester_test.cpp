@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/errors.hpp"
+#include "platform/ui/animation/animation_controller.hpp"
+#include "platform/ui/navigation/app.hpp"
+#include "platform/ui/navigation/page_routes.hpp"
+#include "platform/ui/rendering/render_view.hpp"
+#include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/text.hpp"
+
+namespace ui {
+namespace {
+
+using testing::WidgetTester;
+namespace find = testing::find;
+
+TEST(WidgetTester, FindersByTextKeyTypeAndRelation) {
+  WidgetTester t;
+  t.pumpWidget(make<Column>({.children = {
+                                 make<Padding>({.key = valueKey("first"), .padding = EdgeInsets::all(1), .child = make<Text>("same")}),
+                                 make<Padding>({.key = valueKey("second"), .padding = EdgeInsets::all(2), .child = make<Text>("same")}),
+                                 make<Text>("other words here"),
+                             }}));
+  EXPECT_EQ(find::text("same").count(), 2u);
+  EXPECT_EQ(find::textContaining("words").count(), 1u);
+  EXPECT_EQ(find::byType<Padding>().count(), 2u);
+  EXPECT_EQ(find::descendant(find::byKey(valueKey("second")), find::text("same")).count(), 1u);
+  EXPECT_EQ(t.widget<Padding>(find::ancestor(find::text("same").last(), find::byType<Padding>())).padding, EdgeInsets::all(2));
+  EXPECT_EQ(t.widget<Padding>(find::byType<Padding>().at(0)).padding, EdgeInsets::all(1));
+  EXPECT_FALSE(find::byType<Padding>().at(5).exists());
+  EXPECT_EQ(find::byWidgetPredicate([](const Widget& w) {
+              auto* p = dynamic_cast<const Padding*>(&w);
+              return p && p->padding.left > 1;
+            }).count(),
+            1u);
+  // One element is asked for; two is a mistake in the test.
+  EXPECT_THROW(t.element(find::text("same")), std::logic_error);
+  // Centred in the column: (800 - 56) / 2, one pixel of padding down.
+  EXPECT_EQ(t.getRect(find::text("same").first()), Rect::fromLTWH(372, 1, 56, 14));
+}
+
+class Forever : public WidgetWith<StatefulWidget, KeyedSubtreeArgs> {
+ public:
+  using WidgetWith::WidgetWith;
+  class S : public State<Forever>, public SingleTickerProviderStateMixin {
+   public:
+    std::unique_ptr<AnimationController> c;
+    void initState() override {
+      c = std::make_unique<AnimationController>(*this, runtime::milliseconds(100));
+      c->repeat();
+    }
+    void dispose() override { c->dispose(); }
+    WidgetPtr build(BuildContext&) override { return make<Text>("spinning"); }
+  };
+  std::unique_ptr<StateBase> createState() const override { return std::make_unique<S>(); }
+};
+
+TEST(WidgetTester, PumpAndSettleGivesUpOnEndlessAnimations) {
+  WidgetTester t;
+  t.pumpWidget(make<Forever>(KeyedSubtreeArgs{}));
+  EXPECT_THROW(t.pumpAndSettle(runtime::milliseconds(100), runtime::seconds(2)), runtime::StateError);
+  t.pumpWidget(make<Text>("still"));
+  EXPECT_EQ(t.pumpAndSettle(), 1);
+}
+
+TEST(WidgetTester, ViewOverridesAndBackButton) {
+  WidgetTester t;
+  t.setLogicalSize({390, 844});
+  t.setDevicePixelRatio(2);
+  auto key = makeGlobalKey<NavigatorState>();
+  t.pumpWidget(make<MaterialApp>({.navigatorKey = key, .home = make<Text>("home")}));
+  EXPECT_EQ(t.binding().renderView().size(), (Size{390, 844}));
+  key->currentState()->push(std::make_shared<MaterialPageRoute>(PageRouteArgs{.builder = [](BuildContext&) { return make<Text>("detail"); }}));
+  t.pumpAndSettle();
+  EXPECT_TRUE(find::text("detail").exists());
+  EXPECT_TRUE(t.pageBack());
+  t.pumpAndSettle();
+  EXPECT_TRUE(find::text("home").exists());
+  // On the first route the back action is left to the system.
+  EXPECT_FALSE(t.pageBack());
+}
+
+TEST(WidgetTester, TakeExceptionHandsOverReportedErrors) {
+  WidgetTester t;
+  t.pumpWidget(make<Builder>([](BuildContext&) -> WidgetPtr { throw runtime::FormatException("bad"); }));
+  auto e = t.takeException();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(runtime::errorText(e), "FormatException: bad");
+  EXPECT_EQ(t.takeException(), nullptr);
+}
+
+}  // namespace
+}  // namespace ui

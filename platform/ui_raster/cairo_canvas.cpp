@@ -1,0 +1,621 @@
+#include "platform/ui_raster/cairo_canvas.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "platform/runtime/debug_print.hpp"
+#include "platform/ui/painting/bitmap.hpp"
+#include "platform/ui/painting/gradient.hpp"
+#include "platform/ui/text/paragraph.hpp"
+#include "platform/ui_raster/blur.hpp"
+#include "platform/ui_raster/cairo_shapes.hpp"
+#include "platform/ui_raster/color_blend.hpp"
+#include "platform/ui_raster/pango_fonts.hpp"
+#include "platform/ui_raster/pango_paragraph.hpp"
+#include "platform/ui_raster/paragraph_painter.hpp"
+#include "platform/ui_raster/raster_handles.hpp"
+
+namespace ui {
+
+using namespace raster;
+
+namespace {
+
+// Offscreen masks for blurred paints bigger than this many pixels are drawn without blur.
+constexpr double kMaxBlurPixels = 16.0 * 1024 * 1024;
+// Images a cairo surface can hold.
+constexpr int kMaxImageSide = 32767;
+constexpr std::size_t kImageCacheSize = 32;
+
+bool finiteMatrix(const cairo_matrix_t& m) {
+  return std::isfinite(m.xx) && std::isfinite(m.yx) && std::isfinite(m.xy) && std::isfinite(m.yy) &&
+         std::isfinite(m.x0) && std::isfinite(m.y0);
+}
+
+Rect sorted(const Rect& r) {
+  return Rect::fromLTRB(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                        std::max(r.top, r.bottom));
+}
+
+// Device-space bounds of a user-space box.
+Rect deviceBounds(cairo_t* cr, double x1, double y1, double x2, double y2) {
+  double xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
+  Rect out;
+  for (int i = 0; i < 4; ++i) {
+    double x = xs[i], y = ys[i];
+    cairo_user_to_device(cr, &x, &y);
+    Rect p = Rect::fromLTRB(x, y, x, y);
+    out = i == 0 ? p : out.expandToInclude(p);
+  }
+  return out;
+}
+
+cairo_extend_t toExtend(TileMode mode) {
+  switch (mode) {
+    case TileMode::clamp: return CAIRO_EXTEND_PAD;
+    case TileMode::repeated: return CAIRO_EXTEND_REPEAT;
+    case TileMode::mirror: return CAIRO_EXTEND_REFLECT;
+    case TileMode::decal: return CAIRO_EXTEND_NONE;
+  }
+  return CAIRO_EXTEND_PAD;
+}
+
+cairo_filter_t toFilter(FilterQuality q) {
+  switch (q) {
+    case FilterQuality::none: return CAIRO_FILTER_NEAREST;
+    case FilterQuality::low: return CAIRO_FILTER_BILINEAR;
+    case FilterQuality::medium: return CAIRO_FILTER_GOOD;
+    case FilterQuality::high: return CAIRO_FILTER_BEST;
+  }
+  return CAIRO_FILTER_BILINEAR;
+}
+
+PatternPtr gradientPattern(const Shader& shader, double opacity, const std::optional<ColorFilter>& filter) {
+  const Gradient& g = *shader.gradient;
+  const Rect rect = shader.rect;
+  std::vector<double> stops = g.resolvedStops();
+  if (g.colors.empty() || stops.size() != g.colors.size()) return {};
+  auto finalColor = [&](Color c) {
+    if (filter) c = applyColorFilter(*filter, c);
+    return c.withOpacity(c.opacity() * opacity);
+  };
+  PatternPtr p;
+  if (auto* linear = dynamic_cast<const LinearGradient*>(&g)) {
+    Offset a = linear->begin.withinRect(rect), b = linear->end.withinRect(rect);
+    p.reset(cairo_pattern_create_linear(a.dx, a.dy, b.dx, b.dy));
+  } else if (auto* radial = dynamic_cast<const RadialGradient*>(&g)) {
+    Offset c = radial->center.withinRect(rect);
+    double r = radial->radius * std::abs(rect.size().shortestSide());
+    if (!(r > 0) || !std::isfinite(r)) {
+      Color last = finalColor(g.colors.back());
+      p.reset(cairo_pattern_create_rgba(last.red() / 255.0, last.green() / 255.0, last.blue() / 255.0, last.opacity()));
+      return p;
+    }
+    p.reset(cairo_pattern_create_radial(c.dx, c.dy, 0, c.dx, c.dy, r));
+  } else {
+    // A kind this canvas does not know: its colours from left to right.
+    double mid = (rect.top + rect.bottom) / 2;
+    p.reset(cairo_pattern_create_linear(rect.left, mid, rect.right, mid));
+  }
+  double previous = 0;
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    // Stops only go forward, as the platform's shaders take them.
+    double t = std::isfinite(stops[i]) ? std::clamp(stops[i], 0.0, 1.0) : previous;
+    t = std::max(t, previous);
+    previous = t;
+    Color c = finalColor(g.colors[i]);
+    cairo_pattern_add_color_stop_rgba(p.get(), t, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity());
+  }
+  cairo_pattern_set_extend(p.get(), toExtend(g.tileMode));
+  return p;
+}
+
+void setSource(cairo_t* cr, const Paint& paint) {
+  if (paint.shader && paint.shader->gradient && isFinite(paint.shader->rect)) {
+    if (PatternPtr pattern = gradientPattern(*paint.shader, paint.color.opacity(), paint.colorFilter)) {
+      cairo_set_source(cr, pattern.get());
+      return;
+    }
+  }
+  Color c = paint.color;
+  if (paint.colorFilter) c = applyColorFilter(*paint.colorFilter, c);
+  setSourceColor(cr, c);
+}
+
+void applyStroke(cairo_t* cr, const Paint& paint) {
+  double width = paint.strokeWidth;
+  if (!std::isfinite(width) || width <= 0) {
+    // A hairline: one device pixel whatever the transform.
+    double dx = 1, dy = 0;
+    cairo_device_to_user_distance(cr, &dx, &dy);
+    width = std::hypot(dx, dy);
+  }
+  cairo_set_line_width(cr, width);
+  switch (paint.strokeCap) {
+    case StrokeCap::butt: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+    case StrokeCap::round: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+    case StrokeCap::square: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+  }
+  switch (paint.strokeJoin) {
+    case StrokeJoin::miter: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+    case StrokeJoin::round: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+    case StrokeJoin::bevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+  }
+  cairo_set_miter_limit(cr, 4.0);
+}
+
+// Cairo premultiplied ARGB pixels from a bitmap, with a colour filter applied to each pixel.
+SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>& filter) {
+  int w = bitmap.width(), h = bitmap.height();
+  if (w > kMaxImageSide || h > kMaxImageSide) return {};
+  SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return {};
+  cairo_surface_flush(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  int stride = cairo_image_surface_get_stride(s.get());
+  const auto& px = bitmap.pixels();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
+      std::uint32_t r = px[i], g = px[i + 1], b = px[i + 2], a = px[i + 3];
+      if (filter) {
+        Color c = applyColorFilter(*filter, Color::fromARGB(static_cast<int>(a), static_cast<int>(r), static_cast<int>(g),
+                                                            static_cast<int>(b)));
+        r = static_cast<std::uint32_t>(c.red());
+        g = static_cast<std::uint32_t>(c.green());
+        b = static_cast<std::uint32_t>(c.blue());
+        a = static_cast<std::uint32_t>(c.alpha());
+      }
+      auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+      std::uint32_t value = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
+      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4, &value, 4);
+    }
+  }
+  cairo_surface_mark_dirty(s.get());
+  return s;
+}
+
+struct SaveEntry {
+  bool layer = false;
+  Paint paint;
+  bool degenerate = false;
+};
+
+struct CachedImage {
+  std::weak_ptr<const Bitmap> owner;
+  const Bitmap* key = nullptr;
+  std::optional<ColorFilter> filter;
+  SurfacePtr surface;
+};
+
+}  // namespace
+
+struct CairoCanvas::Impl {
+  cairo_t* cr;
+  std::vector<SaveEntry> stack;
+  // Set while the transform cannot be inverted: nothing drawn then would be visible.
+  bool degenerate = false;
+  std::shared_ptr<PangoFonts> fonts;
+  GObjectPtr<PangoContext> textContext;
+  std::vector<CachedImage> images;
+  bool reportedError = false;
+
+  explicit Impl(cairo_t* c) : cr(cairo_reference(c)) {}
+  ~Impl() { cairo_destroy(cr); }
+
+  void checkStatus() {
+    cairo_status_t status = cairo_status(cr);
+    if (status != CAIRO_STATUS_SUCCESS && !reportedError) {
+      reportedError = true;
+      runtime::debugPrint(std::string("CairoCanvas: cairo stopped drawing: ") + cairo_status_to_string(status));
+    }
+  }
+
+  void concat(const cairo_matrix_t& m) {
+    if (degenerate) return;
+    cairo_matrix_t current, next;
+    cairo_get_matrix(cr, &current);
+    cairo_matrix_multiply(&next, &m, &current);
+    double det = next.xx * next.yy - next.xy * next.yx;
+    cairo_matrix_t probe = next;
+    if (!finiteMatrix(next) || !(std::abs(det) > 1e-12) || cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) {
+      degenerate = true;
+      return;
+    }
+    cairo_set_matrix(cr, &next);
+  }
+
+  template <class Build>
+  void drawShape(const Paint& paint, Build build, bool stroke, cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
+    if (degenerate) return;
+    if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma) && drawBlurred(paint, build, stroke, rule)) return;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    build(cr);
+    cairo_set_fill_rule(cr, rule);
+    cairo_set_antialias(cr, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr, toCairoOperator(paint.blendMode));
+    setSource(cr, paint);
+    if (stroke) {
+      applyStroke(cr, paint);
+      cairo_stroke(cr);
+    } else if (isUnbounded(paint.blendMode)) {
+      // Cairo would apply these modes to the whole clip; the platform only under the shape.
+      cairo_clip(cr);
+      cairo_paint(cr);
+    } else {
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    checkStatus();
+  }
+
+  static bool isUnbounded(BlendMode mode) {
+    return mode == BlendMode::srcIn || mode == BlendMode::srcOut || mode == BlendMode::dstIn || mode == BlendMode::dstATop;
+  }
+
+  // Draws the shape into an offscreen mask, blurs it and composites it. False when the mask
+  // would be too big, so the caller draws it sharp instead.
+  template <class Build>
+  bool drawBlurred(const Paint& paint, Build build, bool stroke, cairo_fill_rule_t rule) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+    double sigma = std::min(paint.maskBlurSigma * scale, kMaxBlurSigma);
+    double pad = std::ceil(3 * sigma) + 2;
+
+    cairo_save(cr);
+    cairo_new_path(cr);
+    build(cr);
+    cairo_set_fill_rule(cr, rule);
+    double x1, y1, x2, y2;
+    if (stroke) {
+      applyStroke(cr, paint);
+      cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    } else {
+      cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    }
+    cairo_new_path(cr);
+    Rect area = deviceBounds(cr, x1, y1, x2, y2).inflate(pad);
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    area = area.intersect(deviceBounds(cr, x1, y1, x2, y2).inflate(pad));
+    double left = std::floor(area.left), top = std::floor(area.top);
+    double w = std::ceil(area.right) - left, h = std::ceil(area.bottom) - top;
+    if (!(w > 0 && h > 0)) {
+      cairo_restore(cr);
+      return true;  // nothing of it is visible
+    }
+    if (w * h > kMaxBlurPixels || w > kMaxImageSide || h > kMaxImageSide) {
+      cairo_restore(cr);
+      return false;
+    }
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
+      cairo_restore(cr);
+      return false;
+    }
+    {
+      CairoPtr off(cairo_create(mask.get()));
+      cairo_translate(off.get(), -left, -top);
+      cairo_transform(off.get(), &m);
+      build(off.get());
+      cairo_set_fill_rule(off.get(), rule);
+      setSource(off.get(), paint);
+      if (stroke) {
+        applyStroke(off.get(), paint);
+        cairo_stroke(off.get());
+      } else {
+        cairo_fill(off.get());
+      }
+    }
+    cairo_surface_flush(mask.get());
+    gaussianBlurArgb32(cairo_image_surface_get_data(mask.get()), static_cast<int>(w), static_cast<int>(h),
+                       cairo_image_surface_get_stride(mask.get()), sigma);
+    cairo_surface_mark_dirty(mask.get());
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, toCairoOperator(paint.blendMode));
+    cairo_set_source_surface(cr, mask.get(), left, top);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    checkStatus();
+    return true;
+  }
+
+  cairo_surface_t* imageSurface(const std::shared_ptr<const Bitmap>& image, const std::optional<ColorFilter>& filter) {
+    std::erase_if(images, [](const CachedImage& c) { return c.owner.expired(); });
+    for (auto& c : images)
+      if (c.key == image.get() && c.filter == filter && c.owner.lock() == image) return c.surface.get();
+    SurfacePtr s = bitmapSurface(*image, filter);
+    if (!s) return nullptr;
+    if (images.size() >= kImageCacheSize) images.erase(images.begin());
+    images.push_back({image, image.get(), filter, std::move(s)});
+    return images.back().surface.get();
+  }
+
+  PangoContext* context() {
+    if (!textContext) {
+      fonts = PangoFonts::shared();
+      textContext = fonts->newContext(TextDirection::ltr);
+    }
+    return textContext.get();
+  }
+
+  void restore() {
+    if (stack.empty()) return;
+    SaveEntry e = stack.back();
+    stack.pop_back();
+    if (e.layer) {
+      cairo_pop_group_to_source(cr);
+      if (!e.degenerate) {
+        if (e.paint.colorFilter) {
+          PatternPtr layer(cairo_pattern_reference(cairo_get_source(cr)));
+          cairo_push_group(cr);
+          cairo_set_source(cr, layer.get());
+          cairo_paint(cr);
+          setSourceColor(cr, e.paint.colorFilter->color);
+          cairo_set_operator(cr, toCairoOperator(e.paint.colorFilter->mode));
+          cairo_paint(cr);
+          cairo_pop_group_to_source(cr);
+        }
+        cairo_set_operator(cr, toCairoOperator(e.paint.blendMode));
+        cairo_paint_with_alpha(cr, e.paint.color.opacity());
+      }
+    }
+    cairo_restore(cr);
+    degenerate = e.degenerate;
+    checkStatus();
+  }
+};
+
+CairoCanvas::CairoCanvas(cairo_t* cr) : impl_(std::make_unique<Impl>(cr)) {}
+
+CairoCanvas::~CairoCanvas() { restoreToCount(0); }
+
+cairo_t* CairoCanvas::context() const { return impl_->cr; }
+
+void CairoCanvas::save() {
+  cairo_save(impl_->cr);
+  impl_->stack.push_back({false, {}, impl_->degenerate});
+}
+
+void CairoCanvas::saveLayer(const std::optional<Rect>& bounds, const Paint& paint) {
+  cairo_t* cr = impl_->cr;
+  cairo_save(cr);
+  if (bounds && !impl_->degenerate && isFinite(*bounds)) {
+    cairo_new_path(cr);
+    addRect(cr, sorted(*bounds));
+    cairo_clip(cr);
+  }
+  cairo_push_group(cr);
+  impl_->stack.push_back({true, paint, impl_->degenerate});
+}
+
+void CairoCanvas::restore() { impl_->restore(); }
+
+void CairoCanvas::restoreToCount(int count) {
+  std::size_t target = count > 0 ? static_cast<std::size_t>(count) : 0;
+  while (impl_->stack.size() > target) impl_->restore();
+}
+
+int CairoCanvas::getSaveCount() const { return static_cast<int>(impl_->stack.size()); }
+
+void CairoCanvas::translate(double dx, double dy) {
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, dx, dy);
+  impl_->concat(m);
+}
+
+void CairoCanvas::scale(double sx, double sy) {
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, sx, sy);
+  impl_->concat(m);
+}
+
+void CairoCanvas::rotate(double radians) {
+  if (!std::isfinite(radians)) {
+    impl_->degenerate = true;
+    return;
+  }
+  cairo_matrix_t m;
+  cairo_matrix_init_rotate(&m, radians);
+  impl_->concat(m);
+}
+
+void CairoCanvas::transform(const Matrix4& matrix) {
+  // The 2-D part of the 4x4 transform; perspective is not drawn.
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, matrix.entry(0, 0), matrix.entry(1, 0), matrix.entry(0, 1), matrix.entry(1, 1), matrix.entry(0, 3),
+                    matrix.entry(1, 3));
+  impl_->concat(m);
+}
+
+void CairoCanvas::clipRect(const Rect& rect, ClipOp op, bool antiAlias) {
+  if (impl_->degenerate || !isFinite(rect)) return;
+  cairo_t* cr = impl_->cr;
+  cairo_new_path(cr);
+  Rect r = sorted(rect);
+  if (op == ClipOp::difference) {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    addRect(cr, Rect::fromLTRB(x1, y1, x2, y2).inflate(1));
+    addRect(cr, r);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  } else {
+    addRect(cr, r);
+  }
+  cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void CairoCanvas::clipRRect(const RRect& rrect, bool antiAlias) {
+  if (impl_->degenerate || !isFinite(rrect)) return;
+  cairo_t* cr = impl_->cr;
+  cairo_new_path(cr);
+  addRRect(cr, rrect);
+  cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void CairoCanvas::clipPath(const Path& path, bool antiAlias) {
+  if (impl_->degenerate || !isFinite(path)) return;
+  cairo_t* cr = impl_->cr;
+  cairo_new_path(cr);
+  addPath(cr, path);
+  cairo_set_fill_rule(cr, path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void CairoCanvas::drawColor(Color color, BlendMode mode) {
+  if (impl_->degenerate) return;
+  cairo_t* cr = impl_->cr;
+  cairo_save(cr);
+  cairo_set_operator(cr, toCairoOperator(mode));
+  setSourceColor(cr, color);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
+  if (!isFinite(rect)) return;
+  Rect r = sorted(rect);
+  impl_->drawShape(paint, [&](cairo_t* c) { addRect(c, r); }, paint.style == PaintingStyle::stroke);
+}
+
+void CairoCanvas::drawRRect(const RRect& rrect, const Paint& paint) {
+  if (!isFinite(rrect)) return;
+  impl_->drawShape(paint, [&](cairo_t* c) { addRRect(c, rrect); }, paint.style == PaintingStyle::stroke);
+}
+
+void CairoCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint& paint) {
+  if (!isFinite(outer) || !isFinite(inner)) return;
+  Rect o = sorted(outer.rect), i = sorted(inner.rect);
+  // Like the platform, nothing is drawn unless the inner shape lies within the outer one.
+  if (i.left < o.left || i.top < o.top || i.right > o.right || i.bottom > o.bottom) return;
+  impl_->drawShape(
+      paint,
+      [&](cairo_t* c) {
+        addRRect(c, outer);
+        addRRect(c, inner);
+      },
+      paint.style == PaintingStyle::stroke, CAIRO_FILL_RULE_EVEN_ODD);
+}
+
+void CairoCanvas::drawOval(const Rect& rect, const Paint& paint) {
+  if (!isFinite(rect)) return;
+  impl_->drawShape(paint, [&](cairo_t* c) { addOval(c, rect); }, paint.style == PaintingStyle::stroke);
+}
+
+void CairoCanvas::drawCircle(Offset center, double radius, const Paint& paint) {
+  if (!isFinite(center) || !std::isfinite(radius) || radius < 0) return;
+  drawOval(Rect::fromCenter(center, 2 * radius, 2 * radius), paint);
+}
+
+void CairoCanvas::drawLine(Offset p1, Offset p2, const Paint& paint) {
+  if (!isFinite(p1) || !isFinite(p2)) return;
+  impl_->drawShape(
+      paint,
+      [&](cairo_t* c) {
+        cairo_move_to(c, p1.dx, p1.dy);
+        cairo_line_to(c, p2.dx, p2.dy);
+      },
+      true);
+}
+
+void CairoCanvas::drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint) {
+  if (!isFinite(rect) || !std::isfinite(startAngle) || !std::isfinite(sweepAngle)) return;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  double sweep = std::clamp(sweepAngle, -kTurn, kTurn);
+  impl_->drawShape(
+      paint,
+      [&](cairo_t* c) {
+        if (useCenter) {
+          Offset centre = rect.center();
+          cairo_move_to(c, centre.dx, centre.dy);
+          addArc(c, rect, startAngle, sweep, true);
+          cairo_close_path(c);
+        } else {
+          addArc(c, rect, startAngle, sweep, false);
+        }
+      },
+      paint.style == PaintingStyle::stroke);
+}
+
+void CairoCanvas::drawPath(const Path& path, const Paint& paint) {
+  if (path.isEmpty() || !isFinite(path)) return;
+  impl_->drawShape(paint, [&](cairo_t* c) { addPath(c, path); }, paint.style == PaintingStyle::stroke,
+                   path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+}
+
+void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) {
+  (void)transparentOccluder;  // the occluder is drawn over the shadow either way
+  if (path.isEmpty() || !isFinite(path) || !std::isfinite(elevation) || elevation <= 0 || color.alpha() == 0) return;
+  elevation = std::min(elevation, 1000.0);
+  auto layer = [&](double alphaFactor, double dy, double sigma) {
+    Paint p;
+    p.color = color.withAlpha(static_cast<int>(std::lround(color.alpha() * alphaFactor)));
+    p.maskBlurSigma = sigma;
+    Path shifted = path.shift({0, dy});
+    impl_->drawShape(p, [&](cairo_t* c) { addPath(c, shifted); }, false,
+                     path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  };
+  // An ambient shadow all round and a key-light shadow below, as material surfaces cast them.
+  layer(0.12, 0, elevation * 0.5);
+  layer(0.24, elevation * 0.6, elevation * 0.6);
+}
+
+void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
+                                const Paint& paint) {
+  if (impl_->degenerate || !image || !isFinite(src) || !isFinite(dst)) return;
+  Rect s = sorted(src), d = sorted(dst);
+  if (s.isEmpty() || d.isEmpty()) return;
+  cairo_surface_t* surface = impl_->imageSurface(image, paint.colorFilter);
+  if (!surface) {
+    runtime::debugPrint("CairoCanvas: image too large to draw");
+    return;
+  }
+  cairo_t* cr = impl_->cr;
+  PatternPtr pattern(cairo_pattern_create_for_surface(surface));
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, s.left, s.top);
+  cairo_matrix_scale(&m, s.width() / d.width(), s.height() / d.height());
+  cairo_matrix_translate(&m, -d.left, -d.top);
+  cairo_matrix_t probe = m;
+  if (!finiteMatrix(m) || cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) return;
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  cairo_pattern_set_filter(pattern.get(), toFilter(paint.filterQuality));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  addRect(cr, d);
+  cairo_set_antialias(cr, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_operator(cr, toCairoOperator(paint.blendMode));
+  cairo_set_source(cr, pattern.get());
+  cairo_paint_with_alpha(cr, paint.color.opacity());
+  cairo_restore(cr);
+  impl_->checkStatus();
+}
+
+void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) {
+  if (impl_->degenerate || !paragraph || !isFinite(offset)) return;
+  if (auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
+    pango->paint(impl_->cr, offset);
+  } else {
+    PangoContext* ctx = impl_->context();
+    paintParagraphRuns(impl_->cr, ctx, *impl_->fonts, *paragraph, offset);
+  }
+  impl_->checkStatus();
+}
+
+}  // namespace ui

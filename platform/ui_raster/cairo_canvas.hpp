@@ -1,0 +1,60 @@
+#pragma once
+// A Canvas that draws anti-aliased pixels with cairo. User space is in logical pixels: the
+// context it is given may already scale to device pixels (RasterSurface does that).
+//
+// What it cannot show is skipped rather than failing: non-finite geometry, empty shapes, and
+// everything under a transform that cannot be inverted (a zero scale) until the matching restore.
+// Paragraphs of the Pango engine are drawn with their own glyphs; those of other engines (the
+// fixed-metrics one) get a real glyph centred in each cell the engine measured.
+#include <memory>
+#include <optional>
+
+#include "platform/ui/painting/canvas.hpp"
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+class CairoCanvas final : public Canvas {
+ public:
+  // Draws on cr, which it references for its own lifetime. The save count starts at 0.
+  explicit CairoCanvas(cairo_t* cr);
+  ~CairoCanvas() override;
+  CairoCanvas(const CairoCanvas&) = delete;
+  CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+  void save() override;
+  void saveLayer(const std::optional<Rect>& bounds, const Paint& paint) override;
+  void restore() override;
+  int getSaveCount() const override;
+  void translate(double dx, double dy) override;
+  void scale(double sx, double sy) override;
+  void rotate(double radians) override;
+  void transform(const Matrix4& matrix) override;
+  void clipRect(const Rect& rect, ClipOp op = ClipOp::intersect, bool antiAlias = true) override;
+  void clipRRect(const RRect& rrect, bool antiAlias = true) override;
+  void clipPath(const Path& path, bool antiAlias = true) override;
+  void drawColor(Color color, BlendMode mode) override;
+  void drawRect(const Rect& rect, const Paint& paint) override;
+  void drawRRect(const RRect& rrect, const Paint& paint) override;
+  void drawDRRect(const RRect& outer, const RRect& inner, const Paint& paint) override;
+  void drawOval(const Rect& rect, const Paint& paint) override;
+  void drawCircle(Offset center, double radius, const Paint& paint) override;
+  void drawLine(Offset p1, Offset p2, const Paint& paint) override;
+  void drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint) override;
+  void drawPath(const Path& path, const Paint& paint) override;
+  void drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) override;
+  void drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
+                     const Paint& paint) override;
+  void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) override;
+
+  // Closes every open save and layer, so that all drawing has reached the target.
+  void restoreToCount(int count);
+  cairo_t* context() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+// The font map, family resolution and font descriptions the Pango engine and the canvas's text
+// drawing share (internal). Pango's font maps are not thread-safe: use one from one thread.
+#include <memory>
+#include <string>
+
+#include "platform/ui/text/paragraph.hpp"
+#include "platform/ui/text/text_style.hpp"
+#include "platform/ui_raster/font_families.hpp"
+#include "platform/ui_raster/raster_handles.hpp"
+
+namespace ui::raster {
+
+struct PangoFonts {
+  PangoFonts(FontFamilyOptions options, const std::string& language);
+
+  // A context laying out in logical pixels, without hinting, so that positions do not depend on
+  // the device pixel ratio the text is later drawn at.
+  GObjectPtr<PangoContext> newContext(TextDirection direction) const;
+  // The description of a resolved style at a font size in logical pixels.
+  FontDescriptionPtr describe(const TextStyle& style, double fontSize) const;
+
+  GObjectPtr<PangoFontMap> fontMap;
+  FontFamilies families;
+  PangoLanguage* language = nullptr;
+
+  // The instance the canvas uses for paragraphs of other engines.
+  static std::shared_ptr<PangoFonts> shared();
+};
+
+// Pango units from logical pixels, clamped to what Pango's integers hold (NaN counts as 0).
+int toPangoUnits(double px);
+inline double fromPangoUnits(int units) { return static_cast<double>(units) / PANGO_SCALE; }
+
+}  // namespace ui::raster

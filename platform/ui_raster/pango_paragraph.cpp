@@ -1,0 +1,773 @@
+#include "platform/ui_raster/pango_paragraph.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/runtime/text.hpp"
+#include "platform/ui/text/text_engine.hpp"
+#include "platform/ui_raster/pango_fonts.hpp"
+
+namespace ui {
+
+using raster::fromPangoUnits;
+using raster::toPangoUnits;
+
+namespace {
+
+constexpr const char* kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC stands for a placeholder
+
+// A byte range of the laid-out text drawn in one run's style (run -1: the paragraph's default).
+struct Segment {
+  int start = 0;
+  int end = 0;
+  int run = -1;
+};
+
+struct LineInfo {
+  PangoLayoutLine* line = nullptr;
+  int start = 0;  // bytes of the laid-out text, the line's break characters excluded
+  int end = 0;
+  double top = 0;
+  double bottom = 0;
+  double baseline = 0;
+  double left = 0;
+  double width = 0;  // without trailing spaces
+  bool hardBreak = false;
+};
+
+struct PlaceholderInfo {
+  int byte = 0;
+  int run = 0;
+  double width = 0;
+  double ascent = 0;
+  double descent = 0;
+};
+
+struct WordAtom {
+  int start16 = 0;
+  int len16 = 0;
+  bool space = false;
+  bool newline = false;
+  bool wide = false;
+  bool placeholder = false;
+};
+
+char32_t decodeAt(const std::string& s, std::size_t i, std::size_t& length) {
+  auto b = static_cast<unsigned char>(s[i]);
+  auto cont = [&](std::size_t k) -> char32_t {
+    return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) & 0x3F : 0;
+  };
+  if (b < 0x80) { length = 1; return b; }
+  if ((b & 0xE0) == 0xC0) { length = 2; return (static_cast<char32_t>(b & 0x1F) << 6) | cont(1); }
+  if ((b & 0xF0) == 0xE0) { length = 3; return (static_cast<char32_t>(b & 0x0F) << 12) | (cont(1) << 6) | cont(2); }
+  length = 4;
+  return (static_cast<char32_t>(b & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
+}
+
+// Characters between which a line may break without a space (CJK and full-width forms).
+bool isWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+         (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3000; }
+bool isBreakChar(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
+
+// The end of [start, end) with trailing spaces dropped.
+int trimTrailingSpaces(const std::string& text, int start, int end) {
+  while (end > start) {
+    int b = end - 1;
+    while (b > start && (static_cast<unsigned char>(text[static_cast<std::size_t>(b)]) & 0xC0) == 0x80) --b;
+    std::size_t len = 0;
+    if (!isSpaceChar(decodeAt(text, static_cast<std::size_t>(b), len))) break;
+    end = b;
+  }
+  return end;
+}
+
+bool breakAt(const std::string& text, int byte) {
+  if (byte < 0 || static_cast<std::size_t>(byte) >= text.size()) return false;
+  std::size_t len = 0;
+  return isBreakChar(decodeAt(text, static_cast<std::size_t>(byte), len));
+}
+
+// Horizontal extent, in logical pixels, of the bytes [start, end) of a line.
+std::vector<std::pair<double, double>> xRanges(PangoLayoutLine* line, int start, int end) {
+  std::vector<std::pair<double, double>> out;
+  if (!line || end <= start) return out;
+  int* ranges = nullptr;
+  int n = 0;
+  pango_layout_line_get_x_ranges(line, start, end, &ranges, &n);
+  for (int i = 0; i < n; ++i) {
+    double a = fromPangoUnits(ranges[2 * i]), b = fromPangoUnits(ranges[2 * i + 1]);
+    out.emplace_back(std::min(a, b), std::max(a, b));
+  }
+  g_free(ranges);
+  return out;
+}
+
+std::pair<double, double> span(const std::vector<std::pair<double, double>>& ranges) {
+  double lo = ranges.front().first, hi = ranges.front().second;
+  for (const auto& r : ranges) {
+    lo = std::min(lo, r.first);
+    hi = std::max(hi, r.second);
+  }
+  return {lo, hi};
+}
+
+// The widest line of a layout, trailing spaces left out.
+double widestLine(PangoLayout* layout) {
+  const char* text = pango_layout_get_text(layout);
+  std::string t = text ? text : "";
+  double widest = 0;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    auto* line = static_cast<PangoLayoutLine*>(l->data);
+    int end = trimTrailingSpaces(t, line->start_index, line->start_index + line->length);
+    auto ranges = xRanges(line, line->start_index, end);
+    if (!ranges.empty()) {
+      auto [lo, hi] = span(ranges);
+      widest = std::max(widest, hi - lo);
+    }
+  }
+  return widest;
+}
+
+void setLayoutWidth(PangoLayout* layout, double width) {
+  pango_layout_set_width(layout, std::isfinite(width) ? std::max(0, toPangoUnits(width)) : -1);
+}
+
+std::uint16_t channel16(int c) { return static_cast<std::uint16_t>(c * 257); }
+
+}  // namespace
+
+struct PangoParagraph::Impl {
+  std::shared_ptr<raster::PangoFonts> fonts;
+  ParagraphStyle style;
+  std::vector<ParagraphRun> runs;
+  std::string plain;
+  std::vector<Segment> segments;
+  std::vector<int> byteTo16;
+  std::vector<int> u16ToByte;
+  std::vector<PlaceholderInfo> placeholders;
+  raster::GObjectPtr<PangoContext> context;
+  raster::GObjectPtr<PangoLayout> full;
+
+  // The visible part, when lines were dropped or an ellipsis put in.
+  raster::GObjectPtr<PangoLayout> cut;
+  std::string cutText;
+  std::vector<Segment> cutSegments;
+  int keptBytes = 0;
+  // Whether the last line kept ended at a line break in the whole text.
+  bool cutAtBreak = false;
+
+  std::vector<LineInfo> lines;
+  bool laidOut = false;
+  double layoutWidth = 0;
+  double height = 0;
+  double longest = 0;
+  bool exceeded = false;
+  mutable std::optional<double> minIntrinsic;
+  mutable std::optional<double> maxIntrinsic;
+  mutable std::optional<std::vector<WordAtom>> wordAtoms;
+
+  PangoLayout* display() const { return cut ? cut.get() : full.get(); }
+  const std::string& displayText() const { return cut ? cutText : plain; }
+  const std::vector<Segment>& displaySegments() const { return cut ? cutSegments : segments; }
+
+  double fontSizeOf(const TextStyle& merged) const {
+    double fs = merged.fontSize.value_or(style.defaultStyle.fontSize.value_or(kDefaultFontSize));
+    double scaled = fs * style.textScaleFactor;
+    return std::isfinite(scaled) && scaled > 0 ? scaled : 0;
+  }
+  TextStyle resolvedStyle(int run) const {
+    TextStyle r = run >= 0 ? style.defaultStyle.merge(runs[static_cast<std::size_t>(run)].style) : style.defaultStyle;
+    r.fontSize = fontSizeOf(r);
+    if (!r.color) r.color = Color(0xFF000000);
+    return r;
+  }
+  int runAtByte(int byte) const {
+    for (const auto& s : segments)
+      if (byte >= s.start && byte < s.end) return s.run;
+    return -1;
+  }
+
+  int to16(int byte) const {
+    if (byte <= 0) return 0;
+    if (cut) byte = std::min(byte, keptBytes);
+    if (static_cast<std::size_t>(byte) >= byteTo16.size()) return byteTo16.back();
+    return byteTo16[static_cast<std::size_t>(byte)];
+  }
+  int toByte(int u16) const {
+    int b = u16 <= 0 ? 0 : (static_cast<std::size_t>(u16) >= u16ToByte.size() ? u16ToByte.back() : u16ToByte[static_cast<std::size_t>(u16)]);
+    return cut ? std::min(b, keptBytes) : b;
+  }
+
+  Impl(std::shared_ptr<raster::PangoFonts> f, const ParagraphStyle& s, std::vector<ParagraphRun> r)
+      : fonts(std::move(f)), style(s), runs(std::move(r)) {
+    context = fonts->newContext(style.textDirection);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      auto& run = runs[i];
+      int start = static_cast<int>(plain.size());
+      if (run.isPlaceholder) {
+        plain += kObjectReplacement;
+        placeholders.push_back(placeholderInfo(static_cast<int>(i), start));
+      } else {
+        std::string text = runtime::toValidUtf8(run.text);
+        // Pango refuses NUL bytes; U+FFFD has the same UTF-16 length.
+        std::string clean;
+        for (char c : text) {
+          if (c == '\0') clean += "\xEF\xBF\xBD";
+          else clean += c;
+        }
+        plain += clean;
+      }
+      segments.push_back({start, static_cast<int>(plain.size()), static_cast<int>(i)});
+    }
+    buildOffsetMaps();
+    full.reset(newLayout(plain, segments));
+    keptBytes = static_cast<int>(plain.size());
+  }
+
+  PlaceholderInfo placeholderInfo(int run, int byte) const {
+    const auto& d = runs[static_cast<std::size_t>(run)].placeholder;
+    TextStyle st = resolvedStyle(run);
+    double fs = *st.fontSize;
+    raster::FontDescriptionPtr desc = fonts->describe(st, fs);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context.get(), desc.get(), fonts->language);
+    double textAscent = metrics ? fromPangoUnits(pango_font_metrics_get_ascent(metrics)) : 0.8 * fs;
+    double textDescent = metrics ? fromPangoUnits(pango_font_metrics_get_descent(metrics)) : 0.2 * fs;
+    if (metrics) pango_font_metrics_unref(metrics);
+    PlaceholderInfo p;
+    p.byte = byte;
+    p.run = run;
+    p.width = std::isfinite(d.size.width) ? std::clamp(d.size.width, 0.0, 1e6) : 0;
+    double h = std::isfinite(d.size.height) ? std::clamp(d.size.height, 0.0, 1e6) : 0;
+    switch (d.alignment) {
+      case PlaceholderAlignment::baseline: {
+        double b = d.baselineOffset && std::isfinite(*d.baselineOffset) ? std::clamp(*d.baselineOffset, 0.0, h) : h;
+        p.ascent = b;
+        p.descent = h - b;
+        break;
+      }
+      case PlaceholderAlignment::aboveBaseline: p.ascent = h; p.descent = 0; break;
+      case PlaceholderAlignment::belowBaseline: p.ascent = 0; p.descent = h; break;
+      case PlaceholderAlignment::top: p.ascent = textAscent; p.descent = h - textAscent; break;
+      case PlaceholderAlignment::bottom: p.ascent = h - textDescent; p.descent = textDescent; break;
+      case PlaceholderAlignment::middle: {
+        double mid = (textAscent - textDescent) / 2;
+        p.ascent = h / 2 + mid;
+        p.descent = h / 2 - mid;
+        break;
+      }
+    }
+    return p;
+  }
+
+  void buildOffsetMaps() {
+    byteTo16.assign(plain.size() + 1, 0);
+    u16ToByte.clear();
+    int u16 = 0;
+    std::size_t i = 0;
+    while (i < plain.size()) {
+      std::size_t len = 1;
+      char32_t c = decodeAt(plain, i, len);
+      len = std::min(len, plain.size() - i);
+      for (std::size_t k = 0; k < len; ++k) byteTo16[i + k] = u16;
+      u16ToByte.push_back(static_cast<int>(i));
+      if (c > 0xFFFF) u16ToByte.push_back(static_cast<int>(i));
+      u16 += c > 0xFFFF ? 2 : 1;
+      i += len;
+    }
+    byteTo16[plain.size()] = u16;
+    u16ToByte.push_back(static_cast<int>(plain.size()));
+  }
+
+  raster::AttrListPtr buildAttributes(const std::string& text, const std::vector<Segment>& segs) const {
+    raster::AttrListPtr list(pango_attr_list_new());
+    for (const auto& seg : segs) {
+      if (seg.start >= seg.end) continue;
+      auto add = [&](PangoAttribute* a) {
+        a->start_index = static_cast<guint>(seg.start);
+        a->end_index = static_cast<guint>(seg.end);
+        pango_attr_list_insert(list.get(), a);
+      };
+      TextStyle s = resolvedStyle(seg.run);
+      double fs = *s.fontSize;
+      raster::FontDescriptionPtr desc = fonts->describe(s, fs);
+      add(pango_attr_font_desc_new(desc.get()));
+      if (seg.run >= 0 && runs[static_cast<std::size_t>(seg.run)].isPlaceholder) {
+        for (const auto& p : placeholders) {
+          if (p.run != seg.run) continue;
+          PangoRectangle rect{0, -toPangoUnits(p.ascent), toPangoUnits(p.width), toPangoUnits(p.ascent + p.descent)};
+          add(pango_attr_shape_new(&rect, &rect));
+        }
+        continue;
+      }
+      Color c = *s.color;
+      add(pango_attr_foreground_new(channel16(c.red()), channel16(c.green()), channel16(c.blue())));
+      // Pango reads an alpha of 0 as "not set"; the smallest step is as good as invisible.
+      add(pango_attr_foreground_alpha_new(std::max<std::uint16_t>(1, channel16(c.alpha()))));
+      if (s.backgroundColor && s.backgroundColor->alpha() > 0) {
+        Color b = *s.backgroundColor;
+        add(pango_attr_background_new(channel16(b.red()), channel16(b.green()), channel16(b.blue())));
+        add(pango_attr_background_alpha_new(channel16(b.alpha())));
+      }
+      double ls = s.letterSpacing && std::isfinite(*s.letterSpacing) ? std::clamp(*s.letterSpacing, -1e4, 1e4) : 0;
+      double ws = s.wordSpacing && std::isfinite(*s.wordSpacing) ? std::clamp(*s.wordSpacing, -1e4, 1e4) : 0;
+      if (ls != 0) add(pango_attr_letter_spacing_new(toPangoUnits(ls)));
+      if (ws != 0) {
+        for (int i = seg.start; i < seg.end; ++i) {
+          if (text[static_cast<std::size_t>(i)] != ' ') continue;
+          PangoAttribute* a = pango_attr_letter_spacing_new(toPangoUnits(ls + ws));
+          a->start_index = static_cast<guint>(i);
+          a->end_index = static_cast<guint>(i + 1);
+          pango_attr_list_change(list.get(), a);
+        }
+      }
+      if (s.height && std::isfinite(*s.height) && *s.height > 0)
+        add(pango_attr_line_height_new_absolute(std::max(1, toPangoUnits(std::min(fs * *s.height, 1e5)))));
+      if (s.decoration && s.decoration->mask != 0) {
+        const TextDecoration d = *s.decoration;
+        Color dc = s.decorationColor.value_or(c);
+        auto style = s.decorationStyle.value_or(TextDecorationStyle::solid);
+        if (d.contains(TextDecoration::underline())) {
+          PangoUnderline u = style == TextDecorationStyle::double_ ? PANGO_UNDERLINE_DOUBLE
+                             : style == TextDecorationStyle::wavy  ? PANGO_UNDERLINE_ERROR
+                                                                   : PANGO_UNDERLINE_SINGLE;
+          add(pango_attr_underline_new(u));
+          add(pango_attr_underline_color_new(channel16(dc.red()), channel16(dc.green()), channel16(dc.blue())));
+        }
+        if (d.contains(TextDecoration::overline())) {
+          add(pango_attr_overline_new(PANGO_OVERLINE_SINGLE));
+          add(pango_attr_overline_color_new(channel16(dc.red()), channel16(dc.green()), channel16(dc.blue())));
+        }
+        if (d.contains(TextDecoration::lineThrough())) {
+          add(pango_attr_strikethrough_new(TRUE));
+          add(pango_attr_strikethrough_color_new(channel16(dc.red()), channel16(dc.green()), channel16(dc.blue())));
+        }
+      }
+    }
+    return list;
+  }
+
+  PangoLayout* newLayout(const std::string& text, const std::vector<Segment>& segs) const {
+    PangoLayout* layout = pango_layout_new(context.get());
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    TextStyle base = resolvedStyle(-1);
+    raster::FontDescriptionPtr desc = fonts->describe(base, *base.fontSize);
+    pango_layout_set_font_description(layout, desc.get());
+    bool rtl = style.textDirection == TextDirection::rtl;
+    PangoAlignment align = PANGO_ALIGN_LEFT;
+    switch (style.textAlign) {
+      case TextAlign::left: align = PANGO_ALIGN_LEFT; break;
+      case TextAlign::right: align = PANGO_ALIGN_RIGHT; break;
+      case TextAlign::center: align = PANGO_ALIGN_CENTER; break;
+      case TextAlign::justify:
+        align = rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+        pango_layout_set_justify(layout, TRUE);
+        break;
+      case TextAlign::start: align = rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT; break;
+      case TextAlign::end: align = rtl ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT; break;
+    }
+    pango_layout_set_alignment(layout, align);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    raster::AttrListPtr attrs = buildAttributes(text, segs);
+    pango_layout_set_attributes(layout, attrs.get());
+    return layout;
+  }
+
+  // Keeps the first `keep` bytes of the text and, when asked, the ellipsis after them.
+  void makeCut(int keep, bool withEllipsis) {
+    keptBytes = keep;
+    cutText = plain.substr(0, static_cast<std::size_t>(keep));
+    cutSegments.clear();
+    for (const auto& s : segments) {
+      if (s.start >= keep) break;
+      cutSegments.push_back({s.start, std::min(s.end, keep), s.run});
+    }
+    if (withEllipsis && style.ellipsis) {
+      std::string mark = runtime::toValidUtf8(*style.ellipsis);
+      mark.erase(std::remove(mark.begin(), mark.end(), '\0'), mark.end());
+      int run = keep > 0 ? runAtByte(keep - 1) : (segments.empty() ? -1 : segments.front().run);
+      if (run >= 0 && runs[static_cast<std::size_t>(run)].isPlaceholder) run = -1;
+      cutSegments.push_back({keep, keep + static_cast<int>(mark.size()), run});
+      cutText += mark;
+    }
+    cut.reset(newLayout(cutText, cutSegments));
+    setLayoutWidth(cut.get(), layoutWidth);
+  }
+
+  // Fits as much text as the width allows on line `index` before the ellipsis. The line may take
+  // more than it held when broken at words (up to the next line break), cut inside a word.
+  void ellipsize(int index, int start, int end) {
+    while (static_cast<std::size_t>(end) < plain.size() && !breakAt(plain, end)) ++end;
+    std::vector<int> candidates;
+    int nAttrs = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(full.get(), &nAttrs);
+    int charIndex = 0;
+    std::size_t i = 0;
+    while (static_cast<int>(i) <= end) {
+      int b = static_cast<int>(i);
+      if (b >= start && charIndex < nAttrs && attrs[charIndex].is_cursor_position) candidates.push_back(b);
+      if (i >= plain.size()) break;
+      std::size_t len = 1;
+      decodeAt(plain, i, len);
+      i += std::min(len, plain.size() - i);
+      ++charIndex;
+    }
+    if (candidates.empty() || candidates.front() != start) candidates.insert(candidates.begin(), start);
+    auto keepFor = [&](int k) { return trimTrailingSpaces(plain, start, k); };
+    auto fits = [&](int k) {
+      makeCut(keepFor(k), true);
+      if (pango_layout_get_line_count(cut.get()) > index + 1) return false;
+      if (!std::isfinite(layoutWidth)) return true;
+      return widestLastLine() <= layoutWidth + 1e-6;
+    };
+    std::size_t lo = 0, hi = candidates.size();  // the answer is in [lo, hi)
+    while (hi - lo > 1) {
+      std::size_t mid = (lo + hi) / 2;
+      if (fits(candidates[mid])) lo = mid;
+      else hi = mid;
+    }
+    makeCut(keepFor(candidates[lo]), true);
+  }
+
+  double widestLastLine() const {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(cut.get(), pango_layout_get_line_count(cut.get()) - 1);
+    if (!line) return 0;
+    int end = trimTrailingSpaces(cutText, line->start_index, line->start_index + line->length);
+    auto ranges = xRanges(line, line->start_index, end);
+    if (ranges.empty()) return 0;
+    auto [a, b] = span(ranges);
+    return b - a;
+  }
+
+  void layout(double width) {
+    if (std::isnan(width) || width < 0) width = 0;
+    layoutWidth = width;
+    cut.reset();
+    cutText.clear();
+    cutSegments.clear();
+    keptBytes = static_cast<int>(plain.size());
+    cutAtBreak = false;
+    exceeded = false;
+    setLayoutWidth(full.get(), width);
+
+    std::optional<int> maxLines = style.maxLines;
+    if (style.ellipsis && !maxLines) maxLines = 1;
+    if (maxLines && *maxLines < 1) maxLines = 1;
+    int count = pango_layout_get_line_count(full.get());
+    if (maxLines && count > *maxLines) {
+      exceeded = true;
+      PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), *maxLines - 1);
+      int start = line->start_index, end = line->start_index + line->length;
+      if (style.ellipsis) ellipsize(*maxLines - 1, start, end);
+      else makeCut(end, false);
+      cutAtBreak = breakAt(plain, end);
+    } else if (style.ellipsis && count > 0 && std::isfinite(width)) {
+      // Only a single character wider than the line overflows it.
+      PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), count - 1);
+      int end = trimTrailingSpaces(plain, line->start_index, line->start_index + line->length);
+      auto ranges = xRanges(line, line->start_index, end);
+      if (!ranges.empty()) {
+        auto [a, b] = span(ranges);
+        if (b - a > width + 1e-6) {
+          exceeded = true;
+          ellipsize(count - 1, line->start_index, line->start_index + line->length);
+        }
+      }
+    }
+    collectLines();
+    laidOut = true;
+  }
+
+  void collectLines() {
+    lines.clear();
+    PangoLayout* d = display();
+    const std::string& text = displayText();
+    raster::LayoutIterPtr it(pango_layout_get_iter(d));
+    do {
+      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it.get());
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(it.get(), nullptr, &logical);
+      LineInfo li;
+      li.line = line;
+      li.start = line->start_index;
+      li.end = line->start_index + line->length;
+      li.top = fromPangoUnits(logical.y);
+      li.bottom = fromPangoUnits(logical.y + logical.height);
+      li.baseline = fromPangoUnits(pango_layout_iter_get_baseline(it.get()));
+      int trimmed = trimTrailingSpaces(text, li.start, li.end);
+      auto ranges = xRanges(line, li.start, trimmed);
+      if (!ranges.empty()) {
+        auto [a, b] = span(ranges);
+        li.left = a;
+        li.width = b - a;
+      } else {
+        li.left = fromPangoUnits(logical.x);
+      }
+      li.hardBreak = breakAt(text, li.end);
+      lines.push_back(li);
+    } while (pango_layout_iter_next_line(it.get()));
+    if (!lines.empty() && lines.back().start == lines.back().end && lines.back().start > 0 &&
+        breakAt(text, lines.back().start - 1))
+      lines.back().hardBreak = true;
+    if (cut && !lines.empty()) lines.back().hardBreak = cutAtBreak;
+    PangoRectangle logical;
+    pango_layout_get_extents(d, nullptr, &logical);
+    height = fromPangoUnits(logical.height);
+    longest = 0;
+    for (const auto& l : lines) longest = std::max(longest, l.width);
+  }
+
+  const LineInfo* lineAtY(double y) const {
+    if (lines.empty()) return nullptr;
+    for (const auto& l : lines)
+      if (y < l.bottom) return &l;
+    return &lines.back();
+  }
+
+  const std::vector<WordAtom>& atoms() const {
+    if (wordAtoms) return *wordAtoms;
+    std::vector<WordAtom> out;
+    int offset = 0;
+    for (auto& g : runtime::graphemes(plain)) {
+      std::size_t len = 0;
+      char32_t c = decodeAt(g, 0, len);
+      WordAtom a;
+      a.start16 = offset;
+      a.len16 = static_cast<int>(runtime::utf16Length(g));
+      a.newline = g == "\r\n" || isBreakChar(c);
+      a.space = !a.newline && g.size() == len && isSpaceChar(c);
+      a.wide = isWide(c);
+      a.placeholder = g == kObjectReplacement;
+      offset += a.len16;
+      out.push_back(a);
+    }
+    wordAtoms = std::move(out);
+    return *wordAtoms;
+  }
+};
+
+PangoParagraph::PangoParagraph(std::shared_ptr<raster::PangoFonts> fonts, const ParagraphStyle& style,
+                               std::vector<ParagraphRun> runs)
+    : impl_(std::make_unique<Impl>(std::move(fonts), style, std::move(runs))) {}
+
+PangoParagraph::~PangoParagraph() = default;
+
+void PangoParagraph::layout(double width) { impl_->layout(width); }
+
+double PangoParagraph::width() const {
+  return std::isfinite(impl_->layoutWidth) ? impl_->layoutWidth : impl_->longest;
+}
+double PangoParagraph::height() const { return impl_->height; }
+double PangoParagraph::longestLine() const { return impl_->longest; }
+
+double PangoParagraph::minIntrinsicWidth() const {
+  if (!impl_->minIntrinsic) {
+    raster::GObjectPtr<PangoLayout> copy(pango_layout_copy(impl_->full.get()));
+    // Breaking at every opportunity leaves the longest unbreakable piece as the widest line.
+    pango_layout_set_wrap(copy.get(), PANGO_WRAP_WORD);
+    pango_layout_set_width(copy.get(), 1);
+    impl_->minIntrinsic = widestLine(copy.get());
+  }
+  return *impl_->minIntrinsic;
+}
+
+double PangoParagraph::maxIntrinsicWidth() const {
+  if (!impl_->maxIntrinsic) {
+    raster::GObjectPtr<PangoLayout> copy(pango_layout_copy(impl_->full.get()));
+    pango_layout_set_width(copy.get(), -1);
+    impl_->maxIntrinsic = widestLine(copy.get());
+  }
+  return *impl_->maxIntrinsic;
+}
+
+double PangoParagraph::alphabeticBaseline() const { return impl_->lines.empty() ? 0 : impl_->lines[0].baseline; }
+double PangoParagraph::ideographicBaseline() const { return impl_->lines.empty() ? 0 : impl_->lines[0].bottom; }
+bool PangoParagraph::didExceedMaxLines() const { return impl_->exceeded; }
+
+std::vector<LineMetrics> PangoParagraph::computeLineMetrics() const {
+  std::vector<LineMetrics> out;
+  int n = 0;
+  for (const auto& l : impl_->lines) {
+    LineMetrics m;
+    m.hardBreak = l.hardBreak;
+    m.ascent = l.baseline - l.top;
+    m.descent = l.bottom - l.baseline;
+    m.height = l.bottom - l.top;
+    m.width = l.width;
+    m.left = l.left;
+    m.baseline = l.baseline;
+    m.lineNumber = n++;
+    m.startIndex = impl_->to16(l.start);
+    m.endIndex = impl_->to16(l.end);
+    out.push_back(m);
+  }
+  return out;
+}
+
+std::vector<TextBox> PangoParagraph::getBoxesForRange(int start, int end) const {
+  std::vector<TextBox> out;
+  if (end <= start) return out;
+  int b0 = impl_->toByte(start), b1 = impl_->toByte(end);
+  TextDirection dir = impl_->style.textDirection;
+  for (const auto& l : impl_->lines) {
+    int s = std::max(b0, l.start), e = std::min(b1, l.end);
+    if (s >= e) continue;
+    auto ranges = xRanges(l.line, s, e);
+    std::sort(ranges.begin(), ranges.end());
+    std::optional<Rect> box;
+    for (const auto& [x0, x1] : ranges) {
+      Rect r = Rect::fromLTRB(x0, l.top, x1, l.bottom);
+      if (box && std::abs(box->right - x0) < 1e-6) {
+        box = box->expandToInclude(r);
+      } else {
+        if (box) out.push_back({*box, dir});
+        box = r;
+      }
+    }
+    if (box) out.push_back({*box, dir});
+  }
+  return out;
+}
+
+std::vector<TextBox> PangoParagraph::getBoxesForPlaceholders() const {
+  std::vector<TextBox> out;
+  if (!impl_->laidOut) return out;
+  PangoLayout* d = impl_->display();
+  for (const auto& p : impl_->placeholders) {
+    if (p.byte >= impl_->keptBytes) continue;
+    PangoRectangle pos;
+    pango_layout_index_to_pos(d, p.byte, &pos);
+    int lineNo = 0, x = 0;
+    pango_layout_index_to_line_x(d, p.byte, FALSE, &lineNo, &x);
+    if (lineNo < 0 || static_cast<std::size_t>(lineNo) >= impl_->lines.size()) continue;
+    double baseline = impl_->lines[static_cast<std::size_t>(lineNo)].baseline;
+    double x0 = fromPangoUnits(pos.x), x1 = fromPangoUnits(pos.x + pos.width);
+    out.push_back({Rect::fromLTRB(std::min(x0, x1), baseline - p.ascent, std::max(x0, x1), baseline + p.descent)});
+  }
+  return out;
+}
+
+TextPosition PangoParagraph::getPositionForOffset(Offset offset) const {
+  const LineInfo* line = impl_->lineAtY(offset.dy);
+  if (!line) return {0};
+  // Past either end of a left-to-right line: its ends (Pango would stop before the last
+  // character of a wrapped line).
+  if (impl_->style.textDirection == TextDirection::ltr) {
+    if (offset.dx <= line->left) return {impl_->to16(line->start), TextAffinity::downstream};
+    if (offset.dx >= line->left + line->width)
+      return {impl_->to16(line->end), line->hardBreak ? TextAffinity::downstream : TextAffinity::upstream};
+  }
+  double y = (line->top + line->bottom) / 2;
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(impl_->display(), toPangoUnits(offset.dx), toPangoUnits(y), &index, &trailing);
+  const std::string& text = impl_->displayText();
+  std::size_t byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
+  for (int t = 0; t < trailing && byte < text.size(); ++t) {
+    std::size_t len = 1;
+    decodeAt(text, byte, len);
+    byte = std::min(text.size(), byte + len);
+  }
+  int b = std::clamp(static_cast<int>(byte), line->start, line->end);
+  TextAffinity affinity = b >= line->end && !line->hardBreak ? TextAffinity::upstream : TextAffinity::downstream;
+  return {impl_->to16(b), affinity};
+}
+
+TextRange PangoParagraph::getWordBoundary(TextPosition pos) const {
+  const auto& atoms = impl_->atoms();
+  if (atoms.empty()) return {0, 0};
+  std::size_t idx = 0;
+  while (idx < atoms.size() && atoms[idx].start16 + atoms[idx].len16 <= pos.offset) ++idx;
+  if (idx >= atoms.size()) idx = atoms.size() - 1;
+  bool space = atoms[idx].space;
+  auto same = [&](const WordAtom& a) { return !a.newline && a.space == space && !a.wide && !a.placeholder; };
+  if (!same(atoms[idx])) return {atoms[idx].start16, atoms[idx].start16 + atoms[idx].len16};
+  std::size_t b = idx, e = idx;
+  while (b > 0 && same(atoms[b - 1])) --b;
+  while (e + 1 < atoms.size() && same(atoms[e + 1])) ++e;
+  return {atoms[b].start16, atoms[e].start16 + atoms[e].len16};
+}
+
+TextRange PangoParagraph::getLineBoundary(TextPosition pos) const {
+  for (const auto& l : impl_->lines) {
+    int s = impl_->to16(l.start), e = impl_->to16(l.end);
+    if (pos.offset >= s && pos.offset <= e) return {s, e};
+  }
+  return {pos.offset, pos.offset};
+}
+
+std::vector<Paragraph::PaintedRun> PangoParagraph::paintedRuns() const {
+  std::vector<PaintedRun> out;
+  const std::string& text = impl_->displayText();
+  for (const auto& l : impl_->lines) {
+    int lastRun = -2;
+    for (const auto& seg : impl_->displaySegments()) {
+      int s = std::max(seg.start, l.start), e = std::min(seg.end, l.end);
+      if (s >= e) continue;
+      if (seg.run >= 0 && impl_->runs[static_cast<std::size_t>(seg.run)].isPlaceholder) {
+        lastRun = -2;
+        continue;
+      }
+      auto ranges = xRanges(l.line, s, e);
+      if (ranges.empty()) continue;
+      auto [x0, x1] = span(ranges);
+      Rect r = Rect::fromLTRB(x0, l.top, x1, l.bottom);
+      std::string piece = text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s));
+      if (seg.run == lastRun && !out.empty()) {
+        out.back().text += piece;
+        out.back().rect = out.back().rect.expandToInclude(r);
+      } else {
+        out.push_back({piece, impl_->resolvedStyle(seg.run), r, l.baseline});
+        lastRun = seg.run;
+      }
+    }
+  }
+  return out;
+}
+
+const std::string& PangoParagraph::plainText() const { return impl_->plain; }
+
+std::string PangoParagraph::visibleText() const {
+  std::string out;
+  const std::string& text = impl_->displayText();
+  bool first = true;
+  for (const auto& l : impl_->lines) {
+    if (!first) out += "\n";
+    first = false;
+    out += text.substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.end - l.start));
+  }
+  return out;
+}
+
+void PangoParagraph::paint(cairo_t* cr, Offset offset) const {
+  if (!cr || !impl_->laidOut || !std::isfinite(offset.dx) || !std::isfinite(offset.dy)) return;
+  cairo_save(cr);
+  cairo_translate(cr, offset.dx, offset.dy);
+  pango_cairo_show_layout(cr, impl_->display());
+  cairo_restore(cr);
+}
+
+std::string PangoParagraph::fontFamilyAt(int offset) const {
+  if (!impl_->laidOut) return "";
+  int byte = impl_->toByte(offset);
+  if (byte >= impl_->keptBytes) return "";
+  raster::LayoutIterPtr it(pango_layout_get_iter(impl_->display()));
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it.get());
+    if (!run || byte < run->item->offset || byte >= run->item->offset + run->item->length) continue;
+    if (!run->item->analysis.font) return "";
+    raster::FontDescriptionPtr desc(pango_font_describe(run->item->analysis.font));
+    const char* family = pango_font_description_get_family(desc.get());
+    return family ? family : "";
+  } while (pango_layout_iter_next_run(it.get()));
+  return "";
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+// A paragraph shaped and broken into lines by Pango. Positions are UTF-16 offsets into the plain
+// text, as for every paragraph; the Pango layout itself works on UTF-8 bytes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/text/paragraph.hpp"
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+namespace raster {
+struct PangoFonts;
+}
+
+class PangoParagraph final : public Paragraph {
+ public:
+  PangoParagraph(std::shared_ptr<raster::PangoFonts> fonts, const ParagraphStyle& style, std::vector<ParagraphRun> runs);
+  ~PangoParagraph() override;
+  PangoParagraph(const PangoParagraph&) = delete;
+  PangoParagraph& operator=(const PangoParagraph&) = delete;
+
+  void layout(double width) override;
+  double width() const override;
+  double height() const override;
+  double longestLine() const override;
+  double minIntrinsicWidth() const override;
+  double maxIntrinsicWidth() const override;
+  double alphabeticBaseline() const override;
+  double ideographicBaseline() const override;
+  bool didExceedMaxLines() const override;
+  std::vector<LineMetrics> computeLineMetrics() const override;
+  std::vector<TextBox> getBoxesForRange(int start, int end) const override;
+  std::vector<TextBox> getBoxesForPlaceholders() const override;
+  TextPosition getPositionForOffset(Offset offset) const override;
+  TextRange getWordBoundary(TextPosition position) const override;
+  TextRange getLineBoundary(TextPosition position) const override;
+  std::vector<PaintedRun> paintedRuns() const override;
+  const std::string& plainText() const override;
+  std::string visibleText() const override;
+
+  // Draws the laid-out text with its top-left corner at offset; the context's user space is in
+  // logical pixels (any device scale is in its transform).
+  void paint(cairo_t* cr, Offset offset) const;
+  // The family of the font that shows the character at a UTF-16 offset ("" when it is not
+  // visible): how tests see which font a fallback chose.
+  std::string fontFamilyAt(int offset) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

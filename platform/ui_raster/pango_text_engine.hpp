@@ -1,0 +1,37 @@
+#pragma once
+// A text engine that shapes and breaks real text with Pango and fontconfig. Programs install it
+// with TextEngine::setCurrent; tests keep the fixed-metrics engine unless they need real text.
+// Paragraphs it makes are drawn by CairoCanvas with the glyphs they were measured with.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/text/text_engine.hpp"
+#include "platform/ui_raster/font_families.hpp"
+
+namespace ui {
+
+namespace raster {
+struct PangoFonts;
+}
+
+struct PangoTextEngineOptions {
+  FontFamilyOptions families = {};
+  // Language of the text, which picks among the variants of unified CJK characters.
+  std::string language = "zh-cn";
+};
+
+class PangoTextEngine final : public TextEngine {
+ public:
+  explicit PangoTextEngine(PangoTextEngineOptions options = {});
+  ~PangoTextEngine() override;
+
+  std::shared_ptr<Paragraph> createParagraph(const ParagraphStyle& style, std::vector<ParagraphRun> runs) override;
+  // How style families map to what this machine has.
+  const FontFamilies& families() const;
+
+ private:
+  std::shared_ptr<raster::PangoFonts> fonts_;
+};
+
+}  // namespace ui
