@@ -18,17 +18,25 @@ class MyAppState : public ui::State<MyApp> {
  public:
   void initState() override {
     themeMode_ = widget().args.themeMode;
-    // Replaces any earlier listener of the platform dispatcher.
-    ui::PlatformDispatcher::instance().setOnPlatformBrightnessChanged(whileMounted([this] {
+    // The dispatcher keeps one listener. The toolkit's own one (which keeps the media query's
+    // brightness current) is called first, or "system" mode would keep showing the old theme.
+    auto& dispatcher = ui::PlatformDispatcher::instance();
+    previousListener_ = dispatcher.onPlatformBrightnessChanged();
+    dispatcher.setOnPlatformBrightnessChanged([this, alive = aliveToken()] {
+      if (previousListener_) previousListener_();
+      auto token = alive.lock();
+      if (!token || !*token) return;
       setState([this] {
         themeMode_ = ui::PlatformDispatcher::instance().platformBrightness() == ui::Brightness::dark
                          ? ui::ThemeMode::dark
                          : ui::ThemeMode::system;
       });
-    }));
+    });
   }
 
-  void dispose() override { ui::PlatformDispatcher::instance().setOnPlatformBrightnessChanged({}); }
+  void dispose() override {
+    ui::PlatformDispatcher::instance().setOnPlatformBrightnessChanged(previousListener_);
+  }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
     return ui::make<ui::MaterialApp>({
@@ -50,6 +58,7 @@ class MyAppState : public ui::State<MyApp> {
 
  private:
   ui::ThemeMode themeMode_ = ui::ThemeMode::system;
+  std::function<void()> previousListener_;
 };
 
 ui::WidgetPtr routeDoesNotExist(ui::BuildContext&) {

@@ -10,10 +10,13 @@ namespace app {
 // URL it was opened with (from its route arguments).
 class PlaceholderPage : public ui::StatelessWidget {
  public:
-  explicit PlaceholderPage(std::string pageName) : pageName(std::move(pageName)) {}
+  // A sheet is what an alert route shows: a card at the bottom, not a whole page.
+  explicit PlaceholderPage(std::string pageName, bool sheet = false)
+      : pageName(std::move(pageName)), sheet(sheet) {}
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 
   std::string pageName;
+  bool sheet;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 namespace app::pages {
 namespace {
 WidgetPtr placeholder(const char* name) { return ui::make<PlaceholderPage>(std::string(name)); }
+WidgetPtr sheet(const char* name) { return ui::make<PlaceholderPage>(std::string(name), true); }
 }  // namespace
 
 WidgetPtr demoPage(ui::BuildContext&) { return placeholder("DemoPage"); }
@@ -20,26 +21,26 @@ WidgetPtr groupDownsizingStatsPage(ui::BuildContext&) {
 WidgetPtr groupDownSizingInactiveMembersPage(ui::BuildContext&) {
   return ui::make<GroupDownSizingInactiveMembersPage>();
 }
-WidgetPtr beansShopAlertPage(ui::BuildContext&) { return placeholder("BeansShopAlertPage"); }
-WidgetPtr beansSendGiftAlertPage(ui::BuildContext&) { return placeholder("BeansSendGiftAlertPage"); }
+WidgetPtr beansShopAlertPage(ui::BuildContext&) { return sheet("BeansShopAlertPage"); }
+WidgetPtr beansSendGiftAlertPage(ui::BuildContext&) { return sheet("BeansSendGiftAlertPage"); }
 WidgetPtr beansGadgetShopItemAlertPage(ui::BuildContext&) {
-  return placeholder("BeansGadgetShopItemAlertPage");
+  return sheet("BeansGadgetShopItemAlertPage");
 }
 WidgetPtr beansGadgetMinePage(ui::BuildContext&) { return placeholder("BeansGadgetMinePage"); }
 WidgetPtr beansTransPage(ui::BuildContext&) { return placeholder("BeansTransPage"); }
 WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) { return placeholder("BeansGadgetsRecordPage"); }
 WidgetPtr fundingCenterPage(ui::BuildContext&) { return ui::make<FundingCenterPage>(); }
 WidgetPtr nmbFeatureFundingPage(ui::BuildContext&) { return ui::make<NMBFeatureFundingPage>(); }
-WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return placeholder("NMBRedeemGadgetPage"); }
+WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return sheet("NMBRedeemGadgetPage"); }
 WidgetPtr beansBuyFeatureAlertPage(ui::BuildContext&) {
-  return placeholder("BeansBuyFeatureAlertPage");
+  return sheet("BeansBuyFeatureAlertPage");
 }
 WidgetPtr mineFishPage(ui::BuildContext&) { return ui::make<MineFishPage>(); }
 WidgetPtr beansTransactionEntranceAlertPage(ui::BuildContext&) {
-  return placeholder("BeansTransactionEntranceAlertPage");
+  return sheet("BeansTransactionEntranceAlertPage");
 }
 WidgetPtr beansRecycleGadgetAlertPage(ui::BuildContext&) {
-  return placeholder("BeansRecycleGadgetAlertPage");
+  return sheet("BeansRecycleGadgetAlertPage");
 }
 
 }  // namespace app::pages

@@ -1,0 +1,68 @@
+#include "module/testing/module_tester.hpp"
+
+#include "module/main/app_globals.hpp"
+#include "module/main/main.hpp"
+#include "module/testing/module_fixture.hpp"
+#include "platform/channels/method_channel.hpp"
+#include "platform/runtime/zone.hpp"
+#include "platform/ui/navigation/navigator.hpp"
+#include "platform/ui/widgets/widgets_binding.hpp"
+
+namespace app::testing {
+
+ModuleTester::ModuleTester() {
+  resetModuleState();
+  resetAppGlobalsForTesting();
+  channels::setDefaultBinaryMessenger(&link.moduleSide());
+  host.listen("nimbo.container");
+  host.listen("plugins.device_info");
+  host.listen("plugins.package_info");
+  host.replyValue("page.getQuillaControllerReferURI", channels::Value("host://referrer"));
+}
+
+ModuleTester::~ModuleTester() {
+  tester.binding().detachRootWidget();
+  tester.flush();
+  resetModuleState();
+  resetAppGlobalsForTesting();
+  runtime::Zone::setRootErrorHandler({});
+  channels::setDefaultBinaryMessenger(nullptr);
+}
+
+void ModuleTester::start(const std::string& url, const std::vector<std::string>& arguments) {
+  app::main(arguments, url);
+  tester.flush();
+  tester.pump();
+}
+
+std::vector<std::string> ModuleTester::routes() {
+  std::vector<std::string> out;
+  ui::NavigatorState* navigator = navigatorKey()->currentState();
+  if (!navigator) return out;
+  for (ui::Route* route : navigator->history()) {
+    std::string line = route->settings().name.value_or("-");
+    if (const RouteArguments* args = routeArgumentsOf(route->settings())) {
+      for (const auto& [k, v] : *args) line += " " + k + "=" + v;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> ModuleTester::popGestureSwitches() const {
+  std::vector<std::string> out;
+  for (const auto& call : host.callsTo("page.setIsEnabledPopGestureRecognizer")) {
+    out.push_back(call.arguments["isEnabled"].asString());
+  }
+  return out;
+}
+
+std::vector<std::string> ModuleTester::logEvents() const {
+  std::vector<std::string> out;
+  for (const auto& call : host.callsTo("brakkenLogger")) {
+    out.push_back(call.arguments["event"].asString() + " " + call.arguments["attributes"].toString());
+  }
+  return out;
+}
+
+}  // namespace app::testing
