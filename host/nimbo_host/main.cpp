@@ -1,0 +1,118 @@
+// nimbo-host: the host application of the demo. It loads the UI module (libApp.so), starts it
+// with a launch argument and an initial URL against the demo host's fixture data, lets virtual
+// time pass, and prints what the screen shows and what the host was asked.
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/demo_host/demo_host.hpp"
+#include "host/nimbo_host/screen.hpp"
+#include "host/test_host/test_host.hpp"
+#include "platform/channels/binary_messenger.hpp"
+#include "platform/runtime/clock.hpp"
+#include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/errors.hpp"
+#include "platform/runtime/event_loop.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
+#include "platform/ui/text/text_engine.hpp"
+#include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
+
+extern "C" int nimbo_app_main(channels::BinaryMessenger* messenger, int argc,
+                              const char* const* argv, const char* initialUrl);
+
+namespace {
+
+struct Options {
+  std::string theme;
+  std::string url;
+  std::string png;
+  std::string fixtures = NIMBO_FIXTURES_DIR;
+  std::vector<std::string> taps;
+  double seconds = 2.0;
+  bool verbose = false;
+};
+
+void print(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+int run(const Options& options) {
+  if (!options.verbose) runtime::setDebugPrintSink([](std::string_view) {});
+  // Virtual time: the run is instant and the same every time.
+  auto clock = std::make_shared<runtime::FakeClock>(runtime::RealClock().now());
+  runtime::EventLoop loop(clock);
+  runtime::EventLoop::Scope scope(loop);
+  ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  // The platform side of the toolkit, owned here so it goes away in order, before the loop.
+  ui::PlatformDispatcher dispatcher;
+  ui::SchedulerBinding scheduler;
+  ui::WidgetsBinding binding;
+
+  channels::MessengerLink link;
+  host::TestHost testHost(link.hostSide());
+  for (const char* channel : {"nimbo.container", "plugins.device_info", "plugins.package_info"}) {
+    testHost.listen(channel);
+  }
+  host::DemoHost demo(testHost, options.fixtures);
+
+  std::vector<std::string> arguments;
+  if (!options.theme.empty()) arguments = {"--theme", options.theme};
+  std::vector<const char*> argv;
+  for (const auto& a : arguments) argv.push_back(a.c_str());
+  const int started = nimbo_app_main(&link.moduleSide(), static_cast<int>(argv.size()),
+                                     argv.data(), options.url.c_str());
+  if (started != 0) {
+    std::fprintf(stderr, "nimbo-host: the module did not start (bad launch arguments)\n");
+    return 1;
+  }
+  const auto step = runtime::Duration(static_cast<std::int64_t>(options.seconds * 1e6));
+  loop.advance(step);
+  for (const auto& text : options.taps) {
+    auto where = host::centreOfText(text);
+    if (!where) {
+      std::fprintf(stderr, "nimbo-host: no text \"%s\" on the screen\n", text.c_str());
+      return 1;
+    }
+    print("== tap \"" + text + "\"");
+    host::tapAt(*where);
+    loop.advance(step);
+  }
+
+  print("== screen");
+  for (const auto& line : host::visibleTexts()) print("  " + line);
+  print("== host received");
+  for (const auto& line : demo.journal()) print("  " + line);
+  if (!options.png.empty()) {
+    host::writeScreenshot(options.png);
+    print("== screenshot " + options.png);
+  }
+  // Take the pages down while the loop they run on still exists.
+  binding.detachRootWidget();
+  loop.runUntilIdle();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App cli("Runs the UI module against the demo host and prints what it shows.");
+  cli.add_option("--theme", options.theme, "launch argument: light, dark or system");
+  cli.add_option("--png", options.png, "write a screenshot of the last screen to this file");
+  cli.add_option("--seconds", options.seconds, "virtual seconds to let pass after each step")
+      ->check(CLI::Range(0.0, 3600.0));
+  cli.add_option("--tap", options.taps, "tap the text shown on the screen (repeatable)");
+  cli.add_option("--fixtures", options.fixtures, "folder of the demo host's data");
+  cli.add_flag("--verbose", options.verbose, "show the module's debug output");
+  cli.add_option("url", options.url, "the initial URL")->required();
+  CLI11_PARSE(cli, argc, argv);
+  try {
+    return run(options);
+  } catch (...) {
+    std::fprintf(stderr, "nimbo-host: %s\n", runtime::errorText(std::current_exception()).c_str());
+    return 1;
+  }
+}

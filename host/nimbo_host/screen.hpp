@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/painting/geometry.hpp"
+
+namespace host {
+
+// What the module's window shows, read the way a person would.
+// Texts painted in the last frame, in reading order (top to bottom, then left to right).
+std::vector<std::string> visibleTexts();
+// The centre of the first visible text widget whose text is `text`, in view coordinates.
+std::optional<ui::Offset> centreOfText(const std::string& text);
+// A tap at a point of the view, as the system would deliver it.
+void tapAt(ui::Offset position);
+// The current frame as a PNG at the view's pixel ratio.
+void writeScreenshot(const std::string& path);
+
+}  // namespace host
