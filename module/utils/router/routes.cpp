@@ -54,12 +54,24 @@ const std::vector<RouteData>& routes() {
   return table;
 }
 
+// The table never changes, so each pattern is compiled once.
+static const std::vector<runtime::RegExp>& expressions() {
+  static const std::vector<runtime::RegExp> compiled = [] {
+    std::vector<runtime::RegExp> out;
+    // Multi-line: a match may also begin at the start of any line of the text.
+    for (const auto& row : routes()) out.emplace_back("^" + row.url, /*multiLine=*/true);
+    return out;
+  }();
+  return compiled;
+}
+
 std::optional<std::string> getPageFromUri(const std::string& uri) {
-  for (const auto& row : routes()) {
+  const auto& table = routes();
+  const auto& compiled = expressions();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto& row = table[i];
     try {
-      // Multi-line: a match may also begin at the start of any line of the text.
-      const runtime::RegExp expression("^" + row.url, /*multiLine=*/true);
-      if (expression.hasMatch(uri)) return row.name;
+      if (compiled[i].hasMatch(uri)) return row.name;
     } catch (const runtime::RegExpLimitError& e) {
       runtime::debugPrint("route match gave up on " + row.name + ": " + e.toString());
     }
