@@ -1,6 +1,7 @@
 #include "module/services/image_loader.hpp"
 
 #include <functional>
+#include <typeinfo>
 
 #include "module/services/nmb_method_channel_manager.hpp"
 #include "platform/runtime/errors.hpp"
@@ -23,7 +24,26 @@ std::size_t combine(const std::string& text, double scale) {
   return std::hash<std::string>()(text) * 31 + std::hash<double>()(scale);
 }
 
+runtime::Future<ui::BitmapPtr> decode(runtime::Future<ImageBytes> bytes) {
+  return bytes.then([](const ImageBytes& encoded) {
+    return ui::MemoryImage(std::make_shared<const ImageBytes>(encoded)).load();
+  });
+}
+
 }  // namespace
+
+runtime::Future<ui::BitmapPtr> NMBNetworkImage::load() const { return decode(loadBytes()); }
+bool NMBNetworkImage::equals(const ui::ImageProvider& other) const {
+  // Exactly this class: a local image with the same text is another image.
+  return typeid(other) == typeid(NMBNetworkImage) &&
+         *this == static_cast<const NMBNetworkImage&>(other);
+}
+
+runtime::Future<ui::BitmapPtr> NMBLocalImage::load() const { return decode(loadBytes()); }
+bool NMBLocalImage::equals(const ui::ImageProvider& other) const {
+  return typeid(other) == typeid(NMBLocalImage) &&
+         *this == static_cast<const NMBLocalImage&>(other);
+}
 
 runtime::Future<ImageBytes> NMBNetworkImage::loadBytes() const {
   return askHost("image.loadUrl", "url", url);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/future.hpp"
+#include "platform/ui/widgets/image.hpp"
 
 namespace app {
 
@@ -12,12 +13,16 @@ using ImageBytes = std::vector<std::uint8_t>;
 
 // A remote image, fetched by the host as encoded bytes. Its own cache key: equal when the class,
 // the URL and the scale are equal.
-class NMBNetworkImage {
+class NMBNetworkImage : public ui::ImageProvider {
  public:
   NMBNetworkImage(std::string url, double scale = 1.0) : url(std::move(url)), scale(scale) {}
   // Asks the host ("image.loadUrl"); a null reply fails with "Bad state: no image bytes".
   runtime::Future<ImageBytes> loadBytes() const;
-  bool operator==(const NMBNetworkImage&) const = default;
+  // The bytes, decoded by the toolkit at their own size.
+  runtime::Future<ui::BitmapPtr> load() const override;
+  bool equals(const ui::ImageProvider& other) const override;
+  std::string describe() const override { return toString(); }
+  bool operator==(const NMBNetworkImage& o) const { return url == o.url && scale == o.scale; }
   std::size_t hash() const;
   std::string toString() const;
 
@@ -26,13 +31,18 @@ class NMBNetworkImage {
 };
 
 // An icon of the host application, by name.
-class NMBLocalImage {
+class NMBLocalImage : public ui::ImageProvider {
  public:
   NMBLocalImage(std::string imageName, double scale = 1.0)
       : imageName(std::move(imageName)), scale(scale) {}
   // Asks the host ("image.loadLocalImage"); a null reply fails with "Bad state: no image bytes".
   runtime::Future<ImageBytes> loadBytes() const;
-  bool operator==(const NMBLocalImage&) const = default;
+  runtime::Future<ui::BitmapPtr> load() const override;
+  bool equals(const ui::ImageProvider& other) const override;
+  std::string describe() const override { return toString(); }
+  bool operator==(const NMBLocalImage& o) const {
+    return imageName == o.imageName && scale == o.scale;
+  }
   std::size_t hash() const;
   std::string toString() const;
 
@@ -42,9 +52,12 @@ class NMBLocalImage {
 
 class ImageLoader {
  public:
-  static NMBNetworkImage load(const std::string& url, double scale = 1.0) { return {url, scale}; }
-  static NMBLocalImage loadLocalImage(const std::string& imageName, double scale = 1.0) {
-    return {imageName, scale};
+  static std::shared_ptr<const NMBNetworkImage> load(const std::string& url, double scale = 1.0) {
+    return std::make_shared<NMBNetworkImage>(url, scale);
+  }
+  static std::shared_ptr<const NMBLocalImage> loadLocalImage(const std::string& imageName,
+                                                             double scale = 1.0) {
+    return std::make_shared<NMBLocalImage>(imageName, scale);
   }
 };
 

@@ -316,3 +316,36 @@ TEST(UserManager, ReadsTheHostsUserEveryTime) {
 
 }  // namespace
 }  // namespace app
+
+#include "module/services/image_loader.hpp"
+
+namespace app {
+namespace {
+
+TEST(ImageLoader, SourcesAreEqualByClassTextAndScale) {
+  EXPECT_TRUE(ImageLoader::load("u")->equals(*ImageLoader::load("u")));
+  EXPECT_FALSE(ImageLoader::load("u")->equals(*ImageLoader::load("u", 2)));
+  EXPECT_FALSE(ImageLoader::load("u")->equals(*ImageLoader::loadLocalImage("u")));
+  EXPECT_EQ(ImageLoader::load("u")->hash(), ImageLoader::load("u")->hash());
+  EXPECT_EQ(ImageLoader::load("https://x/a.png", 2)->toString(),
+            "NMBNetworkImage(\"https://x/a.png\", scale: 2.0)");
+  EXPECT_EQ(ImageLoader::loadLocalImage("icon")->toString(), "NMBLocalImage(\"icon\", scale: 1.0)");
+}
+
+TEST(ImageLoader, ANullReplyIsNoImageBytesAndNoCrashReport) {
+  testing::ModuleFixture m;
+  m.host.replyValue("image.loadUrl", channels::Value());
+  std::string error;
+  m.runInAppZone([&] {
+    ImageLoader::load("https://x/a.png")->loadBytes().then([](const ImageBytes&) {}).catchError(
+        [&](std::exception_ptr e) { error = runtime::errorText(e); });
+    ImageLoader::loadLocalImage("icon")->loadBytes();  // nobody waits: reaches the zone
+  });
+  m.flush();
+  EXPECT_EQ(error, "Bad state: no image bytes");
+  EXPECT_EQ(m.host.callsTo("image.loadUrl")[0].arguments.toString(), "{url: https://x/a.png}");
+  EXPECT_TRUE(m.host.callsTo("postException").empty());
+}
+
+}  // namespace
+}  // namespace app
