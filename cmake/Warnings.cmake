@@ -7,6 +7,8 @@ function(nimbo_warnings target)
   endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # libFuzzer builds use clang 14, whose C++20 support warns on a few valid constructs.
-    target_compile_options(${target} PRIVATE -Wno-unused-command-line-argument)
+    # typeid of a polymorphic object is meant to look at the dynamic type.
+    target_compile_options(${target} PRIVATE -Wno-unused-command-line-argument
+                                             -Wno-potentially-evaluated-expression)
   endif()
 endfunction()
