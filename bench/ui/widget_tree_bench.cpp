@@ -29,36 +29,50 @@ class Counter : public WidgetWith<StatefulWidget, KeyedSubtreeArgs> {
     int value = 0;
     WidgetPtr build(BuildContext&) override { return make<Text>(std::to_string(value)); }
   };
-  std::unique_ptr<StateBase> createState() const override { return std::make_unique<CounterState>(); }
+  std::unique_ptr<StateBase> createState() const override {
+    return std::make_unique<CounterState>();
+  }
 };
 
 WidgetPtr row(int i, const KeyPtr& counterKey) {
-  WidgetPtr trailing = i == kRows / 2 ? WidgetPtr(make<Counter>(KeyedSubtreeArgs{.key = counterKey})) : make<Text>("more");
+  WidgetPtr trailing = i == kRows / 2
+                           ? WidgetPtr(make<Counter>(KeyedSubtreeArgs{.key = counterKey}))
+                           : make<Text>("more");
   return make<Padding>(
       {.key = valueKey(i),
        .padding = EdgeInsets::symmetric(16, 8),
-       .child = make<Row>({.children = {
-                               make<Container>({.decoration = BoxDecoration{.color = Color(0xFFEEEEEE), .borderRadius = BorderRadius::circular(6)},
-                                                .width = 40.0,
-                                                .height = 40.0,
-                                                .child = make<Center>({.child = make<Text>("#")})}),
-                               make<SizedBox>({.width = 12.0}),
-                               make<Expanded>(make<Column>({.crossAxisAlignment = CrossAxisAlignment::start,
-                                                            .children = {make<Text>("Title of row " + std::to_string(i),
-                                                                                    {.style = TextStyle{.fontSize = 15}, .maxLines = 1}),
-                                                                         make<SizedBox>({.height = 4.0}),
-                                                                         make<Text>("A secondary line that wraps when it is long enough",
-                                                                                    {.style = TextStyle{.fontSize = 13}, .overflow = TextOverflow::ellipsis,
-                                                                                     .maxLines = 2})}})),
-                               make<GestureDetector>({.onTap = [] {}, .child = make<Padding>({.padding = EdgeInsets::all(8), .child = trailing})}),
-                           }})});
+       .child = make<Row>(
+           {.children = {
+                make<Container>(
+                    {.decoration = BoxDecoration{.color = Color(0xFFEEEEEE),
+                                                 .borderRadius = BorderRadius::circular(6)},
+                     .width = 40.0,
+                     .height = 40.0,
+                     .child = make<Center>({.child = make<Text>("#")})}),
+                make<SizedBox>({.width = 12.0}),
+                make<Expanded>(make<Column>(
+                    {.crossAxisAlignment = CrossAxisAlignment::start,
+                     .children = {make<Text>("Title of row " + std::to_string(i),
+                                             {.style = TextStyle{.fontSize = 15}, .maxLines = 1}),
+                                  make<SizedBox>({.height = 4.0}),
+                                  make<Text>("A secondary line that wraps when it is long enough",
+                                             {.style = TextStyle{.fontSize = 13},
+                                              .overflow = TextOverflow::ellipsis,
+                                              .maxLines = 2})}})),
+                make<GestureDetector>(
+                    {.onTap = [] {},
+                     .child = make<Padding>({.padding = EdgeInsets::all(8), .child = trailing})}),
+            }})});
 }
 
 WidgetPtr page(const KeyPtr& rootKey, const KeyPtr& counterKey) {
   WidgetList rows;
   for (int i = 0; i < kRows; ++i) rows.push_back(row(i, counterKey));
-  return make<KeyedSubtree>({.key = rootKey, .child = make<Align>({.alignment = Alignment::topLeft(),
-                                                                   .child = make<Column>({.mainAxisSize = MainAxisSize::min, .children = rows})})});
+  return make<KeyedSubtree>(
+      {.key = rootKey,
+       .child = make<Align>(
+           {.alignment = Alignment::topLeft(),
+            .child = make<Column>({.mainAxisSize = MainAxisSize::min, .children = rows})})});
 }
 
 std::size_t countElements(Element& e) {
@@ -97,7 +111,9 @@ void BM_SetStateOnOneLeaf(benchmark::State& state) {
     ++frames;
   }
   state.counters["rebuilds_per_frame"] =
-      frames ? static_cast<double>(tester.binding().buildOwner().rebuildCount() - before) / static_cast<double>(frames) : 0.0;
+      frames ? static_cast<double>(tester.binding().buildOwner().rebuildCount() - before) /
+                   static_cast<double>(frames)
+             : 0.0;
   runtime::setDebugPrintSink(quiet);
 }
 BENCHMARK(BM_SetStateOnOneLeaf)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,8 @@ void GestureArenaEntry::resolve(GestureDisposition d) const {
 
 GestureArenaEntry GestureArenaManager::add(int pointer, GestureArenaMember* member) {
   auto& a = arenas_[pointer];
-  if (std::find(a.members.begin(), a.members.end(), member) == a.members.end()) a.members.push_back(member);
+  if (std::find(a.members.begin(), a.members.end(), member) == a.members.end())
+    a.members.push_back(member);
   return {this, pointer, member};
 }
 

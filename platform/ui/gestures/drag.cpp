@@ -9,7 +9,9 @@ namespace ui {
 DragGestureRecognizer::DragGestureRecognizer(Kind kind) : kind_(kind) {}
 
 std::string DragGestureRecognizer::debugDescription() const {
-  return kind_ == Kind::horizontal ? "horizontal drag" : kind_ == Kind::vertical ? "vertical drag" : "pan";
+  return kind_ == Kind::horizontal ? "horizontal drag"
+         : kind_ == Kind::vertical ? "vertical drag"
+                                   : "pan";
 }
 
 bool DragGestureRecognizer::isPointerAllowed(const PointerEvent&) const {
@@ -18,27 +20,36 @@ bool DragGestureRecognizer::isPointerAllowed(const PointerEvent&) const {
 
 Offset DragGestureRecognizer::along(Offset o) const {
   switch (kind_) {
-    case Kind::horizontal: return {o.dx, 0};
-    case Kind::vertical: return {0, o.dy};
-    case Kind::pan: return o;
+    case Kind::horizontal:
+      return {o.dx, 0};
+    case Kind::vertical:
+      return {0, o.dy};
+    case Kind::pan:
+      return o;
   }
   return o;
 }
 
 std::optional<double> DragGestureRecognizer::primary(Offset o) const {
   switch (kind_) {
-    case Kind::horizontal: return o.dx;
-    case Kind::vertical: return o.dy;
-    case Kind::pan: return std::nullopt;
+    case Kind::horizontal:
+      return o.dx;
+    case Kind::vertical:
+      return o.dy;
+    case Kind::pan:
+      return std::nullopt;
   }
   return std::nullopt;
 }
 
 bool DragGestureRecognizer::hasSufficientDistance() const {
   switch (kind_) {
-    case Kind::horizontal: return std::abs(pendingGlobal_.dx) > kTouchSlop;
-    case Kind::vertical: return std::abs(pendingGlobal_.dy) > kTouchSlop;
-    case Kind::pan: return pendingGlobal_.distance() > kPanSlop;
+    case Kind::horizontal:
+      return std::abs(pendingGlobal_.dx) > kTouchSlop;
+    case Kind::vertical:
+      return std::abs(pendingGlobal_.dy) > kTouchSlop;
+    case Kind::pan:
+      return pendingGlobal_.distance() > kPanSlop;
   }
   return false;
 }
@@ -89,7 +100,8 @@ void DragGestureRecognizer::handleEvent(const PointerEvent& e) {
       if (hasSufficientDistance()) resolve(GestureDisposition::accepted);
     }
   }
-  if (e.kind == PointerEventKind::up || e.kind == PointerEventKind::cancel) giveUpPointer(e.pointer);
+  if (e.kind == PointerEventKind::up || e.kind == PointerEventKind::cancel)
+    giveUpPointer(e.pointer);
 }
 
 void DragGestureRecognizer::acceptGesture(int pointer) {
@@ -116,9 +128,7 @@ void DragGestureRecognizer::acceptGesture(int pointer) {
 
 void DragGestureRecognizer::rejectGesture(int pointer) { giveUpPointer(pointer); }
 
-void DragGestureRecognizer::giveUpPointer(int pointer) {
-  stopTrackingPointer(pointer);
-}
+void DragGestureRecognizer::giveUpPointer(int pointer) { stopTrackingPointer(pointer); }
 
 void DragGestureRecognizer::didStopTrackingLastPointer(int) {
   if (state_ == State::possible) {

@@ -11,7 +11,8 @@ namespace {
 thread_local GestureBinding* currentBinding = nullptr;
 }  // namespace
 
-GestureBinding::GestureBinding(HitTester hitTester) : previous_(currentBinding), hitTester_(std::move(hitTester)) {
+GestureBinding::GestureBinding(HitTester hitTester)
+    : previous_(currentBinding), hitTester_(std::move(hitTester)) {
   currentBinding = this;
 }
 
@@ -55,7 +56,8 @@ void GestureBinding::dispatchEvent(const PointerEvent& event, const HitTestResul
     try {
       entry.target->handleEvent(event.transformed(entry.transform), entry);
     } catch (...) {
-      reportError({std::current_exception(), "gesture library", "while dispatching a pointer event"});
+      reportError(
+          {std::current_exception(), "gesture library", "while dispatching a pointer event"});
     }
   }
 }

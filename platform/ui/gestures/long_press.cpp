@@ -5,10 +5,12 @@
 namespace ui {
 
 LongPressGestureRecognizer::LongPressGestureRecognizer(runtime::Duration duration)
-    : PrimaryPointerGestureRecognizer(duration.count() > 0 ? duration : kLongPressTimeout, kTouchSlop, std::nullopt) {}
+    : PrimaryPointerGestureRecognizer(duration.count() > 0 ? duration : kLongPressTimeout,
+                                      kTouchSlop, std::nullopt) {}
 
 bool LongPressGestureRecognizer::isPointerAllowed(const PointerEvent&) const {
-  return onLongPress || onLongPressStart || onLongPressMoveUpdate || onLongPressEnd || onLongPressUp || onLongPressCancel;
+  return onLongPress || onLongPressStart || onLongPressMoveUpdate || onLongPressEnd ||
+         onLongPressUp || onLongPressCancel;
 }
 
 void LongPressGestureRecognizer::addAllowedPointer(const PointerEvent& down) {
@@ -36,7 +38,8 @@ void LongPressGestureRecognizer::acceptGesture(int pointer) {
 void LongPressGestureRecognizer::rejectGesture(int pointer) {
   bool primary = primaryPointer() && pointer == *primaryPointer();
   PrimaryPointerGestureRecognizer::rejectGesture(pointer);
-  if (primary && accepted_ && onLongPressCancel) invokeCallback("onLongPressCancel", onLongPressCancel);
+  if (primary && accepted_ && onLongPressCancel)
+    invokeCallback("onLongPressCancel", onLongPressCancel);
   if (primary) accepted_ = false;
 }
 
@@ -58,7 +61,8 @@ void LongPressGestureRecognizer::handlePrimaryPointer(const PointerEvent& e) {
     down_.reset();
   } else if (e.kind == PointerEventKind::move && accepted_ && down_) {
     LongPressMoveUpdateDetails d{e.position, e.localPosition, e.position - down_->position};
-    if (onLongPressMoveUpdate) invokeCallback("onLongPressMoveUpdate", [&] { onLongPressMoveUpdate(d); });
+    if (onLongPressMoveUpdate)
+      invokeCallback("onLongPressMoveUpdate", [&] { onLongPressMoveUpdate(d); });
   }
 }
 

@@ -27,7 +27,9 @@ int PointerRouter::addGlobalRoute(Handler handler) {
 }
 
 void PointerRouter::removeGlobalRoute(int id) {
-  global_.erase(std::remove_if(global_.begin(), global_.end(), [id](const Route& r) { return r.id == id; }), global_.end());
+  global_.erase(
+      std::remove_if(global_.begin(), global_.end(), [id](const Route& r) { return r.id == id; }),
+      global_.end());
 }
 
 std::size_t PointerRouter::routeCount(int pointer) const {
@@ -50,7 +52,8 @@ void PointerRouter::route(const PointerEvent& event) {
     for (int id : ids) {
       auto cur = routes_.find(event.pointer);
       if (cur == routes_.end()) break;
-      auto r = std::find_if(cur->second.begin(), cur->second.end(), [id](const Route& x) { return x.id == id; });
+      auto r = std::find_if(cur->second.begin(), cur->second.end(),
+                            [id](const Route& x) { return x.id == id; });
       if (r == cur->second.end()) continue;
       Route copy = *r;  // the handler may remove its own route
       dispatch(copy);
@@ -58,7 +61,8 @@ void PointerRouter::route(const PointerEvent& event) {
   }
   auto global = global_;
   for (const auto& r : global) {
-    if (std::none_of(global_.begin(), global_.end(), [&](const Route& x) { return x.id == r.id; })) continue;
+    if (std::none_of(global_.begin(), global_.end(), [&](const Route& x) { return x.id == r.id; }))
+      continue;
     dispatch(r);
   }
 }

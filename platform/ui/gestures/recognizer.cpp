@@ -22,11 +22,16 @@ void GestureRecognizer::invokeCallback(const char* name, const std::function<voi
   try {
     callback();
   } catch (...) {
-    reportError({std::current_exception(), "gesture library", std::string("while handling a gesture (") + name + ")"});
+    reportError({std::current_exception(), "gesture library",
+                 std::string("while handling a gesture (") + name + ")"});
   }
 }
 
 // ---- OneSequenceGestureRecognizer ----
+
+OneSequenceGestureRecognizer::~OneSequenceGestureRecognizer() {
+  for (auto& [pointer, id] : routeIds_) binding().pointerRouter().removeRoute(pointer, id);
+}
 
 void OneSequenceGestureRecognizer::dispose() {
   resolve(GestureDisposition::rejected);
@@ -39,7 +44,8 @@ void OneSequenceGestureRecognizer::dispose() {
 
 void OneSequenceGestureRecognizer::startTrackingPointer(int pointer, const Matrix4& transform) {
   if (tracked_.count(pointer)) return;
-  routeIds_[pointer] = binding().pointerRouter().addRoute(pointer, [this](const PointerEvent& e) { handleEvent(e); }, transform);
+  routeIds_[pointer] = binding().pointerRouter().addRoute(
+      pointer, [this](const PointerEvent& e) { handleEvent(e); }, transform);
   tracked_.insert(pointer);
   entries_[pointer] = binding().gestureArena().add(pointer, this);
 }
@@ -56,7 +62,8 @@ void OneSequenceGestureRecognizer::stopTrackingPointer(int pointer) {
 }
 
 void OneSequenceGestureRecognizer::stopTrackingIfPointerNoLongerDown(const PointerEvent& e) {
-  if (e.kind == PointerEventKind::up || e.kind == PointerEventKind::cancel) stopTrackingPointer(e.pointer);
+  if (e.kind == PointerEventKind::up || e.kind == PointerEventKind::cancel)
+    stopTrackingPointer(e.pointer);
 }
 
 void OneSequenceGestureRecognizer::resolve(GestureDisposition d) {
@@ -75,8 +82,9 @@ void OneSequenceGestureRecognizer::resolvePointer(int pointer, GestureDispositio
 
 // ---- PrimaryPointerGestureRecognizer ----
 
-PrimaryPointerGestureRecognizer::PrimaryPointerGestureRecognizer(std::optional<runtime::Duration> deadline,
-                                                                 std::optional<double> pre, std::optional<double> post)
+PrimaryPointerGestureRecognizer::PrimaryPointerGestureRecognizer(
+    std::optional<runtime::Duration> deadline, std::optional<double> pre,
+    std::optional<double> post)
     : deadline_(deadline), preAcceptSlop_(pre), postAcceptSlop_(post) {}
 
 PrimaryPointerGestureRecognizer::~PrimaryPointerGestureRecognizer() {
@@ -105,7 +113,8 @@ void PrimaryPointerGestureRecognizer::addAllowedPointer(const PointerEvent& down
 }
 
 void PrimaryPointerGestureRecognizer::handleEvent(const PointerEvent& e) {
-  if (state_ == GestureRecognizerState::possible && primaryPointer_ && e.pointer == *primaryPointer_) {
+  if (state_ == GestureRecognizerState::possible && primaryPointer_ &&
+      e.pointer == *primaryPointer_) {
     bool prePast = !accepted_ && preAcceptSlop_ && globalDistanceMoved(e) > *preAcceptSlop_;
     bool postPast = accepted_ && postAcceptSlop_ && globalDistanceMoved(e) > *postAcceptSlop_;
     if (e.kind == PointerEventKind::move && (prePast || postPast)) {
@@ -126,7 +135,8 @@ void PrimaryPointerGestureRecognizer::acceptGesture(int pointer) {
 }
 
 void PrimaryPointerGestureRecognizer::rejectGesture(int pointer) {
-  if (primaryPointer_ && pointer == *primaryPointer_ && state_ == GestureRecognizerState::possible) {
+  if (primaryPointer_ && pointer == *primaryPointer_ &&
+      state_ == GestureRecognizerState::possible) {
     stopTimer();
     state_ = GestureRecognizerState::defunct;
   }

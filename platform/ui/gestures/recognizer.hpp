@@ -41,6 +41,8 @@ class GestureRecognizer : public GestureArenaMember {
 // Follows one gesture at a time over the pointers it tracks.
 class OneSequenceGestureRecognizer : public GestureRecognizer {
  public:
+  // Leaves the pointer routes, so a recognizer that goes away mid-gesture is never called.
+  ~OneSequenceGestureRecognizer() override;
   void dispose() override;
   void acceptGesture(int) override {}
   void rejectGesture(int) override {}
@@ -67,7 +69,8 @@ enum class GestureRecognizerState { ready, possible, defunct };
 // Watches one primary pointer with an optional deadline and slop.
 class PrimaryPointerGestureRecognizer : public OneSequenceGestureRecognizer {
  public:
-  PrimaryPointerGestureRecognizer(std::optional<runtime::Duration> deadline, std::optional<double> preAcceptSlop,
+  PrimaryPointerGestureRecognizer(std::optional<runtime::Duration> deadline,
+                                  std::optional<double> preAcceptSlop,
                                   std::optional<double> postAcceptSlop);
   ~PrimaryPointerGestureRecognizer() override;
   void acceptGesture(int pointer) override;
@@ -86,7 +89,9 @@ class PrimaryPointerGestureRecognizer : public OneSequenceGestureRecognizer {
 
  private:
   void stopTimer();
-  double globalDistanceMoved(const PointerEvent& e) const { return (e.position - initialGlobal_).distance(); }
+  double globalDistanceMoved(const PointerEvent& e) const {
+    return (e.position - initialGlobal_).distance();
+  }
 
   std::optional<runtime::Duration> deadline_;
   std::optional<double> preAcceptSlop_;

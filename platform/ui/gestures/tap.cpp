@@ -4,7 +4,8 @@
 
 namespace ui {
 
-TapGestureRecognizer::TapGestureRecognizer() : PrimaryPointerGestureRecognizer(kPressTimeout, kTouchSlop, kTouchSlop) {}
+TapGestureRecognizer::TapGestureRecognizer()
+    : PrimaryPointerGestureRecognizer(kPressTimeout, kTouchSlop, kTouchSlop) {}
 
 bool TapGestureRecognizer::isPointerAllowed(const PointerEvent&) const {
   return onTapDown || onTapUp || onTap || onTapCancel;

@@ -12,11 +12,13 @@
 
 namespace ui {
 
-WidgetPtr AnimatedSwitcher::defaultTransitionBuilder(const WidgetPtr& child, const std::shared_ptr<Animation<double>>& animation) {
+WidgetPtr AnimatedSwitcher::defaultTransitionBuilder(
+    const WidgetPtr& child, const std::shared_ptr<Animation<double>>& animation) {
   return make<FadeTransition>({.opacity = animation, .child = child});
 }
 
-WidgetPtr AnimatedSwitcher::defaultLayoutBuilder(const WidgetPtr& current, const WidgetList& previous) {
+WidgetPtr AnimatedSwitcher::defaultLayoutBuilder(const WidgetPtr& current,
+                                                 const WidgetList& previous) {
   WidgetList children = previous;
   if (current) children.push_back(current);
   return make<Stack>({.alignment = Alignment::center(), .children = children});
@@ -29,7 +31,8 @@ class AnimatedSwitcherState : public State<AnimatedSwitcher>, public TickerProvi
   void initState() override { addEntryForNewChild(false); }
 
   void didUpdateWidget(const AnimatedSwitcher& old) override {
-    if (old.transitionBuilder.target_type() != widget().transitionBuilder.target_type()) rebuildTransitions();
+    if (old.transitionBuilder.target_type() != widget().transitionBuilder.target_type())
+      rebuildTransitions();
     const auto& child = widget().child;
     bool hasNew = static_cast<bool>(child);
     bool hasOld = current_ && current_->widgetChild;
@@ -67,7 +70,8 @@ class AnimatedSwitcherState : public State<AnimatedSwitcher>, public TickerProvi
 
   WidgetPtr makeTransition(const Entry& e) {
     const auto& tb = widget().transitionBuilder;
-    WidgetPtr inner = tb ? tb(e.widgetChild, e.animation) : AnimatedSwitcher::defaultTransitionBuilder(e.widgetChild, e.animation);
+    WidgetPtr inner = tb ? tb(e.widgetChild, e.animation)
+                         : AnimatedSwitcher::defaultTransitionBuilder(e.widgetChild, e.animation);
     return make<KeyedSubtree>({.key = e.key, .child = inner});
   }
 
@@ -86,9 +90,12 @@ class AnimatedSwitcherState : public State<AnimatedSwitcher>, public TickerProvi
     if (!widget().child) return;
     auto e = std::make_unique<Entry>();
     e->widgetChild = widget().child;
-    e->controller = std::make_shared<AnimationController>(*this, widget().duration, widget().reverseDuration);
-    const Curve& in = widget().switchInCurve ? *widget().switchInCurve : static_cast<const Curve&>(Curves::linear);
-    const Curve& out = widget().switchOutCurve ? *widget().switchOutCurve : static_cast<const Curve&>(Curves::linear);
+    e->controller =
+        std::make_shared<AnimationController>(*this, widget().duration, widget().reverseDuration);
+    const Curve& in = widget().switchInCurve ? *widget().switchInCurve
+                                             : static_cast<const Curve&>(Curves::linear);
+    const Curve& out = widget().switchOutCurve ? *widget().switchOutCurve
+                                               : static_cast<const Curve&>(Curves::linear);
     e->animation = std::make_shared<CurvedAnimation>(e->controller, in, out);
     Entry* raw = e.get();
     std::weak_ptr<const bool> alive = aliveToken();
@@ -96,7 +103,8 @@ class AnimatedSwitcherState : public State<AnimatedSwitcher>, public TickerProvi
       auto a = alive.lock();
       if (!a || !*a || s != AnimationStatus::dismissed) return;
       // The outgoing child has faded out: drop it.
-      auto it = std::find_if(outgoing_.begin(), outgoing_.end(), [raw](const auto& p) { return p.get() == raw; });
+      auto it = std::find_if(outgoing_.begin(), outgoing_.end(),
+                             [raw](const auto& p) { return p.get() == raw; });
       if (it == outgoing_.end()) return;
       std::unique_ptr<Entry> done = std::move(*it);
       outgoing_.erase(it);
@@ -125,6 +133,8 @@ class AnimatedSwitcherState : public State<AnimatedSwitcher>, public TickerProvi
 
 }  // namespace
 
-std::unique_ptr<StateBase> AnimatedSwitcher::createState() const { return std::make_unique<AnimatedSwitcherState>(); }
+std::unique_ptr<StateBase> AnimatedSwitcher::createState() const {
+  return std::make_unique<AnimatedSwitcherState>();
+}
 
 }  // namespace ui

@@ -9,7 +9,8 @@ namespace ui {
 
 const ThemeData& MaterialApp::themeFor(Brightness platform) const {
   static const ThemeData light = ThemeData::light();
-  bool useDark = darkTheme && (themeMode == ThemeMode::dark || (themeMode == ThemeMode::system && platform == Brightness::dark));
+  bool useDark = darkTheme && (themeMode == ThemeMode::dark ||
+                               (themeMode == ThemeMode::system && platform == Brightness::dark));
   if (useDark) return *darkTheme;
   return theme ? *theme : light;
 }
@@ -32,41 +33,51 @@ class MaterialAppState : public State<MaterialApp>, public WidgetsBindingObserve
   WidgetPtr build(BuildContext&) override {
     const MaterialApp& app = widget();
     auto key = navigatorKey();
-    return make<ViewMediaQuery>({.child = make<Builder>([this, key](BuildContext& context) -> WidgetPtr {
-                                   const MaterialApp& w = widget();
-                                   const ThemeData& data = w.themeFor(MediaQuery::platformBrightnessOf(context));
-                                   WidgetPtr navigator = make<Navigator>({.key = key,
-                                                                          .initialRoute = w.initialRoute,
-                                                                          .onGenerateRoute = [this](const RouteSettings& s) { return generate(s); },
-                                                                          .onGenerateInitialRoutes = w.onGenerateInitialRoutes,
-                                                                          .onUnknownRoute = w.onUnknownRoute,
-                                                                          .observers = w.navigatorObservers});
-                                   WidgetPtr body = navigator;
-                                   if (w.builder) {
-                                     body = make<Builder>([b = w.builder, navigator](BuildContext& c) { return b(c, navigator); });
-                                   }
-                                   return make<AnimatedTheme>({.data = data,
-                                                               .duration = w.themeAnimationDuration,
-                                                               .curve = w.themeAnimationCurve,
-                                                               .child = make<Builder>([body](BuildContext& c) -> WidgetPtr {
-                                                                 return make<DefaultTextStyle>({.style = Theme::of(c).textTheme.bodyMedium, .child = body});
-                                                               })});
-                                 })});
+    return make<ViewMediaQuery>(
+        {.child = make<Builder>([this, key](BuildContext& context) -> WidgetPtr {
+           const MaterialApp& w = widget();
+           const ThemeData& data = w.themeFor(MediaQuery::platformBrightnessOf(context));
+           WidgetPtr navigator = make<Navigator>(
+               {.key = key,
+                .initialRoute = w.initialRoute,
+                .onGenerateRoute = [this](const RouteSettings& s) { return generate(s); },
+                .onGenerateInitialRoutes = w.onGenerateInitialRoutes,
+                .onUnknownRoute = w.onUnknownRoute,
+                .observers = w.navigatorObservers});
+           WidgetPtr body = navigator;
+           if (w.builder) {
+             body = make<Builder>(
+                 [b = w.builder, navigator](BuildContext& c) { return b(c, navigator); });
+           }
+           return make<AnimatedTheme>(
+               {.data = data,
+                .duration = w.themeAnimationDuration,
+                .curve = w.themeAnimationCurve,
+                .child = make<Builder>([body](BuildContext& c) -> WidgetPtr {
+                  return make<DefaultTextStyle>(
+                      {.style = Theme::of(c).textTheme.bodyMedium, .child = body});
+                })});
+         })});
     (void)app;
   }
 
  private:
-  std::shared_ptr<GlobalKey<NavigatorState>> navigatorKey() const { return widget().navigatorKey ? widget().navigatorKey : ownKey_; }
+  std::shared_ptr<GlobalKey<NavigatorState>> navigatorKey() const {
+    return widget().navigatorKey ? widget().navigatorKey : ownKey_;
+  }
 
   RoutePtr generate(const RouteSettings& settings) {
     const MaterialApp& w = widget();
     if (settings.name && *settings.name == Navigator::kDefaultRouteName && w.home) {
       WidgetPtr home = w.home;
-      return std::make_shared<MaterialPageRoute>(PageRouteArgs{.builder = [home](BuildContext&) { return home; }, .settings = settings});
+      return std::make_shared<MaterialPageRoute>(
+          PageRouteArgs{.builder = [home](BuildContext&) { return home; }, .settings = settings});
     }
     if (settings.name) {
       auto it = w.routes.find(*settings.name);
-      if (it != w.routes.end()) return std::make_shared<MaterialPageRoute>(PageRouteArgs{.builder = it->second, .settings = settings});
+      if (it != w.routes.end())
+        return std::make_shared<MaterialPageRoute>(
+            PageRouteArgs{.builder = it->second, .settings = settings});
     }
     return w.onGenerateRoute ? w.onGenerateRoute(settings) : nullptr;
   }
@@ -76,6 +87,8 @@ class MaterialAppState : public State<MaterialApp>, public WidgetsBindingObserve
 
 }  // namespace
 
-std::unique_ptr<StateBase> MaterialApp::createState() const { return std::make_unique<MaterialAppState>(); }
+std::unique_ptr<StateBase> MaterialApp::createState() const {
+  return std::make_unique<MaterialAppState>();
+}
 
 }  // namespace ui

@@ -36,25 +36,32 @@ class SheetState : public State<Sheet> {
     double maxHeight = a.isScrollControlled ? screen : screen * 9.0 / 16.0;
     Color background = a.backgroundColor.value_or(Theme::of(context).canvasColor);
     BorderRadius radius = a.borderRadius.value_or(BorderRadius{});
-    WidgetPtr content = make<DecoratedBox>({.decoration = BoxDecoration{.color = background, .borderRadius = radius},
-                                            .child = make<ClipRRect>({.borderRadius = radius, .child = make<Builder>(a.builder)})});
+    WidgetPtr content = make<DecoratedBox>(
+        {.decoration = BoxDecoration{.color = background, .borderRadius = radius},
+         .child = make<ClipRRect>({.borderRadius = radius, .child = make<Builder>(a.builder)})});
     content = make<KeyedSubtree>({.key = sheetKey_, .child = content});
     if (a.enableDrag) {
-      content = make<GestureDetector>({.onVerticalDragUpdate = [this](const DragUpdateDetails& d) { drag(d.primaryDelta.value_or(0)); },
-                                       .onVerticalDragEnd = [this](const DragEndDetails& d) { dragEnd(d.primaryVelocity.value_or(0)); },
-                                       .behavior = HitTestBehavior::opaque,
-                                       .child = content});
+      content = make<GestureDetector>(
+          {.onVerticalDragUpdate =
+               [this](const DragUpdateDetails& d) { drag(d.primaryDelta.value_or(0)); },
+           .onVerticalDragEnd =
+               [this](const DragEndDetails& d) { dragEnd(d.primaryVelocity.value_or(0)); },
+           .behavior = HitTestBehavior::opaque,
+           .child = content});
     }
-    auto curved = std::make_shared<CurvedAnimation>(route->animation(), Curves::decelerate, Curves::easeIn);
-    return make<AnimatedBuilder>({.animation = route->animation(),
-                                  .builder = [curved, maxHeight](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
-                                    double shown = curved->value();
-                                    return make<Align>({.alignment = Alignment::bottomCenter(),
-                                                        .child = make<ConstrainedBox>({.constraints = BoxConstraints(0, kInfinity, 0, maxHeight),
-                                                                                       .child = make<FractionalTranslation>({.translation = {0, 1 - shown},
-                                                                                                                             .child = child})})});
-                                  },
-                                  .child = content});
+    auto curved =
+        std::make_shared<CurvedAnimation>(route->animation(), Curves::decelerate, Curves::easeIn);
+    return make<AnimatedBuilder>(
+        {.animation = route->animation(),
+         .builder = [curved, maxHeight](BuildContext&, const WidgetPtr& child) -> WidgetPtr {
+           double shown = curved->value();
+           return make<Align>({.alignment = Alignment::bottomCenter(),
+                               .child = make<ConstrainedBox>(
+                                   {.constraints = BoxConstraints(0, kInfinity, 0, maxHeight),
+                                    .child = make<FractionalTranslation>(
+                                        {.translation = {0, 1 - shown}, .child = child})})});
+         },
+         .child = content});
   }
 
  private:
@@ -85,15 +92,20 @@ std::unique_ptr<StateBase> Sheet::createState() const { return std::make_unique<
 
 }  // namespace
 
-ModalBottomSheetRoute::ModalBottomSheetRoute(ModalBottomSheetArgs a) : PopupRoute(a.routeSettings), args_(std::move(a)) {
+ModalBottomSheetRoute::ModalBottomSheetRoute(ModalBottomSheetArgs a)
+    : PopupRoute(a.routeSettings), args_(std::move(a)) {
   if (!args_.builder) throw runtime::ArgumentError("a bottom sheet needs a builder");
 }
 
-std::optional<Color> ModalBottomSheetRoute::barrierColor() const { return args_.barrierColor.value_or(Color(0x8A000000)); }
+std::optional<Color> ModalBottomSheetRoute::barrierColor() const {
+  return args_.barrierColor.value_or(Color(0x8A000000));
+}
 
-WidgetPtr ModalBottomSheetRoute::buildPage(BuildContext& context, const AnimationPtr&, const AnimationPtr&) {
+WidgetPtr ModalBottomSheetRoute::buildPage(BuildContext& context, const AnimationPtr&,
+                                           const AnimationPtr&) {
   WidgetPtr sheet = make<Sheet>({.route = this});
-  if (MediaQuery::maybeOf(context)) sheet = MediaQuery::removePadding(context, {.removeTop = true, .child = sheet});
+  if (MediaQuery::maybeOf(context))
+    sheet = MediaQuery::removePadding(context, {.removeTop = true, .child = sheet});
   return sheet;
 }
 

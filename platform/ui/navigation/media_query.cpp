@@ -65,7 +65,8 @@ const MediaQueryData* MediaQuery::maybeOf(BuildContext& context) {
 
 const MediaQueryData& MediaQuery::of(BuildContext& context) {
   const auto* d = maybeOf(context);
-  if (!d) throw runtime::StateError("No MediaQuery widget ancestor found for " + context.toStringShort());
+  if (!d)
+    throw runtime::StateError("No MediaQuery widget ancestor found for " + context.toStringShort());
   return *d;
 }
 
@@ -80,8 +81,9 @@ Brightness MediaQuery::platformBrightnessOf(BuildContext& context) {
 }
 
 WidgetPtr MediaQuery::removePadding(BuildContext& context, RemovePaddingArgs a) {
-  return make<MediaQuery>({.data = of(context).removePadding(a.removeLeft, a.removeTop, a.removeRight, a.removeBottom),
-                           .child = std::move(a.child)});
+  return make<MediaQuery>(
+      {.data = of(context).removePadding(a.removeLeft, a.removeTop, a.removeRight, a.removeBottom),
+       .child = std::move(a.child)});
 }
 
 namespace {
@@ -94,7 +96,9 @@ class ViewMediaQueryState : public State<ViewMediaQuery>, public WidgetsBindingO
   void dispose() override { WidgetsBinding::instance().removeObserver(this); }
   void didChangeMetrics() override { refresh(); }
   void didChangePlatformBrightness() override { refresh(); }
-  WidgetPtr build(BuildContext&) override { return make<MediaQuery>({.data = data_, .child = widget().child}); }
+  WidgetPtr build(BuildContext&) override {
+    return make<MediaQuery>({.data = data_, .child = widget().child});
+  }
 
  private:
   void refresh() {
@@ -107,18 +111,24 @@ class ViewMediaQueryState : public State<ViewMediaQuery>, public WidgetsBindingO
 };
 }  // namespace
 
-std::unique_ptr<StateBase> ViewMediaQuery::createState() const { return std::make_unique<ViewMediaQueryState>(); }
+std::unique_ptr<StateBase> ViewMediaQuery::createState() const {
+  return std::make_unique<ViewMediaQueryState>();
+}
 
 WidgetPtr SafeArea::build(BuildContext& context) const {
   const MediaQueryData& data = MediaQuery::of(context);
   EdgeInsets padding = data.padding;
   if (maintainBottomViewPadding) padding.bottom = data.viewPadding.bottom;
-  EdgeInsets p{left ? std::max(padding.left, minimum.left) : minimum.left, top ? std::max(padding.top, minimum.top) : minimum.top,
+  EdgeInsets p{left ? std::max(padding.left, minimum.left) : minimum.left,
+               top ? std::max(padding.top, minimum.top) : minimum.top,
                right ? std::max(padding.right, minimum.right) : minimum.right,
                bottom ? std::max(padding.bottom, minimum.bottom) : minimum.bottom};
   return make<Padding>({.padding = p,
-                        .child = MediaQuery::removePadding(context, {.removeLeft = left, .removeTop = top, .removeRight = right,
-                                                                      .removeBottom = bottom, .child = child})});
+                        .child = MediaQuery::removePadding(context, {.removeLeft = left,
+                                                                     .removeTop = top,
+                                                                     .removeRight = right,
+                                                                     .removeBottom = bottom,
+                                                                     .child = child})});
 }
 
 }  // namespace ui

@@ -32,7 +32,9 @@ struct MediaQueryData {
 
   // Logical metrics of the dispatcher's view (its insets are physical pixels).
   static MediaQueryData fromView(const PlatformDispatcher& dispatcher);
-  Orientation orientation() const { return size.width > size.height ? Orientation::landscape : Orientation::portrait; }
+  Orientation orientation() const {
+    return size.width > size.height ? Orientation::landscape : Orientation::portrait;
+  }
   // A copy with the chosen sides of padding and viewPadding set to zero.
   MediaQueryData removePadding(bool left, bool top, bool right, bool bottom) const;
   MediaQueryData removeViewInsets(bool left, bool top, bool right, bool bottom) const;

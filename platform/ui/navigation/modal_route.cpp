@@ -1,9 +1,9 @@
 #include "platform/ui/navigation/modal_route.hpp"
 
+#include <cxxabi.h>
+
 #include <cstdlib>
 #include <typeinfo>
-
-#include <cxxabi.h>
 
 #include "platform/ui/animation/curved_animation.hpp"
 #include "platform/ui/animation/tween.hpp"
@@ -27,7 +27,8 @@ std::string shortTypeName(const std::type_info& t) {
 }
 
 bool ignoresInput(const AnimationPtr& a) {
-  return a && (a->status() == AnimationStatus::reverse || a->status() == AnimationStatus::dismissed);
+  return a &&
+         (a->status() == AnimationStatus::reverse || a->status() == AnimationStatus::dismissed);
 }
 
 // ---- the content of a modal route ----
@@ -63,7 +64,8 @@ class ModalScopeState : public State<ModalScope> {
   void initState() override {
     route()->setScopeState(this);
     makePage();
-    if (route()->animation()) statusHandle_ = route()->animation()->listenStatus([this](AnimationStatus) { setState(); });
+    if (route()->animation())
+      statusHandle_ = route()->animation()->listenStatus([this](AnimationStatus) { setState(); });
   }
   void dispose() override {
     statusHandle_.reset();
@@ -71,20 +73,24 @@ class ModalScopeState : public State<ModalScope> {
   }
   void makePage() {
     ModalRoute* r = route();
-    page_ = make<Builder>([r](BuildContext& c) { return r->buildPage(c, r->animation(), r->secondaryAnimation()); });
+    page_ = make<Builder>(
+        [r](BuildContext& c) { return r->buildPage(c, r->animation(), r->secondaryAnimation()); });
   }
   WidgetPtr build(BuildContext&) override {
     ModalRoute* r = route();
     NavigatorState* nav = r->navigator();
     WidgetPtr page = page_;
     auto content = make<Builder>([r, page](BuildContext& c) {
-      auto guarded = make<IgnorePointer>({.ignoring = r->animation() && r->animation()->status() == AnimationStatus::reverse, .child = page});
+      auto guarded = make<IgnorePointer>(
+          {.ignoring = r->animation() && r->animation()->status() == AnimationStatus::reverse,
+           .child = page});
       return r->buildTransitions(c, r->animation(), r->secondaryAnimation(), guarded);
     });
-    return make<ModalScopeStatus>({.route = r,
-                                   .isCurrent = r->isCurrent(),
-                                   .canPop = nav && nav->canPop(),
-                                   .child = make<Offstage>({.offstage = r->offstage(), .child = content})});
+    return make<ModalScopeStatus>(
+        {.route = r,
+         .isCurrent = r->isCurrent(),
+         .canPop = nav && nav->canPop(),
+         .child = make<Offstage>({.offstage = r->offstage(), .child = content})});
   }
 
  private:
@@ -93,7 +99,9 @@ class ModalScopeState : public State<ModalScope> {
   ListenerHandle statusHandle_;
 };
 
-std::unique_ptr<StateBase> ModalScope::createState() const { return std::make_unique<ModalScopeState>(); }
+std::unique_ptr<StateBase> ModalScope::createState() const {
+  return std::make_unique<ModalScopeState>();
+}
 
 class AnimatedModalBarrierState : public State<AnimatedModalBarrier> {
  public:
@@ -104,9 +112,10 @@ class AnimatedModalBarrierState : public State<AnimatedModalBarrier> {
   void dispose() override { handle_.reset(); }
   WidgetPtr build(BuildContext&) override {
     const auto& w = widget();
-    return make<ModalBarrier>({.color = w.color ? std::optional<Color>(w.color->value()) : std::nullopt,
-                               .dismissible = w.dismissible,
-                               .onDismiss = w.onDismiss});
+    return make<ModalBarrier>(
+        {.color = w.color ? std::optional<Color>(w.color->value()) : std::nullopt,
+         .dismissible = w.dismissible,
+         .onDismiss = w.onDismiss});
   }
 
  private:
@@ -124,8 +133,9 @@ class AnimatedModalBarrierState : public State<AnimatedModalBarrier> {
 TransitionRoute::~TransitionRoute() = default;
 
 std::shared_ptr<AnimationController> TransitionRoute::createAnimationController() {
-  return std::make_shared<AnimationController>(*navigator(), transitionDuration(), reverseTransitionDuration(), 0.0, 1.0,
-                                               std::nullopt, toString());
+  return std::make_shared<AnimationController>(*navigator(), transitionDuration(),
+                                               reverseTransitionDuration(), 0.0, 1.0, std::nullopt,
+                                               toString());
 }
 
 void TransitionRoute::install() {
@@ -199,13 +209,18 @@ void TransitionRoute::dispose() {
 // ---- ModalRoute ----
 
 std::vector<OverlayEntryPtr> ModalRoute::createOverlayEntries() {
-  barrierEntry_ = std::make_shared<OverlayEntry>(OverlayEntry::Args{.builder = [this](BuildContext&) { return buildModalBarrier(); }});
-  auto content = std::make_shared<OverlayEntry>(
-      OverlayEntry::Args{.builder = [this](BuildContext&) { return make<ModalScope>({.route = this}); }, .maintainState = maintainState()});
+  barrierEntry_ = std::make_shared<OverlayEntry>(
+      OverlayEntry::Args{.builder = [this](BuildContext&) { return buildModalBarrier(); }});
+  auto content = std::make_shared<OverlayEntry>(OverlayEntry::Args{
+      .builder = [this](BuildContext&) { return make<ModalScope>({.route = this}); },
+      .maintainState = maintainState()});
   return {barrierEntry_, content};
 }
 
-WidgetPtr ModalRoute::buildTransitions(BuildContext&, const AnimationPtr&, const AnimationPtr&, const WidgetPtr& child) { return child; }
+WidgetPtr ModalRoute::buildTransitions(BuildContext&, const AnimationPtr&, const AnimationPtr&,
+                                       const WidgetPtr& child) {
+  return child;
+}
 
 WidgetPtr ModalRoute::buildModalBarrier() {
   auto dismiss = [this] {
@@ -216,7 +231,8 @@ WidgetPtr ModalRoute::buildModalBarrier() {
   if (color && color->alpha() != 0 && !offstage_ && animation()) {
     auto curved = std::make_shared<CurvedAnimation>(animation(), Curves::ease);
     auto colors = ColorTween(color->withAlpha(0), *color).animate(curved);
-    barrier = make<AnimatedModalBarrier>({.color = colors, .dismissible = barrierDismissible(), .onDismiss = dismiss});
+    barrier = make<AnimatedModalBarrier>(
+        {.color = colors, .dismissible = barrierDismissible(), .onDismiss = dismiss});
   } else {
     barrier = make<ModalBarrier>({.dismissible = barrierDismissible(), .onDismiss = dismiss});
   }
@@ -248,7 +264,9 @@ void ModalRoute::changedExternalState() {
 
 std::string ModalRoute::toString() const { return describe(shortTypeName(typeid(*this))); }
 
-bool PageRoute::canTransitionTo(const TransitionRoute& next) const { return dynamic_cast<const PageRoute*>(&next) != nullptr; }
+bool PageRoute::canTransitionTo(const TransitionRoute& next) const {
+  return dynamic_cast<const PageRoute*>(&next) != nullptr;
+}
 bool PageRoute::canTransitionFrom(const TransitionRoute& previous) const {
   return dynamic_cast<const PageRoute*>(&previous) != nullptr;
 }
@@ -259,13 +277,17 @@ WidgetPtr ModalBarrier::build(BuildContext&) const {
   WidgetPtr fill = color ? make<ColoredBox>({.color = *color}) : nullptr;
   auto onDismiss = this->onDismiss;
   bool canDismiss = dismissible;
-  return make<GestureDetector>({.onTap = [onDismiss, canDismiss] {
-                                  if (canDismiss && onDismiss) onDismiss();
-                                },
-                                .behavior = HitTestBehavior::opaque,
-                                .child = make<ConstrainedBox>({.constraints = BoxConstraints::expand(), .child = fill})});
+  return make<GestureDetector>(
+      {.onTap =
+           [onDismiss, canDismiss] {
+             if (canDismiss && onDismiss) onDismiss();
+           },
+       .behavior = HitTestBehavior::opaque,
+       .child = make<ConstrainedBox>({.constraints = BoxConstraints::expand(), .child = fill})});
 }
 
-std::unique_ptr<StateBase> AnimatedModalBarrier::createState() const { return std::make_unique<AnimatedModalBarrierState>(); }
+std::unique_ptr<StateBase> AnimatedModalBarrier::createState() const {
+  return std::make_unique<AnimatedModalBarrierState>();
+}
 
 }  // namespace ui

@@ -72,10 +72,12 @@ class ModalRoute : public TransitionRoute {
   virtual std::optional<std::string> barrierLabel() const { return std::nullopt; }
   // Whether the route keeps its state while covered.
   virtual bool maintainState() const = 0;
-  virtual WidgetPtr buildPage(BuildContext& context, const AnimationPtr& animation, const AnimationPtr& secondaryAnimation) = 0;
+  virtual WidgetPtr buildPage(BuildContext& context, const AnimationPtr& animation,
+                              const AnimationPtr& secondaryAnimation) = 0;
   // Wraps the page in the route's transition; the default shows it as it is.
   virtual WidgetPtr buildTransitions(BuildContext& context, const AnimationPtr& animation,
-                                     const AnimationPtr& secondaryAnimation, const WidgetPtr& child);
+                                     const AnimationPtr& secondaryAnimation,
+                                     const WidgetPtr& child);
   virtual WidgetPtr buildModalBarrier();
 
   // The route whose page holds this context.

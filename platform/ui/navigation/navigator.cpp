@@ -10,7 +10,9 @@ namespace ui {
 
 // ---- static helpers ----
 
-std::unique_ptr<StateBase> Navigator::createState() const { return std::make_unique<NavigatorState>(); }
+std::unique_ptr<StateBase> Navigator::createState() const {
+  return std::make_unique<NavigatorState>();
+}
 
 NavigatorState* Navigator::maybeOf(BuildContext& context, bool rootNavigator) {
   auto* own = dynamic_cast<NavigatorState*>(context.stateOrNull());
@@ -23,12 +25,17 @@ NavigatorState* Navigator::maybeOf(BuildContext& context, bool rootNavigator) {
 
 NavigatorState& Navigator::of(BuildContext& context, bool rootNavigator) {
   auto* n = maybeOf(context, rootNavigator);
-  if (!n) throw runtime::StateError("Navigator operation requested with a context that does not include a Navigator");
+  if (!n)
+    throw runtime::StateError(
+        "Navigator operation requested with a context that does not include a Navigator");
   return *n;
 }
 
-runtime::Future<std::any> Navigator::push(BuildContext& c, RoutePtr route) { return of(c).push(std::move(route)); }
-runtime::Future<std::any> Navigator::pushNamed(BuildContext& c, const std::string& name, std::any args) {
+runtime::Future<std::any> Navigator::push(BuildContext& c, RoutePtr route) {
+  return of(c).push(std::move(route));
+}
+runtime::Future<std::any> Navigator::pushNamed(BuildContext& c, const std::string& name,
+                                               std::any args) {
   return of(c).pushNamed(name, std::move(args));
 }
 void Navigator::pop(BuildContext& c, std::any result) { of(c).pop(std::move(result)); }
@@ -36,7 +43,9 @@ bool Navigator::canPop(BuildContext& c) {
   auto* n = maybeOf(c);
   return n && n->canPop();
 }
-runtime::Future<bool> Navigator::maybePop(BuildContext& c, std::any result) { return of(c).maybePop(std::move(result)); }
+runtime::Future<bool> Navigator::maybePop(BuildContext& c, std::any result) {
+  return of(c).maybePop(std::move(result));
+}
 
 // ---- NavigatorState ----
 
@@ -55,7 +64,8 @@ void NavigatorState::initState() {
   } else if (auto r = generateRoute(RouteSettings{.name = initial})) {
     routes.push_back(r);
   } else if (initial != Navigator::kDefaultRouteName) {
-    if (auto home = generateRoute(RouteSettings{.name = std::string(Navigator::kDefaultRouteName)})) routes.push_back(home);
+    if (auto home = generateRoute(RouteSettings{.name = std::string(Navigator::kDefaultRouteName)}))
+      routes.push_back(home);
   }
   routes.erase(std::remove(routes.begin(), routes.end(), nullptr), routes.end());
   Route* previous = nullptr;
@@ -97,7 +107,9 @@ WidgetPtr NavigatorState::build(BuildContext&) {
   return make<Overlay>({.key = overlayKey_, .initialEntries = allOverlayEntries()});
 }
 
-OverlayState* NavigatorState::overlay() const { return overlayKey_ ? overlayKey_->currentState() : nullptr; }
+OverlayState* NavigatorState::overlay() const {
+  return overlayKey_ ? overlayKey_->currentState() : nullptr;
+}
 
 std::vector<Route*> NavigatorState::history() const {
   std::vector<Route*> out;
@@ -164,7 +176,8 @@ RoutePtr NavigatorState::generateRoute(const RouteSettings& settings) {
 
 void NavigatorState::installRoute(const RoutePtr& route) {
   if (!route) throw runtime::ArgumentError("Navigator: no route given");
-  if (route->navigator_ && route->navigator_ != this) throw runtime::StateError("The route is already on another navigator");
+  if (route->navigator_ && route->navigator_ != this)
+    throw runtime::StateError("The route is already on another navigator");
   if (entryOf(*route)) throw runtime::StateError("The route is already on this navigator");
   route->navigator_ = this;
   route->install();
@@ -186,7 +199,8 @@ void NavigatorState::notifyObservers(F f) {
     try {
       f(*o);
     } catch (...) {
-      reportError({std::current_exception(), "widgets library", "while notifying a navigator observer"});
+      reportError(
+          {std::current_exception(), "widgets library", "while notifying a navigator observer"});
     }
   }
 }
@@ -199,7 +213,8 @@ void NavigatorState::afterHistoryChange() {
   for (auto& r : routes) r->changedExternalState();
 }
 
-runtime::Future<void> NavigatorState::pushInternal(const RoutePtr& route, Route* previous, bool notify) {
+runtime::Future<void> NavigatorState::pushInternal(const RoutePtr& route, Route* previous,
+                                                   bool notify) {
   installRoute(route);
   history_.push_back({route, Lifecycle::pushing});
   afterHistoryChange();
@@ -224,7 +239,9 @@ runtime::Future<std::any> NavigatorState::push(RoutePtr route) {
 
 runtime::Future<std::any> NavigatorState::pushNamed(const std::string& name, std::any arguments) {
   RoutePtr r = generateRoute(RouteSettings{.name = name, .arguments = std::move(arguments)});
-  if (!r) throw runtime::StateError("Could not find a generator for route " + RouteSettings{.name = name}.toString());
+  if (!r)
+    throw runtime::StateError("Could not find a generator for route " +
+                              RouteSettings{.name = name}.toString());
   return push(std::move(r));
 }
 
@@ -235,17 +252,19 @@ runtime::Future<std::any> NavigatorState::pushReplacement(RoutePtr route, std::a
   Route* previous = oldRef ? lastPresentBefore(indexOf(*oldRef)) : nullptr;
   // The old route stays visible under the new one until the new one has come in.
   std::weak_ptr<Route> weakOld = oldRef;
-  pushInternal(route, previous, false).onComplete([this, weakOld, alive = aliveToken()](const std::monostate*, std::exception_ptr) {
-    auto a = alive.lock();
-    if (!a || !*a) return;
-    if (auto o = weakOld.lock()) finalizeRoute(*o);
-  });
+  pushInternal(route, previous, false)
+      .onComplete([this, weakOld, alive = aliveToken()](const std::monostate*, std::exception_ptr) {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        if (auto o = weakOld.lock()) finalizeRoute(*o);
+      });
   if (oldRef) oldRef->didComplete(result);
   notifyObservers([&](NavigatorObserver& o) { o.didReplace(route.get(), oldRef.get()); });
   return route->popped();
 }
 
-runtime::Future<std::any> NavigatorState::pushAndRemoveUntil(RoutePtr route, const std::function<bool(Route&)>& predicate) {
+runtime::Future<std::any> NavigatorState::pushAndRemoveUntil(
+    RoutePtr route, const std::function<bool(Route&)>& predicate) {
   std::vector<RoutePtr> removed;
   for (auto it = history_.rbegin(); it != history_.rend(); ++it) {
     if (!it->present()) continue;
@@ -254,11 +273,12 @@ runtime::Future<std::any> NavigatorState::pushAndRemoveUntil(RoutePtr route, con
   }
   for (auto& r : removed) entryOf(*r)->state = Lifecycle::removing;
   Route* previous = currentRoute();
-  pushInternal(route, previous, true).onComplete([this, removed, alive = aliveToken()](const std::monostate*, std::exception_ptr) {
-    auto a = alive.lock();
-    if (!a || !*a) return;
-    for (auto& r : removed) finalizeRoute(*r);
-  });
+  pushInternal(route, previous, true)
+      .onComplete([this, removed, alive = aliveToken()](const std::monostate*, std::exception_ptr) {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        for (auto& r : removed) finalizeRoute(*r);
+      });
   for (auto& r : removed) {
     Route* below = lastPresentBefore(indexOf(*r));
     r->didComplete({});
@@ -273,7 +293,8 @@ void NavigatorState::replace(Route& oldRoute, RoutePtr newRoute) {
   RoutePtr oldRef = e->route;
   std::size_t index = indexOf(oldRoute);
   installRoute(newRoute);
-  history_.insert(history_.begin() + static_cast<std::ptrdiff_t>(index + 1), Entry{newRoute, Lifecycle::idle});
+  history_.insert(history_.begin() + static_cast<std::ptrdiff_t>(index + 1),
+                  Entry{newRoute, Lifecycle::idle});
   entryOf(*oldRef)->state = Lifecycle::removing;
   newRoute->didReplace(oldRef.get());
   Route* previous = lastPresentBefore(index);
@@ -325,9 +346,12 @@ runtime::Future<bool> NavigatorState::maybePop(std::any result) {
   Route* top = currentRoute();
   if (!top) return runtime::Future<bool>::value(false);
   switch (top->willPop()) {
-    case RoutePopDisposition::bubble: return runtime::Future<bool>::value(false);
-    case RoutePopDisposition::doNotPop: return runtime::Future<bool>::value(true);
-    case RoutePopDisposition::pop: break;
+    case RoutePopDisposition::bubble:
+      return runtime::Future<bool>::value(false);
+    case RoutePopDisposition::doNotPop:
+      return runtime::Future<bool>::value(true);
+    case RoutePopDisposition::pop:
+      break;
   }
   pop(std::move(result));
   return runtime::Future<bool>::value(true);
@@ -365,7 +389,9 @@ void NavigatorState::finalizeRoute(Route& route) {
   RoutePtr ref = e->route;
   std::size_t index = indexOf(route);
   e->state = Lifecycle::disposed;
-  history_.erase(std::remove_if(history_.begin(), history_.end(), [&](const Entry& x) { return x.route == ref; }), history_.end());
+  history_.erase(std::remove_if(history_.begin(), history_.end(),
+                                [&](const Entry& x) { return x.route == ref; }),
+                 history_.end());
   // The route below now has a new neighbour above it (or none).
   if (Route* below = lastPresentBefore(index)) {
     Route* above = nullptr;

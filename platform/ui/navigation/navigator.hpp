@@ -28,7 +28,9 @@ class NavigatorObserver {
   virtual void didPop(Route& route, Route* previousRoute) { (void)route, (void)previousRoute; }
   virtual void didRemove(Route& route, Route* previousRoute) { (void)route, (void)previousRoute; }
   virtual void didReplace(Route* newRoute, Route* oldRoute) { (void)newRoute, (void)oldRoute; }
-  virtual void didStartUserGesture(Route& route, Route* previousRoute) { (void)route, (void)previousRoute; }
+  virtual void didStartUserGesture(Route& route, Route* previousRoute) {
+    (void)route, (void)previousRoute;
+  }
   virtual void didStopUserGesture() {}
 
  private:
@@ -38,7 +40,8 @@ class NavigatorObserver {
 using NavigatorObserverPtr = std::shared_ptr<NavigatorObserver>;
 
 using RouteFactory = std::function<RoutePtr(const RouteSettings&)>;
-using InitialRoutesFactory = std::function<std::vector<RoutePtr>(NavigatorState&, const std::string& initialRoute)>;
+using InitialRoutesFactory =
+    std::function<std::vector<RoutePtr>(NavigatorState&, const std::string& initialRoute)>;
 
 struct NavigatorArgs {
   KeyPtr key = {};
@@ -59,13 +62,16 @@ class Navigator : public WidgetWith<StatefulWidget, NavigatorArgs> {
   static NavigatorState& of(BuildContext& context, bool rootNavigator = false);
   static NavigatorState* maybeOf(BuildContext& context, bool rootNavigator = false);
   static runtime::Future<std::any> push(BuildContext& context, RoutePtr route);
-  static runtime::Future<std::any> pushNamed(BuildContext& context, const std::string& name, std::any arguments = {});
+  static runtime::Future<std::any> pushNamed(BuildContext& context, const std::string& name,
+                                             std::any arguments = {});
   static void pop(BuildContext& context, std::any result = {});
   static bool canPop(BuildContext& context);
   static runtime::Future<bool> maybePop(BuildContext& context, std::any result = {});
 };
 
-class NavigatorState : public State<Navigator>, public TickerProviderStateMixin, public WidgetsBindingObserver {
+class NavigatorState : public State<Navigator>,
+                       public TickerProviderStateMixin,
+                       public WidgetsBindingObserver {
  public:
   NavigatorState();
   ~NavigatorState() override;
@@ -79,7 +85,8 @@ class NavigatorState : public State<Navigator>, public TickerProviderStateMixin,
   // Pushes `route` and removes the current one, which completes with `result`.
   runtime::Future<std::any> pushReplacement(RoutePtr route, std::any result = {});
   // Pushes `route` and removes every route below it until `predicate` holds.
-  runtime::Future<std::any> pushAndRemoveUntil(RoutePtr route, const std::function<bool(Route&)>& predicate);
+  runtime::Future<std::any> pushAndRemoveUntil(RoutePtr route,
+                                               const std::function<bool(Route&)>& predicate);
   void replace(Route& oldRoute, RoutePtr newRoute);
   // Pops the current route. It is marked as leaving before its didPop hook runs.
   void pop(std::any result = {});
@@ -115,7 +122,9 @@ class NavigatorState : public State<Navigator>, public TickerProviderStateMixin,
   struct Entry {
     RoutePtr route;
     Lifecycle state;
-    bool present() const { return state == Lifecycle::adding || state == Lifecycle::pushing || state == Lifecycle::idle; }
+    bool present() const {
+      return state == Lifecycle::adding || state == Lifecycle::pushing || state == Lifecycle::idle;
+    }
   };
   Entry* entryOf(const Route& route);
   const Entry* entryOf(const Route& route) const;

@@ -4,6 +4,7 @@
 
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/stack.hpp"
+#include "platform/ui/widgets/ticker_mode.hpp"
 
 namespace ui {
 
@@ -36,7 +37,9 @@ class OverlayEntryWidgetState : public State<OverlayEntryWidget> {
   }
 };
 
-std::unique_ptr<StateBase> OverlayEntryWidget::createState() const { return std::make_unique<OverlayEntryWidgetState>(); }
+std::unique_ptr<StateBase> OverlayEntryWidget::createState() const {
+  return std::make_unique<OverlayEntryWidgetState>();
+}
 
 }  // namespace
 
@@ -64,7 +67,9 @@ void OverlayEntry::remove() {
 
 std::unique_ptr<StateBase> Overlay::createState() const { return std::make_unique<OverlayState>(); }
 
-OverlayState* Overlay::of(BuildContext& context) { return context.findAncestorStateOfType<OverlayState>(); }
+OverlayState* Overlay::of(BuildContext& context) {
+  return context.findAncestorStateOfType<OverlayState>();
+}
 
 OverlayState::~OverlayState() {
   for (auto& e : entries_)
@@ -85,7 +90,8 @@ void OverlayState::insert(const OverlayEntryPtr& entry, const OverlayEntry* abov
   entry->setOverlay(this);
   auto it = entries_.end();
   if (above) {
-    it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.get() == above; });
+    it = std::find_if(entries_.begin(), entries_.end(),
+                      [&](const auto& e) { return e.get() == above; });
     if (it != entries_.end()) ++it;
   }
   entries_.insert(it, entry);
@@ -93,7 +99,8 @@ void OverlayState::insert(const OverlayEntryPtr& entry, const OverlayEntry* abov
 }
 
 void OverlayState::remove(OverlayEntry* entry) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.get() == entry; });
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const auto& e) { return e.get() == entry; });
   if (it == entries_.end()) return;
   (*it)->setOverlay(nullptr);
   entries_.erase(it);
@@ -102,7 +109,8 @@ void OverlayState::remove(OverlayEntry* entry) {
 
 void OverlayState::rearrange(const std::vector<OverlayEntryPtr>& next) {
   for (auto& e : entries_) {
-    if (std::find(next.begin(), next.end(), e) == next.end() && e->overlay() == this) e->setOverlay(nullptr);
+    if (std::find(next.begin(), next.end(), e) == next.end() && e->overlay() == this)
+      e->setOverlay(nullptr);
   }
   entries_ = next;
   for (auto& e : entries_) e->setOverlay(this);
@@ -116,7 +124,8 @@ WidgetPtr OverlayState::build(BuildContext&) {
   bool covered = false;
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     const auto& e = *it;
-    auto w = make<OverlayEntryWidget>({.key = objectKey(e.get()), .entry = e.get(), .keepAlive = e});
+    auto w =
+        make<OverlayEntryWidget>({.key = objectKey(e.get()), .entry = e.get(), .keepAlive = e});
     if (!covered) {
       onstage.push_back(w);
       covered = e->opaque();
@@ -127,8 +136,15 @@ WidgetPtr OverlayState::build(BuildContext&) {
   std::reverse(onstage.begin(), onstage.end());
   std::reverse(offstage.begin(), offstage.end());
   WidgetList children;
-  for (auto& w : offstage) children.push_back(make<Offstage>({.key = w->key(), .offstage = true, .child = w}));
-  for (auto& w : onstage) children.push_back(make<Offstage>({.key = w->key(), .offstage = false, .child = w}));
+  // Covered entries keep their state, but their animations stop asking for frames.
+  for (auto& w : offstage)
+    children.push_back(make<Offstage>({.key = w->key(),
+                                       .offstage = true,
+                                       .child = make<TickerMode>({.enabled = false, .child = w})}));
+  for (auto& w : onstage)
+    children.push_back(make<Offstage>({.key = w->key(),
+                                       .offstage = false,
+                                       .child = make<TickerMode>({.enabled = true, .child = w})}));
   return make<Stack>({.fit = StackFit::expand, .clipBehavior = Clip::none, .children = children});
 }
 

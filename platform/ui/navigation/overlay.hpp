@@ -19,7 +19,8 @@ class OverlayEntry : public std::enable_shared_from_this<OverlayEntry> {
     bool opaque = false;
     bool maintainState = false;
   };
-  explicit OverlayEntry(Args a) : builder_(std::move(a.builder)), opaque_(a.opaque), maintainState_(a.maintainState) {}
+  explicit OverlayEntry(Args a)
+      : builder_(std::move(a.builder)), opaque_(a.opaque), maintainState_(a.maintainState) {}
   ~OverlayEntry();
 
   bool opaque() const { return opaque_; }

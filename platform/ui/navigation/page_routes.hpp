@@ -10,9 +10,11 @@
 
 namespace ui {
 
-using RoutePageBuilder = std::function<WidgetPtr(BuildContext&, const AnimationPtr& animation, const AnimationPtr& secondaryAnimation)>;
-using RouteTransitionsBuilder = std::function<WidgetPtr(BuildContext&, const AnimationPtr& animation,
-                                                        const AnimationPtr& secondaryAnimation, const WidgetPtr& child)>;
+using RoutePageBuilder = std::function<WidgetPtr(BuildContext&, const AnimationPtr& animation,
+                                                 const AnimationPtr& secondaryAnimation)>;
+using RouteTransitionsBuilder =
+    std::function<WidgetPtr(BuildContext&, const AnimationPtr& animation,
+                            const AnimationPtr& secondaryAnimation, const WidgetPtr& child)>;
 
 struct PageRouteBuilderArgs {
   RouteSettings settings = {};
@@ -38,7 +40,8 @@ class PageRouteBuilder : public PageRoute {
   std::optional<Color> barrierColor() const override { return args_.barrierColor; }
   bool maintainState() const override { return args_.maintainState; }
   WidgetPtr buildPage(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s) override;
-  WidgetPtr buildTransitions(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s, const WidgetPtr& child) override;
+  WidgetPtr buildTransitions(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s,
+                             const WidgetPtr& child) override;
 
  private:
   PageRouteBuilderArgs args_;
@@ -62,8 +65,10 @@ class CupertinoPageRoute : public PageRoute {
   runtime::Duration transitionDuration() const override { return kTransitionDuration; }
   bool maintainState() const override { return maintainState_; }
   WidgetPtr buildPage(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s) override;
-  WidgetPtr buildTransitions(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s, const WidgetPtr& child) override;
-  // Whether a back swipe may start now (not first, not a dialog, not animating, nobody else swiping).
+  WidgetPtr buildTransitions(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s,
+                             const WidgetPtr& child) override;
+  // Whether a back swipe may start now (not first, not a dialog, not animating, nobody else
+  // swiping).
   bool backGestureEnabled() const;
 
  private:
@@ -78,7 +83,8 @@ class MaterialPageRoute : public PageRoute {
   runtime::Duration transitionDuration() const override { return runtime::milliseconds(300); }
   bool maintainState() const override { return maintainState_; }
   WidgetPtr buildPage(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s) override;
-  WidgetPtr buildTransitions(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s, const WidgetPtr& child) override;
+  WidgetPtr buildTransitions(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s,
+                             const WidgetPtr& child) override;
 
  private:
   WidgetBuilder builder_;
@@ -103,7 +109,8 @@ class RawDialogRoute : public PopupRoute {
   std::optional<Color> barrierColor() const override { return args_.barrierColor; }
   std::optional<std::string> barrierLabel() const override { return args_.barrierLabel; }
   WidgetPtr buildPage(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s) override;
-  WidgetPtr buildTransitions(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s, const WidgetPtr& child) override;
+  WidgetPtr buildTransitions(BuildContext& c, const AnimationPtr& a, const AnimationPtr& s,
+                             const WidgetPtr& child) override;
 
  private:
   RawDialogRouteArgs args_;

@@ -2,7 +2,9 @@
 
 namespace ui {
 
-ProxyAnimation::ProxyAnimation(std::shared_ptr<Animation<double>> parent) { setParent(std::move(parent)); }
+ProxyAnimation::ProxyAnimation(std::shared_ptr<Animation<double>> parent) {
+  setParent(std::move(parent));
+}
 
 void ProxyAnimation::setParent(std::shared_ptr<Animation<double>> parent) {
   if (parent == parent_) return;
@@ -16,12 +18,17 @@ void ProxyAnimation::setParent(std::shared_ptr<Animation<double>> parent) {
   statusHandle_.reset();
   parent_ = std::move(parent);
   if (parent_) {
-    valueHandle_ = parent_->listen([this] { listeners_.notify("animation library", "notifying proxy animation listeners"); });
-    statusHandle_ = parent_->listenStatus(
-        [this](AnimationStatus s) { statusListeners_.notify("animation library", "notifying proxy animation status listeners", s); });
+    valueHandle_ = parent_->listen(
+        [this] { listeners_.notify("animation library", "notifying proxy animation listeners"); });
+    statusHandle_ = parent_->listenStatus([this](AnimationStatus s) {
+      statusListeners_.notify("animation library", "notifying proxy animation status listeners", s);
+    });
   }
-  if (value() != oldValue) listeners_.notify("animation library", "notifying proxy animation listeners");
-  if (status() != oldStatus) statusListeners_.notify("animation library", "notifying proxy animation status listeners", status());
+  if (value() != oldValue)
+    listeners_.notify("animation library", "notifying proxy animation listeners");
+  if (status() != oldStatus)
+    statusListeners_.notify("animation library", "notifying proxy animation status listeners",
+                            status());
 }
 
 }  // namespace ui

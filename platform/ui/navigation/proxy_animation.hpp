@@ -16,9 +16,13 @@ class ProxyAnimation final : public Animation<double> {
 
   double value() const override { return parent_ ? parent_->value() : value_; }
   AnimationStatus status() const override { return parent_ ? parent_->status() : status_; }
-  ListenerId addListener(VoidCallback listener) override { return listeners_.add(std::move(listener)); }
+  ListenerId addListener(VoidCallback listener) override {
+    return listeners_.add(std::move(listener));
+  }
   void removeListener(ListenerId id) override { listeners_.remove(id); }
-  ListenerId addStatusListener(AnimationStatusListener listener) override { return statusListeners_.add(std::move(listener)); }
+  ListenerId addStatusListener(AnimationStatusListener listener) override {
+    return statusListeners_.add(std::move(listener));
+  }
   void removeStatusListener(ListenerId id) override { statusListeners_.remove(id); }
 
  private:

@@ -15,7 +15,8 @@ std::string argumentsText(const std::any& a) {
 }  // namespace
 
 std::string RouteSettings::toString() const {
-  return fmt::format("RouteSettings({}, {})", name ? "\"" + *name + "\"" : std::string("null"), argumentsText(arguments));
+  return fmt::format("RouteSettings({}, {})", name ? "\"" + *name + "\"" : std::string("null"),
+                     argumentsText(arguments));
 }
 
 Route::~Route() = default;
@@ -28,7 +29,9 @@ void Route::didAdd() {}
 
 void Route::didReplace(Route*) {}
 
-RoutePopDisposition Route::willPop() { return isFirst() ? RoutePopDisposition::bubble : RoutePopDisposition::pop; }
+RoutePopDisposition Route::willPop() {
+  return isFirst() ? RoutePopDisposition::bubble : RoutePopDisposition::pop;
+}
 
 bool Route::didPop(const std::any& result) {
   didComplete(result);
@@ -53,7 +56,9 @@ bool Route::isCurrent() const { return navigator_ && navigator_->isCurrent(*this
 bool Route::isFirst() const { return navigator_ && navigator_->isFirst(*this); }
 bool Route::isActive() const { return navigator_ && navigator_->isActive(*this); }
 
-std::string Route::describe(const std::string& typeName) const { return typeName + "(" + settings_.toString() + ")"; }
+std::string Route::describe(const std::string& typeName) const {
+  return typeName + "(" + settings_.toString() + ")";
+}
 
 std::string Route::toString() const { return describe("Route"); }
 

@@ -5,7 +5,9 @@
 
 namespace ui {
 
-bool Theme::updateShouldNotify(const InheritedWidget& old) const { return !(static_cast<const Theme&>(old).data == data); }
+bool Theme::updateShouldNotify(const InheritedWidget& old) const {
+  return !(static_cast<const Theme&>(old).data == data);
+}
 
 const ThemeData& Theme::of(BuildContext& context) {
   static const ThemeData fallback = ThemeData::light();
@@ -35,7 +37,9 @@ class AnimatedThemeState : public State<AnimatedTheme>, public SingleTickerProvi
     handle_.reset();
     controller_->dispose();
   }
-  WidgetPtr build(BuildContext&) override { return make<Theme>({.data = current(), .child = widget().child}); }
+  WidgetPtr build(BuildContext&) override {
+    return make<Theme>({.data = current(), .child = widget().child});
+  }
 
  private:
   ThemeData current() const {
@@ -52,6 +56,8 @@ class AnimatedThemeState : public State<AnimatedTheme>, public SingleTickerProvi
 
 }  // namespace
 
-std::unique_ptr<StateBase> AnimatedTheme::createState() const { return std::make_unique<AnimatedThemeState>(); }
+std::unique_ptr<StateBase> AnimatedTheme::createState() const {
+  return std::make_unique<AnimatedThemeState>();
+}
 
 }  // namespace ui

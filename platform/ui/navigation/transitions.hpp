@@ -104,7 +104,9 @@ class AnimatedBuilder : public AnimatedWidgetWith<AnimatedBuilderArgs> {
  public:
   using AnimatedWidgetWith::AnimatedWidgetWith;
   Listenable* listenable() const override { return animation.get(); }
-  WidgetPtr build(BuildContext& context) const override { return builder ? builder(context, child) : child; }
+  WidgetPtr build(BuildContext& context) const override {
+    return builder ? builder(context, child) : child;
+  }
 };
 using ListenableBuilder = AnimatedBuilder;
 

@@ -20,9 +20,13 @@ struct Alignment {
   static constexpr Alignment bottomRight() { return {1, 1}; }
 
   // The offset of this point inside a box of the given size, measured from the box's origin.
-  constexpr Offset alongSize(Size s) const { return {s.width / 2 + x * s.width / 2, s.height / 2 + y * s.height / 2}; }
+  constexpr Offset alongSize(Size s) const {
+    return {s.width / 2 + x * s.width / 2, s.height / 2 + y * s.height / 2};
+  }
   // The offset at which a child of size `child` sits inside a parent of size `parent`.
-  constexpr Offset alongOffset(Offset free) const { return {free.dx / 2 + x * free.dx / 2, free.dy / 2 + y * free.dy / 2}; }
+  constexpr Offset alongOffset(Offset free) const {
+    return {free.dx / 2 + x * free.dx / 2, free.dy / 2 + y * free.dy / 2};
+  }
   constexpr Offset inscribeOffset(Size child, Size parent) const {
     return alongOffset({parent.width - child.width, parent.height - child.height});
   }
@@ -31,10 +35,14 @@ struct Alignment {
     Offset o = inscribeOffset(size, rect.size());
     return Rect::fromLTWH(rect.left + o.dx, rect.top + o.dy, size.width, size.height);
   }
-  constexpr Offset withinRect(const Rect& r) const { return {r.left + (x + 1) / 2 * r.width(), r.top + (y + 1) / 2 * r.height()}; }
+  constexpr Offset withinRect(const Rect& r) const {
+    return {r.left + (x + 1) / 2 * r.width(), r.top + (y + 1) / 2 * r.height()};
+  }
 
   constexpr bool operator==(const Alignment&) const = default;
-  static constexpr Alignment lerp(Alignment a, Alignment b, double t) { return {lerpDouble(a.x, b.x, t), lerpDouble(a.y, b.y, t)}; }
+  static constexpr Alignment lerp(Alignment a, Alignment b, double t) {
+    return {lerpDouble(a.x, b.x, t), lerpDouble(a.y, b.y, t)};
+  }
 };
 
 constexpr Alignment lerp(Alignment a, Alignment b, double t) { return Alignment::lerp(a, b, t); }

@@ -26,12 +26,14 @@ struct Border {
   BorderSide bottom = BorderSide::none();
   BorderSide left = BorderSide::none();
 
-  static constexpr Border all(Color color = Color(0xFF000000), double width = 1.0, BorderStyle style = BorderStyle::solid) {
+  static constexpr Border all(Color color = Color(0xFF000000), double width = 1.0,
+                              BorderStyle style = BorderStyle::solid) {
     BorderSide s{color, width, style};
     return {s, s, s, s};
   }
   static constexpr Border fromBorderSide(BorderSide s) { return {s, s, s, s}; }
-  static constexpr Border symmetric(BorderSide vertical = BorderSide::none(), BorderSide horizontal = BorderSide::none()) {
+  static constexpr Border symmetric(BorderSide vertical = BorderSide::none(),
+                                    BorderSide horizontal = BorderSide::none()) {
     return {horizontal, vertical, horizontal, vertical};
   }
 

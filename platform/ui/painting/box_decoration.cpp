@@ -29,13 +29,26 @@ void drawSide(Canvas& canvas, const Rect& r, const Border& b, int side) {
   const BorderSide* s[4] = {&b.top, &b.right, &b.bottom, &b.left};
   const BorderSide& me = *s[side];
   if (me.style == BorderStyle::none || me.width <= 0) return;
-  double t = b.top.paintedWidth(), ri = b.right.paintedWidth(), bo = b.bottom.paintedWidth(), l = b.left.paintedWidth();
+  double t = b.top.paintedWidth(), ri = b.right.paintedWidth(), bo = b.bottom.paintedWidth(),
+         l = b.left.paintedWidth();
   std::vector<Offset> pts;
   switch (side) {
-    case 0: pts = {r.topLeft(), r.topRight(), {r.right - ri, r.top + t}, {r.left + l, r.top + t}}; break;
-    case 1: pts = {r.topRight(), r.bottomRight(), {r.right - ri, r.bottom - bo}, {r.right - ri, r.top + t}}; break;
-    case 2: pts = {r.bottomRight(), r.bottomLeft(), {r.left + l, r.bottom - bo}, {r.right - ri, r.bottom - bo}}; break;
-    default: pts = {r.bottomLeft(), r.topLeft(), {r.left + l, r.top + t}, {r.left + l, r.bottom - bo}}; break;
+    case 0:
+      pts = {r.topLeft(), r.topRight(), {r.right - ri, r.top + t}, {r.left + l, r.top + t}};
+      break;
+    case 1:
+      pts = {
+          r.topRight(), r.bottomRight(), {r.right - ri, r.bottom - bo}, {r.right - ri, r.top + t}};
+      break;
+    case 2:
+      pts = {r.bottomRight(),
+             r.bottomLeft(),
+             {r.left + l, r.bottom - bo},
+             {r.right - ri, r.bottom - bo}};
+      break;
+    default:
+      pts = {r.bottomLeft(), r.topLeft(), {r.left + l, r.top + t}, {r.left + l, r.bottom - bo}};
+      break;
   }
   Path p;
   p.addPolygon(pts, true);
@@ -44,7 +57,8 @@ void drawSide(Canvas& canvas, const Rect& r, const Border& b, int side) {
 
 }  // namespace
 
-void Border::paint(Canvas& canvas, const Rect& rect, const BorderRadius* radius, bool circle) const {
+void Border::paint(Canvas& canvas, const Rect& rect, const BorderRadius* radius,
+                   bool circle) const {
   EdgeInsets d = dimensions();
   if (d == EdgeInsets{}) return;
   if (circle) {
@@ -57,12 +71,17 @@ void Border::paint(Canvas& canvas, const Rect& rect, const BorderRadius* radius,
     if (r > 0) canvas.drawCircle(rect.center(), r, p);
     return;
   }
-  bool sameColor = top.color == right.color && right.color == bottom.color && bottom.color == left.color;
+  bool sameColor =
+      top.color == right.color && right.color == bottom.color && bottom.color == left.color;
   if (sameColor && (radius || isUniform())) {
     BorderRadius outerR = radius ? clampRadius(*radius) : BorderRadius{};
     RRect outer{rect, outerR};
     RRect inner{d.deflateRect(rect), shrink(outerR, d)};
-    Color c = top.style != BorderStyle::none ? top.color : (right.style != BorderStyle::none ? right.color : (bottom.style != BorderStyle::none ? bottom.color : left.color));
+    Color c = top.style != BorderStyle::none
+                  ? top.color
+                  : (right.style != BorderStyle::none
+                         ? right.color
+                         : (bottom.style != BorderStyle::none ? bottom.color : left.color));
     canvas.drawDRRect(outer, inner, fillPaint(c));
     return;
   }
@@ -80,7 +99,8 @@ bool BoxDecoration::hitTest(Size size, Offset p) const {
     double r = size.shortestSide() / 2;
     return (p - c).distanceSquared() <= r * r;
   }
-  if (borderRadius && !borderRadius->isZero()) return RRect{Rect::fromLTWH(0, 0, size.width, size.height), *borderRadius}.contains(p);
+  if (borderRadius && !borderRadius->isZero())
+    return RRect{Rect::fromLTWH(0, 0, size.width, size.height), *borderRadius}.contains(p);
   return size.contains(p);
 }
 
@@ -101,7 +121,8 @@ void BoxDecoration::paint(Canvas& canvas, const Rect& rect) const {
     p.maskBlurSigma = s.blurSigma();
     Rect r = rect.shift(s.offset).inflate(s.spreadRadius);
     BorderRadius rad = radius;
-    if (!rad.isZero() && s.spreadRadius != 0) rad = shrink(radius, EdgeInsets::all(-s.spreadRadius));
+    if (!rad.isZero() && s.spreadRadius != 0)
+      rad = shrink(radius, EdgeInsets::all(-s.spreadRadius));
     drawShape(r, p, rad);
   }
   if (color || gradient) {
@@ -114,9 +135,11 @@ void BoxDecoration::paint(Canvas& canvas, const Rect& rect) const {
 }
 
 bool BoxDecoration::operator==(const BoxDecoration& o) const {
-  bool sameGradient = gradient == o.gradient || (gradient && o.gradient && gradient->equals(*o.gradient));
+  bool sameGradient =
+      gradient == o.gradient || (gradient && o.gradient && gradient->equals(*o.gradient));
   return color == o.color && border == o.border && borderRadius == o.borderRadius && sameGradient &&
-         boxShadow == o.boxShadow && shape == o.shape && backgroundBlendMode == o.backgroundBlendMode;
+         boxShadow == o.boxShadow && shape == o.shape &&
+         backgroundBlendMode == o.backgroundBlendMode;
 }
 
 }  // namespace ui

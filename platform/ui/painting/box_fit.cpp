@@ -8,14 +8,17 @@ FittedSizes applyBoxFit(BoxFit fit, Size in, Size out) {
   if (in.height <= 0 || in.width <= 0 || out.height <= 0 || out.width <= 0) return {{}, {}};
   Size src = in, dst = out;
   switch (fit) {
-    case BoxFit::fill: break;
+    case BoxFit::fill:
+      break;
     case BoxFit::contain:
-      dst = (out.width / out.height > in.width / in.height) ? Size{in.width * out.height / in.height, out.height}
-                                                            : Size{out.width, in.height * out.width / in.width};
+      dst = (out.width / out.height > in.width / in.height)
+                ? Size{in.width * out.height / in.height, out.height}
+                : Size{out.width, in.height * out.width / in.width};
       break;
     case BoxFit::cover:
-      src = (out.width / out.height > in.width / in.height) ? Size{in.width, in.width * out.height / out.width}
-                                                            : Size{in.height * out.width / out.height, in.height};
+      src = (out.width / out.height > in.width / in.height)
+                ? Size{in.width, in.width * out.height / out.width}
+                : Size{in.height * out.width / out.height, in.height};
       break;
     case BoxFit::fitWidth:
       if (out.width / out.height > in.width / in.height) {
@@ -36,8 +39,9 @@ FittedSizes applyBoxFit(BoxFit fit, Size in, Size out) {
       dst = src;
       break;
     case BoxFit::scaleDown: {
-      dst = (out.width / out.height > in.width / in.height) ? Size{in.width * out.height / in.height, out.height}
-                                                            : Size{out.width, in.height * out.width / in.width};
+      dst = (out.width / out.height > in.width / in.height)
+                ? Size{in.width * out.height / in.height, out.height}
+                : Size{out.width, in.height * out.width / in.width};
       if (dst.height > in.height) dst = in;
       break;
     }

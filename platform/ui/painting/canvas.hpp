@@ -44,11 +44,13 @@ class Canvas {
   virtual void drawOval(const Rect& rect, const Paint& paint) = 0;
   virtual void drawCircle(Offset center, double radius, const Paint& paint) = 0;
   virtual void drawLine(Offset p1, Offset p2, const Paint& paint) = 0;
-  virtual void drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint) = 0;
+  virtual void drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter,
+                       const Paint& paint) = 0;
   virtual void drawPath(const Path& path, const Paint& paint) = 0;
-  virtual void drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) = 0;
-  virtual void drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
-                             const Paint& paint) = 0;
+  virtual void drawShadow(const Path& path, Color color, double elevation,
+                          bool transparentOccluder) = 0;
+  virtual void drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src,
+                             const Rect& dst, const Paint& paint) = 0;
   // Draws a laid-out paragraph with its top-left corner at offset.
   virtual void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) = 0;
 };

@@ -1,7 +1,8 @@
 #include "platform/ui/painting/color.hpp"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace ui {
 
@@ -22,7 +23,9 @@ Color Color::fromRGBO(int r, int g, int b, double opacity) {
   return fromARGB(toByte(unitClamp(opacity) * 255.0), r, g, b);
 }
 
-Color Color::withOpacity(double opacity) const { return withAlpha(toByte(unitClamp(opacity) * 255.0)); }
+Color Color::withOpacity(double opacity) const {
+  return withAlpha(toByte(unitClamp(opacity) * 255.0));
+}
 
 double Color::computeLuminance() const {
   return 0.2126 * linear(red()) + 0.7152 * linear(green()) + 0.0722 * linear(blue());
@@ -30,7 +33,8 @@ double Color::computeLuminance() const {
 
 Color Color::lerp(Color a, Color b, double t) {
   auto ch = [t](int x, int y) { return toByte(x + (y - x) * t); };
-  return fromARGB(ch(a.alpha(), b.alpha()), ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()));
+  return fromARGB(ch(a.alpha(), b.alpha()), ch(a.red(), b.red()), ch(a.green(), b.green()),
+                  ch(a.blue(), b.blue()));
 }
 
 Color Color::alphaBlend(Color fg, Color bg) {
@@ -40,13 +44,15 @@ Color Color::alphaBlend(Color fg, Color bg) {
   int inv = 255 - a;
   int ba = bg.alpha();
   if (ba == 255) {
-    return fromARGB(255, (a * fg.red() + inv * bg.red()) / 255, (a * fg.green() + inv * bg.green()) / 255,
+    return fromARGB(255, (a * fg.red() + inv * bg.red()) / 255,
+                    (a * fg.green() + inv * bg.green()) / 255,
                     (a * fg.blue() + inv * bg.blue()) / 255);
   }
   int outA = a + (ba * inv) / 255;
   if (outA == 0) return transparent();
   auto mix = [&](int f, int b) { return (f * a + (b * ba * inv) / 255) / outA; };
-  return fromARGB(outA, mix(fg.red(), bg.red()), mix(fg.green(), bg.green()), mix(fg.blue(), bg.blue()));
+  return fromARGB(outA, mix(fg.red(), bg.red()), mix(fg.green(), bg.green()),
+                  mix(fg.blue(), bg.blue()));
 }
 
 std::string Color::toString() const { return fmt::format("Color(0x{:08x})", value_); }

@@ -27,9 +27,15 @@ class Color {
   constexpr bool isTransparent() const { return alpha() == 0; }
 
   // Out-of-range arguments are clamped, never wrapped.
-  constexpr Color withAlpha(int a) const { return Color((value_ & 0x00FFFFFFu) | (clampByte(a) << 24)); }
-  constexpr Color withRed(int r) const { return Color((value_ & 0xFF00FFFFu) | (clampByte(r) << 16)); }
-  constexpr Color withGreen(int g) const { return Color((value_ & 0xFFFF00FFu) | (clampByte(g) << 8)); }
+  constexpr Color withAlpha(int a) const {
+    return Color((value_ & 0x00FFFFFFu) | (clampByte(a) << 24));
+  }
+  constexpr Color withRed(int r) const {
+    return Color((value_ & 0xFF00FFFFu) | (clampByte(r) << 16));
+  }
+  constexpr Color withGreen(int g) const {
+    return Color((value_ & 0xFFFF00FFu) | (clampByte(g) << 8));
+  }
   constexpr Color withBlue(int b) const { return Color((value_ & 0xFFFFFF00u) | clampByte(b)); }
   Color withOpacity(double opacity) const;
 

@@ -30,9 +30,11 @@ bool RRect::contains(Offset p) const {
   if (p.dx > rect.right - r.topRight.x && p.dy < rect.top + r.topRight.y)
     return insideCorner(p, {rect.right - r.topRight.x, rect.top + r.topRight.y}, r.topRight);
   if (p.dx < rect.left + r.bottomLeft.x && p.dy > rect.bottom - r.bottomLeft.y)
-    return insideCorner(p, {rect.left + r.bottomLeft.x, rect.bottom - r.bottomLeft.y}, r.bottomLeft);
+    return insideCorner(p, {rect.left + r.bottomLeft.x, rect.bottom - r.bottomLeft.y},
+                        r.bottomLeft);
   if (p.dx > rect.right - r.bottomRight.x && p.dy > rect.bottom - r.bottomRight.y)
-    return insideCorner(p, {rect.right - r.bottomRight.x, rect.bottom - r.bottomRight.y}, r.bottomRight);
+    return insideCorner(p, {rect.right - r.bottomRight.x, rect.bottom - r.bottomRight.y},
+                        r.bottomRight);
   return true;
 }
 

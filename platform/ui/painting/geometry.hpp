@@ -29,8 +29,16 @@ struct Offset {
   constexpr Offset operator-() const { return {-dx, -dy}; }
   constexpr Offset operator*(double k) const { return {dx * k, dy * k}; }
   constexpr Offset operator/(double k) const { return {dx / k, dy / k}; }
-  constexpr Offset& operator+=(Offset o) { dx += o.dx; dy += o.dy; return *this; }
-  constexpr Offset& operator-=(Offset o) { dx -= o.dx; dy -= o.dy; return *this; }
+  constexpr Offset& operator+=(Offset o) {
+    dx += o.dx;
+    dy += o.dy;
+    return *this;
+  }
+  constexpr Offset& operator-=(Offset o) {
+    dx -= o.dx;
+    dy -= o.dy;
+    return *this;
+  }
   constexpr bool operator==(const Offset&) const = default;
 
   static constexpr Offset lerp(Offset a, Offset b, double t) {
@@ -53,9 +61,15 @@ struct Size {
   constexpr double longestSide() const { return width > height ? width : height; }
   constexpr double aspectRatio() const { return height != 0 ? width / height : 0; }
   // True if the offset lies inside [0,width) x [0,height).
-  constexpr bool contains(Offset p) const { return p.dx >= 0 && p.dx < width && p.dy >= 0 && p.dy < height; }
-  constexpr Offset center(Offset origin = {}) const { return {origin.dx + width / 2, origin.dy + height / 2}; }
-  constexpr Offset bottomRight(Offset origin = {}) const { return {origin.dx + width, origin.dy + height}; }
+  constexpr bool contains(Offset p) const {
+    return p.dx >= 0 && p.dx < width && p.dy >= 0 && p.dy < height;
+  }
+  constexpr Offset center(Offset origin = {}) const {
+    return {origin.dx + width / 2, origin.dy + height / 2};
+  }
+  constexpr Offset bottomRight(Offset origin = {}) const {
+    return {origin.dx + width, origin.dy + height};
+  }
 
   constexpr Size operator+(Size o) const { return {width + o.width, height + o.height}; }
   constexpr Size operator-(Size o) const { return {width - o.width, height - o.height}; }
@@ -77,8 +91,12 @@ struct Rect {
   double bottom = 0;
 
   static constexpr Rect fromLTRB(double l, double t, double r, double b) { return {l, t, r, b}; }
-  static constexpr Rect fromLTWH(double l, double t, double w, double h) { return {l, t, l + w, t + h}; }
-  static constexpr Rect fromOffsetSize(Offset o, Size s) { return fromLTWH(o.dx, o.dy, s.width, s.height); }
+  static constexpr Rect fromLTWH(double l, double t, double w, double h) {
+    return {l, t, l + w, t + h};
+  }
+  static constexpr Rect fromOffsetSize(Offset o, Size s) {
+    return fromLTWH(o.dx, o.dy, s.width, s.height);
+  }
   static constexpr Rect fromPoints(Offset a, Offset b) {
     return {a.dx < b.dx ? a.dx : b.dx, a.dy < b.dy ? a.dy : b.dy, a.dx > b.dx ? a.dx : b.dx,
             a.dy > b.dy ? a.dy : b.dy};
@@ -98,28 +116,32 @@ struct Rect {
   constexpr Offset center() const { return {(left + right) / 2, (top + bottom) / 2}; }
   constexpr bool isEmpty() const { return left >= right || top >= bottom; }
   // Half-open: the left and top edges are inside, the right and bottom edges are not.
-  constexpr bool contains(Offset p) const { return p.dx >= left && p.dx < right && p.dy >= top && p.dy < bottom; }
+  constexpr bool contains(Offset p) const {
+    return p.dx >= left && p.dx < right && p.dy >= top && p.dy < bottom;
+  }
   constexpr bool overlaps(const Rect& o) const {
     return right > o.left && o.right > left && bottom > o.top && o.bottom > top;
   }
 
-  constexpr Rect shift(Offset o) const { return {left + o.dx, top + o.dy, right + o.dx, bottom + o.dy}; }
+  constexpr Rect shift(Offset o) const {
+    return {left + o.dx, top + o.dy, right + o.dx, bottom + o.dy};
+  }
   constexpr Rect translate(double x, double y) const { return shift({x, y}); }
   constexpr Rect inflate(double d) const { return {left - d, top - d, right + d, bottom + d}; }
   constexpr Rect deflate(double d) const { return inflate(-d); }
   constexpr Rect intersect(const Rect& o) const {
-    return {left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
-            bottom < o.bottom ? bottom : o.bottom};
+    return {left > o.left ? left : o.left, top > o.top ? top : o.top,
+            right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom};
   }
   constexpr Rect expandToInclude(const Rect& o) const {
-    return {left < o.left ? left : o.left, top < o.top ? top : o.top, right > o.right ? right : o.right,
-            bottom > o.bottom ? bottom : o.bottom};
+    return {left < o.left ? left : o.left, top < o.top ? top : o.top,
+            right > o.right ? right : o.right, bottom > o.bottom ? bottom : o.bottom};
   }
   constexpr bool operator==(const Rect&) const = default;
 
   static constexpr Rect lerp(const Rect& a, const Rect& b, double t) {
-    return {lerpDouble(a.left, b.left, t), lerpDouble(a.top, b.top, t), lerpDouble(a.right, b.right, t),
-            lerpDouble(a.bottom, b.bottom, t)};
+    return {lerpDouble(a.left, b.left, t), lerpDouble(a.top, b.top, t),
+            lerpDouble(a.right, b.right, t), lerpDouble(a.bottom, b.bottom, t)};
   }
   std::string toString() const;
 };
@@ -136,7 +158,9 @@ struct EdgeInsets {
   static constexpr EdgeInsets symmetric(double horizontal = 0, double vertical = 0) {
     return {horizontal, vertical, horizontal, vertical};
   }
-  static constexpr EdgeInsets fromLTRB(double l, double t, double r, double b) { return {l, t, r, b}; }
+  static constexpr EdgeInsets fromLTRB(double l, double t, double r, double b) {
+    return {l, t, r, b};
+  }
   // Designated-initialiser friendly: EdgeInsets::only({.top = 8}).
   struct Sides {
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -147,34 +171,48 @@ struct EdgeInsets {
   constexpr double vertical() const { return top + bottom; }
   constexpr Offset topLeft() const { return {left, top}; }
   constexpr Size collapsedSize() const { return {horizontal(), vertical()}; }
-  constexpr bool isNonNegative() const { return left >= 0 && top >= 0 && right >= 0 && bottom >= 0; }
+  constexpr bool isNonNegative() const {
+    return left >= 0 && top >= 0 && right >= 0 && bottom >= 0;
+  }
 
   constexpr EdgeInsets withLeft(double v) const { return {v, top, right, bottom}; }
   constexpr EdgeInsets withTop(double v) const { return {left, v, right, bottom}; }
   constexpr EdgeInsets withRight(double v) const { return {left, top, v, bottom}; }
   constexpr EdgeInsets withBottom(double v) const { return {left, top, right, v}; }
 
-  constexpr Rect deflateRect(const Rect& r) const { return {r.left + left, r.top + top, r.right - right, r.bottom - bottom}; }
-  constexpr Rect inflateRect(const Rect& r) const { return {r.left - left, r.top - top, r.right + right, r.bottom + bottom}; }
+  constexpr Rect deflateRect(const Rect& r) const {
+    return {r.left + left, r.top + top, r.right - right, r.bottom - bottom};
+  }
+  constexpr Rect inflateRect(const Rect& r) const {
+    return {r.left - left, r.top - top, r.right + right, r.bottom + bottom};
+  }
   // Never returns a negative size.
   constexpr Size deflateSize(Size s) const {
     double w = s.width - horizontal(), h = s.height - vertical();
     return {w > 0 ? w : 0, h > 0 ? h : 0};
   }
-  constexpr Size inflateSize(Size s) const { return {s.width + horizontal(), s.height + vertical()}; }
+  constexpr Size inflateSize(Size s) const {
+    return {s.width + horizontal(), s.height + vertical()};
+  }
   // Each side clamped to be at least zero.
   constexpr EdgeInsets clampNonNegative() const {
     return {left > 0 ? left : 0, top > 0 ? top : 0, right > 0 ? right : 0, bottom > 0 ? bottom : 0};
   }
 
-  constexpr EdgeInsets operator+(const EdgeInsets& o) const { return {left + o.left, top + o.top, right + o.right, bottom + o.bottom}; }
-  constexpr EdgeInsets operator-(const EdgeInsets& o) const { return {left - o.left, top - o.top, right - o.right, bottom - o.bottom}; }
-  constexpr EdgeInsets operator*(double k) const { return {left * k, top * k, right * k, bottom * k}; }
+  constexpr EdgeInsets operator+(const EdgeInsets& o) const {
+    return {left + o.left, top + o.top, right + o.right, bottom + o.bottom};
+  }
+  constexpr EdgeInsets operator-(const EdgeInsets& o) const {
+    return {left - o.left, top - o.top, right - o.right, bottom - o.bottom};
+  }
+  constexpr EdgeInsets operator*(double k) const {
+    return {left * k, top * k, right * k, bottom * k};
+  }
   constexpr bool operator==(const EdgeInsets&) const = default;
 
   static constexpr EdgeInsets lerp(const EdgeInsets& a, const EdgeInsets& b, double t) {
-    return {lerpDouble(a.left, b.left, t), lerpDouble(a.top, b.top, t), lerpDouble(a.right, b.right, t),
-            lerpDouble(a.bottom, b.bottom, t)};
+    return {lerpDouble(a.left, b.left, t), lerpDouble(a.top, b.top, t),
+            lerpDouble(a.right, b.right, t), lerpDouble(a.bottom, b.bottom, t)};
   }
   std::string toString() const;
 };
@@ -188,7 +226,9 @@ struct Radius {
   static constexpr Radius circular(double r) { return {r, r}; }
   static constexpr Radius elliptical(double x, double y) { return {x, y}; }
   constexpr bool operator==(const Radius&) const = default;
-  static constexpr Radius lerp(Radius a, Radius b, double t) { return {lerpDouble(a.x, b.x, t), lerpDouble(a.y, b.y, t)}; }
+  static constexpr Radius lerp(Radius a, Radius b, double t) {
+    return {lerpDouble(a.x, b.x, t), lerpDouble(a.y, b.y, t)};
+  }
 };
 
 struct BorderRadius {
@@ -200,18 +240,25 @@ struct BorderRadius {
   static constexpr BorderRadius zero() { return {}; }
   static constexpr BorderRadius all(Radius r) { return {r, r, r, r}; }
   static constexpr BorderRadius circular(double r) { return all(Radius::circular(r)); }
-  static constexpr BorderRadius vertical(Radius top = {}, Radius bottom = {}) { return {top, top, bottom, bottom}; }
-  static constexpr BorderRadius horizontal(Radius left = {}, Radius right = {}) { return {left, right, left, right}; }
+  static constexpr BorderRadius vertical(Radius top = {}, Radius bottom = {}) {
+    return {top, top, bottom, bottom};
+  }
+  static constexpr BorderRadius horizontal(Radius left = {}, Radius right = {}) {
+    return {left, right, left, right};
+  }
   struct Corners {
     Radius topLeft = {}, topRight = {}, bottomLeft = {}, bottomRight = {};
   };
-  static constexpr BorderRadius only(Corners c) { return {c.topLeft, c.topRight, c.bottomLeft, c.bottomRight}; }
+  static constexpr BorderRadius only(Corners c) {
+    return {c.topLeft, c.topRight, c.bottomLeft, c.bottomRight};
+  }
 
   constexpr bool isZero() const { return *this == BorderRadius{}; }
   constexpr bool operator==(const BorderRadius&) const = default;
   static constexpr BorderRadius lerp(const BorderRadius& a, const BorderRadius& b, double t) {
     return {Radius::lerp(a.topLeft, b.topLeft, t), Radius::lerp(a.topRight, b.topRight, t),
-            Radius::lerp(a.bottomLeft, b.bottomLeft, t), Radius::lerp(a.bottomRight, b.bottomRight, t)};
+            Radius::lerp(a.bottomLeft, b.bottomLeft, t),
+            Radius::lerp(a.bottomRight, b.bottomRight, t)};
   }
 };
 
@@ -229,7 +276,11 @@ constexpr double lerp(double a, double b, double t) { return lerpDouble(a, b, t)
 constexpr Offset lerp(Offset a, Offset b, double t) { return Offset::lerp(a, b, t); }
 constexpr Size lerp(Size a, Size b, double t) { return Size::lerp(a, b, t); }
 constexpr Rect lerp(const Rect& a, const Rect& b, double t) { return Rect::lerp(a, b, t); }
-constexpr EdgeInsets lerp(const EdgeInsets& a, const EdgeInsets& b, double t) { return EdgeInsets::lerp(a, b, t); }
-constexpr BorderRadius lerp(const BorderRadius& a, const BorderRadius& b, double t) { return BorderRadius::lerp(a, b, t); }
+constexpr EdgeInsets lerp(const EdgeInsets& a, const EdgeInsets& b, double t) {
+  return EdgeInsets::lerp(a, b, t);
+}
+constexpr BorderRadius lerp(const BorderRadius& a, const BorderRadius& b, double t) {
+  return BorderRadius::lerp(a, b, t);
+}
 
 }  // namespace ui

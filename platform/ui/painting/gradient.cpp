@@ -8,7 +8,8 @@ std::vector<double> Gradient::resolvedStops() const {
   if (stops.size() == colors.size() && !stops.empty()) return stops;
   std::vector<double> out;
   if (colors.size() == 1) return {0.0};
-  for (std::size_t i = 0; i < colors.size(); ++i) out.push_back(static_cast<double>(i) / static_cast<double>(colors.size() - 1));
+  for (std::size_t i = 0; i < colors.size(); ++i)
+    out.push_back(static_cast<double>(i) / static_cast<double>(colors.size() - 1));
   return out;
 }
 
@@ -43,12 +44,14 @@ LinearGradient::LinearGradient(Args a) : begin(a.begin), end(a.end) {
 }
 
 std::shared_ptr<const Gradient> LinearGradient::withOpacityScaled(double factor) const {
-  return std::make_shared<LinearGradient>(Args{begin, end, scaled(colors, factor), stops, tileMode});
+  return std::make_shared<LinearGradient>(
+      Args{begin, end, scaled(colors, factor), stops, tileMode});
 }
 
 bool LinearGradient::equals(const Gradient& other) const {
   auto* o = dynamic_cast<const LinearGradient*>(&other);
-  return o && o->begin == begin && o->end == end && o->colors == colors && o->stops == stops && o->tileMode == tileMode;
+  return o && o->begin == begin && o->end == end && o->colors == colors && o->stops == stops &&
+         o->tileMode == tileMode;
 }
 
 RadialGradient::RadialGradient(Args a) : center(a.center), radius(a.radius) {
@@ -58,13 +61,14 @@ RadialGradient::RadialGradient(Args a) : center(a.center), radius(a.radius) {
 }
 
 std::shared_ptr<const Gradient> RadialGradient::withOpacityScaled(double factor) const {
-  return std::make_shared<RadialGradient>(Args{center, radius, scaled(colors, factor), stops, tileMode});
+  return std::make_shared<RadialGradient>(
+      Args{center, radius, scaled(colors, factor), stops, tileMode});
 }
 
 bool RadialGradient::equals(const Gradient& other) const {
   auto* o = dynamic_cast<const RadialGradient*>(&other);
-  return o && o->center == center && o->radius == radius && o->colors == colors && o->stops == stops &&
-         o->tileMode == tileMode;
+  return o && o->center == center && o->radius == radius && o->colors == colors &&
+         o->stops == stops && o->tileMode == tileMode;
 }
 
 }  // namespace ui

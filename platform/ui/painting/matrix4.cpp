@@ -70,8 +70,8 @@ Offset Matrix4::transformPoint(Offset p) const {
 }
 
 Rect Matrix4::transformRect(const Rect& r) const {
-  Offset pts[4] = {transformPoint(r.topLeft()), transformPoint(r.topRight()), transformPoint(r.bottomLeft()),
-                   transformPoint(r.bottomRight())};
+  Offset pts[4] = {transformPoint(r.topLeft()), transformPoint(r.topRight()),
+                   transformPoint(r.bottomLeft()), transformPoint(r.bottomRight())};
   Rect out{pts[0].dx, pts[0].dy, pts[0].dx, pts[0].dy};
   for (const auto& p : pts) {
     out.left = std::min(out.left, p.dx);

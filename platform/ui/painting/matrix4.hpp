@@ -17,7 +17,9 @@ class Matrix4 {
   static Matrix4 rotationZ(double radians);
   static Matrix4 fromColumnMajor(const std::array<double, 16>& values);
 
-  constexpr double entry(int row, int col) const { return m_[static_cast<std::size_t>(col * 4 + row)]; }
+  constexpr double entry(int row, int col) const {
+    return m_[static_cast<std::size_t>(col * 4 + row)];
+  }
   void setEntry(int row, int col, double v) { m_[static_cast<std::size_t>(col * 4 + row)] = v; }
   const std::array<double, 16>& storage() const { return m_; }
 

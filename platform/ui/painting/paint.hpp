@@ -13,7 +13,24 @@ class Gradient;
 enum class PaintingStyle { fill, stroke };
 enum class StrokeCap { butt, round, square };
 enum class StrokeJoin { miter, round, bevel };
-enum class BlendMode { clear, src, dst, srcOver, dstOver, srcIn, dstIn, srcOut, dstOut, srcATop, dstATop, xor_, plus, modulate, multiply, screen };
+enum class BlendMode {
+  clear,
+  src,
+  dst,
+  srcOver,
+  dstOver,
+  srcIn,
+  dstIn,
+  srcOut,
+  dstOut,
+  srcATop,
+  dstATop,
+  xor_,
+  plus,
+  modulate,
+  multiply,
+  screen
+};
 enum class FilterQuality { none, low, medium, high };
 
 // A gradient mapped onto a rectangle (in the coordinates of the shape being drawn).

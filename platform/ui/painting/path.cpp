@@ -31,7 +31,8 @@ void Path::arcTo(const Rect& oval, double startAngle, double sweepAngle, bool fo
   commands_.push_back(c);
   Offset centre = oval.center();
   double end = startAngle + sweepAngle;
-  current_ = {centre.dx + oval.width() / 2 * std::cos(end), centre.dy + oval.height() / 2 * std::sin(end)};
+  current_ = {centre.dx + oval.width() / 2 * std::cos(end),
+              centre.dy + oval.height() / 2 * std::sin(end)};
 }
 void Path::addRect(const Rect& r) {
   Command c{Verb::addRect};
@@ -74,14 +75,27 @@ Rect Path::getBounds() const {
   for (const auto& c : commands_) {
     switch (c.verb) {
       case Verb::moveTo:
-      case Verb::lineTo: include(c.p[0]); break;
-      case Verb::quadTo: include(c.p[0]); include(c.p[1]); break;
-      case Verb::cubicTo: include(c.p[0]); include(c.p[1]); include(c.p[2]); break;
+      case Verb::lineTo:
+        include(c.p[0]);
+        break;
+      case Verb::quadTo:
+        include(c.p[0]);
+        include(c.p[1]);
+        break;
+      case Verb::cubicTo:
+        include(c.p[0]);
+        include(c.p[1]);
+        include(c.p[2]);
+        break;
       case Verb::arcTo:
       case Verb::addRect:
       case Verb::addRRect:
-      case Verb::addOval: include(c.rect.topLeft()); include(c.rect.bottomRight()); break;
-      case Verb::close: break;
+      case Verb::addOval:
+        include(c.rect.topLeft());
+        include(c.rect.bottomRight());
+        break;
+      case Verb::close:
+        break;
     }
   }
   return b;
@@ -94,7 +108,8 @@ Path Path::transform(const Matrix4& m) const {
   out.fillType = fillType;
   for (auto c : commands_) {
     for (auto& p : c.p) p = m.transformPoint(p);
-    if (c.verb == Verb::addRect || c.verb == Verb::addOval || c.verb == Verb::arcTo || c.verb == Verb::addRRect) {
+    if (c.verb == Verb::addRect || c.verb == Verb::addOval || c.verb == Verb::arcTo ||
+        c.verb == Verb::addRRect) {
       c.rect = m.transformRect(c.rect);
       c.rrect.rect = c.rect;
     }

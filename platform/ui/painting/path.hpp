@@ -14,7 +14,8 @@ class Path {
   enum class Verb { moveTo, lineTo, quadTo, cubicTo, arcTo, close, addRect, addRRect, addOval };
   struct Command {
     Verb verb;
-    // Points: moveTo/lineTo 1, quadTo 2, cubicTo 3. Shapes use rect/rrect; arcTo uses rect and angles.
+    // Points: moveTo/lineTo 1, quadTo 2, cubicTo 3. Shapes use rect/rrect; arcTo uses rect and
+    // angles.
     Offset p[3] = {};
     Rect rect = {};
     RRect rrect = {};
@@ -34,7 +35,10 @@ class Path {
   void addOval(const Rect& r);
   void addPolygon(const std::vector<Offset>& points, bool close);
   void close();
-  void reset() { commands_.clear(); current_ = {}; }
+  void reset() {
+    commands_.clear();
+    current_ = {};
+  }
 
   PathFillType fillType = PathFillType::nonZero;
   const std::vector<Command>& commands() const { return commands_; }

@@ -140,7 +140,8 @@ void RecordingCanvas::drawLine(Offset p1, Offset p2, const Paint& paint) {
   c.paint = paint;
 }
 
-void RecordingCanvas::drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint) {
+void RecordingCanvas::drawArc(const Rect& rect, double startAngle, double sweepAngle,
+                              bool useCenter, const Paint& paint) {
   auto& c = record(Op::drawArc);
   c.rect = rect;
   c.a = startAngle;
@@ -156,7 +157,8 @@ void RecordingCanvas::drawPath(const Path& path, const Paint& paint) {
   c.paint = paint;
 }
 
-void RecordingCanvas::drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) {
+void RecordingCanvas::drawShadow(const Path& path, Color color, double elevation,
+                                 bool transparentOccluder) {
   auto& c = record(Op::drawShadow);
   c.path = path;
   c.rect = path.getBounds();
@@ -165,8 +167,8 @@ void RecordingCanvas::drawShadow(const Path& path, Color color, double elevation
   c.flag = transparentOccluder;
 }
 
-void RecordingCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
-                                    const Paint& paint) {
+void RecordingCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src,
+                                    const Rect& dst, const Paint& paint) {
   auto& c = record(Op::drawImageRect);
   c.image = image;
   c.inner.rect = src;
@@ -174,11 +176,13 @@ void RecordingCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, 
   c.paint = paint;
 }
 
-void RecordingCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) {
+void RecordingCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragraph,
+                                    Offset offset) {
   auto& c = record(Op::drawParagraph);
   c.paragraph = paragraph;
   c.p1 = offset;
-  if (paragraph) c.rect = Rect::fromLTWH(offset.dx, offset.dy, paragraph->width(), paragraph->height());
+  if (paragraph)
+    c.rect = Rect::fromLTWH(offset.dx, offset.dy, paragraph->width(), paragraph->height());
 }
 
 std::vector<const RecordingCanvas::Command*> RecordingCanvas::drawCommands() const {
@@ -197,28 +201,72 @@ std::string RecordingCanvas::Command::text() const {
 void RecordingCanvas::replay(Canvas& t) const {
   for (const auto& c : commands_) {
     switch (c.op) {
-      case Op::save: t.save(); break;
-      case Op::saveLayer: t.saveLayer(c.layerBounds, c.paint); break;
-      case Op::restore: t.restore(); break;
-      case Op::translate: t.translate(c.p1.dx, c.p1.dy); break;
-      case Op::scale: t.scale(c.a, c.b); break;
-      case Op::rotate: t.rotate(c.a); break;
-      case Op::transform: t.transform(c.matrix); break;
-      case Op::clipRect: t.clipRect(c.rect, c.clipOp, c.flag); break;
-      case Op::clipRRect: t.clipRRect(c.rrect, c.flag); break;
-      case Op::clipPath: t.clipPath(c.path, c.flag); break;
-      case Op::drawColor: t.drawColor(c.color, c.blendMode); break;
-      case Op::drawRect: t.drawRect(c.rect, c.paint); break;
-      case Op::drawRRect: t.drawRRect(c.rrect, c.paint); break;
-      case Op::drawDRRect: t.drawDRRect(c.rrect, c.inner, c.paint); break;
-      case Op::drawOval: t.drawOval(c.rect, c.paint); break;
-      case Op::drawCircle: t.drawCircle(c.p1, c.a, c.paint); break;
-      case Op::drawLine: t.drawLine(c.p1, c.p2, c.paint); break;
-      case Op::drawArc: t.drawArc(c.rect, c.a, c.b, c.flag, c.paint); break;
-      case Op::drawPath: t.drawPath(c.path, c.paint); break;
-      case Op::drawShadow: t.drawShadow(c.path, c.color, c.a, c.flag); break;
-      case Op::drawImageRect: t.drawImageRect(c.image, c.inner.rect, c.rect, c.paint); break;
-      case Op::drawParagraph: t.drawParagraph(c.paragraph, c.p1); break;
+      case Op::save:
+        t.save();
+        break;
+      case Op::saveLayer:
+        t.saveLayer(c.layerBounds, c.paint);
+        break;
+      case Op::restore:
+        t.restore();
+        break;
+      case Op::translate:
+        t.translate(c.p1.dx, c.p1.dy);
+        break;
+      case Op::scale:
+        t.scale(c.a, c.b);
+        break;
+      case Op::rotate:
+        t.rotate(c.a);
+        break;
+      case Op::transform:
+        t.transform(c.matrix);
+        break;
+      case Op::clipRect:
+        t.clipRect(c.rect, c.clipOp, c.flag);
+        break;
+      case Op::clipRRect:
+        t.clipRRect(c.rrect, c.flag);
+        break;
+      case Op::clipPath:
+        t.clipPath(c.path, c.flag);
+        break;
+      case Op::drawColor:
+        t.drawColor(c.color, c.blendMode);
+        break;
+      case Op::drawRect:
+        t.drawRect(c.rect, c.paint);
+        break;
+      case Op::drawRRect:
+        t.drawRRect(c.rrect, c.paint);
+        break;
+      case Op::drawDRRect:
+        t.drawDRRect(c.rrect, c.inner, c.paint);
+        break;
+      case Op::drawOval:
+        t.drawOval(c.rect, c.paint);
+        break;
+      case Op::drawCircle:
+        t.drawCircle(c.p1, c.a, c.paint);
+        break;
+      case Op::drawLine:
+        t.drawLine(c.p1, c.p2, c.paint);
+        break;
+      case Op::drawArc:
+        t.drawArc(c.rect, c.a, c.b, c.flag, c.paint);
+        break;
+      case Op::drawPath:
+        t.drawPath(c.path, c.paint);
+        break;
+      case Op::drawShadow:
+        t.drawShadow(c.path, c.color, c.a, c.flag);
+        break;
+      case Op::drawImageRect:
+        t.drawImageRect(c.image, c.inner.rect, c.rect, c.paint);
+        break;
+      case Op::drawParagraph:
+        t.drawParagraph(c.paragraph, c.p1);
+        break;
     }
   }
 }

@@ -14,9 +14,28 @@ namespace ui {
 class RecordingCanvas final : public Canvas {
  public:
   enum class Op {
-    save, saveLayer, restore, translate, scale, rotate, transform, clipRect, clipRRect, clipPath,
-    drawColor, drawRect, drawRRect, drawDRRect, drawOval, drawCircle, drawLine, drawArc, drawPath,
-    drawShadow, drawImageRect, drawParagraph
+    save,
+    saveLayer,
+    restore,
+    translate,
+    scale,
+    rotate,
+    transform,
+    clipRect,
+    clipRRect,
+    clipPath,
+    drawColor,
+    drawRect,
+    drawRRect,
+    drawDRRect,
+    drawOval,
+    drawCircle,
+    drawLine,
+    drawArc,
+    drawPath,
+    drawShadow,
+    drawImageRect,
+    drawParagraph
   };
   struct Command {
     Op op;
@@ -26,8 +45,8 @@ class RecordingCanvas final : public Canvas {
     RRect inner = {};
     Offset p1 = {};
     Offset p2 = {};
-    double a = 0;  // radius, angle, sx, rotation, elevation
-    double b = 0;  // sweep, sy
+    double a = 0;       // radius, angle, sx, rotation, elevation
+    double b = 0;       // sweep, sy
     bool flag = false;  // useCenter, transparentOccluder, antiAlias
     ClipOp clipOp = ClipOp::intersect;
     BlendMode blendMode = BlendMode::srcOver;
@@ -70,9 +89,11 @@ class RecordingCanvas final : public Canvas {
   void drawOval(const Rect& rect, const Paint& paint) override;
   void drawCircle(Offset center, double radius, const Paint& paint) override;
   void drawLine(Offset p1, Offset p2, const Paint& paint) override;
-  void drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint) override;
+  void drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter,
+               const Paint& paint) override;
   void drawPath(const Path& path, const Paint& paint) override;
-  void drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) override;
+  void drawShadow(const Path& path, Color color, double elevation,
+                  bool transparentOccluder) override;
   void drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
                      const Paint& paint) override;
   void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) override;

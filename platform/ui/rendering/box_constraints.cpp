@@ -1,9 +1,9 @@
 #include "platform/ui/rendering/box_constraints.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 namespace ui {
 
@@ -17,9 +17,13 @@ bool BoxConstraints::isNormalized() const {
 }
 
 std::string BoxConstraints::toString() const {
-  auto f = [](double v) { return std::isinf(v) ? std::string("Infinity") : fmt::format("{:.1f}", v); };
-  if (minWidth == maxWidth && minHeight == maxHeight) return "BoxConstraints(w=" + f(minWidth) + ", h=" + f(minHeight) + ")";
-  return "BoxConstraints(" + f(minWidth) + "<=w<=" + f(maxWidth) + ", " + f(minHeight) + "<=h<=" + f(maxHeight) + ")";
+  auto f = [](double v) {
+    return std::isinf(v) ? std::string("Infinity") : fmt::format("{:.1f}", v);
+  };
+  if (minWidth == maxWidth && minHeight == maxHeight)
+    return "BoxConstraints(w=" + f(minWidth) + ", h=" + f(minHeight) + ")";
+  return "BoxConstraints(" + f(minWidth) + "<=w<=" + f(maxWidth) + ", " + f(minHeight) +
+         "<=h<=" + f(maxHeight) + ")";
 }
 
 Size BoxConstraints::constrainSizeAndAttemptToPreserveAspectRatio(Size s) const {
@@ -27,10 +31,22 @@ Size BoxConstraints::constrainSizeAndAttemptToPreserveAspectRatio(Size s) const 
   double width = s.width, height = s.height;
   if (width <= 0 || height <= 0) return constrain(s);
   double aspect = width / height;
-  if (width > maxWidth) { width = maxWidth; height = width / aspect; }
-  if (height > maxHeight) { height = maxHeight; width = height * aspect; }
-  if (width < minWidth) { width = minWidth; height = width / aspect; }
-  if (height < minHeight) { height = minHeight; width = height * aspect; }
+  if (width > maxWidth) {
+    width = maxWidth;
+    height = width / aspect;
+  }
+  if (height > maxHeight) {
+    height = maxHeight;
+    width = height * aspect;
+  }
+  if (width < minWidth) {
+    width = minWidth;
+    height = width / aspect;
+  }
+  if (height < minHeight) {
+    height = minHeight;
+    width = height * aspect;
+  }
   return constrain({width, height});
 }
 
@@ -41,11 +57,14 @@ BoxConstraints BoxConstraints::deflate(const EdgeInsets& e) const {
 }
 
 BoxConstraints BoxConstraints::enforce(const BoxConstraints& o) const {
-  return {std::clamp(minWidth, o.minWidth, o.maxWidth), std::clamp(maxWidth, o.minWidth, o.maxWidth),
-          std::clamp(minHeight, o.minHeight, o.maxHeight), std::clamp(maxHeight, o.minHeight, o.maxHeight)};
+  return {std::clamp(minWidth, o.minWidth, o.maxWidth),
+          std::clamp(maxWidth, o.minWidth, o.maxWidth),
+          std::clamp(minHeight, o.minHeight, o.maxHeight),
+          std::clamp(maxHeight, o.minHeight, o.maxHeight)};
 }
 
-BoxConstraints BoxConstraints::tighten(std::optional<double> width, std::optional<double> height) const {
+BoxConstraints BoxConstraints::tighten(std::optional<double> width,
+                                       std::optional<double> height) const {
   double w0 = minWidth, w1 = maxWidth, h0 = minHeight, h1 = maxHeight;
   if (width) w0 = w1 = std::clamp(*width, minWidth, maxWidth);
   if (height) h0 = h1 = std::clamp(*height, minHeight, maxHeight);

@@ -14,6 +14,8 @@ class Constraints {
   virtual bool isTight() const = 0;
   virtual bool isNormalized() const = 0;
   virtual std::string toString() const = 0;
+  // Lets derived kinds default their own comparison (there is nothing to compare here).
+  bool operator==(const Constraints&) const = default;
 };
 
 class BoxConstraints final : public Constraints {
@@ -33,16 +35,22 @@ class BoxConstraints final : public Constraints {
     double maxHeight = kInfinity;
   };
   // BoxConstraints::of({.maxWidth = 100})
-  static constexpr BoxConstraints of(Args a) { return {a.minWidth, a.maxWidth, a.minHeight, a.maxHeight}; }
+  static constexpr BoxConstraints of(Args a) {
+    return {a.minWidth, a.maxWidth, a.minHeight, a.maxHeight};
+  }
   static constexpr BoxConstraints tight(Size s) { return {s.width, s.width, s.height, s.height}; }
-  static constexpr BoxConstraints tightFor(std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt) {
-    return {width.value_or(0), width.value_or(kInfinity), height.value_or(0), height.value_or(kInfinity)};
+  static constexpr BoxConstraints tightFor(std::optional<double> width = std::nullopt,
+                                           std::optional<double> height = std::nullopt) {
+    return {width.value_or(0), width.value_or(kInfinity), height.value_or(0),
+            height.value_or(kInfinity)};
   }
   // Tight in each dimension that is finite.
   static BoxConstraints tightForFinite(double width = kInfinity, double height = kInfinity);
   static constexpr BoxConstraints loose(Size s) { return {0, s.width, 0, s.height}; }
-  static constexpr BoxConstraints expand(std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt) {
-    return {width.value_or(kInfinity), width.value_or(kInfinity), height.value_or(kInfinity), height.value_or(kInfinity)};
+  static constexpr BoxConstraints expand(std::optional<double> width = std::nullopt,
+                                         std::optional<double> height = std::nullopt) {
+    return {width.value_or(kInfinity), width.value_or(kInfinity), height.value_or(kInfinity),
+            height.value_or(kInfinity)};
   }
 
   bool isTight() const override { return hasTightWidth() && hasTightHeight(); }
@@ -64,11 +72,16 @@ class BoxConstraints final : public Constraints {
   constexpr double constrainHeight(double height = kInfinity) const {
     return height < minHeight ? minHeight : (height > maxHeight ? maxHeight : height);
   }
-  constexpr Size constrain(Size s) const { return {constrainWidth(s.width), constrainHeight(s.height)}; }
-  constexpr Size constrainDimensions(double w, double h) const { return {constrainWidth(w), constrainHeight(h)}; }
+  constexpr Size constrain(Size s) const {
+    return {constrainWidth(s.width), constrainHeight(s.height)};
+  }
+  constexpr Size constrainDimensions(double w, double h) const {
+    return {constrainWidth(w), constrainHeight(h)};
+  }
   Size constrainSizeAndAttemptToPreserveAspectRatio(Size s) const;
   bool isSatisfiedBy(Size s) const {
-    return minWidth <= s.width && s.width <= maxWidth && minHeight <= s.height && s.height <= maxHeight;
+    return minWidth <= s.width && s.width <= maxWidth && minHeight <= s.height &&
+           s.height <= maxHeight;
   }
 
   // Shrinks by the insets (negative insets grow); never below zero.
@@ -76,17 +89,20 @@ class BoxConstraints final : public Constraints {
   BoxConstraints loosen() const { return {0, maxWidth, 0, maxHeight}; }
   // These constraints, clamped into `other`.
   BoxConstraints enforce(const BoxConstraints& other) const;
-  BoxConstraints tighten(std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt) const;
+  BoxConstraints tighten(std::optional<double> width = std::nullopt,
+                         std::optional<double> height = std::nullopt) const;
   BoxConstraints widthConstraints() const { return {minWidth, maxWidth, 0, kInfinity}; }
   BoxConstraints heightConstraints() const { return {0, kInfinity, minHeight, maxHeight}; }
   BoxConstraints flipped() const { return {minHeight, maxHeight, minWidth, maxWidth}; }
-  BoxConstraints copyWith(std::optional<double> minW, std::optional<double> maxW, std::optional<double> minH,
-                          std::optional<double> maxH) const {
-    return {minW.value_or(minWidth), maxW.value_or(maxWidth), minH.value_or(minHeight), maxH.value_or(maxHeight)};
+  BoxConstraints copyWith(std::optional<double> minW, std::optional<double> maxW,
+                          std::optional<double> minH, std::optional<double> maxH) const {
+    return {minW.value_or(minWidth), maxW.value_or(maxWidth), minH.value_or(minHeight),
+            maxH.value_or(maxHeight)};
   }
 
   constexpr bool operator==(const BoxConstraints& o) const {
-    return minWidth == o.minWidth && maxWidth == o.maxWidth && minHeight == o.minHeight && maxHeight == o.maxHeight;
+    return minWidth == o.minWidth && maxWidth == o.maxWidth && minHeight == o.minHeight &&
+           maxHeight == o.maxHeight;
   }
 };
 

@@ -9,18 +9,24 @@ const Matrix4& identityMatrix() {
 }
 }  // namespace
 
-void HitTestResult::add(HitTestTarget& target) { path_.push_back({&target, target.aliveToken(), currentTransform()}); }
+void HitTestResult::add(HitTestTarget& target) {
+  path_.push_back({&target, target.aliveToken(), currentTransform()});
+}
 
 void HitTestResult::pushTransform(const Matrix4& parentToChild) {
   transforms_.push_back(parentToChild * currentTransform());
 }
 
-void HitTestResult::pushOffset(Offset o) { pushTransform(Matrix4::translationValues(-o.dx, -o.dy)); }
+void HitTestResult::pushOffset(Offset o) {
+  pushTransform(Matrix4::translationValues(-o.dx, -o.dy));
+}
 
 void HitTestResult::popTransform() {
   if (!transforms_.empty()) transforms_.pop_back();
 }
 
-const Matrix4& HitTestResult::currentTransform() const { return transforms_.empty() ? identityMatrix() : transforms_.back(); }
+const Matrix4& HitTestResult::currentTransform() const {
+  return transforms_.empty() ? identityMatrix() : transforms_.back();
+}
 
 }  // namespace ui

@@ -9,7 +9,8 @@ namespace ui {
 
 // ---- BoxHitTestResult ----
 
-bool BoxHitTestResult::addWithPaintOffset(std::optional<Offset> offset, Offset position, const HitTest& hitTest) {
+bool BoxHitTestResult::addWithPaintOffset(std::optional<Offset> offset, Offset position,
+                                          const HitTest& hitTest) {
   Offset o = offset.value_or(Offset{});
   if (offset) pushOffset(o);
   bool hit = hitTest(*this, position - o);
@@ -17,14 +18,16 @@ bool BoxHitTestResult::addWithPaintOffset(std::optional<Offset> offset, Offset p
   return hit;
 }
 
-bool BoxHitTestResult::addWithPaintTransform(const std::optional<Matrix4>& transform, Offset position, const HitTest& hitTest) {
+bool BoxHitTestResult::addWithPaintTransform(const std::optional<Matrix4>& transform,
+                                             Offset position, const HitTest& hitTest) {
   if (!transform) return hitTest(*this, position);
   auto inverse = transform->inverted();
   if (!inverse) return false;  // a collapsed child cannot be hit
   return addWithRawTransform(*inverse, position, hitTest);
 }
 
-bool BoxHitTestResult::addWithRawTransform(const std::optional<Matrix4>& parentToChild, Offset position, const HitTest& hitTest) {
+bool BoxHitTestResult::addWithRawTransform(const std::optional<Matrix4>& parentToChild,
+                                           Offset position, const HitTest& hitTest) {
   if (!parentToChild) return hitTest(*this, position);
   pushTransform(*parentToChild);
   bool hit = hitTest(*this, parentToChild->transformPoint(position));
@@ -70,11 +73,13 @@ Offset RenderBox::localToGlobal(Offset point, const RenderObject* ancestor) cons
 }
 
 void RenderBox::setupParentData(RenderObject& child) {
-  if (!dynamic_cast<BoxParentData*>(child.parentData())) child.setParentData(std::make_unique<BoxParentData>());
+  if (!dynamic_cast<BoxParentData*>(child.parentData()))
+    child.setParentData(std::make_unique<BoxParentData>());
 }
 
 void RenderBox::applyPaintTransform(const RenderObject& child, Matrix4& transform) const {
-  if (auto* d = dynamic_cast<BoxParentData*>(child.parentData())) transform.translate(d->offset.dx, d->offset.dy);
+  if (auto* d = dynamic_cast<BoxParentData*>(child.parentData()))
+    transform.translate(d->offset.dx, d->offset.dy);
 }
 
 double RenderBox::computeMinIntrinsicWidth(double) const { return 0; }
@@ -82,7 +87,9 @@ double RenderBox::computeMaxIntrinsicWidth(double) const { return 0; }
 double RenderBox::computeMinIntrinsicHeight(double) const { return 0; }
 double RenderBox::computeMaxIntrinsicHeight(double) const { return 0; }
 Size RenderBox::computeDryLayout(const BoxConstraints& c) const { return c.smallest(); }
-std::optional<double> RenderBox::computeDistanceToActualBaseline(TextBaseline) const { return std::nullopt; }
+std::optional<double> RenderBox::computeDistanceToActualBaseline(TextBaseline) const {
+  return std::nullopt;
+}
 
 // ---- RenderProxyBox ----
 
@@ -98,7 +105,8 @@ void RenderProxyBox::setChild(RenderBox* child) {
 }
 
 void RenderProxyBox::setChildFromElement(RenderObject* child) {
-  if (child && !dynamic_cast<RenderBox*>(child)) throw runtime::ArgumentError(debugName() + " takes a box child");
+  if (child && !dynamic_cast<RenderBox*>(child))
+    throw runtime::ArgumentError(debugName() + " takes a box child");
   setChild(static_cast<RenderBox*>(child));
 }
 
@@ -127,11 +135,21 @@ bool RenderProxyBox::hitTestChildren(BoxHitTestResult& result, Offset position) 
   return child_ && child_->hitTest(result, position);
 }
 
-double RenderProxyBox::computeMinIntrinsicWidth(double h) const { return child_ ? child_->getMinIntrinsicWidth(h) : 0; }
-double RenderProxyBox::computeMaxIntrinsicWidth(double h) const { return child_ ? child_->getMaxIntrinsicWidth(h) : 0; }
-double RenderProxyBox::computeMinIntrinsicHeight(double w) const { return child_ ? child_->getMinIntrinsicHeight(w) : 0; }
-double RenderProxyBox::computeMaxIntrinsicHeight(double w) const { return child_ ? child_->getMaxIntrinsicHeight(w) : 0; }
-Size RenderProxyBox::computeDryLayout(const BoxConstraints& c) const { return child_ ? child_->getDryLayout(c) : c.smallest(); }
+double RenderProxyBox::computeMinIntrinsicWidth(double h) const {
+  return child_ ? child_->getMinIntrinsicWidth(h) : 0;
+}
+double RenderProxyBox::computeMaxIntrinsicWidth(double h) const {
+  return child_ ? child_->getMaxIntrinsicWidth(h) : 0;
+}
+double RenderProxyBox::computeMinIntrinsicHeight(double w) const {
+  return child_ ? child_->getMinIntrinsicHeight(w) : 0;
+}
+double RenderProxyBox::computeMaxIntrinsicHeight(double w) const {
+  return child_ ? child_->getMaxIntrinsicHeight(w) : 0;
+}
+Size RenderProxyBox::computeDryLayout(const BoxConstraints& c) const {
+  return child_ ? child_->getDryLayout(c) : c.smallest();
+}
 std::optional<double> RenderProxyBox::computeDistanceToActualBaseline(TextBaseline b) const {
   return child_ ? child_->getDistanceToActualBaseline(b) : std::nullopt;
 }
@@ -200,7 +218,8 @@ bool ContainerRenderBox::defaultHitTestChildren(BoxHitTestResult& result, Offset
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     RenderBox* child = *it;
     Offset o = boxData(*child).offset;
-    if (result.addWithPaintOffset(o, position, [child](BoxHitTestResult& r, Offset p) { return child->hitTest(r, p); }))
+    if (result.addWithPaintOffset(
+            o, position, [child](BoxHitTestResult& r, Offset p) { return child->hitTest(r, p); }))
       return true;
   }
   return false;
@@ -210,14 +229,16 @@ void ContainerRenderBox::defaultPaint(PaintingContext& context, Offset offset) {
   for (auto* c : children_) context.paintChild(*c, offset + boxData(*c).offset);
 }
 
-std::optional<double> ContainerRenderBox::defaultComputeDistanceToFirstActualBaseline(TextBaseline b) const {
+std::optional<double> ContainerRenderBox::defaultComputeDistanceToFirstActualBaseline(
+    TextBaseline b) const {
   for (auto* c : children_) {
     if (auto d = c->getDistanceToActualBaseline(b)) return *d + boxData(*c).offset.dy;
   }
   return std::nullopt;
 }
 
-std::optional<double> ContainerRenderBox::defaultComputeDistanceToHighestActualBaseline(TextBaseline b) const {
+std::optional<double> ContainerRenderBox::defaultComputeDistanceToHighestActualBaseline(
+    TextBaseline b) const {
   std::optional<double> best;
   for (auto* c : children_) {
     if (auto d = c->getDistanceToActualBaseline(b)) {

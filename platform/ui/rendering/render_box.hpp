@@ -22,9 +22,11 @@ class BoxHitTestResult : public HitTestResult {
   // The child is painted at `offset`; position is in the parent's coordinates.
   bool addWithPaintOffset(std::optional<Offset> offset, Offset position, const HitTest& hitTest);
   // The child is painted through `transform` (parent -> child paint); nothing = identity.
-  bool addWithPaintTransform(const std::optional<Matrix4>& transform, Offset position, const HitTest& hitTest);
+  bool addWithPaintTransform(const std::optional<Matrix4>& transform, Offset position,
+                             const HitTest& hitTest);
   // Like addWithPaintTransform, with the global-to-local transform given directly.
-  bool addWithRawTransform(const std::optional<Matrix4>& parentToChild, Offset position, const HitTest& hitTest);
+  bool addWithRawTransform(const std::optional<Matrix4>& parentToChild, Offset position,
+                           const HitTest& hitTest);
 };
 
 class RenderBox : public RenderObject {
@@ -42,7 +44,9 @@ class RenderBox : public RenderObject {
   double getMinIntrinsicHeight(double width) const { return computeMinIntrinsicHeight(width); }
   double getMaxIntrinsicHeight(double width) const { return computeMaxIntrinsicHeight(width); }
   // The size layout would give for these constraints, without laying out.
-  Size getDryLayout(const BoxConstraints& constraints) const { return computeDryLayout(constraints); }
+  Size getDryLayout(const BoxConstraints& constraints) const {
+    return computeDryLayout(constraints);
+  }
   // Distance from the top to the baseline; nothing when there is no text inside.
   std::optional<double> getDistanceToBaseline(TextBaseline baseline, bool onlyReal = false) const;
   std::optional<double> getDistanceToActualBaseline(TextBaseline baseline) const {
@@ -58,7 +62,10 @@ class RenderBox : public RenderObject {
   Rect paintBounds() const override { return Rect::fromLTWH(0, 0, size_.width, size_.height); }
   void setupParentData(RenderObject& child) override;
   void applyPaintTransform(const RenderObject& child, Matrix4& transform) const override;
-  void performResize() override { size_ = computeDryLayout(constraints_); hasSize_ = true; }
+  void performResize() override {
+    size_ = computeDryLayout(constraints_);
+    hasSize_ = true;
+  }
 
  protected:
   void setSize(Size s) {
@@ -76,7 +83,9 @@ class RenderBox : public RenderObject {
   virtual bool hitTestSelf(Offset) { return false; }
   virtual bool hitTestChildren(BoxHitTestResult&, Offset) { return false; }
 
-  static BoxParentData& boxData(const RenderBox& child) { return *static_cast<BoxParentData*>(child.parentData()); }
+  static BoxParentData& boxData(const RenderBox& child) {
+    return *static_cast<BoxParentData*>(child.parentData());
+  }
 
  private:
   BoxConstraints constraints_;
@@ -119,7 +128,8 @@ enum class HitTestBehavior {
 
 class RenderProxyBoxWithHitTestBehavior : public RenderProxyBox {
  public:
-  explicit RenderProxyBoxWithHitTestBehavior(HitTestBehavior b = HitTestBehavior::deferToChild) : behavior_(b) {}
+  explicit RenderProxyBoxWithHitTestBehavior(HitTestBehavior b = HitTestBehavior::deferToChild)
+      : behavior_(b) {}
   HitTestBehavior behavior() const { return behavior_; }
   void setBehavior(HitTestBehavior b) { behavior_ = b; }
   bool hitTest(BoxHitTestResult& result, Offset position) override;

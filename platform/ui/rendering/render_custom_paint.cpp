@@ -4,7 +4,18 @@
 
 namespace ui {
 
-RenderCustomPaint::RenderCustomPaint(std::shared_ptr<const CustomPainter> painter, std::shared_ptr<const CustomPainter> fg, Size preferred)
+namespace {
+bool differentPainter(const std::shared_ptr<const CustomPainter>& next,
+                      const std::shared_ptr<const CustomPainter>& old) {
+  if (!next || !old) return true;
+  const CustomPainter& n = *next;
+  const CustomPainter& o = *old;
+  return typeid(n) != typeid(o) || n.shouldRepaint(o);
+}
+}  // namespace
+
+RenderCustomPaint::RenderCustomPaint(std::shared_ptr<const CustomPainter> painter,
+                                     std::shared_ptr<const CustomPainter> fg, Size preferred)
     : painter_(std::move(painter)), foreground_(std::move(fg)), preferredSize_(preferred) {}
 
 RenderCustomPaint::~RenderCustomPaint() = default;
@@ -13,13 +24,15 @@ void RenderCustomPaint::listen() {
   painterListener_.reset();
   foregroundListener_.reset();
   if (!attached()) return;
-  if (painter_ && painter_->repaint()) painterListener_ = painter_->repaint()->listen([this] { markNeedsPaint(); });
-  if (foreground_ && foreground_->repaint()) foregroundListener_ = foreground_->repaint()->listen([this] { markNeedsPaint(); });
+  if (painter_ && painter_->repaint())
+    painterListener_ = painter_->repaint()->listen([this] { markNeedsPaint(); });
+  if (foreground_ && foreground_->repaint())
+    foregroundListener_ = foreground_->repaint()->listen([this] { markNeedsPaint(); });
 }
 
 void RenderCustomPaint::setPainter(std::shared_ptr<const CustomPainter> p) {
   if (p == painter_) return;
-  bool repaint = !p || !painter_ || typeid(*p) != typeid(*painter_) || p->shouldRepaint(*painter_);
+  bool repaint = differentPainter(p, painter_);
   painter_ = std::move(p);
   listen();
   if (repaint) markNeedsPaint();
@@ -27,7 +40,7 @@ void RenderCustomPaint::setPainter(std::shared_ptr<const CustomPainter> p) {
 
 void RenderCustomPaint::setForegroundPainter(std::shared_ptr<const CustomPainter> p) {
   if (p == foreground_) return;
-  bool repaint = !p || !foreground_ || typeid(*p) != typeid(*foreground_) || p->shouldRepaint(*foreground_);
+  bool repaint = differentPainter(p, foreground_);
   foreground_ = std::move(p);
   listen();
   if (repaint) markNeedsPaint();

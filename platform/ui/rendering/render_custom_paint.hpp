@@ -10,7 +10,8 @@ namespace ui {
 class CustomPainter {
  public:
   // Repaints whenever `repaint` notifies (an animation, say).
-  explicit CustomPainter(std::shared_ptr<Listenable> repaint = nullptr) : repaint_(std::move(repaint)) {}
+  explicit CustomPainter(std::shared_ptr<Listenable> repaint = nullptr)
+      : repaint_(std::move(repaint)) {}
   virtual ~CustomPainter() = default;
   virtual void paint(Canvas& canvas, Size size) const = 0;
   // Whether a new painter draws differently from the old one.
@@ -25,7 +26,8 @@ class CustomPainter {
 
 class RenderCustomPaint : public RenderProxyBox {
  public:
-  RenderCustomPaint(std::shared_ptr<const CustomPainter> painter, std::shared_ptr<const CustomPainter> foreground, Size preferredSize);
+  RenderCustomPaint(std::shared_ptr<const CustomPainter> painter,
+                    std::shared_ptr<const CustomPainter> foreground, Size preferredSize);
   ~RenderCustomPaint() override;
   void setPainter(std::shared_ptr<const CustomPainter> p);
   void setForegroundPainter(std::shared_ptr<const CustomPainter> p);

@@ -21,7 +21,8 @@ void RenderOpacity::paint(PaintingContext& context, Offset offset) {
     return;
   }
   RenderBox* c = child();
-  context.pushOpacity(offset, alpha_, [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); });
+  context.pushOpacity(offset, alpha_,
+                      [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); });
 }
 
 void RenderDecoratedBox::setDecoration(BoxDecoration d) {
@@ -67,7 +68,8 @@ void RenderColorFiltered::setFilter(ColorFilter f) {
 void RenderColorFiltered::paint(PaintingContext& context, Offset offset) {
   if (!child()) return;
   RenderBox* c = child();
-  context.pushColorFilter(offset, filter_, [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); });
+  context.pushColorFilter(offset, filter_,
+                          [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); });
 }
 
 void RenderClipRect::set(Clip clip, Clipper clipper) {
@@ -84,7 +86,8 @@ bool RenderClipRect::hitTest(BoxHitTestResult& result, Offset position) {
 void RenderClipRect::paint(PaintingContext& context, Offset offset) {
   if (!child()) return;
   RenderBox* c = child();
-  context.pushClipRect(offset, clipRect(), [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); }, clip_);
+  context.pushClipRect(
+      offset, clipRect(), [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); }, clip_);
 }
 
 void RenderClipRRect::set(BorderRadius radius, Clip clip) {
@@ -102,7 +105,8 @@ bool RenderClipRRect::hitTest(BoxHitTestResult& result, Offset position) {
 void RenderClipRRect::paint(PaintingContext& context, Offset offset) {
   if (!child()) return;
   RenderBox* c = child();
-  context.pushClipRRect(offset, clipRRect(), [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); }, clip_);
+  context.pushClipRRect(
+      offset, clipRRect(), [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); }, clip_);
 }
 
 void RenderClipOval::setClip(Clip clip) {
@@ -127,7 +131,8 @@ void RenderClipOval::paint(PaintingContext& context, Offset offset) {
   RenderBox* c = child();
   Path oval;
   oval.addOval(paintBounds());
-  context.pushClipPath(offset, oval, [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); }, clip_);
+  context.pushClipPath(
+      offset, oval, [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); }, clip_);
 }
 
 void RenderClipPath::set(Clipper clipper, Clip clip) {
@@ -151,7 +156,8 @@ bool RenderClipPath::hitTest(BoxHitTestResult& result, Offset position) {
 void RenderClipPath::paint(PaintingContext& context, Offset offset) {
   if (!child()) return;
   RenderBox* c = child();
-  context.pushClipPath(offset, path(), [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); }, clip_);
+  context.pushClipPath(
+      offset, path(), [c](PaintingContext& ctx, Offset o) { ctx.paintChild(*c, o); }, clip_);
 }
 
 }  // namespace ui

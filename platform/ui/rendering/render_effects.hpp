@@ -43,7 +43,8 @@ class RenderDecoratedBox : public RenderProxyBox {
 // Fills its box with a colour; hit everywhere inside.
 class RenderColoredBox : public RenderProxyBoxWithHitTestBehavior {
  public:
-  explicit RenderColoredBox(Color color) : RenderProxyBoxWithHitTestBehavior(HitTestBehavior::opaque), color_(color) {}
+  explicit RenderColoredBox(Color color)
+      : RenderProxyBoxWithHitTestBehavior(HitTestBehavior::opaque), color_(color) {}
   Color color() const { return color_; }
   void setColor(Color c);
   void paint(PaintingContext& context, Offset offset) override;
@@ -66,7 +67,8 @@ class RenderColorFiltered : public RenderProxyBox {
 class RenderClipRect : public RenderProxyBox {
  public:
   using Clipper = std::function<Rect(Size)>;
-  explicit RenderClipRect(Clip clip = Clip::hardEdge, Clipper clipper = {}) : clip_(clip), clipper_(std::move(clipper)) {}
+  explicit RenderClipRect(Clip clip = Clip::hardEdge, Clipper clipper = {})
+      : clip_(clip), clipper_(std::move(clipper)) {}
   void set(Clip clip, Clipper clipper);
   Rect clipRect() const { return clipper_ ? clipper_(size()) : paintBounds(); }
   bool hitTest(BoxHitTestResult& result, Offset position) override;
@@ -79,7 +81,8 @@ class RenderClipRect : public RenderProxyBox {
 
 class RenderClipRRect : public RenderProxyBox {
  public:
-  explicit RenderClipRRect(BorderRadius radius, Clip clip = Clip::antiAlias) : radius_(radius), clip_(clip) {}
+  explicit RenderClipRRect(BorderRadius radius, Clip clip = Clip::antiAlias)
+      : radius_(radius), clip_(clip) {}
   void set(BorderRadius radius, Clip clip);
   RRect clipRRect() const { return {paintBounds(), radius_}; }
   bool hitTest(BoxHitTestResult& result, Offset position) override;
@@ -104,7 +107,8 @@ class RenderClipOval : public RenderProxyBox {
 class RenderClipPath : public RenderProxyBox {
  public:
   using Clipper = std::function<Path(Size)>;
-  explicit RenderClipPath(Clipper clipper, Clip clip = Clip::antiAlias) : clipper_(std::move(clipper)), clip_(clip) {}
+  explicit RenderClipPath(Clipper clipper, Clip clip = Clip::antiAlias)
+      : clipper_(std::move(clipper)), clip_(clip) {}
   void set(Clipper clipper, Clip clip);
   bool hitTest(BoxHitTestResult& result, Offset position) override;
   void paint(PaintingContext& context, Offset offset) override;

@@ -18,7 +18,8 @@ void RenderErrorBox::paint(PaintingContext& context, Offset offset) {
   Paint p;
   p.color = Color(0xF0900000);
   context.canvas().drawRect(Rect::fromOffsetSize(offset, size()), p);
-  TextPainter painter(std::make_shared<TextSpan>(message_, TextStyle{.color = Color(0xFFFFFF66), .fontSize = 14}));
+  TextPainter painter(
+      std::make_shared<TextSpan>(message_, TextStyle{.color = Color(0xFFFFFF66), .fontSize = 14}));
   painter.layout(0, size().width);
   painter.paint(context.canvas(), offset);
 }

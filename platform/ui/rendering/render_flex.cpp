@@ -14,7 +14,8 @@ void RenderFlex::setConfig(const Config& c) {
 }
 
 void RenderFlex::setupParentData(RenderObject& child) {
-  if (!dynamic_cast<FlexParentData*>(child.parentData())) child.setParentData(std::make_unique<FlexParentData>());
+  if (!dynamic_cast<FlexParentData*>(child.parentData()))
+    child.setParentData(std::make_unique<FlexParentData>());
 }
 
 void RenderFlex::performLayout() {
@@ -36,9 +37,10 @@ void RenderFlex::performLayout() {
     if (flex > 0 && !canFlex && !reportedUnbounded) {
       reportedUnbounded = true;
       try {
-        throw runtime::StateError(
-            "A flexible child of a " + std::string(horizontal ? "Row" : "Column") +
-            " has unbounded main-axis constraints: the free room cannot be shared; it is laid out like a fixed child.");
+        throw runtime::StateError("A flexible child of a " +
+                                  std::string(horizontal ? "Row" : "Column") +
+                                  " has unbounded main-axis constraints: the free room cannot be "
+                                  "shared; it is laid out like a fixed child.");
       } catch (...) {
         reportRenderingError("during performLayout() of " + debugName());
       }
@@ -48,10 +50,11 @@ void RenderFlex::performLayout() {
       lastFlexChild = child;
       continue;
     }
-    BoxConstraints inner = stretch ? (horizontal ? BoxConstraints::tightFor(std::nullopt, c.maxHeight)
-                                                 : BoxConstraints::tightFor(c.maxWidth, std::nullopt))
-                                   : (horizontal ? BoxConstraints(0, kInfinity, 0, c.maxHeight)
-                                                 : BoxConstraints(0, c.maxWidth, 0, kInfinity));
+    BoxConstraints inner = stretch
+                               ? (horizontal ? BoxConstraints::tightFor(std::nullopt, c.maxHeight)
+                                             : BoxConstraints::tightFor(c.maxWidth, std::nullopt))
+                               : (horizontal ? BoxConstraints(0, kInfinity, 0, c.maxHeight)
+                                             : BoxConstraints(0, c.maxWidth, 0, kInfinity));
     child->layout(inner, true);
     allocated += mainSize(child->size());
     cross = std::max(cross, crossSize(child->size()));
@@ -67,9 +70,9 @@ void RenderFlex::performLayout() {
       double maxExtent = child == lastFlexChild ? freeSpace - allocatedFlexSpace : perFlex * flex;
       maxExtent = std::max(0.0, maxExtent);
       double minExtent = flexData(*child).fit == FlexFit::tight ? maxExtent : 0.0;
-      BoxConstraints inner = horizontal
-                                 ? BoxConstraints(minExtent, maxExtent, stretch ? c.maxHeight : 0, c.maxHeight)
-                                 : BoxConstraints(stretch ? c.maxWidth : 0, c.maxWidth, minExtent, maxExtent);
+      BoxConstraints inner =
+          horizontal ? BoxConstraints(minExtent, maxExtent, stretch ? c.maxHeight : 0, c.maxHeight)
+                     : BoxConstraints(stretch ? c.maxWidth : 0, c.maxWidth, minExtent, maxExtent);
       child->layout(inner, true);
       allocated += mainSize(child->size());
       allocatedFlexSpace += maxExtent;
@@ -102,10 +105,17 @@ void RenderFlex::performLayout() {
   std::size_t n = childCount();
   double leading = 0, between = 0;
   switch (config_.mainAxisAlignment) {
-    case MainAxisAlignment::start: break;
-    case MainAxisAlignment::end: leading = remaining; break;
-    case MainAxisAlignment::center: leading = remaining / 2; break;
-    case MainAxisAlignment::spaceBetween: between = n > 1 ? remaining / static_cast<double>(n - 1) : 0; break;
+    case MainAxisAlignment::start:
+      break;
+    case MainAxisAlignment::end:
+      leading = remaining;
+      break;
+    case MainAxisAlignment::center:
+      leading = remaining / 2;
+      break;
+    case MainAxisAlignment::spaceBetween:
+      between = n > 1 ? remaining / static_cast<double>(n - 1) : 0;
+      break;
     case MainAxisAlignment::spaceAround:
       between = n > 0 ? remaining / static_cast<double>(n) : 0;
       leading = between / 2;
@@ -115,20 +125,31 @@ void RenderFlex::performLayout() {
       leading = between;
       break;
   }
-  bool flipMain = horizontal ? config_.textDirection == TextDirection::rtl : config_.verticalDirection == VerticalDirection::up;
-  bool flipCross = horizontal ? config_.verticalDirection == VerticalDirection::up : config_.textDirection == TextDirection::rtl;
+  bool flipMain = horizontal ? config_.textDirection == TextDirection::rtl
+                             : config_.verticalDirection == VerticalDirection::up;
+  bool flipCross = horizontal ? config_.verticalDirection == VerticalDirection::up
+                              : config_.textDirection == TextDirection::rtl;
   double pos = flipMain ? actualMain - leading : leading;
   for (RenderBox* child : children()) {
     double childCross = crossSize(child->size());
     double crossPos = 0;
     switch (config_.crossAxisAlignment) {
-      case CrossAxisAlignment::start: crossPos = flipCross ? actualCross - childCross : 0; break;
-      case CrossAxisAlignment::end: crossPos = flipCross ? 0 : actualCross - childCross; break;
-      case CrossAxisAlignment::center: crossPos = (actualCross - childCross) / 2; break;
-      case CrossAxisAlignment::stretch: crossPos = 0; break;
+      case CrossAxisAlignment::start:
+        crossPos = flipCross ? actualCross - childCross : 0;
+        break;
+      case CrossAxisAlignment::end:
+        crossPos = flipCross ? 0 : actualCross - childCross;
+        break;
+      case CrossAxisAlignment::center:
+        crossPos = (actualCross - childCross) / 2;
+        break;
+      case CrossAxisAlignment::stretch:
+        crossPos = 0;
+        break;
       case CrossAxisAlignment::baseline:
         if (horizontal) {
-          auto d = child->getDistanceToBaseline(config_.textBaseline.value_or(TextBaseline::alphabetic), true);
+          auto d = child->getDistanceToBaseline(
+              config_.textBaseline.value_or(TextBaseline::alphabetic), true);
           crossPos = d ? maxBaseline - *d : 0;
         }
         break;
@@ -146,8 +167,9 @@ void RenderFlex::performLayout() {
 
 void RenderFlex::paint(PaintingContext& context, Offset offset) {
   if (overflow_ > 0 && config_.clipBehavior != Clip::none) {
-    context.pushClipRect(offset, paintBounds(), [this](PaintingContext& ctx, Offset o) { defaultPaint(ctx, o); },
-                         config_.clipBehavior);
+    context.pushClipRect(
+        offset, paintBounds(), [this](PaintingContext& ctx, Offset o) { defaultPaint(ctx, o); },
+        config_.clipBehavior);
     return;
   }
   defaultPaint(context, offset);
@@ -159,9 +181,10 @@ double RenderFlex::intrinsic(Axis sizing, double extent, bool max) const {
     double totalFlex = 0, inflexible = 0, maxFlexFraction = 0;
     for (RenderBox* child : children()) {
       int flex = flexData(*child).flex;
-      double childSize = sizing == Axis::horizontal
-                             ? (max ? child->getMaxIntrinsicWidth(extent) : child->getMinIntrinsicWidth(extent))
-                             : (max ? child->getMaxIntrinsicHeight(extent) : child->getMinIntrinsicHeight(extent));
+      double childSize =
+          sizing == Axis::horizontal
+              ? (max ? child->getMaxIntrinsicWidth(extent) : child->getMinIntrinsicWidth(extent))
+              : (max ? child->getMaxIntrinsicHeight(extent) : child->getMinIntrinsicHeight(extent));
       if (flex > 0) {
         totalFlex += flex;
         maxFlexFraction = std::max(maxFlexFraction, childSize / flex);
@@ -174,22 +197,32 @@ double RenderFlex::intrinsic(Axis sizing, double extent, bool max) const {
   // Across: the largest child, fixed children first taking their share of the main extent.
   double result = 0;
   for (RenderBox* child : children()) {
-    double childSize = sizing == Axis::horizontal
-                           ? (max ? child->getMaxIntrinsicWidth(kInfinity) : child->getMinIntrinsicWidth(kInfinity))
-                           : (max ? child->getMaxIntrinsicHeight(kInfinity) : child->getMinIntrinsicHeight(kInfinity));
+    double childSize = sizing == Axis::horizontal ? (max ? child->getMaxIntrinsicWidth(kInfinity)
+                                                         : child->getMinIntrinsicWidth(kInfinity))
+                                                  : (max ? child->getMaxIntrinsicHeight(kInfinity)
+                                                         : child->getMinIntrinsicHeight(kInfinity));
     result = std::max(result, childSize);
   }
   (void)extent;
   return result;
 }
 
-double RenderFlex::computeMinIntrinsicWidth(double h) const { return intrinsic(Axis::horizontal, h, false); }
-double RenderFlex::computeMaxIntrinsicWidth(double h) const { return intrinsic(Axis::horizontal, h, true); }
-double RenderFlex::computeMinIntrinsicHeight(double w) const { return intrinsic(Axis::vertical, w, false); }
-double RenderFlex::computeMaxIntrinsicHeight(double w) const { return intrinsic(Axis::vertical, w, true); }
+double RenderFlex::computeMinIntrinsicWidth(double h) const {
+  return intrinsic(Axis::horizontal, h, false);
+}
+double RenderFlex::computeMaxIntrinsicWidth(double h) const {
+  return intrinsic(Axis::horizontal, h, true);
+}
+double RenderFlex::computeMinIntrinsicHeight(double w) const {
+  return intrinsic(Axis::vertical, w, false);
+}
+double RenderFlex::computeMaxIntrinsicHeight(double w) const {
+  return intrinsic(Axis::vertical, w, true);
+}
 
 std::optional<double> RenderFlex::computeDistanceToActualBaseline(TextBaseline b) const {
-  if (config_.direction == Axis::horizontal) return defaultComputeDistanceToHighestActualBaseline(b);
+  if (config_.direction == Axis::horizontal)
+    return defaultComputeDistanceToHighestActualBaseline(b);
   return defaultComputeDistanceToFirstActualBaseline(b);
 }
 

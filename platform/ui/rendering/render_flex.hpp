@@ -47,7 +47,9 @@ class RenderFlex : public ContainerRenderBox {
   double overflow() const { return overflow_; }
 
  protected:
-  bool hitTestChildren(BoxHitTestResult& result, Offset position) override { return defaultHitTestChildren(result, position); }
+  bool hitTestChildren(BoxHitTestResult& result, Offset position) override {
+    return defaultHitTestChildren(result, position);
+  }
   double computeMinIntrinsicWidth(double h) const override;
   double computeMaxIntrinsicWidth(double h) const override;
   double computeMinIntrinsicHeight(double w) const override;
@@ -55,9 +57,15 @@ class RenderFlex : public ContainerRenderBox {
   std::optional<double> computeDistanceToActualBaseline(TextBaseline baseline) const override;
 
  private:
-  static FlexParentData& flexData(const RenderBox& child) { return *static_cast<FlexParentData*>(child.parentData()); }
-  double mainSize(Size s) const { return config_.direction == Axis::horizontal ? s.width : s.height; }
-  double crossSize(Size s) const { return config_.direction == Axis::horizontal ? s.height : s.width; }
+  static FlexParentData& flexData(const RenderBox& child) {
+    return *static_cast<FlexParentData*>(child.parentData());
+  }
+  double mainSize(Size s) const {
+    return config_.direction == Axis::horizontal ? s.width : s.height;
+  }
+  double crossSize(Size s) const {
+    return config_.direction == Axis::horizontal ? s.height : s.width;
+  }
   double intrinsic(Axis sizingDirection, double extent, bool max) const;
 
   Config config_;

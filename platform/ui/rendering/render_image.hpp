@@ -32,10 +32,18 @@ class RenderImage : public RenderBox {
  protected:
   bool hitTestSelf(Offset) override { return true; }
   Size computeDryLayout(const BoxConstraints& c) const override { return sizeFor(c); }
-  double computeMinIntrinsicWidth(double h) const override { return sizeFor(BoxConstraints::tightForFinite(kInfinity, h)).width; }
-  double computeMaxIntrinsicWidth(double h) const override { return sizeFor(BoxConstraints::tightForFinite(kInfinity, h)).width; }
-  double computeMinIntrinsicHeight(double w) const override { return sizeFor(BoxConstraints::tightForFinite(w, kInfinity)).height; }
-  double computeMaxIntrinsicHeight(double w) const override { return sizeFor(BoxConstraints::tightForFinite(w, kInfinity)).height; }
+  double computeMinIntrinsicWidth(double h) const override {
+    return sizeFor(BoxConstraints::tightForFinite(kInfinity, h)).width;
+  }
+  double computeMaxIntrinsicWidth(double h) const override {
+    return sizeFor(BoxConstraints::tightForFinite(kInfinity, h)).width;
+  }
+  double computeMinIntrinsicHeight(double w) const override {
+    return sizeFor(BoxConstraints::tightForFinite(w, kInfinity)).height;
+  }
+  double computeMaxIntrinsicHeight(double w) const override {
+    return sizeFor(BoxConstraints::tightForFinite(w, kInfinity)).height;
+  }
 
  private:
   Size sizeFor(const BoxConstraints& c) const;
@@ -43,8 +51,8 @@ class RenderImage : public RenderBox {
 };
 
 // Paints an image into a rectangle by the fit and alignment rules.
-void paintImage(Canvas& canvas, const Rect& rect, const std::shared_ptr<const Bitmap>& image, double scale,
-                std::optional<BoxFit> fit, Alignment alignment, const std::optional<ColorFilter>& filter,
-                FilterQuality quality);
+void paintImage(Canvas& canvas, const Rect& rect, const std::shared_ptr<const Bitmap>& image,
+                double scale, std::optional<BoxFit> fit, Alignment alignment,
+                const std::optional<ColorFilter>& filter, FilterQuality quality);
 
 }  // namespace ui

@@ -1,11 +1,11 @@
 #include "platform/ui/rendering/render_object.hpp"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
-
-#include <cxxabi.h>
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
@@ -26,7 +26,8 @@ void PaintingContext::paintChild(RenderObject& child, Offset offset) {
   }
 }
 
-void PaintingContext::pushClipRect(Offset offset, const Rect& r, const Painter& painter, Clip clip) {
+void PaintingContext::pushClipRect(Offset offset, const Rect& r, const Painter& painter,
+                                   Clip clip) {
   if (clip == Clip::none) {
     painter(*this, offset);
     return;
@@ -37,7 +38,8 @@ void PaintingContext::pushClipRect(Offset offset, const Rect& r, const Painter& 
   canvas_.restore();
 }
 
-void PaintingContext::pushClipRRect(Offset offset, const RRect& r, const Painter& painter, Clip clip) {
+void PaintingContext::pushClipRRect(Offset offset, const RRect& r, const Painter& painter,
+                                    Clip clip) {
   if (clip == Clip::none) {
     painter(*this, offset);
     return;
@@ -48,7 +50,8 @@ void PaintingContext::pushClipRRect(Offset offset, const RRect& r, const Painter
   canvas_.restore();
 }
 
-void PaintingContext::pushClipPath(Offset offset, const Path& p, const Painter& painter, Clip clip) {
+void PaintingContext::pushClipPath(Offset offset, const Path& p, const Painter& painter,
+                                   Clip clip) {
   if (clip == Clip::none) {
     painter(*this, offset);
     return;
@@ -59,7 +62,8 @@ void PaintingContext::pushClipPath(Offset offset, const Path& p, const Painter& 
   canvas_.restore();
 }
 
-void PaintingContext::pushTransform(Offset offset, const Matrix4& transform, const Painter& painter) {
+void PaintingContext::pushTransform(Offset offset, const Matrix4& transform,
+                                    const Painter& painter) {
   canvas_.save();
   canvas_.translate(offset.dx, offset.dy);
   canvas_.transform(transform);
@@ -76,7 +80,8 @@ void PaintingContext::pushOpacity(Offset offset, int alpha, const Painter& paint
   canvas_.restore();
 }
 
-void PaintingContext::pushColorFilter(Offset offset, const ColorFilter& filter, const Painter& painter) {
+void PaintingContext::pushColorFilter(Offset offset, const ColorFilter& filter,
+                                      const Painter& painter) {
   Paint p;
   p.colorFilter = filter;
   canvas_.saveLayer(std::nullopt, p);
@@ -101,12 +106,15 @@ void PipelineOwner::requestVisualUpdate() {
 }
 
 void PipelineOwner::addNodeNeedingLayout(RenderObject* node) {
-  if (std::find(nodesNeedingLayout_.begin(), nodesNeedingLayout_.end(), node) == nodesNeedingLayout_.end())
+  if (std::find(nodesNeedingLayout_.begin(), nodesNeedingLayout_.end(), node) ==
+      nodesNeedingLayout_.end())
     nodesNeedingLayout_.push_back(node);
 }
 
 void PipelineOwner::removeNode(RenderObject* node) {
-  nodesNeedingLayout_.erase(std::remove(nodesNeedingLayout_.begin(), nodesNeedingLayout_.end(), node), nodesNeedingLayout_.end());
+  nodesNeedingLayout_.erase(
+      std::remove(nodesNeedingLayout_.begin(), nodesNeedingLayout_.end(), node),
+      nodesNeedingLayout_.end());
 }
 
 void PipelineOwner::flushLayout() {
@@ -114,7 +122,8 @@ void PipelineOwner::flushLayout() {
   while (!nodesNeedingLayout_.empty()) {
     auto dirty = std::move(nodesNeedingLayout_);
     nodesNeedingLayout_.clear();
-    std::sort(dirty.begin(), dirty.end(), [](RenderObject* a, RenderObject* b) { return a->depth() < b->depth(); });
+    std::sort(dirty.begin(), dirty.end(),
+              [](RenderObject* a, RenderObject* b) { return a->depth() < b->depth(); });
     for (RenderObject* node : dirty) {
       // A node laid out by an ancestor earlier in this loop is clean by now and not visited.
       if (node->needsLayout_ && node->owner_ == this) {

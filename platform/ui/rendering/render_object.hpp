@@ -32,9 +32,12 @@ class PaintingContext {
   using Painter = std::function<void(PaintingContext&, Offset)>;
   // Paints a child; an error in its paint is reported and the frame goes on.
   void paintChild(RenderObject& child, Offset offset);
-  void pushClipRect(Offset offset, const Rect& clipRect, const Painter& painter, Clip clip = Clip::hardEdge);
-  void pushClipRRect(Offset offset, const RRect& clipRRect, const Painter& painter, Clip clip = Clip::antiAlias);
-  void pushClipPath(Offset offset, const Path& clipPath, const Painter& painter, Clip clip = Clip::antiAlias);
+  void pushClipRect(Offset offset, const Rect& clipRect, const Painter& painter,
+                    Clip clip = Clip::hardEdge);
+  void pushClipRRect(Offset offset, const RRect& clipRRect, const Painter& painter,
+                     Clip clip = Clip::antiAlias);
+  void pushClipPath(Offset offset, const Path& clipPath, const Painter& painter,
+                    Clip clip = Clip::antiAlias);
   void pushTransform(Offset offset, const Matrix4& transform, const Painter& painter);
   // alpha 0..255
   void pushOpacity(Offset offset, int alpha, const Painter& painter);
@@ -47,7 +50,8 @@ class PaintingContext {
 // Keeps the render objects that need layout and decides when paint is due.
 class PipelineOwner {
  public:
-  explicit PipelineOwner(std::function<void()> onNeedVisualUpdate = {}) : onNeedVisualUpdate_(std::move(onNeedVisualUpdate)) {}
+  explicit PipelineOwner(std::function<void()> onNeedVisualUpdate = {})
+      : onNeedVisualUpdate_(std::move(onNeedVisualUpdate)) {}
   ~PipelineOwner();
   PipelineOwner(const PipelineOwner&) = delete;
   PipelineOwner& operator=(const PipelineOwner&) = delete;

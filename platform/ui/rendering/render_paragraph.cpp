@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
 }
 
-RenderParagraph::RenderParagraph(InlineSpanPtr text, Config config) : painter_(std::move(text)), config_(config) {
+RenderParagraph::RenderParagraph(InlineSpanPtr text, Config config)
+    : painter_(std::move(text)), config_(config) {
   configurePainter(painter_);
 }
 
@@ -21,7 +22,8 @@ void RenderParagraph::configurePainter(TextPainter& p) const {
   p.setTextDirection(config_.textDirection);
   p.setTextScaleFactor(config_.textScaleFactor);
   p.setMaxLines(config_.maxLines);
-  p.setEllipsis(config_.overflow == TextOverflow::ellipsis ? std::optional<std::string>(kEllipsis) : std::nullopt);
+  p.setEllipsis(config_.overflow == TextOverflow::ellipsis ? std::optional<std::string>(kEllipsis)
+                                                           : std::nullopt);
   p.setTextWidthBasis(config_.textWidthBasis);
 }
 
@@ -39,7 +41,8 @@ void RenderParagraph::setConfig(const Config& c) {
 }
 
 void RenderParagraph::setupParentData(RenderObject& child) {
-  if (!dynamic_cast<BoxParentData*>(child.parentData())) child.setParentData(std::make_unique<BoxParentData>());
+  if (!dynamic_cast<BoxParentData*>(child.parentData()))
+    child.setParentData(std::make_unique<BoxParentData>());
 }
 
 void RenderParagraph::layoutChildren(const BoxConstraints& c) {
@@ -60,7 +63,8 @@ void RenderParagraph::layoutChildren(const BoxConstraints& c) {
     if (i < spans.size()) {
       d.alignment = spans[i]->alignment;
       d.baseline = spans[i]->baseline;
-      if (d.alignment == PlaceholderAlignment::baseline) d.baselineOffset = child->getDistanceToBaseline(d.baseline);
+      if (d.alignment == PlaceholderAlignment::baseline)
+        d.baselineOffset = child->getDistanceToBaseline(d.baseline);
     }
     dims.push_back(d);
     ++i;
@@ -123,7 +127,8 @@ bool RenderParagraph::hitTestChildren(BoxHitTestResult& result, Offset position)
   for (RenderBox* child : children()) {
     if (i >= boxes.size()) break;
     Offset o = boxData(*child).offset;
-    if (result.addWithPaintOffset(o, position, [child](BoxHitTestResult& r, Offset p) { return child->hitTest(r, p); }))
+    if (result.addWithPaintOffset(
+            o, position, [child](BoxHitTestResult& r, Offset p) { return child->hitTest(r, p); }))
       return true;
     ++i;
   }
@@ -139,9 +144,15 @@ void RenderParagraph::handleEvent(const PointerEvent& event, const HitTestEntry&
   spanTap_->addPointer(event);
 }
 
-double RenderParagraph::computeMinIntrinsicWidth(double) const { return painter_.minIntrinsicWidth(); }
-double RenderParagraph::computeMaxIntrinsicWidth(double) const { return painter_.maxIntrinsicWidth(); }
-double RenderParagraph::computeMinIntrinsicHeight(double w) const { return computeMaxIntrinsicHeight(w); }
+double RenderParagraph::computeMinIntrinsicWidth(double) const {
+  return painter_.minIntrinsicWidth();
+}
+double RenderParagraph::computeMaxIntrinsicWidth(double) const {
+  return painter_.maxIntrinsicWidth();
+}
+double RenderParagraph::computeMinIntrinsicHeight(double w) const {
+  return computeMaxIntrinsicHeight(w);
+}
 double RenderParagraph::computeMaxIntrinsicHeight(double w) const {
   TextPainter p(painter_.text());
   configurePainter(p);

@@ -14,11 +14,20 @@ bool RenderAbsorbPointer::hitTest(BoxHitTestResult& result, Offset position) {
 void RenderPointerListener::handleEvent(const PointerEvent& event, const HitTestEntry& entry) {
   PointerEvent local = event.transformed(entry.transform);
   switch (event.kind) {
-    case PointerEventKind::down: if (handlers_.onPointerDown) handlers_.onPointerDown(local); break;
-    case PointerEventKind::move: if (handlers_.onPointerMove) handlers_.onPointerMove(local); break;
-    case PointerEventKind::up: if (handlers_.onPointerUp) handlers_.onPointerUp(local); break;
-    case PointerEventKind::cancel: if (handlers_.onPointerCancel) handlers_.onPointerCancel(local); break;
-    default: break;
+    case PointerEventKind::down:
+      if (handlers_.onPointerDown) handlers_.onPointerDown(local);
+      break;
+    case PointerEventKind::move:
+      if (handlers_.onPointerMove) handlers_.onPointerMove(local);
+      break;
+    case PointerEventKind::up:
+      if (handlers_.onPointerUp) handlers_.onPointerUp(local);
+      break;
+    case PointerEventKind::cancel:
+      if (handlers_.onPointerCancel) handlers_.onPointerCancel(local);
+      break;
+    default:
+      break;
   }
 }
 
@@ -27,7 +36,8 @@ void RenderPointerListener::performLayout() {
   if (child()) {
     RenderProxyBox::performLayout();
   } else {
-    setSize(constraints().biggest().isFinite() ? constraints().biggest() : constraints().smallest());
+    setSize(constraints().biggest().isFinite() ? constraints().biggest()
+                                               : constraints().smallest());
   }
 }
 

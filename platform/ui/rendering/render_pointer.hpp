@@ -40,7 +40,8 @@ class RenderPointerListener : public RenderProxyBoxWithHitTestBehavior {
     Handler onPointerUp;
     Handler onPointerCancel;
   };
-  RenderPointerListener(Handlers h, HitTestBehavior behavior) : RenderProxyBoxWithHitTestBehavior(behavior), handlers_(std::move(h)) {}
+  RenderPointerListener(Handlers h, HitTestBehavior behavior)
+      : RenderProxyBoxWithHitTestBehavior(behavior), handlers_(std::move(h)) {}
   void setHandlers(Handlers h) { handlers_ = std::move(h); }
   void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
   void performLayout() override;

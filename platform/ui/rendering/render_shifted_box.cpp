@@ -12,7 +12,8 @@ void RenderShiftedBox::paint(PaintingContext& context, Offset offset) {
 bool RenderShiftedBox::hitTestChildren(BoxHitTestResult& result, Offset position) {
   if (!child()) return false;
   RenderBox* c = child();
-  return result.addWithPaintOffset(childOffset(), position, [c](BoxHitTestResult& r, Offset p) { return c->hitTest(r, p); });
+  return result.addWithPaintOffset(childOffset(), position,
+                                   [c](BoxHitTestResult& r, Offset p) { return c->hitTest(r, p); });
 }
 
 std::optional<double> RenderShiftedBox::computeDistanceToActualBaseline(TextBaseline b) const {
@@ -31,9 +32,11 @@ void RenderPadding::setPadding(EdgeInsets p) {
 }
 
 Size RenderPadding::computeDryLayout(const BoxConstraints& c) const {
-  if (!child()) return c.constrain(padding_.collapsedSize().width < 0 || padding_.collapsedSize().height < 0
-                                       ? Size{std::max(0.0, padding_.horizontal()), std::max(0.0, padding_.vertical())}
-                                       : padding_.collapsedSize());
+  if (!child())
+    return c.constrain(
+        padding_.collapsedSize().width < 0 || padding_.collapsedSize().height < 0
+            ? Size{std::max(0.0, padding_.horizontal()), std::max(0.0, padding_.vertical())}
+            : padding_.collapsedSize());
   Size s = child()->getDryLayout(c.deflate(padding_));
   return c.constrain({s.width + padding_.horizontal(), s.height + padding_.vertical()});
 }
@@ -41,29 +44,35 @@ Size RenderPadding::computeDryLayout(const BoxConstraints& c) const {
 void RenderPadding::performLayout() {
   const BoxConstraints& c = constraints();
   if (!child()) {
-    setSize(c.constrain({std::max(0.0, padding_.horizontal()), std::max(0.0, padding_.vertical())}));
+    setSize(
+        c.constrain({std::max(0.0, padding_.horizontal()), std::max(0.0, padding_.vertical())}));
     return;
   }
   child()->layout(c.deflate(padding_), true);
   setChildOffset({padding_.left, padding_.top});
   Size s = child()->size();
-  setSize(c.constrain({std::max(0.0, s.width + padding_.horizontal()), std::max(0.0, s.height + padding_.vertical())}));
+  setSize(c.constrain({std::max(0.0, s.width + padding_.horizontal()),
+                       std::max(0.0, s.height + padding_.vertical())}));
 }
 
 double RenderPadding::computeMinIntrinsicWidth(double h) const {
-  double inner = child() ? child()->getMinIntrinsicWidth(std::max(0.0, h - padding_.vertical())) : 0;
+  double inner =
+      child() ? child()->getMinIntrinsicWidth(std::max(0.0, h - padding_.vertical())) : 0;
   return std::max(0.0, inner + padding_.horizontal());
 }
 double RenderPadding::computeMaxIntrinsicWidth(double h) const {
-  double inner = child() ? child()->getMaxIntrinsicWidth(std::max(0.0, h - padding_.vertical())) : 0;
+  double inner =
+      child() ? child()->getMaxIntrinsicWidth(std::max(0.0, h - padding_.vertical())) : 0;
   return std::max(0.0, inner + padding_.horizontal());
 }
 double RenderPadding::computeMinIntrinsicHeight(double w) const {
-  double inner = child() ? child()->getMinIntrinsicHeight(std::max(0.0, w - padding_.horizontal())) : 0;
+  double inner =
+      child() ? child()->getMinIntrinsicHeight(std::max(0.0, w - padding_.horizontal())) : 0;
   return std::max(0.0, inner + padding_.vertical());
 }
 double RenderPadding::computeMaxIntrinsicHeight(double w) const {
-  double inner = child() ? child()->getMaxIntrinsicHeight(std::max(0.0, w - padding_.horizontal())) : 0;
+  double inner =
+      child() ? child()->getMaxIntrinsicHeight(std::max(0.0, w - padding_.horizontal())) : 0;
   return std::max(0.0, inner + padding_.vertical());
 }
 
@@ -116,7 +125,8 @@ double RenderPositionedBox::computeMaxIntrinsicHeight(double w) const {
 
 // ---- RenderFractionallySizedOverflowBox ----
 
-void RenderFractionallySizedOverflowBox::set(Alignment a, std::optional<double> wf, std::optional<double> hf) {
+void RenderFractionallySizedOverflowBox::set(Alignment a, std::optional<double> wf,
+                                             std::optional<double> hf) {
   alignment_ = a;
   widthFactor_ = wf;
   heightFactor_ = hf;
@@ -162,7 +172,8 @@ void RenderConstrainedOverflowBox::performLayout() {
   setSize(c.biggest());
   if (!child()) return;
   BoxConstraints inner{limits_.minWidth.value_or(c.minWidth), limits_.maxWidth.value_or(c.maxWidth),
-                       limits_.minHeight.value_or(c.minHeight), limits_.maxHeight.value_or(c.maxHeight)};
+                       limits_.minHeight.value_or(c.minHeight),
+                       limits_.maxHeight.value_or(c.maxHeight)};
   child()->layout(inner, true);
   setChildOffset(alignment_.inscribeOffset(child()->size(), size()));
 }
@@ -183,8 +194,8 @@ void RenderUnconstrainedBox::performLayout() {
     overflow_ = false;
     return;
   }
-  BoxConstraints inner{freeWidth_ ? 0 : c.minWidth, freeWidth_ ? kInfinity : c.maxWidth, freeHeight_ ? 0 : c.minHeight,
-                       freeHeight_ ? kInfinity : c.maxHeight};
+  BoxConstraints inner{freeWidth_ ? 0 : c.minWidth, freeWidth_ ? kInfinity : c.maxWidth,
+                       freeHeight_ ? 0 : c.minHeight, freeHeight_ ? kInfinity : c.maxHeight};
   child()->layout(inner, true);
   setSize(c.constrain(child()->size()));
   setChildOffset(alignment_.inscribeOffset(child()->size(), size()));
@@ -197,7 +208,8 @@ void RenderUnconstrainedBox::paint(PaintingContext& context, Offset offset) {
     RenderShiftedBox::paint(context, offset);
     return;
   }
-  context.pushClipRect(offset, paintBounds(), [this](PaintingContext& ctx, Offset o) { RenderShiftedBox::paint(ctx, o); });
+  context.pushClipRect(offset, paintBounds(),
+                       [this](PaintingContext& ctx, Offset o) { RenderShiftedBox::paint(ctx, o); });
 }
 
 }  // namespace ui

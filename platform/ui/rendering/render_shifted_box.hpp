@@ -43,9 +43,11 @@ class RenderPadding : public RenderShiftedBox {
 // Places the child by an alignment; without a factor it takes all the room it may (Align, Center).
 class RenderPositionedBox : public RenderShiftedBox {
  public:
-  RenderPositionedBox(Alignment alignment, std::optional<double> widthFactor, std::optional<double> heightFactor)
+  RenderPositionedBox(Alignment alignment, std::optional<double> widthFactor,
+                      std::optional<double> heightFactor)
       : alignment_(alignment), widthFactor_(widthFactor), heightFactor_(heightFactor) {}
-  void set(Alignment alignment, std::optional<double> widthFactor, std::optional<double> heightFactor);
+  void set(Alignment alignment, std::optional<double> widthFactor,
+           std::optional<double> heightFactor);
   void performLayout() override;
 
  protected:
@@ -65,9 +67,11 @@ class RenderPositionedBox : public RenderShiftedBox {
 // Gives the child a fraction of the available room (FractionallySizedBox).
 class RenderFractionallySizedOverflowBox : public RenderShiftedBox {
  public:
-  RenderFractionallySizedOverflowBox(Alignment alignment, std::optional<double> widthFactor, std::optional<double> heightFactor)
+  RenderFractionallySizedOverflowBox(Alignment alignment, std::optional<double> widthFactor,
+                                     std::optional<double> heightFactor)
       : alignment_(alignment), widthFactor_(widthFactor), heightFactor_(heightFactor) {}
-  void set(Alignment alignment, std::optional<double> widthFactor, std::optional<double> heightFactor);
+  void set(Alignment alignment, std::optional<double> widthFactor,
+           std::optional<double> heightFactor);
   void performLayout() override;
 
  private:
@@ -83,7 +87,8 @@ class RenderConstrainedOverflowBox : public RenderShiftedBox {
   struct Limits {
     std::optional<double> minWidth, maxWidth, minHeight, maxHeight;
   };
-  RenderConstrainedOverflowBox(Alignment alignment, Limits limits) : alignment_(alignment), limits_(limits) {}
+  RenderConstrainedOverflowBox(Alignment alignment, Limits limits)
+      : alignment_(alignment), limits_(limits) {}
   void set(Alignment alignment, Limits limits);
   bool sizedByParent() const override { return true; }
   void performLayout() override;

@@ -85,10 +85,22 @@ Size RenderAspectRatio::computeDryLayout(const BoxConstraints& c) const {
     height = c.maxHeight;
     width = height * ratio;
   }
-  if (width > c.maxWidth) { width = c.maxWidth; height = width / ratio; }
-  if (height > c.maxHeight) { height = c.maxHeight; width = height * ratio; }
-  if (width < c.minWidth) { width = c.minWidth; height = width / ratio; }
-  if (height < c.minHeight) { height = c.minHeight; width = height * ratio; }
+  if (width > c.maxWidth) {
+    width = c.maxWidth;
+    height = width / ratio;
+  }
+  if (height > c.maxHeight) {
+    height = c.maxHeight;
+    width = height * ratio;
+  }
+  if (width < c.minWidth) {
+    width = c.minWidth;
+    height = width / ratio;
+  }
+  if (height < c.minHeight) {
+    height = c.minHeight;
+    width = height * ratio;
+  }
   return c.constrain({width, height});
 }
 

@@ -28,7 +28,8 @@ class RenderConstrainedBox : public RenderProxyBox {
 // Limits the child only where the incoming constraints are unbounded.
 class RenderLimitedBox : public RenderProxyBox {
  public:
-  RenderLimitedBox(double maxWidth, double maxHeight) : maxWidth_(maxWidth), maxHeight_(maxHeight) {}
+  RenderLimitedBox(double maxWidth, double maxHeight)
+      : maxWidth_(maxWidth), maxHeight_(maxHeight) {}
   void set(double maxWidth, double maxHeight);
   void performLayout() override;
 

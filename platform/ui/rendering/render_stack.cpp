@@ -14,10 +14,12 @@ void RenderStack::set(Alignment a, StackFit f, Clip c) {
 }
 
 void RenderStack::setupParentData(RenderObject& child) {
-  if (!dynamic_cast<StackParentData*>(child.parentData())) child.setParentData(std::make_unique<StackParentData>());
+  if (!dynamic_cast<StackParentData*>(child.parentData()))
+    child.setParentData(std::make_unique<StackParentData>());
 }
 
-bool RenderStack::layoutPositionedChild(RenderBox& child, const StackParentData& d, Size size, Alignment alignment) {
+bool RenderStack::layoutPositionedChild(RenderBox& child, const StackParentData& d, Size size,
+                                        Alignment alignment) {
   BoxConstraints cc;
   if (d.left && d.right) {
     cc = cc.tighten(std::max(0.0, size.width - *d.right - *d.left), std::nullopt);
@@ -43,7 +45,7 @@ void RenderStack::performLayout() {
   overflow_ = false;
   bool hasNonPositioned = false;
   double width = c.minWidth, height = c.minHeight;
-  BoxConstraints nonPositioned = fit_ == StackFit::loose ? c.loosen()
+  BoxConstraints nonPositioned = fit_ == StackFit::loose    ? c.loosen()
                                  : fit_ == StackFit::expand ? BoxConstraints::tight(c.biggest())
                                                             : c;
   for (RenderBox* child : children()) {
@@ -59,7 +61,8 @@ void RenderStack::performLayout() {
     s = c.constrain({width, height});
   } else {
     Size big = c.biggest();
-    s = {std::isfinite(big.width) ? big.width : c.minWidth, std::isfinite(big.height) ? big.height : c.minHeight};
+    s = {std::isfinite(big.width) ? big.width : c.minWidth,
+         std::isfinite(big.height) ? big.height : c.minHeight};
   }
   setSize(s);
   for (RenderBox* child : children()) {
@@ -76,7 +79,9 @@ void RenderStack::performLayout() {
 
 void RenderStack::paint(PaintingContext& context, Offset offset) {
   if (clip_ != Clip::none && overflow_) {
-    context.pushClipRect(offset, paintBounds(), [this](PaintingContext& ctx, Offset o) { defaultPaint(ctx, o); }, clip_);
+    context.pushClipRect(
+        offset, paintBounds(), [this](PaintingContext& ctx, Offset o) { defaultPaint(ctx, o); },
+        clip_);
     return;
   }
   defaultPaint(context, offset);
@@ -114,7 +119,8 @@ void RenderIndexedStack::setIndex(std::optional<int> index) {
 }
 
 RenderBox* RenderIndexedStack::current() const {
-  if (!index_ || *index_ < 0 || static_cast<std::size_t>(*index_) >= children().size()) return nullptr;
+  if (!index_ || *index_ < 0 || static_cast<std::size_t>(*index_) >= children().size())
+    return nullptr;
   return children()[static_cast<std::size_t>(*index_)];
 }
 
@@ -125,7 +131,8 @@ void RenderIndexedStack::paint(PaintingContext& context, Offset offset) {
 bool RenderIndexedStack::hitTestChildren(BoxHitTestResult& result, Offset position) {
   RenderBox* c = current();
   if (!c) return false;
-  return result.addWithPaintOffset(boxData(*c).offset, position, [c](BoxHitTestResult& r, Offset p) { return c->hitTest(r, p); });
+  return result.addWithPaintOffset(boxData(*c).offset, position,
+                                   [c](BoxHitTestResult& r, Offset p) { return c->hitTest(r, p); });
 }
 
 }  // namespace ui

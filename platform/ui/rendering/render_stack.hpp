@@ -17,17 +17,21 @@ class StackParentData : public BoxParentData {
 
 class RenderStack : public ContainerRenderBox {
  public:
-  RenderStack(Alignment alignment, StackFit fit, Clip clip) : alignment_(alignment), fit_(fit), clip_(clip) {}
+  RenderStack(Alignment alignment, StackFit fit, Clip clip)
+      : alignment_(alignment), fit_(fit), clip_(clip) {}
   void set(Alignment alignment, StackFit fit, Clip clip);
   void setupParentData(RenderObject& child) override;
   void performLayout() override;
   void paint(PaintingContext& context, Offset offset) override;
 
   // Places one positioned child in a box of `size`; answers whether it sticks out.
-  static bool layoutPositionedChild(RenderBox& child, const StackParentData& data, Size size, Alignment alignment);
+  static bool layoutPositionedChild(RenderBox& child, const StackParentData& data, Size size,
+                                    Alignment alignment);
 
  protected:
-  bool hitTestChildren(BoxHitTestResult& result, Offset position) override { return defaultHitTestChildren(result, position); }
+  bool hitTestChildren(BoxHitTestResult& result, Offset position) override {
+    return defaultHitTestChildren(result, position);
+  }
   double computeMinIntrinsicWidth(double h) const override;
   double computeMaxIntrinsicWidth(double h) const override;
   double computeMinIntrinsicHeight(double w) const override;

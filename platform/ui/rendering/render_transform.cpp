@@ -2,7 +2,8 @@
 
 namespace ui {
 
-void RenderTransform::set(Matrix4 transform, std::optional<Offset> origin, std::optional<Alignment> alignment, bool hits) {
+void RenderTransform::set(Matrix4 transform, std::optional<Offset> origin,
+                          std::optional<Alignment> alignment, bool hits) {
   transform_ = transform;
   origin_ = origin;
   alignment_ = alignment;
@@ -30,7 +31,8 @@ bool RenderTransform::hitTestChildren(BoxHitTestResult& result, Offset position)
   RenderBox* c = child();
   std::optional<Matrix4> t;
   if (transformHitTests_) t = effectiveTransform();
-  return result.addWithPaintTransform(t, position, [c](BoxHitTestResult& r, Offset p) { return c->hitTest(r, p); });
+  return result.addWithPaintTransform(
+      t, position, [c](BoxHitTestResult& r, Offset p) { return c->hitTest(r, p); });
 }
 
 void RenderTransform::paint(PaintingContext& context, Offset offset) {
@@ -63,14 +65,16 @@ bool RenderFractionalTranslation::hitTestChildren(BoxHitTestResult& result, Offs
   RenderBox* c = child();
   std::optional<Offset> o;
   if (transformHitTests_) o = pixels();
-  return result.addWithPaintOffset(o, position, [c](BoxHitTestResult& r, Offset p) { return c->hitTest(r, p); });
+  return result.addWithPaintOffset(o, position,
+                                   [c](BoxHitTestResult& r, Offset p) { return c->hitTest(r, p); });
 }
 
 void RenderFractionalTranslation::paint(PaintingContext& context, Offset offset) {
   if (child()) context.paintChild(*child(), offset + pixels());
 }
 
-void RenderFractionalTranslation::applyPaintTransform(const RenderObject&, Matrix4& transform) const {
+void RenderFractionalTranslation::applyPaintTransform(const RenderObject&,
+                                                      Matrix4& transform) const {
   Offset p = pixels();
   transform.translate(p.dx, p.dy);
 }

@@ -9,9 +9,14 @@ namespace ui {
 
 class RenderTransform : public RenderProxyBox {
  public:
-  RenderTransform(Matrix4 transform, std::optional<Offset> origin, std::optional<Alignment> alignment, bool transformHitTests)
-      : transform_(transform), origin_(origin), alignment_(alignment), transformHitTests_(transformHitTests) {}
-  void set(Matrix4 transform, std::optional<Offset> origin, std::optional<Alignment> alignment, bool transformHitTests);
+  RenderTransform(Matrix4 transform, std::optional<Offset> origin,
+                  std::optional<Alignment> alignment, bool transformHitTests)
+      : transform_(transform),
+        origin_(origin),
+        alignment_(alignment),
+        transformHitTests_(transformHitTests) {}
+  void set(Matrix4 transform, std::optional<Offset> origin, std::optional<Alignment> alignment,
+           bool transformHitTests);
   // The transform about the origin and alignment, as painted.
   Matrix4 effectiveTransform() const;
   bool hitTest(BoxHitTestResult& result, Offset position) override;
@@ -44,7 +49,9 @@ class RenderFractionalTranslation : public RenderProxyBox {
   bool hitTestChildren(BoxHitTestResult& result, Offset position) override;
 
  private:
-  Offset pixels() const { return {translation_.dx * size().width, translation_.dy * size().height}; }
+  Offset pixels() const {
+    return {translation_.dx * size().width, translation_.dy * size().height};
+  }
   Offset translation_;
   bool transformHitTests_;
 };

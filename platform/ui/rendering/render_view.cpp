@@ -22,7 +22,8 @@ void RenderView::setChild(RenderBox* child) {
 }
 
 void RenderView::setChildFromElement(RenderObject* child) {
-  if (child && !dynamic_cast<RenderBox*>(child)) throw runtime::ArgumentError("the root view takes a box child");
+  if (child && !dynamic_cast<RenderBox*>(child))
+    throw runtime::ArgumentError("the root view takes a box child");
   setChild(static_cast<RenderBox*>(child));
 }
 

@@ -30,7 +30,9 @@ class RenderView : public RenderObject {
   void prepareInitialFrame();
   void performLayout() override;
   void paint(PaintingContext& context, Offset offset) override;
-  Rect paintBounds() const override { return Rect::fromLTWH(0, 0, config_.size.width, config_.size.height); }
+  Rect paintBounds() const override {
+    return Rect::fromLTWH(0, 0, config_.size.width, config_.size.height);
+  }
   void handleEvent(const PointerEvent&, const HitTestEntry&) override {}
   bool hitTest(HitTestResult& result, Offset position);
 

@@ -28,13 +28,15 @@ std::string plainTextOf(const Element& e, bool findRichText) {
     return t->textSpan ? t->textSpan->toPlainText() : std::string();
   }
   if (findRichText) {
-    if (auto* r = dynamic_cast<const RichText*>(&e.widget())) return r->text ? r->text->toPlainText() : std::string();
+    if (auto* r = dynamic_cast<const RichText*>(&e.widget()))
+      return r->text ? r->text->toPlainText() : std::string();
   }
   return {};
 }
 
 bool isTextWidget(const Element& e, bool findRichText) {
-  return dynamic_cast<const Text*>(&e.widget()) || (findRichText && dynamic_cast<const RichText*>(&e.widget()));
+  return dynamic_cast<const Text*>(&e.widget()) ||
+         (findRichText && dynamic_cast<const RichText*>(&e.widget()));
 }
 
 }  // namespace
@@ -59,9 +61,13 @@ Finder::Finder(std::string description, Predicate predicate, bool skipOffstage)
 }
 
 Finder::Finder(std::string description, Predicate predicate, Source source)
-    : description_(std::move(description)), predicate_(std::move(predicate)), source_(std::move(source)) {}
+    : description_(std::move(description)),
+      predicate_(std::move(predicate)),
+      source_(std::move(source)) {}
 
-std::vector<Element*> Finder::evaluate() const { return source_ ? source_() : std::vector<Element*>{}; }
+std::vector<Element*> Finder::evaluate() const {
+  return source_ ? source_() : std::vector<Element*>{};
+}
 
 Finder Finder::first() const {
   Finder self = *this;
@@ -91,32 +97,35 @@ Finder Finder::at(std::size_t index) const {
 }
 
 Finder descendantFinder(const Finder& of, const Finder& matching, bool matchRoot) {
-  return Finder("descendant " + matching.description() + " of " + of.description(), matching.predicate_, [of, matching, matchRoot] {
-    std::vector<Element*> out;
-    std::set<Element*> seen;
-    for (Element* root : of.evaluate()) {
-      std::vector<Element*> sub;
-      collect(*root, true, sub);
-      for (Element* e : sub) {
-        if (e == root && !matchRoot) continue;
-        if (matching.matches(*e) && seen.insert(e).second) out.push_back(e);
-      }
-    }
-    return out;
-  });
+  return Finder("descendant " + matching.description() + " of " + of.description(),
+                matching.predicate_, [of, matching, matchRoot] {
+                  std::vector<Element*> out;
+                  std::set<Element*> seen;
+                  for (Element* root : of.evaluate()) {
+                    std::vector<Element*> sub;
+                    collect(*root, true, sub);
+                    for (Element* e : sub) {
+                      if (e == root && !matchRoot) continue;
+                      if (matching.matches(*e) && seen.insert(e).second) out.push_back(e);
+                    }
+                  }
+                  return out;
+                });
 }
 
 Finder ancestorFinder(const Finder& of, const Finder& matching, bool matchRoot) {
-  return Finder("ancestor " + matching.description() + " of " + of.description(), matching.predicate_, [of, matching, matchRoot] {
-    std::vector<Element*> out;
-    std::set<Element*> seen;
-    for (Element* start : of.evaluate()) {
-      if (matchRoot && matching.matches(*start) && seen.insert(start).second) out.push_back(start);
-      for (Element* e = start->parent(); e; e = e->parent())
-        if (matching.matches(*e) && seen.insert(e).second) out.push_back(e);
-    }
-    return out;
-  });
+  return Finder("ancestor " + matching.description() + " of " + of.description(),
+                matching.predicate_, [of, matching, matchRoot] {
+                  std::vector<Element*> out;
+                  std::set<Element*> seen;
+                  for (Element* start : of.evaluate()) {
+                    if (matchRoot && matching.matches(*start) && seen.insert(start).second)
+                      out.push_back(start);
+                    for (Element* e = start->parent(); e; e = e->parent())
+                      if (matching.matches(*e) && seen.insert(e).second) out.push_back(e);
+                  }
+                  return out;
+                });
 }
 
 namespace find {
@@ -124,7 +133,9 @@ namespace find {
 Finder text(const std::string& text, bool findRichText, bool skipOffstage) {
   return Finder(
       "text \"" + text + "\"",
-      [text, findRichText](const Element& e) { return isTextWidget(e, findRichText) && plainTextOf(e, findRichText) == text; },
+      [text, findRichText](const Element& e) {
+        return isTextWidget(e, findRichText) && plainTextOf(e, findRichText) == text;
+      },
       skipOffstage);
 }
 
@@ -132,15 +143,16 @@ Finder textContaining(const std::string& part, bool findRichText, bool skipOffst
   return Finder(
       "text containing \"" + part + "\"",
       [part, findRichText](const Element& e) {
-        return isTextWidget(e, findRichText) && plainTextOf(e, findRichText).find(part) != std::string::npos;
+        return isTextWidget(e, findRichText) &&
+               plainTextOf(e, findRichText).find(part) != std::string::npos;
       },
       skipOffstage);
 }
 
 Finder byKey(const KeyPtr& key, bool skipOffstage) {
   return Finder(
-      "key " + (key ? key->toString() : std::string("null")), [key](const Element& e) { return key && keysEqual(e.widget().key(), key); },
-      skipOffstage);
+      "key " + (key ? key->toString() : std::string("null")),
+      [key](const Element& e) { return key && keysEqual(e.widget().key(), key); }, skipOffstage);
 }
 
 Finder byWidget(const WidgetPtr& widget, bool skipOffstage) {
@@ -149,16 +161,24 @@ Finder byWidget(const WidgetPtr& widget, bool skipOffstage) {
       [widget](const Element& e) { return &e.widget() == widget.get(); }, skipOffstage);
 }
 
-Finder byWidgetPredicate(std::function<bool(const Widget&)> predicate, std::string description, bool skipOffstage) {
-  return Finder(std::move(description), [predicate](const Element& e) { return predicate(e.widget()); }, skipOffstage);
+Finder byWidgetPredicate(std::function<bool(const Widget&)> predicate, std::string description,
+                         bool skipOffstage) {
+  return Finder(
+      std::move(description), [predicate](const Element& e) { return predicate(e.widget()); },
+      skipOffstage);
 }
 
-Finder byElementPredicate(std::function<bool(const Element&)> predicate, std::string description, bool skipOffstage) {
+Finder byElementPredicate(std::function<bool(const Element&)> predicate, std::string description,
+                          bool skipOffstage) {
   return Finder(std::move(description), std::move(predicate), skipOffstage);
 }
 
-Finder descendant(const Finder& of, const Finder& matching, bool matchRoot) { return descendantFinder(of, matching, matchRoot); }
-Finder ancestor(const Finder& of, const Finder& matching, bool matchRoot) { return ancestorFinder(of, matching, matchRoot); }
+Finder descendant(const Finder& of, const Finder& matching, bool matchRoot) {
+  return descendantFinder(of, matching, matchRoot);
+}
+Finder ancestor(const Finder& of, const Finder& matching, bool matchRoot) {
+  return ancestorFinder(of, matching, matchRoot);
+}
 
 }  // namespace find
 }  // namespace ui::testing

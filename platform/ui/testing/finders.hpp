@@ -54,20 +54,26 @@ Finder byKey(const KeyPtr& key, bool skipOffstage = true);
 template <class W>
 Finder byType(bool skipOffstage = true) {
   return Finder(
-      "type " + std::string(typeid(W).name()), [](const Element& e) { return typeid(e.widget()) == typeid(W); }, skipOffstage);
+      "type " + std::string(typeid(W).name()),
+      [](const Element& e) {
+        const Widget& w = e.widget();
+        return typeid(w) == typeid(W);
+      },
+      skipOffstage);
 }
 // Widgets of this type or one derived from it.
 template <class W>
 Finder bySubtype(bool skipOffstage = true) {
   return Finder(
       "subtype " + std::string(typeid(W).name()),
-      [](const Element& e) { return dynamic_cast<const W*>(&e.widget()) != nullptr; }, skipOffstage);
+      [](const Element& e) { return dynamic_cast<const W*>(&e.widget()) != nullptr; },
+      skipOffstage);
 }
 Finder byWidget(const WidgetPtr& widget, bool skipOffstage = true);
-Finder byWidgetPredicate(std::function<bool(const Widget&)> predicate, std::string description = "widget predicate",
-                         bool skipOffstage = true);
-Finder byElementPredicate(std::function<bool(const Element&)> predicate, std::string description = "element predicate",
-                          bool skipOffstage = true);
+Finder byWidgetPredicate(std::function<bool(const Widget&)> predicate,
+                         std::string description = "widget predicate", bool skipOffstage = true);
+Finder byElementPredicate(std::function<bool(const Element&)> predicate,
+                          std::string description = "element predicate", bool skipOffstage = true);
 // Elements matching `matching` below (or above) those of `of`.
 Finder descendant(const Finder& of, const Finder& matching, bool matchRoot = false);
 Finder ancestor(const Finder& of, const Finder& matching, bool matchRoot = false);

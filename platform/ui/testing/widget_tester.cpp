@@ -65,7 +65,8 @@ WidgetTester::~WidgetTester() {
   scheduler_.reset();
   dispatcher_.reset();
   setErrorHook(previousHook_);
-  for (const auto& e : errors_) ADD_FAILURE() << "Unhandled toolkit error: " << describeErrorDetails(e);
+  for (const auto& e : errors_)
+    ADD_FAILURE() << "Unhandled toolkit error: " << describeErrorDetails(e);
   loop_.reset();
 }
 
@@ -86,7 +87,8 @@ int WidgetTester::pumpAndSettle(runtime::Duration step, runtime::Duration timeou
   runtime::Duration spent{0};
   int count = 0;
   do {
-    if (spent >= timeout) throw runtime::StateError("pumpAndSettle timed out: frames are still being scheduled");
+    if (spent >= timeout)
+      throw runtime::StateError("pumpAndSettle timed out: frames are still being scheduled");
     pump(step);
     spent += step;
     ++count;
@@ -101,7 +103,8 @@ runtime::Duration WidgetTester::elapsed() const { return scheduler_->timeStampNo
 Element& WidgetTester::element(const Finder& finder) {
   auto found = finder.evaluate();
   if (found.size() != 1)
-    throw std::logic_error("expected exactly one element for " + finder.description() + ", found " + std::to_string(found.size()));
+    throw std::logic_error("expected exactly one element for " + finder.description() + ", found " +
+                           std::to_string(found.size()));
   return *found.front();
 }
 
@@ -113,11 +116,14 @@ RenderObject& WidgetTester::renderObject(const Finder& finder) {
 
 Rect WidgetTester::getRect(const Finder& finder) {
   auto* box = dynamic_cast<RenderBox*>(&renderObject(finder));
-  if (!box) throw std::logic_error("the render object of " + finder.description() + " is not a box");
-  return box->getTransformTo(nullptr).transformRect(Rect::fromLTWH(0, 0, box->size().width, box->size().height));
+  if (!box)
+    throw std::logic_error("the render object of " + finder.description() + " is not a box");
+  return box->getTransformTo(nullptr).transformRect(
+      Rect::fromLTWH(0, 0, box->size().width, box->size().height));
 }
 
-PointerEvent WidgetTester::event(PointerEventKind kind, int pointer, Offset position, Offset delta) const {
+PointerEvent WidgetTester::event(PointerEventKind kind, int pointer, Offset position,
+                                 Offset delta) const {
   PointerEvent e;
   e.kind = kind;
   e.pointer = pointer;
@@ -169,7 +175,9 @@ void WidgetTester::dragFrom(Offset start, Offset offset) {
   g.up();
 }
 
-void WidgetTester::drag(const Finder& finder, Offset offset) { dragFrom(getCenter(finder), offset); }
+void WidgetTester::drag(const Finder& finder, Offset offset) {
+  dragFrom(getCenter(finder), offset);
+}
 
 void WidgetTester::fling(const Finder& finder, Offset offset, double speed) {
   if (!(speed > 0)) throw runtime::ArgumentError("fling speed must be positive");
@@ -214,12 +222,20 @@ void WidgetTester::setDevicePixelRatio(double ratio) {
   dispatcher_->setPhysicalSize(logical * ratio);
 }
 
-void WidgetTester::setPadding(EdgeInsets p) { dispatcher_->setPadding(p * dispatcher_->devicePixelRatio()); }
-void WidgetTester::setViewPadding(EdgeInsets p) { dispatcher_->setViewPadding(p * dispatcher_->devicePixelRatio()); }
-void WidgetTester::setViewInsets(EdgeInsets p) { dispatcher_->setViewInsets(p * dispatcher_->devicePixelRatio()); }
+void WidgetTester::setPadding(EdgeInsets p) {
+  dispatcher_->setPadding(p * dispatcher_->devicePixelRatio());
+}
+void WidgetTester::setViewPadding(EdgeInsets p) {
+  dispatcher_->setViewPadding(p * dispatcher_->devicePixelRatio());
+}
+void WidgetTester::setViewInsets(EdgeInsets p) {
+  dispatcher_->setViewInsets(p * dispatcher_->devicePixelRatio());
+}
 void WidgetTester::setPlatformBrightness(Brightness b) { dispatcher_->setPlatformBrightness(b); }
 
-const RecordingCanvas& WidgetTester::lastFrame() const { return binding_->renderView().lastFrame(); }
+const RecordingCanvas& WidgetTester::lastFrame() const {
+  return binding_->renderView().lastFrame();
+}
 
 std::vector<std::string> WidgetTester::paintedTexts() const {
   std::vector<std::string> out;

@@ -17,8 +17,8 @@
 #include "platform/ui/foundation/error_reporting.hpp"
 #include "platform/ui/gestures/pointer_event.hpp"
 #include "platform/ui/painting/recording_canvas.hpp"
-#include "platform/ui/testing/finders.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
+#include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/build_owner.hpp"
 #include "platform/ui/widgets/stateful_widget.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
@@ -36,7 +36,8 @@ class WidgetTester;
 // One pointer held down by a test.
 class TestGesture {
  public:
-  TestGesture(WidgetTester& tester, int pointer, Offset position) : tester_(&tester), pointer_(pointer), position_(position) {}
+  TestGesture(WidgetTester& tester, int pointer, Offset position)
+      : tester_(&tester), pointer_(pointer), position_(position) {}
   void moveBy(Offset delta);
   void moveTo(Offset position);
   void up();
@@ -71,7 +72,8 @@ class WidgetTester {
   void pump(std::optional<runtime::Duration> duration = std::nullopt);
   // Pumps every `step` until no frame is scheduled; answers the number of pumps. Throws
   // StateError when frames are still scheduled after `timeout` of fake time.
-  int pumpAndSettle(runtime::Duration step = runtime::milliseconds(100), runtime::Duration timeout = runtime::seconds(600));
+  int pumpAndSettle(runtime::Duration step = runtime::milliseconds(100),
+                    runtime::Duration timeout = runtime::seconds(600));
   // Runs ready timers and microtasks without moving the clock or drawing.
   void flush();
   runtime::Duration elapsed() const;
@@ -82,7 +84,9 @@ class WidgetTester {
   const W& widget(const Finder& finder) {
     const Widget& w = element(finder).widget();
     auto* typed = dynamic_cast<const W*>(&w);
-    if (!typed) throw std::logic_error("the widget found by " + finder.description() + " is a " + w.typeName());
+    if (!typed)
+      throw std::logic_error("the widget found by " + finder.description() + " is a " +
+                             w.typeName());
     return *typed;
   }
   template <class S>

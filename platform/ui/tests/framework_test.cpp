@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/errors.hpp"
+#include "platform/ui/foundation/value_notifier.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
@@ -15,6 +16,7 @@
 #include "platform/ui/widgets/stateful_widget.hpp"
 #include "platform/ui/widgets/stateless_widget.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui/widgets/value_listenable_builder.hpp"
 
 namespace ui {
 namespace {
@@ -64,13 +66,17 @@ std::unique_ptr<StateBase> Probe::createState() const { return std::make_unique<
 class OtherProbe : public WidgetWith<StatefulWidget, ProbeArgs> {
  public:
   using WidgetWith::WidgetWith;
-  std::unique_ptr<StateBase> createState() const override { return std::make_unique<ProbeState2>(); }
+  std::unique_ptr<StateBase> createState() const override {
+    return std::make_unique<ProbeState2>();
+  }
   class ProbeState2 : public State<OtherProbe> {
     WidgetPtr build(BuildContext&) override { return make<Text>("other"); }
   };
 };
 
-int serialOf(WidgetTester& t, const KeyPtr& key) { return t.state<ProbeState>(find::byKey(key)).serial; }
+int serialOf(WidgetTester& t, const KeyPtr& key) {
+  return t.state<ProbeState>(find::byKey(key)).serial;
+}
 
 TEST(Framework, StateSurvivesRebuildWithSameTypeAndKeyAndIsReplacedOtherwise) {
   WidgetTester t;
@@ -98,7 +104,8 @@ TEST(Framework, KeyedChildrenKeepTheirStatesWhenReordered) {
   WidgetTester t;
   auto row = [](std::vector<int> order) {
     WidgetList children;
-    for (int i : order) children.push_back(make<Probe>({.key = valueKey(i), .label = std::to_string(i)}));
+    for (int i : order)
+      children.push_back(make<Probe>({.key = valueKey(i), .label = std::to_string(i)}));
     return make<Column>({.children = children});
   };
   t.pumpWidget(row({1, 2, 3, 4}));
@@ -106,10 +113,13 @@ TEST(Framework, KeyedChildrenKeepTheirStatesWhenReordered) {
   for (int i = 1; i <= 4; ++i) serials.push_back(serialOf(t, valueKey(i)));
 
   t.pumpWidget(row({4, 2, 1, 3}));
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(serialOf(t, valueKey(i)), serials[static_cast<std::size_t>(i - 1)]) << i;
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_EQ(serialOf(t, valueKey(i)), serials[static_cast<std::size_t>(i - 1)]) << i;
   // The render children follow the new order too.
-  EXPECT_LT(t.getRect(find::text("4#" + std::to_string(serials[3]))).top, t.getRect(find::text("2#" + std::to_string(serials[1]))).top);
-  EXPECT_LT(t.getRect(find::text("1#" + std::to_string(serials[0]))).top, t.getRect(find::text("3#" + std::to_string(serials[2]))).top);
+  EXPECT_LT(t.getRect(find::text("4#" + std::to_string(serials[3]))).top,
+            t.getRect(find::text("2#" + std::to_string(serials[1]))).top);
+  EXPECT_LT(t.getRect(find::text("1#" + std::to_string(serials[0]))).top,
+            t.getRect(find::text("3#" + std::to_string(serials[2]))).top);
 
   // Removing one in the middle disposes only that one.
   t.pumpWidget(row({4, 1, 3}));
@@ -141,8 +151,10 @@ TEST(Framework, GlobalKeyReportsMountedAndUnmounted) {
   int serial = key->currentState()->serial;
 
   // Moving the keyed widget to another parent in one frame keeps its state.
-  t.pumpWidget(make<Column>({.children = {make<Text>("above"), make<Padding>({.padding = EdgeInsets::all(4),
-                                                                             .child = make<Probe>({.key = key, .label = "g"})})}}));
+  t.pumpWidget(make<Column>(
+      {.children = {make<Text>("above"),
+                    make<Padding>({.padding = EdgeInsets::all(4),
+                                   .child = make<Probe>({.key = key, .label = "g"})})}}));
   ASSERT_NE(key->currentState(), nullptr);
   EXPECT_EQ(key->currentState()->serial, serial);
 
@@ -225,7 +237,9 @@ TEST(Framework, OnlyDependentsRebuildWhenAnInheritedWidgetChanges) {
   // The children are the same widget objects each time, so only a dependency can rebuild them.
   WidgetPtr a = make<Counting>({.depends = true, .builds = dependent});
   WidgetPtr b = make<Counting>({.depends = false, .builds = independent});
-  auto tree = [&](int value) { return make<CounterScope>({.value = value, .child = make<Column>({.children = {a, b}})}); };
+  auto tree = [&](int value) {
+    return make<CounterScope>({.value = value, .child = make<Column>({.children = {a, b}})});
+  };
 
   t.pumpWidget(tree(1));
   EXPECT_EQ(*dependent, 1);
@@ -262,12 +276,13 @@ TEST(Framework, AncestorLookupsFindExactTypesSubtypesAndStates) {
   ProbeState* state = nullptr;
   auto probeKey = makeGlobalKey<ProbeState>();
   t.pumpWidget(make<Probe>({.key = probeKey, .label = "outer"}));
-  t.pumpWidget(make<SpecialPanel>(KeyedSubtreeArgs{.child = make<Builder>([&](BuildContext& c) {
-                                    exact = c.findAncestorWidgetOfExactType<BasePanel>();
-                                    sub = c.findAncestorWidgetOfType<BasePanel>();
-                                    state = c.findAncestorStateOfType<ProbeState>();
-                                    return make<Text>("in");
-                                  })}));
+  t.pumpWidget(
+      make<SpecialPanel>(KeyedSubtreeArgs{.child = make<Builder>([&](BuildContext& c) {
+                                            exact = c.findAncestorWidgetOfExactType<BasePanel>();
+                                            sub = c.findAncestorWidgetOfType<BasePanel>();
+                                            state = c.findAncestorStateOfType<ProbeState>();
+                                            return make<Text>("in");
+                                          })}));
   EXPECT_EQ(exact, nullptr);  // the ancestor is a SpecialPanel, not exactly a BasePanel
   ASSERT_NE(sub, nullptr);
   EXPECT_NE(dynamic_cast<const SpecialPanel*>(sub), nullptr);
@@ -286,7 +301,8 @@ TEST(Framework, TheErrorHookReceivesABuildErrorInsteadOfACrash) {
   WidgetTester t;
   std::vector<ErrorDetails> seen;
   ErrorHook previous = setErrorHook([&](const ErrorDetails& d) { seen.push_back(d); });
-  t.pumpWidget(make<Column>({.children = {make<Text>("before"), make<Throwing>(KeyedSubtreeArgs{}), make<Text>("after")}}));
+  t.pumpWidget(make<Column>({.children = {make<Text>("before"), make<Throwing>(KeyedSubtreeArgs{}),
+                                          make<Text>("after")}}));
   setErrorHook(previous);
 
   ASSERT_EQ(seen.size(), 1u);
@@ -303,7 +319,8 @@ TEST(Framework, ErrorsInLayoutGoToTheHookToo) {
   WidgetTester t;
   // A flexible child in a column without a height bound cannot share room: reported, and the
   // column is still laid out.
-  t.pumpWidget(make<UnconstrainedBox>({.child = make<Column>({.children = {make<Expanded>(make<Text>("x"))}})}));
+  t.pumpWidget(make<UnconstrainedBox>(
+      {.child = make<Column>({.children = {make<Expanded>(make<Text>("x"))}})}));
   auto errors = t.takeErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].library, "rendering library");
@@ -339,7 +356,9 @@ TEST(Framework, SetStateOnALeafRebuildsOnlyThatLeaf) {
   for (int i = 0; i < kLeaves; ++i) {
     counts.push_back(std::make_shared<int>(0));
     KeyPtr key = i == 57 ? KeyPtr(target) : valueKey(i);
-    rows.push_back(make<Padding>({.padding = EdgeInsets::all(1), .child = make<CountingLeaf>({.key = key, .builds = counts.back()})}));
+    rows.push_back(
+        make<Padding>({.padding = EdgeInsets::all(1),
+                       .child = make<CountingLeaf>({.key = key, .builds = counts.back()})}));
   }
   t.pumpWidget(make<Column>({.children = rows}));
   for (auto& c : counts) ASSERT_EQ(*c, 1);
@@ -347,10 +366,38 @@ TEST(Framework, SetStateOnALeafRebuildsOnlyThatLeaf) {
 
   target->currentState()->setState([&] { target->currentState()->value = 7; });
   t.pump();
-  for (int i = 0; i < kLeaves; ++i) EXPECT_EQ(*counts[static_cast<std::size_t>(i)], i == 57 ? 2 : 1) << i;
+  for (int i = 0; i < kLeaves; ++i)
+    EXPECT_EQ(*counts[static_cast<std::size_t>(i)], i == 57 ? 2 : 1) << i;
   // The leaf and its Text's component children only: nothing above it was rebuilt.
   EXPECT_LE(t.binding().buildOwner().rebuildCount() - rebuildsBefore, 2u);
   EXPECT_TRUE(find::text("7").exists());
+}
+
+TEST(Framework, ValueListenableBuilderRebuildsOnChangesOnly) {
+  WidgetTester t;
+  auto notifier = std::make_shared<ValueNotifier<int>>(1);
+  int builds = 0;
+  WidgetPtr constant = make<Text>("constant");
+  t.pumpWidget(make<ValueListenableBuilder<int>>(
+      {.valueListenable = notifier,
+       .builder = [&](BuildContext&, const int& v, const WidgetPtr& child) -> WidgetPtr {
+         ++builds;
+         return make<Column>({.children = {make<Text>("value " + std::to_string(v)), child}});
+       },
+       .child = constant}));
+  EXPECT_TRUE(find::text("value 1").exists());
+  notifier->setValue(1);  // same value: no notification
+  t.pump();
+  EXPECT_EQ(builds, 1);
+  notifier->setValue(2);
+  t.pump();
+  EXPECT_EQ(builds, 2);
+  EXPECT_TRUE(find::text("value 2").exists());
+  EXPECT_TRUE(find::text("constant").exists());
+  // Once the builder is gone, changes reach nobody.
+  t.pumpWidget(make<Text>("gone"));
+  notifier->setValue(3);
+  EXPECT_FALSE(notifier->hasListeners());
 }
 
 }  // namespace

@@ -22,9 +22,13 @@ namespace find = testing::find;
 WidgetPtr box(const char* key, double w, double h) {
   return make<SizedBox>({.key = valueKey(key), .width = w, .height = h});
 }
-WidgetPtr keyed(const char* key, WidgetPtr child) { return make<KeyedSubtree>({.key = valueKey(key), .child = std::move(child)}); }
+WidgetPtr keyed(const char* key, WidgetPtr child) {
+  return make<KeyedSubtree>({.key = valueKey(key), .child = std::move(child)});
+}
 // The test view is 800 x 600; most cases start from loose constraints at the top-left.
-WidgetPtr topLeft(WidgetPtr child) { return make<Align>({.alignment = Alignment::topLeft(), .child = std::move(child)}); }
+WidgetPtr topLeft(WidgetPtr child) {
+  return make<Align>({.alignment = Alignment::topLeft(), .child = std::move(child)});
+}
 
 struct LayoutCase {
   const char* name;
@@ -178,15 +182,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Text, FixedMetricsMakeTextLayoutExact) {
   WidgetTester t;
   auto style = TextStyle{.fontSize = 10};
-  t.pumpWidget(topLeft(make<Column>({.crossAxisAlignment = CrossAxisAlignment::start,
-                                     .children = {
-                                         make<Text>("hello", {.key = valueKey("one"), .style = style}),
-                                         // Wraps after the space: two lines of 5 ems.
-                                         make<SizedBox>({.width = 60.0, .child = make<Text>("hello world", {.key = valueKey("two"), .style = style})}),
-                                         // Grapheme clusters count once (an accented letter, an emoji with a modifier).
-                                         make<Text>("e\xCC\x81\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", {.key = valueKey("graphemes"), .style = style}),
-                                         make<Text>("\xE4\xBD\xA0\xE5\xA5\xBD", {.key = valueKey("cjk"), .style = TextStyle{.fontSize = 17, .height = 2}}),
-                                     }})));
+  t.pumpWidget(topLeft(make<Column>(
+      {.crossAxisAlignment = CrossAxisAlignment::start,
+       .children = {
+           make<Text>("hello", {.key = valueKey("one"), .style = style}),
+           // Wraps after the space: two lines of 5 ems.
+           make<SizedBox>(
+               {.width = 60.0,
+                .child = make<Text>("hello world", {.key = valueKey("two"), .style = style})}),
+           // Grapheme clusters count once (an accented letter, an emoji with a modifier).
+           make<Text>("e\xCC\x81\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+                      {.key = valueKey("graphemes"), .style = style}),
+           make<Text>("\xE4\xBD\xA0\xE5\xA5\xBD",
+                      {.key = valueKey("cjk"), .style = TextStyle{.fontSize = 17, .height = 2}}),
+       }})));
   EXPECT_EQ(t.getSize(find::byKey(valueKey("one"))), (Size{50, 10}));
   EXPECT_EQ(t.getSize(find::byKey(valueKey("two"))), (Size{60, 20}));
   EXPECT_EQ(t.getSize(find::byKey(valueKey("graphemes"))), (Size{20, 10}));
@@ -196,14 +205,20 @@ TEST(Text, FixedMetricsMakeTextLayoutExact) {
 TEST(Text, MaxLinesEllipsisAndAlignment) {
   WidgetTester t;
   auto style = TextStyle{.fontSize = 10};
-  t.pumpWidget(topLeft(make<SizedBox>({.width = 55.0,
-                                       .child = make<Column>({.children = {
-                                                                  make<Text>("abcdefghij", {.key = valueKey("ellipsis"), .style = style,
-                                                                                            .overflow = TextOverflow::ellipsis}),
-                                                                  make<Text>("aa bb cc dd ee", {.key = valueKey("two lines"), .style = style,
-                                                                                                 .overflow = TextOverflow::ellipsis, .maxLines = 2}),
-                                                                  make<Text>("ab", {.key = valueKey("right"), .style = style, .textAlign = TextAlign::right}),
-                                                              }})})));
+  t.pumpWidget(topLeft(make<SizedBox>(
+      {.width = 55.0,
+       .child = make<Column>({.children = {
+                                  make<Text>("abcdefghij", {.key = valueKey("ellipsis"),
+                                                            .style = style,
+                                                            .overflow = TextOverflow::ellipsis}),
+                                  make<Text>("aa bb cc dd ee", {.key = valueKey("two lines"),
+                                                                .style = style,
+                                                                .overflow = TextOverflow::ellipsis,
+                                                                .maxLines = 2}),
+                                  make<Text>("ab", {.key = valueKey("right"),
+                                                    .style = style,
+                                                    .textAlign = TextAlign::right}),
+                              }})})));
   t.pump();
   // One line, cut to what fits with the ellipsis (4 ems + the mark).
   EXPECT_EQ(t.getSize(find::byKey(valueKey("ellipsis"))), (Size{55, 10}));
@@ -221,10 +236,12 @@ TEST(Text, RichTextSpansInheritStylesAndWidgetSpansArePlaced) {
   auto span = textSpan({.text = "ab",
                         .style = TextStyle{.color = Color(0xFF112233), .fontSize = 10},
                         .children = {textSpan({.text = "CD", .style = TextStyle{.fontSize = 20}}),
-                                     std::make_shared<WidgetSpan>(WidgetSpan::Args{.child = box("inline", 30, 8),
-                                                                                   .alignment = PlaceholderAlignment::bottom})}});
-  t.pumpWidget(topLeft(make<DefaultTextStyle>({.style = TextStyle{.fontWeight = FontWeight::w500},
-                                               .child = Text::rich(span, {.key = valueKey("rich")})})));
+                                     std::make_shared<WidgetSpan>(WidgetSpan::Args{
+                                         .child = box("inline", 30, 8),
+                                         .alignment = PlaceholderAlignment::bottom})}});
+  t.pumpWidget(
+      topLeft(make<DefaultTextStyle>({.style = TextStyle{.fontWeight = FontWeight::w500},
+                                      .child = Text::rich(span, {.key = valueKey("rich")})})));
   // 2 x 10 + 2 x 20 + 30 wide; the line is as tall as the largest run (20).
   EXPECT_EQ(t.getSize(find::byKey(valueKey("rich"))), (Size{90, 20}));
   // The inline widget sits after the text, its bottom on the line's descent of the parent style.
@@ -252,11 +269,17 @@ TEST(Painting, DecoratedBoxPaintsShadowFillAndBorderInOrder) {
   auto gradient = makeGradient<LinearGradient>({.colors = {Color(0xFF000000), Color(0xFFFFFFFF)}});
   t.pumpWidget(topLeft(make<Padding>(
       {.padding = EdgeInsets::all(10),
-       .child = make<DecoratedBox>({.decoration = BoxDecoration{.border = Border{.bottom = BorderSide{Color(0xFF00FF00), 2}},
-                                                                .borderRadius = BorderRadius::only({.topLeft = Radius::circular(12), .topRight = Radius::circular(12)}),
-                                                                .gradient = gradient,
-                                                                .boxShadow = {BoxShadow{.color = Color(0x33000000), .offset = {0, 2}, .blurRadius = 4}}},
-                                    .child = box("b", 100, 50)})})));
+       .child = make<DecoratedBox>(
+           {.decoration = BoxDecoration{.border =
+                                            Border{.bottom = BorderSide{Color(0xFF00FF00), 2}},
+                                        .borderRadius =
+                                            BorderRadius::only({.topLeft = Radius::circular(12),
+                                                                .topRight = Radius::circular(12)}),
+                                        .gradient = gradient,
+                                        .boxShadow = {BoxShadow{.color = Color(0x33000000),
+                                                                .offset = {0, 2},
+                                                                .blurRadius = 4}}},
+            .child = box("b", 100, 50)})})));
   std::vector<const RecordingCanvas::Command*> draws = t.lastFrame().drawCommands();
   ASSERT_GE(draws.size(), 3u);
   // Shadow first: offset and blurred.
@@ -274,13 +297,17 @@ TEST(Painting, DecoratedBoxPaintsShadowFillAndBorderInOrder) {
 
 TEST(Painting, OpacityClipAndOffstageChangeWhatIsPainted) {
   WidgetTester t;
-  auto colored = [](Color c) { return make<ColoredBox>({.color = c, .child = make<SizedBox>({.width = 10.0, .height = 10.0})}); };
-  t.pumpWidget(topLeft(make<Column>({.children = {
-                                         make<Opacity>({.opacity = 0.5, .child = colored(Color(0xFF0000FF))}),
-                                         make<Opacity>({.opacity = 0.0, .child = colored(Color(0xFF00FF00))}),
-                                         make<Offstage>({.offstage = true, .child = colored(Color(0xFFFF0000))}),
-                                         make<ClipRRect>({.borderRadius = BorderRadius::circular(4), .child = colored(Color(0xFF123456))}),
-                                     }})));
+  auto colored = [](Color c) {
+    return make<ColoredBox>({.color = c, .child = make<SizedBox>({.width = 10.0, .height = 10.0})});
+  };
+  t.pumpWidget(topLeft(
+      make<Column>({.children = {
+                        make<Opacity>({.opacity = 0.5, .child = colored(Color(0xFF0000FF))}),
+                        make<Opacity>({.opacity = 0.0, .child = colored(Color(0xFF00FF00))}),
+                        make<Offstage>({.offstage = true, .child = colored(Color(0xFFFF0000))}),
+                        make<ClipRRect>({.borderRadius = BorderRadius::circular(4),
+                                         .child = colored(Color(0xFF123456))}),
+                    }})));
   std::vector<Color> colors;
   double blueOpacity = -1;
   bool clipped = false;
@@ -299,17 +326,21 @@ TEST(Painting, OpacityClipAndOffstageChangeWhatIsPainted) {
 TEST(Painting, ImageFromDecodedPixelsKeepsItsAspectRatio) {
   WidgetTester t;
   auto bitmap = Bitmap::filled(40, 20, 0xFF336699);
-  t.pumpWidget(topLeft(make<SizedBox>({.width = 100.0, .child = Image::bitmap(bitmap, {.key = valueKey("img"), .fit = BoxFit::contain})})));
+  t.pumpWidget(topLeft(make<SizedBox>(
+      {.width = 100.0,
+       .child = Image::bitmap(bitmap, {.key = valueKey("img"), .fit = BoxFit::contain})})));
   t.pump();  // the provider resolves in a microtask
   EXPECT_EQ(t.getSize(find::byKey(valueKey("img"))), (Size{100, 50}));
   bool drew = false;
   for (const auto* c : t.lastFrame().drawCommands())
-    if (c->op == RecordingCanvas::Op::drawImageRect) drew = c->image == bitmap && c->rect == Rect::fromLTWH(0, 0, 100, 50);
+    if (c->op == RecordingCanvas::Op::drawImageRect)
+      drew = c->image == bitmap && c->rect == Rect::fromLTWH(0, 0, 100, 50);
   EXPECT_TRUE(drew);
 
   // A provider that fails reports to the hook and shows the error builder.
-  t.pumpWidget(Image::memory(std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3}),
-                             {.errorBuilder = [](BuildContext&, std::exception_ptr) { return make<Text>("broken"); }}));
+  t.pumpWidget(Image::memory(
+      std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3}),
+      {.errorBuilder = [](BuildContext&, std::exception_ptr) { return make<Text>("broken"); }}));
   t.pump();
   EXPECT_TRUE(find::text("broken").exists());
   auto errors = t.takeErrors();

@@ -32,25 +32,37 @@ std::string nameOf(const Route* r) { return r && r->settings().name ? *r->settin
 class LoggingObserver : public NavigatorObserver {
  public:
   explicit LoggingObserver(Log& log) : log_(log) {}
-  void didPush(Route& r, Route* p) override { log_.push_back("push " + nameOf(&r) + " over " + nameOf(p) + canPopText()); }
-  void didPop(Route& r, Route* p) override { log_.push_back("pop " + nameOf(&r) + " to " + nameOf(p) + canPopText()); }
-  void didRemove(Route& r, Route* p) override { log_.push_back("remove " + nameOf(&r) + " above " + nameOf(p)); }
-  void didReplace(Route* n, Route* o) override { log_.push_back("replace " + nameOf(o) + " by " + nameOf(n)); }
+  void didPush(Route& r, Route* p) override {
+    log_.push_back("push " + nameOf(&r) + " over " + nameOf(p) + canPopText());
+  }
+  void didPop(Route& r, Route* p) override {
+    log_.push_back("pop " + nameOf(&r) + " to " + nameOf(p) + canPopText());
+  }
+  void didRemove(Route& r, Route* p) override {
+    log_.push_back("remove " + nameOf(&r) + " above " + nameOf(p));
+  }
+  void didReplace(Route* n, Route* o) override {
+    log_.push_back("replace " + nameOf(o) + " by " + nameOf(n));
+  }
   void didStartUserGesture(Route& r, Route*) override { log_.push_back("gesture " + nameOf(&r)); }
   void didStopUserGesture() override { log_.push_back("gesture end"); }
 
  private:
-  std::string canPopText() const { return navigator() && navigator()->canPop() ? " (can pop)" : ""; }
+  std::string canPopText() const {
+    return navigator() && navigator()->canPop() ? " (can pop)" : "";
+  }
   Log& log_;
 };
 
 WidgetPtr page(const std::string& text) {
-  return make<ColoredBox>({.color = Color(0xFFFFFFFF), .child = make<Center>({.child = make<Text>(text)})});
+  return make<ColoredBox>(
+      {.color = Color(0xFFFFFFFF), .child = make<Center>({.child = make<Text>(text)})});
 }
 
 RoutePtr pageRoute(const std::string& name) {
-  return std::make_shared<CupertinoPageRoute>(PageRouteArgs{.builder = [name](BuildContext&) { return page("page " + name); },
-                                                            .settings = RouteSettings{.name = name}});
+  return std::make_shared<CupertinoPageRoute>(
+      PageRouteArgs{.builder = [name](BuildContext&) { return page("page " + name); },
+                    .settings = RouteSettings{.name = name}});
 }
 
 struct App {
@@ -58,17 +70,19 @@ struct App {
   Log log;
   std::shared_ptr<LoggingObserver> observer = std::make_shared<LoggingObserver>(log);
   WidgetPtr widget(std::optional<std::string> initial = std::nullopt) {
-    return make<MaterialApp>({.navigatorKey = key,
-                              .initialRoute = initial,
-                              .onGenerateRoute = [](const RouteSettings& s) -> RoutePtr {
-                                if (!s.name || s.name->rfind("/", 0) != 0) return nullptr;
-                                return pageRoute(*s.name);
-                              },
-                              .onUnknownRoute = [](const RouteSettings& s) -> RoutePtr {
-                                return std::make_shared<CupertinoPageRoute>(PageRouteArgs{
-                                    .builder = [](BuildContext&) { return page("route does not exist"); }, .settings = s});
-                              },
-                              .navigatorObservers = {observer}});
+    return make<MaterialApp>(
+        {.navigatorKey = key,
+         .initialRoute = initial,
+         .onGenerateRoute = [](const RouteSettings& s) -> RoutePtr {
+           if (!s.name || s.name->rfind("/", 0) != 0) return nullptr;
+           return pageRoute(*s.name);
+         },
+         .onUnknownRoute = [](const RouteSettings& s) -> RoutePtr {
+           return std::make_shared<CupertinoPageRoute>(
+               PageRouteArgs{.builder = [](BuildContext&) { return page("route does not exist"); },
+                             .settings = s});
+         },
+         .navigatorObservers = {observer}});
   }
   NavigatorState& nav() { return *key->currentState(); }
 };
@@ -98,8 +112,8 @@ TEST(Navigation, PushPopAndCanPopWithObserverCallbacksInOrder) {
   ASSERT_TRUE(popResult.has_value());
   EXPECT_EQ(std::any_cast<std::string>(popResult), "done");
 
-  EXPECT_EQ(app.log, (Log{"push / over -", "push /a over / (can pop)", "push /b over /a (can pop)", "pop /b to /a (can pop)",
-                          "pop /a to /"}));
+  EXPECT_EQ(app.log, (Log{"push / over -", "push /a over / (can pop)", "push /b over /a (can pop)",
+                          "pop /b to /a (can pop)", "pop /a to /"}));
 
   // The first route only bubbles a maybePop.
   bool popped = true;
@@ -129,13 +143,15 @@ TEST(Navigation, ReplaceRemoveAndUnknownRoutes) {
   app.nav().removeRoute(*app.nav().history()[1]);
   t.pumpAndSettle();
   EXPECT_EQ(app.nav().history().size(), 2u);
-  EXPECT_EQ(app.log, (Log{"push /a over nowhere (can pop)", "replace /a by /b", "push /c over /b (can pop)", "remove /b above nowhere"}));
+  EXPECT_EQ(app.log, (Log{"push /a over nowhere (can pop)", "replace /a by /b",
+                          "push /c over /b (can pop)", "remove /b above nowhere"}));
 }
 
 // A dialog route that records what canPop says inside its didPop hook.
 class HookedDialogRoute : public RawDialogRoute {
  public:
-  HookedDialogRoute(RawDialogRouteArgs a, std::vector<bool>& seen) : RawDialogRoute(std::move(a)), seen_(seen) {}
+  HookedDialogRoute(RawDialogRouteArgs a, std::vector<bool>& seen)
+      : RawDialogRoute(std::move(a)), seen_(seen) {}
   bool didPop(const std::any& result) override {
     seen_.push_back(navigator()->canPop());
     return RawDialogRoute::didPop(result);
@@ -153,22 +169,29 @@ TEST(Navigation, AModalRouteBarrierTapPopsItAndItsTransitionFollowsTheFakeClock)
   AnimationPtr animation;
   int behindTaps = 0;
   t.pumpWidget(app.widget());
-  app.nav().push(std::make_shared<CupertinoPageRoute>(PageRouteArgs{
-      .builder = [&](BuildContext&) {
-        return make<GestureDetector>({.onTap = [&] { ++behindTaps; }, .behavior = HitTestBehavior::opaque, .child = page("under")});
-      },
-      .settings = RouteSettings{.name = "/under"}}));
+  app.nav().push(std::make_shared<CupertinoPageRoute>(
+      PageRouteArgs{.builder =
+                        [&](BuildContext&) {
+                          return make<GestureDetector>({.onTap = [&] { ++behindTaps; },
+                                                        .behavior = HitTestBehavior::opaque,
+                                                        .child = page("under")});
+                        },
+                    .settings = RouteSettings{.name = "/under"}}));
   t.pumpAndSettle();
   auto route = std::make_shared<HookedDialogRoute>(
-      RawDialogRouteArgs{.pageBuilder =
-                             [&](BuildContext&, const AnimationPtr& a, const AnimationPtr&) {
-                               animation = a;
-                               return make<Align>({.alignment = Alignment::bottomCenter(),
-                                                   .child = make<SizedBox>({.width = 100.0, .height = 50.0, .child = make<Text>("sheet")})});
-                             },
-                         .barrierColor = Color(0x66000000),
-                         .transitionBuilder = [](BuildContext&, const AnimationPtr&, const AnimationPtr&, const WidgetPtr& child) { return child; },
-                         .settings = RouteSettings{.name = "alert"}},
+      RawDialogRouteArgs{
+          .pageBuilder =
+              [&](BuildContext&, const AnimationPtr& a, const AnimationPtr&) {
+                animation = a;
+                return make<Align>(
+                    {.alignment = Alignment::bottomCenter(),
+                     .child = make<SizedBox>(
+                         {.width = 100.0, .height = 50.0, .child = make<Text>("sheet")})});
+              },
+          .barrierColor = Color(0x66000000),
+          .transitionBuilder = [](BuildContext&, const AnimationPtr&, const AnimationPtr&,
+                                  const WidgetPtr& child) { return child; },
+          .settings = RouteSettings{.name = "alert"}},
       canPopInHook);
   app.nav().push(route);
   t.pump();
@@ -206,7 +229,8 @@ TEST(Navigation, AModalRouteBarrierTapPopsItAndItsTransitionFollowsTheFakeClock)
   t.pumpAndSettle();
   canPopInHook.clear();
   app.nav().push(std::make_shared<HookedDialogRoute>(
-      RawDialogRouteArgs{.pageBuilder = [](BuildContext&, const AnimationPtr&, const AnimationPtr&) { return make<Text>("again"); }},
+      RawDialogRouteArgs{.pageBuilder = [](BuildContext&, const AnimationPtr&,
+                                           const AnimationPtr&) { return make<Text>("again"); }},
       canPopInHook));
   t.pumpAndSettle();
   app.nav().pop();
@@ -218,9 +242,12 @@ TEST(Navigation, ANonDismissibleBarrierKeepsTheRoute) {
   WidgetTester t;
   App app;
   t.pumpWidget(app.widget());
-  app.nav().push(std::make_shared<RawDialogRoute>(RawDialogRouteArgs{
-      .pageBuilder = [](BuildContext&, const AnimationPtr&, const AnimationPtr&) { return make<Center>({.child = make<Text>("modal")}); },
-      .barrierDismissible = false}));
+  app.nav().push(std::make_shared<RawDialogRoute>(
+      RawDialogRouteArgs{.pageBuilder =
+                             [](BuildContext&, const AnimationPtr&, const AnimationPtr&) {
+                               return make<Center>({.child = make<Text>("modal")});
+                             },
+                         .barrierDismissible = false}));
   t.pumpAndSettle();
   t.tapAt({5, 5});
   t.pumpAndSettle();
@@ -241,15 +268,18 @@ TEST(Navigation, ModalRouteOfFindsTheRouteAndRouteObserverTellsSubscribers) {
   } subscriber;
   subscriber.log = &aware;
   ModalRoute* found = nullptr;
-  auto home = std::make_shared<CupertinoPageRoute>(PageRouteArgs{.builder =
-                                                                     [&](BuildContext& c) {
-                                                                       found = ModalRoute::of(c);
-                                                                       return page("home");
-                                                                     },
-                                                                 .settings = RouteSettings{.name = "/"}});
-  t.pumpWidget(make<MaterialApp>({.navigatorKey = app.key,
-                                  .onGenerateInitialRoutes = [home](NavigatorState&, const std::string&) { return std::vector<RoutePtr>{home}; },
-                                  .navigatorObservers = {routeObserver}}));
+  auto home =
+      std::make_shared<CupertinoPageRoute>(PageRouteArgs{.builder =
+                                                             [&](BuildContext& c) {
+                                                               found = ModalRoute::of(c);
+                                                               return page("home");
+                                                             },
+                                                         .settings = RouteSettings{.name = "/"}});
+  t.pumpWidget(make<MaterialApp>(
+      {.navigatorKey = app.key,
+       .onGenerateInitialRoutes =
+           [home](NavigatorState&, const std::string&) { return std::vector<RoutePtr>{home}; },
+       .navigatorObservers = {routeObserver}}));
   ASSERT_EQ(found, home.get());
   routeObserver->subscribe(&subscriber, *home);
   app.nav().push(pageRoute("/next"));
@@ -306,9 +336,9 @@ TEST(Navigation, ModalBottomSheetSlidesUpAndClosesOnBarrierTap) {
   std::optional<BuildContext*> context;
   t.pumpWidget(app.widget());
   bool closed = false;
-  showModalBottomSheet(*app.key->currentContext(),
-                       {.builder = [](BuildContext&) { return make<SizedBox>({.height = 200.0, .child = make<Text>("sheet body")}); }})
-      .then([&](const std::any&) { closed = true; });
+  showModalBottomSheet(*app.key->currentContext(), {.builder = [](BuildContext&) {
+    return make<SizedBox>({.height = 200.0, .child = make<Text>("sheet body")});
+  }}).then([&](const std::any&) { closed = true; });
   t.pumpAndSettle();
   Rect r = t.getRect(find::byType<SizedBox>().last());
   EXPECT_EQ(r.bottom, 600);
@@ -357,11 +387,13 @@ TEST(Navigation, MediaQueryFollowsTheViewAndCopiesRemovePadding) {
   auto probe = [&] {
     return make<MaterialApp>({.home = make<Builder>([&](BuildContext& c) {
                                 outer = MediaQuery::of(c);
-                                return MediaQuery::removePadding(c, {.removeLeft = true, .removeRight = true,
-                                                                     .child = make<Builder>([&](BuildContext& c2) {
-                                                                       inner = MediaQuery::of(c2);
-                                                                       return make<Text>("x");
-                                                                     })});
+                                return MediaQuery::removePadding(
+                                    c, {.removeLeft = true,
+                                        .removeRight = true,
+                                        .child = make<Builder>([&](BuildContext& c2) {
+                                          inner = MediaQuery::of(c2);
+                                          return make<Text>("x");
+                                        })});
                               })});
   };
   t.pumpWidget(probe());
@@ -377,14 +409,19 @@ TEST(Navigation, MediaQueryFollowsTheViewAndCopiesRemovePadding) {
 TEST(Navigation, AnimatedSwitcherCrossFadesOnANewKey) {
   WidgetTester t;
   auto switcher = [](const std::string& label) {
-    return make<Center>({.child = make<AnimatedSwitcher>({.child = make<Text>(label, {.key = valueKey(label)}), .duration = milliseconds(200)})});
+    return make<Center>(
+        {.child = make<AnimatedSwitcher>({.child = make<Text>(label, {.key = valueKey(label)}),
+                                          .duration = milliseconds(200)})});
   };
   t.pumpWidget(switcher("one"));
-  EXPECT_EQ(t.widget<Opacity>(find::ancestor(find::text("one"), find::byType<Opacity>())).opacity, 1.0);
+  EXPECT_EQ(t.widget<Opacity>(find::ancestor(find::text("one"), find::byType<Opacity>())).opacity,
+            1.0);
   t.pumpWidget(switcher("two"));
   t.pump(milliseconds(50));
-  EXPECT_NEAR(t.widget<Opacity>(find::ancestor(find::text("one"), find::byType<Opacity>())).opacity, 0.75, 1e-9);
-  EXPECT_NEAR(t.widget<Opacity>(find::ancestor(find::text("two"), find::byType<Opacity>())).opacity, 0.25, 1e-9);
+  EXPECT_NEAR(t.widget<Opacity>(find::ancestor(find::text("one"), find::byType<Opacity>())).opacity,
+              0.75, 1e-9);
+  EXPECT_NEAR(t.widget<Opacity>(find::ancestor(find::text("two"), find::byType<Opacity>())).opacity,
+              0.25, 1e-9);
   t.pumpAndSettle();
   EXPECT_FALSE(find::text("one").exists());
   EXPECT_TRUE(find::text("two").exists());
@@ -406,7 +443,8 @@ class Pulse : public WidgetWith<StatefulWidget, KeyedSubtreeArgs> {
     }
     void dispose() override { controller->dispose(); }
     WidgetPtr build(BuildContext&) override {
-      return make<ScaleTransition>({.scale = Tween<double>(1.0, 0.9).animate(controller), .child = make<Text>("pulse")});
+      return make<ScaleTransition>(
+          {.scale = Tween<double>(1.0, 0.9).animate(controller), .child = make<Text>("pulse")});
     }
   };
   std::unique_ptr<StateBase> createState() const override { return std::make_unique<PulseState>(); }
@@ -427,6 +465,45 @@ TEST(Navigation, AnAnimationControllerFollowsTheFakeClockAndStopsItsTickerWhenDi
   EXPECT_TRUE(controller->isDisposed());
   EXPECT_FALSE(controller->isAnimating());
   EXPECT_EQ(t.scheduler().transientCallbackCount(), 0);
+}
+
+class Spinner : public WidgetWith<StatefulWidget, KeyedSubtreeArgs> {
+ public:
+  using WidgetWith::WidgetWith;
+  class SpinnerState : public State<Spinner>, public SingleTickerProviderStateMixin {
+   public:
+    std::shared_ptr<AnimationController> controller;
+    void initState() override {
+      controller = std::make_shared<AnimationController>(*this, milliseconds(300));
+      controller->repeat();
+    }
+    void dispose() override { controller->dispose(); }
+    WidgetPtr build(BuildContext&) override {
+      return make<RotationTransition>({.turns = controller, .child = make<Text>("spin")});
+    }
+  };
+  std::unique_ptr<StateBase> createState() const override {
+    return std::make_unique<SpinnerState>();
+  }
+};
+
+TEST(Navigation, AnimationsOfACoveredPageStopAskingForFrames) {
+  WidgetTester t;
+  auto key = makeGlobalKey<NavigatorState>();
+  auto spinner = makeGlobalKey<Spinner::SpinnerState>();
+  t.pumpWidget(make<MaterialApp>(
+      {.navigatorKey = key, .home = make<Spinner>(KeyedSubtreeArgs{.key = spinner})}));
+  t.pump(milliseconds(100));
+  EXPECT_TRUE(t.scheduler().hasScheduledFrame());
+  key->currentState()->push(pageRoute("/cover"));
+  // Once the opaque page has come in, the spinner below is muted and everything settles.
+  EXPECT_NO_THROW(t.pumpAndSettle(milliseconds(100), runtime::seconds(5)));
+  EXPECT_TRUE(
+      spinner->currentState()->controller->isAnimating());  // still running, just not ticking
+  key->currentState()->pop();
+  t.pump();
+  t.pump(milliseconds(600));
+  EXPECT_TRUE(t.scheduler().hasScheduledFrame());
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "platform/ui/testing/widget_tester.hpp"
+
 #include <gtest/gtest.h>
 
 #include "platform/runtime/errors.hpp"
@@ -5,7 +7,6 @@
 #include "platform/ui/navigation/app.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
 #include "platform/ui/rendering/render_view.hpp"
-#include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/text.hpp"
@@ -19,15 +20,21 @@ namespace find = testing::find;
 TEST(WidgetTester, FindersByTextKeyTypeAndRelation) {
   WidgetTester t;
   t.pumpWidget(make<Column>({.children = {
-                                 make<Padding>({.key = valueKey("first"), .padding = EdgeInsets::all(1), .child = make<Text>("same")}),
-                                 make<Padding>({.key = valueKey("second"), .padding = EdgeInsets::all(2), .child = make<Text>("same")}),
+                                 make<Padding>({.key = valueKey("first"),
+                                                .padding = EdgeInsets::all(1),
+                                                .child = make<Text>("same")}),
+                                 make<Padding>({.key = valueKey("second"),
+                                                .padding = EdgeInsets::all(2),
+                                                .child = make<Text>("same")}),
                                  make<Text>("other words here"),
                              }}));
   EXPECT_EQ(find::text("same").count(), 2u);
   EXPECT_EQ(find::textContaining("words").count(), 1u);
   EXPECT_EQ(find::byType<Padding>().count(), 2u);
   EXPECT_EQ(find::descendant(find::byKey(valueKey("second")), find::text("same")).count(), 1u);
-  EXPECT_EQ(t.widget<Padding>(find::ancestor(find::text("same").last(), find::byType<Padding>())).padding, EdgeInsets::all(2));
+  EXPECT_EQ(
+      t.widget<Padding>(find::ancestor(find::text("same").last(), find::byType<Padding>())).padding,
+      EdgeInsets::all(2));
   EXPECT_EQ(t.widget<Padding>(find::byType<Padding>().at(0)).padding, EdgeInsets::all(1));
   EXPECT_FALSE(find::byType<Padding>().at(5).exists());
   EXPECT_EQ(find::byWidgetPredicate([](const Widget& w) {
@@ -60,7 +67,8 @@ class Forever : public WidgetWith<StatefulWidget, KeyedSubtreeArgs> {
 TEST(WidgetTester, PumpAndSettleGivesUpOnEndlessAnimations) {
   WidgetTester t;
   t.pumpWidget(make<Forever>(KeyedSubtreeArgs{}));
-  EXPECT_THROW(t.pumpAndSettle(runtime::milliseconds(100), runtime::seconds(2)), runtime::StateError);
+  EXPECT_THROW(t.pumpAndSettle(runtime::milliseconds(100), runtime::seconds(2)),
+               runtime::StateError);
   t.pumpWidget(make<Text>("still"));
   EXPECT_EQ(t.pumpAndSettle(), 1);
 }
@@ -72,7 +80,8 @@ TEST(WidgetTester, ViewOverridesAndBackButton) {
   auto key = makeGlobalKey<NavigatorState>();
   t.pumpWidget(make<MaterialApp>({.navigatorKey = key, .home = make<Text>("home")}));
   EXPECT_EQ(t.binding().renderView().size(), (Size{390, 844}));
-  key->currentState()->push(std::make_shared<MaterialPageRoute>(PageRouteArgs{.builder = [](BuildContext&) { return make<Text>("detail"); }}));
+  key->currentState()->push(std::make_shared<MaterialPageRoute>(
+      PageRouteArgs{.builder = [](BuildContext&) { return make<Text>("detail"); }}));
   t.pumpAndSettle();
   EXPECT_TRUE(find::text("detail").exists());
   EXPECT_TRUE(t.pageBack());
@@ -84,7 +93,8 @@ TEST(WidgetTester, ViewOverridesAndBackButton) {
 
 TEST(WidgetTester, TakeExceptionHandsOverReportedErrors) {
   WidgetTester t;
-  t.pumpWidget(make<Builder>([](BuildContext&) -> WidgetPtr { throw runtime::FormatException("bad"); }));
+  t.pumpWidget(
+      make<Builder>([](BuildContext&) -> WidgetPtr { throw runtime::FormatException("bad"); }));
   auto e = t.takeException();
   ASSERT_TRUE(e);
   EXPECT_EQ(runtime::errorText(e), "FormatException: bad");

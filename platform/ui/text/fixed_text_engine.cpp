@@ -15,7 +15,9 @@ constexpr const char* kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC
 char32_t firstCodePoint(const std::string& s) {
   if (s.empty()) return 0;
   auto b = static_cast<unsigned char>(s[0]);
-  auto cont = [&](std::size_t i) -> char32_t { return i < s.size() ? static_cast<unsigned char>(s[i]) & 0x3F : 0; };
+  auto cont = [&](std::size_t i) -> char32_t {
+    return i < s.size() ? static_cast<unsigned char>(s[i]) & 0x3F : 0;
+  };
   if (b < 0x80) return b;
   if ((b & 0xE0) == 0xC0) return (static_cast<char32_t>(b & 0x1F) << 6) | cont(1);
   if ((b & 0xF0) == 0xE0) return (static_cast<char32_t>(b & 0x0F) << 12) | (cont(1) << 6) | cont(2);
@@ -24,14 +26,20 @@ char32_t firstCodePoint(const std::string& s) {
 
 // Characters between which a line may break even without a space (CJK and full-width forms).
 bool isWide(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
-         (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+         (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-bool isSpace(const std::string& g) { return g == " " || g == "\t" || g == "\xC2\xA0" || g == "\xE3\x80\x80"; }
-bool isNewline(const std::string& g) { return g == "\n" || g == "\r\n" || g == "\r" || g == "\xE2\x80\xA8"; }
+bool isSpace(const std::string& g) {
+  return g == " " || g == "\t" || g == "\xC2\xA0" || g == "\xE3\x80\x80";
+}
+bool isNewline(const std::string& g) {
+  return g == "\n" || g == "\r\n" || g == "\r" || g == "\xE2\x80\xA8";
+}
 
 struct Atom {
   int start16 = 0;
@@ -66,19 +74,24 @@ struct Line {
 
 class FixedParagraph final : public Paragraph {
  public:
-  FixedParagraph(ParagraphStyle style, std::vector<ParagraphRun> runs) : style_(std::move(style)), runs_(std::move(runs)) {
+  FixedParagraph(ParagraphStyle style, std::vector<ParagraphRun> runs)
+      : style_(std::move(style)), runs_(std::move(runs)) {
     buildAtoms();
     computeIntrinsics();
   }
 
   void layout(double width) override;
-  double width() const override { return std::isfinite(layoutWidth_) ? layoutWidth_ : longestLine_; }
+  double width() const override {
+    return std::isfinite(layoutWidth_) ? layoutWidth_ : longestLine_;
+  }
   double height() const override { return height_; }
   double longestLine() const override { return longestLine_; }
   double minIntrinsicWidth() const override { return minIntrinsic_; }
   double maxIntrinsicWidth() const override { return maxIntrinsic_; }
   double alphabeticBaseline() const override { return lines_.empty() ? 0 : lines_[0].ascent; }
-  double ideographicBaseline() const override { return lines_.empty() ? 0 : lines_[0].ascent + lines_[0].descent; }
+  double ideographicBaseline() const override {
+    return lines_.empty() ? 0 : lines_[0].ascent + lines_[0].descent;
+  }
   bool didExceedMaxLines() const override { return exceeded_; }
   std::vector<LineMetrics> computeLineMetrics() const override;
   std::vector<TextBox> getBoxesForRange(int start, int end) const override;
@@ -106,7 +119,9 @@ class FixedParagraph final : public Paragraph {
   bool canBreakAfter(std::size_t i) const;
   void finishLine(Line& line);
   void ellipsize(Line& line, double maxWidth);
-  const TextStyle& runStyle(int run) const { return run >= 0 ? runs_[static_cast<std::size_t>(run)].style : style_.defaultStyle; }
+  const TextStyle& runStyle(int run) const {
+    return run >= 0 ? runs_[static_cast<std::size_t>(run)].style : style_.defaultStyle;
+  }
   TextStyle resolved(const TextStyle& s) const;
   template <class F>
   void forEachVisibleAtom(F f) const;
@@ -137,7 +152,8 @@ Atom FixedParagraph::makeTextAtom(const std::string& g, int run, int start16) co
   a.newline = isNewline(g);
   a.space = !a.newline && isSpace(g);
   a.wide = isWide(firstCodePoint(g));
-  a.width = a.newline ? 0 : fs + s.letterSpacing.value_or(0) + (a.space ? s.wordSpacing.value_or(0) : 0);
+  a.width =
+      a.newline ? 0 : fs + s.letterSpacing.value_or(0) + (a.space ? s.wordSpacing.value_or(0) : 0);
   if (!std::isfinite(a.width) || a.width < 0) a.width = 0;
   // The descent is what is left of the line height, so ascent + descent is exactly fs * hf.
   double lineHeight = fs * hf;
@@ -172,10 +188,22 @@ void FixedParagraph::buildAtoms() {
           a.descent = h - b;
           break;
         }
-        case PlaceholderAlignment::aboveBaseline: a.ascent = h; a.descent = 0; break;
-        case PlaceholderAlignment::belowBaseline: a.ascent = 0; a.descent = h; break;
-        case PlaceholderAlignment::top: a.ascent = textAscent; a.descent = h - textAscent; break;
-        case PlaceholderAlignment::bottom: a.ascent = h - textDescent; a.descent = textDescent; break;
+        case PlaceholderAlignment::aboveBaseline:
+          a.ascent = h;
+          a.descent = 0;
+          break;
+        case PlaceholderAlignment::belowBaseline:
+          a.ascent = 0;
+          a.descent = h;
+          break;
+        case PlaceholderAlignment::top:
+          a.ascent = textAscent;
+          a.descent = h - textAscent;
+          break;
+        case PlaceholderAlignment::bottom:
+          a.ascent = h - textDescent;
+          a.descent = textDescent;
+          break;
         case PlaceholderAlignment::middle: {
           double mid = (textAscent - textDescent) / 2;
           a.ascent = h / 2 + mid;
@@ -271,8 +299,11 @@ void FixedParagraph::finishLine(Line& line) {
   line.width = w;
   line.ascent = asc;
   line.descent = desc;
-  line.startIndex = line.begin < static_cast<int>(atoms_.size()) ? atoms_[static_cast<std::size_t>(line.begin)].start16 : length16_;
-  line.endIndex = line.end > line.begin ? atoms_[static_cast<std::size_t>(line.end - 1)].start16 + atoms_[static_cast<std::size_t>(line.end - 1)].len16
+  line.startIndex = line.begin < static_cast<int>(atoms_.size())
+                        ? atoms_[static_cast<std::size_t>(line.begin)].start16
+                        : length16_;
+  line.endIndex = line.end > line.begin ? atoms_[static_cast<std::size_t>(line.end - 1)].start16 +
+                                              atoms_[static_cast<std::size_t>(line.end - 1)].len16
                                         : line.startIndex;
 }
 
@@ -293,11 +324,18 @@ void FixedParagraph::ellipsize(Line& line, double maxWidth) {
     double w = 0, trailing = 0;
     for (int i = line.begin; i < line.end; ++i) {
       const Atom& a = atoms_[static_cast<std::size_t>(i)];
-      if (a.space) trailing += a.width; else { w += trailing + a.width; trailing = 0; }
+      if (a.space)
+        trailing += a.width;
+      else {
+        w += trailing + a.width;
+        trailing = 0;
+      }
     }
     return w;
   };
-  while (line.end > line.begin && (contentWidth() + ew > maxWidth || atoms_[static_cast<std::size_t>(line.end - 1)].space)) --line.end;
+  while (line.end > line.begin &&
+         (contentWidth() + ew > maxWidth || atoms_[static_cast<std::size_t>(line.end - 1)].space))
+    --line.end;
   finishLine(line);
   double x = line.width;
   for (auto& m : marks) {
@@ -336,7 +374,8 @@ void FixedParagraph::layout(double width) {
         break;
       }
       if (!a.space && j > i && w + a.width > width) {
-        std::size_t end = lastBreak >= static_cast<long>(i) ? static_cast<std::size_t>(lastBreak + 1) : j;
+        std::size_t end =
+            lastBreak >= static_cast<long>(i) ? static_cast<std::size_t>(lastBreak + 1) : j;
         line.end = static_cast<int>(end);
         i = end;
         done = true;
@@ -383,9 +422,15 @@ void FixedParagraph::layout(double width) {
     double free = ref - l.width;
     switch (style_.textAlign) {
       case TextAlign::right:
-      case TextAlign::end: l.left = free; break;
-      case TextAlign::center: l.left = free / 2; break;
-      default: l.left = 0; break;
+      case TextAlign::end:
+        l.left = free;
+        break;
+      case TextAlign::center:
+        l.left = free / 2;
+        break;
+      default:
+        l.left = 0;
+        break;
     }
   }
   height_ = top;
@@ -428,10 +473,14 @@ std::vector<TextBox> FixedParagraph::getBoxesForRange(int start, int end) const 
     for (int i = l.begin; i < l.end; ++i) {
       const Atom& a = atoms_[static_cast<std::size_t>(i)];
       if (a.start16 + a.len16 <= start || a.start16 >= end) {
-        if (box) { out.push_back({*box}); box.reset(); }
+        if (box) {
+          out.push_back({*box});
+          box.reset();
+        }
         continue;
       }
-      Rect r = Rect::fromLTRB(l.left + a.x, baseline - a.ascent, l.left + a.x + a.width, baseline + a.descent);
+      Rect r = Rect::fromLTRB(l.left + a.x, baseline - a.ascent, l.left + a.x + a.width,
+                              baseline + a.descent);
       box = box ? box->expandToInclude(r) : r;
     }
     if (box) out.push_back({*box});
@@ -446,7 +495,8 @@ std::vector<TextBox> FixedParagraph::getBoxesForPlaceholders() const {
     for (int i = l.begin; i < l.end; ++i) {
       const Atom& a = atoms_[static_cast<std::size_t>(i)];
       if (a.placeholder)
-        out.push_back({Rect::fromLTRB(l.left + a.x, baseline - a.ascent, l.left + a.x + a.width, baseline + a.descent)});
+        out.push_back({Rect::fromLTRB(l.left + a.x, baseline - a.ascent, l.left + a.x + a.width,
+                                      baseline + a.descent)});
     }
   }
   return out;
@@ -456,7 +506,10 @@ TextPosition FixedParagraph::getPositionForOffset(Offset p) const {
   if (lines_.empty()) return {0};
   const Line* line = &lines_.back();
   for (const auto& l : lines_) {
-    if (p.dy < l.top + l.height()) { line = &l; break; }
+    if (p.dy < l.top + l.height()) {
+      line = &l;
+      break;
+    }
   }
   for (int i = line->begin; i < line->end; ++i) {
     const Atom& a = atoms_[static_cast<std::size_t>(i)];
@@ -471,7 +524,9 @@ TextRange FixedParagraph::getWordBoundary(TextPosition pos) const {
   while (idx < atoms_.size() && atoms_[idx].start16 + atoms_[idx].len16 <= pos.offset) ++idx;
   if (idx >= atoms_.size()) idx = atoms_.size() - 1;
   bool space = atoms_[idx].space;
-  auto same = [&](const Atom& a) { return !a.newline && a.space == space && !a.wide && !a.placeholder; };
+  auto same = [&](const Atom& a) {
+    return !a.newline && a.space == space && !a.wide && !a.placeholder;
+  };
   if (!same(atoms_[idx])) return {atoms_[idx].start16, atoms_[idx].start16 + atoms_[idx].len16};
   std::size_t b = idx, e = idx;
   while (b > 0 && same(atoms_[b - 1])) --b;
@@ -498,7 +553,10 @@ std::vector<Paragraph::PaintedRun> FixedParagraph::paintedRuns() const {
     double baseline = l.top + l.ascent;
     int currentRun = -2;
     auto flushable = [&](const Atom& a) {
-      if (a.placeholder || a.newline) { currentRun = -2; return; }
+      if (a.placeholder || a.newline) {
+        currentRun = -2;
+        return;
+      }
       Rect r = Rect::fromLTRB(l.left + a.x, l.top, l.left + a.x + a.width, l.top + l.height());
       if (a.run == currentRun && !out.empty()) {
         out.back().text += a.text;
@@ -537,7 +595,8 @@ std::string FixedParagraph::visibleText() const {
 
 }  // namespace
 
-std::shared_ptr<Paragraph> FixedTextEngine::createParagraph(const ParagraphStyle& style, std::vector<ParagraphRun> runs) {
+std::shared_ptr<Paragraph> FixedTextEngine::createParagraph(const ParagraphStyle& style,
+                                                            std::vector<ParagraphRun> runs) {
   return std::make_shared<FixedParagraph>(style, std::move(runs));
 }
 

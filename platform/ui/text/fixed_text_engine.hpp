@@ -10,7 +10,8 @@ class FixedTextEngine final : public TextEngine {
  public:
   static constexpr double kAscent = 0.8;
   static constexpr double kDescent = 0.2;
-  std::shared_ptr<Paragraph> createParagraph(const ParagraphStyle& style, std::vector<ParagraphRun> runs) override;
+  std::shared_ptr<Paragraph> createParagraph(const ParagraphStyle& style,
+                                             std::vector<ParagraphRun> runs) override;
 };
 
 }  // namespace ui

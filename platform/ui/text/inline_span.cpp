@@ -9,7 +9,8 @@ TextSpan::TextSpan(Args a)
       onTap(std::move(a.onTap)),
       semanticsLabel(std::move(a.semanticsLabel)) {}
 
-TextSpan::TextSpan(std::string t, std::optional<TextStyle> s) : InlineSpan(std::move(s)), text(std::move(t)) {}
+TextSpan::TextSpan(std::string t, std::optional<TextStyle> s)
+    : InlineSpan(std::move(s)), text(std::move(t)) {}
 
 std::string TextSpan::toPlainText() const {
   std::string out = text;
@@ -20,7 +21,8 @@ std::string TextSpan::toPlainText() const {
 
 bool TextSpan::sameLayout(const InlineSpan& other) const {
   auto* o = dynamic_cast<const TextSpan*>(&other);
-  if (!o || o->text != text || o->style != style || o->children.size() != children.size()) return false;
+  if (!o || o->text != text || o->style != style || o->children.size() != children.size())
+    return false;
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (!children[i] || !o->children[i]) {
       if (children[i] != o->children[i]) return false;

@@ -54,7 +54,8 @@ class TextSpan : public InlineSpan {
 // A slot in the text filled by something laid out elsewhere (see WidgetSpan).
 class PlaceholderSpan : public InlineSpan {
  public:
-  PlaceholderSpan(PlaceholderAlignment alignment, TextBaseline baseline, std::optional<TextStyle> style)
+  PlaceholderSpan(PlaceholderAlignment alignment, TextBaseline baseline,
+                  std::optional<TextStyle> style)
       : InlineSpan(std::move(style)), alignment(alignment), baseline(baseline) {}
   PlaceholderAlignment alignment;
   TextBaseline baseline;

@@ -11,7 +11,8 @@ namespace ui {
 class TextEngine {
  public:
   virtual ~TextEngine() = default;
-  virtual std::shared_ptr<Paragraph> createParagraph(const ParagraphStyle& style, std::vector<ParagraphRun> runs) = 0;
+  virtual std::shared_ptr<Paragraph> createParagraph(const ParagraphStyle& style,
+                                                     std::vector<ParagraphRun> runs) = 0;
 
   // The engine in use (the fixed-metrics engine unless another was installed).
   static TextEngine& current();

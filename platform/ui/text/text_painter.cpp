@@ -23,7 +23,8 @@ void TextPainter::setText(InlineSpanPtr text) {
 void TextPainter::setPlaceholderDimensions(std::vector<PlaceholderDimensions> dims) {
   bool same = dims.size() == placeholders_.size();
   for (std::size_t i = 0; same && i < dims.size(); ++i) {
-    same = dims[i].size == placeholders_[i].size && dims[i].alignment == placeholders_[i].alignment &&
+    same = dims[i].size == placeholders_[i].size &&
+           dims[i].alignment == placeholders_[i].alignment &&
            dims[i].baselineOffset == placeholders_[i].baselineOffset;
   }
   if (same) return;
@@ -36,7 +37,8 @@ std::vector<ParagraphRun> TextPainter::collectRuns() {
   spanRanges_.clear();
   int offset = 0;
   std::size_t placeholder = 0;
-  std::function<void(const InlineSpan&, const TextStyle&)> walk = [&](const InlineSpan& span, const TextStyle& parent) {
+  std::function<void(const InlineSpan&, const TextStyle&)> walk = [&](const InlineSpan& span,
+                                                                      const TextStyle& parent) {
     TextStyle style = span.style ? parent.merge(*span.style) : parent;
     if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
       if (!t->text.empty()) {
@@ -69,7 +71,8 @@ void TextPainter::createParagraph() {
   ps.textDirection = textDirection_;
   ps.maxLines = maxLines_;
   ps.ellipsis = ellipsis_;
-  ps.textScaleFactor = std::isfinite(textScaleFactor_) && textScaleFactor_ > 0 ? textScaleFactor_ : 1.0;
+  ps.textScaleFactor =
+      std::isfinite(textScaleFactor_) && textScaleFactor_ > 0 ? textScaleFactor_ : 1.0;
   ps.defaultStyle = rootStyle;
   paragraph_ = TextEngine::current().createParagraph(ps, std::move(runs));
   lastMin_ = lastMax_ = -1;
@@ -82,9 +85,14 @@ void TextPainter::layout(double minWidth, double maxWidth) {
   if (paragraph_ && lastMin_ == minWidth && lastMax_ == maxWidth) return;
   if (!paragraph_) createParagraph();
   paragraph_->layout(maxWidth);
-  double content = widthBasis_ == TextWidthBasis::longestLine ? paragraph_->longestLine()
-                   : (paragraph_->maxIntrinsicWidth() <= maxWidth ? paragraph_->maxIntrinsicWidth() : maxWidth);
-  if (widthBasis_ == TextWidthBasis::parent && paragraph_->didExceedMaxLines() && std::isfinite(maxWidth)) content = maxWidth;
+  double content =
+      widthBasis_ == TextWidthBasis::longestLine
+          ? paragraph_->longestLine()
+          : (paragraph_->maxIntrinsicWidth() <= maxWidth ? paragraph_->maxIntrinsicWidth()
+                                                         : maxWidth);
+  if (widthBasis_ == TextWidthBasis::parent && paragraph_->didExceedMaxLines() &&
+      std::isfinite(maxWidth))
+    content = maxWidth;
   double w = std::clamp(content, minWidth, maxWidth);
   if (!std::isfinite(w)) w = paragraph_->longestLine();
   // Lay out again at the final width so alignment is relative to the box the text gets.
@@ -118,10 +126,13 @@ double TextPainter::preferredLineHeight() {
 
 double TextPainter::computeDistanceToActualBaseline(TextBaseline baseline) const {
   if (!paragraph_) return 0;
-  return baseline == TextBaseline::alphabetic ? paragraph_->alphabeticBaseline() : paragraph_->ideographicBaseline();
+  return baseline == TextBaseline::alphabetic ? paragraph_->alphabeticBaseline()
+                                              : paragraph_->ideographicBaseline();
 }
 
-bool TextPainter::didExceedMaxLines() const { return paragraph_ && paragraph_->didExceedMaxLines(); }
+bool TextPainter::didExceedMaxLines() const {
+  return paragraph_ && paragraph_->didExceedMaxLines();
+}
 
 std::vector<LineMetrics> TextPainter::computeLineMetrics() const {
   return paragraph_ ? paragraph_->computeLineMetrics() : std::vector<LineMetrics>{};
@@ -148,7 +159,8 @@ Offset TextPainter::getOffsetForCaret(TextPosition position) const {
     if (!before.empty()) return before.back().rect.topRight();
   }
   auto lines = paragraph_->computeLineMetrics();
-  return lines.empty() ? Offset{} : Offset{lines.back().left, lines.back().baseline - lines.back().ascent};
+  return lines.empty() ? Offset{}
+                       : Offset{lines.back().left, lines.back().baseline - lines.back().ascent};
 }
 
 TextRange TextPainter::getWordBoundary(TextPosition position) const {

@@ -14,7 +14,8 @@ namespace ui {
 class TextPainter {
  public:
   TextPainter() = default;
-  explicit TextPainter(InlineSpanPtr text, TextAlign align = TextAlign::start) : text_(std::move(text)), textAlign_(align) {}
+  explicit TextPainter(InlineSpanPtr text, TextAlign align = TextAlign::start)
+      : text_(std::move(text)), textAlign_(align) {}
 
   const InlineSpanPtr& text() const { return text_; }
   void setText(InlineSpanPtr text);

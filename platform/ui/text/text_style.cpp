@@ -61,8 +61,10 @@ TextStyle lerp(const TextStyle& a, const TextStyle& b, double t) {
   TextStyle r = t < 0.5 ? a : b;
   if (a.color && b.color) r.color = Color::lerp(*a.color, *b.color, t);
   if (a.fontSize && b.fontSize) r.fontSize = *a.fontSize + (*b.fontSize - *a.fontSize) * t;
-  if (a.backgroundColor && b.backgroundColor) r.backgroundColor = Color::lerp(*a.backgroundColor, *b.backgroundColor, t);
-  if (a.decorationColor && b.decorationColor) r.decorationColor = Color::lerp(*a.decorationColor, *b.decorationColor, t);
+  if (a.backgroundColor && b.backgroundColor)
+    r.backgroundColor = Color::lerp(*a.backgroundColor, *b.backgroundColor, t);
+  if (a.decorationColor && b.decorationColor)
+    r.decorationColor = Color::lerp(*a.decorationColor, *b.decorationColor, t);
   return r;
 }
 

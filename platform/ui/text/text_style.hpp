@@ -10,8 +10,17 @@
 namespace ui {
 
 enum class FontWeight : int {
-  w100 = 100, w200 = 200, w300 = 300, w400 = 400, w500 = 500, w600 = 600, w700 = 700, w800 = 800, w900 = 900,
-  normal = 400, bold = 700
+  w100 = 100,
+  w200 = 200,
+  w300 = 300,
+  w400 = 400,
+  w500 = 500,
+  w600 = 600,
+  w700 = 700,
+  w800 = 800,
+  w900 = 900,
+  normal = 400,
+  bold = 700
 };
 enum class FontStyle { normal, italic };
 enum class TextBaseline { alphabetic, ideographic };

@@ -11,7 +11,9 @@ template <class R>
 R& as(RenderObject& r) {
   return static_cast<R&>(r);
 }
-BoxConstraints sizedConstraints(std::optional<double> w, std::optional<double> h) { return BoxConstraints::tightFor(w, h); }
+BoxConstraints sizedConstraints(std::optional<double> w, std::optional<double> h) {
+  return BoxConstraints::tightFor(w, h);
+}
 }  // namespace
 
 // ---- sizes ----
@@ -45,12 +47,16 @@ void ConstrainedBox::updateRenderObject(BuildContext&, RenderObject& r) const {
 std::unique_ptr<RenderObject> LimitedBox::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderLimitedBox>(maxWidth, maxHeight);
 }
-void LimitedBox::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderLimitedBox>(r).set(maxWidth, maxHeight); }
+void LimitedBox::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderLimitedBox>(r).set(maxWidth, maxHeight);
+}
 
 std::unique_ptr<RenderObject> AspectRatio::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderAspectRatio>(aspectRatio);
 }
-void AspectRatio::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderAspectRatio>(r).setAspectRatio(aspectRatio); }
+void AspectRatio::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderAspectRatio>(r).setAspectRatio(aspectRatio);
+}
 
 std::unique_ptr<RenderObject> FractionallySizedBox::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderFractionallySizedOverflowBox>(alignment, widthFactor, heightFactor);
@@ -60,14 +66,16 @@ void FractionallySizedBox::updateRenderObject(BuildContext&, RenderObject& r) co
 }
 
 std::unique_ptr<RenderObject> OverflowBox::createRenderObject(BuildContext&) const {
-  return std::make_unique<RenderConstrainedOverflowBox>(alignment, RenderConstrainedOverflowBox::Limits{minWidth, maxWidth, minHeight, maxHeight});
+  return std::make_unique<RenderConstrainedOverflowBox>(
+      alignment, RenderConstrainedOverflowBox::Limits{minWidth, maxWidth, minHeight, maxHeight});
 }
 void OverflowBox::updateRenderObject(BuildContext&, RenderObject& r) const {
   as<RenderConstrainedOverflowBox>(r).set(alignment, {minWidth, maxWidth, minHeight, maxHeight});
 }
 
 std::unique_ptr<RenderObject> UnconstrainedBox::createRenderObject(BuildContext&) const {
-  return std::make_unique<RenderUnconstrainedBox>(alignment, constrainedAxis != ConstrainedAxis::horizontal,
+  return std::make_unique<RenderUnconstrainedBox>(alignment,
+                                                  constrainedAxis != ConstrainedAxis::horizontal,
                                                   constrainedAxis != ConstrainedAxis::vertical);
 }
 void UnconstrainedBox::updateRenderObject(BuildContext&, RenderObject& r) const {
@@ -85,12 +93,18 @@ std::unique_ptr<RenderObject> IntrinsicWidth::createRenderObject(BuildContext&) 
 std::unique_ptr<RenderObject> Offstage::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderOffstage>(offstage);
 }
-void Offstage::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderOffstage>(r).setOffstage(offstage); }
+void Offstage::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderOffstage>(r).setOffstage(offstage);
+}
 
 // ---- placement ----
 
-std::unique_ptr<RenderObject> Padding::createRenderObject(BuildContext&) const { return std::make_unique<RenderPadding>(padding); }
-void Padding::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderPadding>(r).setPadding(padding); }
+std::unique_ptr<RenderObject> Padding::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderPadding>(padding);
+}
+void Padding::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderPadding>(r).setPadding(padding);
+}
 
 std::unique_ptr<RenderObject> Align::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderPositionedBox>(alignment, widthFactor, heightFactor);
@@ -108,8 +122,12 @@ void Center::updateRenderObject(BuildContext&, RenderObject& r) const {
 
 // ---- effects ----
 
-std::unique_ptr<RenderObject> Opacity::createRenderObject(BuildContext&) const { return std::make_unique<RenderOpacity>(opacity); }
-void Opacity::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderOpacity>(r).setOpacity(opacity); }
+std::unique_ptr<RenderObject> Opacity::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderOpacity>(opacity);
+}
+void Opacity::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderOpacity>(r).setOpacity(opacity);
+}
 
 std::unique_ptr<RenderObject> DecoratedBox::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderDecoratedBox>(decoration, position);
@@ -119,40 +137,61 @@ void DecoratedBox::updateRenderObject(BuildContext&, RenderObject& r) const {
   as<RenderDecoratedBox>(r).setPosition(position);
 }
 
-std::unique_ptr<RenderObject> ColoredBox::createRenderObject(BuildContext&) const { return std::make_unique<RenderColoredBox>(color); }
-void ColoredBox::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderColoredBox>(r).setColor(color); }
+std::unique_ptr<RenderObject> ColoredBox::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderColoredBox>(color);
+}
+void ColoredBox::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderColoredBox>(r).setColor(color);
+}
 
 std::unique_ptr<RenderObject> ColorFiltered::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderColorFiltered>(colorFilter);
 }
-void ColorFiltered::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderColorFiltered>(r).setFilter(colorFilter); }
+void ColorFiltered::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderColorFiltered>(r).setFilter(colorFilter);
+}
 
 std::unique_ptr<RenderObject> ClipRect::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderClipRect>(clipBehavior, clipper);
 }
-void ClipRect::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderClipRect>(r).set(clipBehavior, clipper); }
+void ClipRect::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderClipRect>(r).set(clipBehavior, clipper);
+}
 
 std::unique_ptr<RenderObject> ClipRRect::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderClipRRect>(borderRadius, clipBehavior);
 }
-void ClipRRect::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderClipRRect>(r).set(borderRadius, clipBehavior); }
+void ClipRRect::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderClipRRect>(r).set(borderRadius, clipBehavior);
+}
 
-std::unique_ptr<RenderObject> ClipOval::createRenderObject(BuildContext&) const { return std::make_unique<RenderClipOval>(clipBehavior); }
-void ClipOval::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderClipOval>(r).setClip(clipBehavior); }
+std::unique_ptr<RenderObject> ClipOval::createRenderObject(BuildContext&) const {
+  return std::make_unique<RenderClipOval>(clipBehavior);
+}
+void ClipOval::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderClipOval>(r).setClip(clipBehavior);
+}
 
 std::unique_ptr<RenderObject> ClipPath::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderClipPath>(clipper, clipBehavior);
 }
-void ClipPath::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderClipPath>(r).set(clipper, clipBehavior); }
+void ClipPath::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderClipPath>(r).set(clipper, clipBehavior);
+}
 
-std::shared_ptr<const Transform> Transform::rotate(double angle, WidgetPtr child, Alignment alignment) {
-  return make<Transform>({.transform = Matrix4::rotationZ(angle), .alignment = alignment, .child = std::move(child)});
+std::shared_ptr<const Transform> Transform::rotate(double angle, WidgetPtr child,
+                                                   Alignment alignment) {
+  return make<Transform>(
+      {.transform = Matrix4::rotationZ(angle), .alignment = alignment, .child = std::move(child)});
 }
 std::shared_ptr<const Transform> Transform::scale(double s, WidgetPtr child, Alignment alignment) {
-  return make<Transform>({.transform = Matrix4::diagonal3Values(s, s, 1), .alignment = alignment, .child = std::move(child)});
+  return make<Transform>({.transform = Matrix4::diagonal3Values(s, s, 1),
+                          .alignment = alignment,
+                          .child = std::move(child)});
 }
 std::shared_ptr<const Transform> Transform::translate(Offset o, WidgetPtr child) {
-  return make<Transform>({.transform = Matrix4::translationValues(o.dx, o.dy), .child = std::move(child)});
+  return make<Transform>(
+      {.transform = Matrix4::translationValues(o.dx, o.dy), .child = std::move(child)});
 }
 std::unique_ptr<RenderObject> Transform::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderTransform>(transform, origin, alignment, transformHitTests);
@@ -174,16 +213,21 @@ void FractionalTranslation::updateRenderObject(BuildContext&, RenderObject& r) c
 std::unique_ptr<RenderObject> IgnorePointer::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderIgnorePointer>(ignoring);
 }
-void IgnorePointer::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderIgnorePointer>(r).setIgnoring(ignoring); }
+void IgnorePointer::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderIgnorePointer>(r).setIgnoring(ignoring);
+}
 
 std::unique_ptr<RenderObject> AbsorbPointer::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderAbsorbPointer>(absorbing);
 }
-void AbsorbPointer::updateRenderObject(BuildContext&, RenderObject& r) const { as<RenderAbsorbPointer>(r).setAbsorbing(absorbing); }
+void AbsorbPointer::updateRenderObject(BuildContext&, RenderObject& r) const {
+  as<RenderAbsorbPointer>(r).setAbsorbing(absorbing);
+}
 
 std::unique_ptr<RenderObject> Listener::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderPointerListener>(
-      RenderPointerListener::Handlers{onPointerDown, onPointerMove, onPointerUp, onPointerCancel}, behavior);
+      RenderPointerListener::Handlers{onPointerDown, onPointerMove, onPointerUp, onPointerCancel},
+      behavior);
 }
 void Listener::updateRenderObject(BuildContext&, RenderObject& r) const {
   auto& l = as<RenderPointerListener>(r);

@@ -300,8 +300,10 @@ class Transform : public SingleChildWidgetWith<TransformArgs> {
  public:
   using SingleChildWidgetWith::SingleChildWidgetWith;
   // Rotation (radians) or uniform scale about the centre; translation by an offset.
-  static std::shared_ptr<const Transform> rotate(double angle, WidgetPtr child, Alignment alignment = Alignment::center());
-  static std::shared_ptr<const Transform> scale(double scale, WidgetPtr child, Alignment alignment = Alignment::center());
+  static std::shared_ptr<const Transform> rotate(double angle, WidgetPtr child,
+                                                 Alignment alignment = Alignment::center());
+  static std::shared_ptr<const Transform> scale(double scale, WidgetPtr child,
+                                                Alignment alignment = Alignment::center());
   static std::shared_ptr<const Transform> translate(Offset offset, WidgetPtr child);
   std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override;
   void updateRenderObject(BuildContext&, RenderObject&) const override;

@@ -12,7 +12,8 @@ class Element;
 
 class BuildOwner {
  public:
-  explicit BuildOwner(std::function<void()> onBuildScheduled = {}) : onBuildScheduled_(std::move(onBuildScheduled)) {}
+  explicit BuildOwner(std::function<void()> onBuildScheduled = {})
+      : onBuildScheduled_(std::move(onBuildScheduled)) {}
   ~BuildOwner();
   BuildOwner(const BuildOwner&) = delete;
   BuildOwner& operator=(const BuildOwner&) = delete;

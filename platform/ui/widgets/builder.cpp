@@ -101,9 +101,13 @@ class LayoutBuilderElement : public RenderObjectElement {
 
 }  // namespace
 
-std::unique_ptr<StateBase> StatefulBuilder::createState() const { return std::make_unique<StatefulBuilderState>(); }
+std::unique_ptr<StateBase> StatefulBuilder::createState() const {
+  return std::make_unique<StatefulBuilderState>();
+}
 
-std::shared_ptr<Element> LayoutBuilder::createElement() const { return std::make_shared<LayoutBuilderElement>(); }
+std::shared_ptr<Element> LayoutBuilder::createElement() const {
+  return std::make_shared<LayoutBuilderElement>();
+}
 
 std::unique_ptr<RenderObject> LayoutBuilder::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderLayoutBuilder>();

@@ -20,7 +20,9 @@ class Builder : public WidgetWith<StatelessWidget, BuilderArgs> {
  public:
   using WidgetWith::WidgetWith;
   explicit Builder(WidgetBuilder b) : WidgetWith(BuilderArgs{.builder = std::move(b)}) {}
-  WidgetPtr build(BuildContext& context) const override { return builder ? builder(context) : nullptr; }
+  WidgetPtr build(BuildContext& context) const override {
+    return builder ? builder(context) : nullptr;
+  }
 };
 
 using StateSetter = std::function<void(const std::function<void()>&)>;

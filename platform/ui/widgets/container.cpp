@@ -9,7 +9,10 @@ WidgetPtr Container::build(BuildContext&) const {
   std::optional<BoxConstraints> c = constraints;
   if (width || height) c = c ? c->tighten(width, height) : BoxConstraints::tightFor(width, height);
   if (!child && (!c || !c->isTight())) {
-    current = make<LimitedBox>({.maxWidth = 0, .maxHeight = 0, .child = make<ConstrainedBox>({.constraints = BoxConstraints::expand()})});
+    current = make<LimitedBox>(
+        {.maxWidth = 0,
+         .maxHeight = 0,
+         .child = make<ConstrainedBox>({.constraints = BoxConstraints::expand()})});
   } else if (alignment) {
     current = make<Align>({.alignment = *alignment, .child = current});
   }
@@ -22,16 +25,21 @@ WidgetPtr Container::build(BuildContext&) const {
     if (decoration->shape == BoxShape::circle) {
       current = make<ClipOval>({.clipBehavior = clipBehavior, .child = current});
     } else {
-      current = make<ClipRRect>({.borderRadius = decoration->borderRadius.value_or(BorderRadius{}), .clipBehavior = clipBehavior,
+      current = make<ClipRRect>({.borderRadius = decoration->borderRadius.value_or(BorderRadius{}),
+                                 .clipBehavior = clipBehavior,
                                  .child = current});
     }
   }
   if (decoration) current = make<DecoratedBox>({.decoration = *decoration, .child = current});
   if (foregroundDecoration)
-    current = make<DecoratedBox>({.decoration = *foregroundDecoration, .position = DecorationPosition::foreground, .child = current});
+    current = make<DecoratedBox>({.decoration = *foregroundDecoration,
+                                  .position = DecorationPosition::foreground,
+                                  .child = current});
   if (c) current = make<ConstrainedBox>({.constraints = *c, .child = current});
   if (margin) current = make<Padding>({.padding = *margin, .child = current});
-  if (transform) current = make<Transform>({.transform = *transform, .alignment = transformAlignment, .child = current});
+  if (transform)
+    current = make<Transform>(
+        {.transform = *transform, .alignment = transformAlignment, .child = current});
   return current;
 }
 

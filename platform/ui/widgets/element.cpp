@@ -18,7 +18,9 @@
 namespace ui {
 
 namespace {
-const GlobalKeyBase* asGlobalKey(const KeyPtr& key) { return dynamic_cast<const GlobalKeyBase*>(key.get()); }
+const GlobalKeyBase* asGlobalKey(const KeyPtr& key) {
+  return dynamic_cast<const GlobalKeyBase*>(key.get());
+}
 }  // namespace
 
 WidgetPtr reportBuildError(const std::string& context) {
@@ -75,7 +77,8 @@ void BuildOwner::buildScope(Element* context, const std::function<void()>& callb
     try {
       e->rebuild();
     } catch (...) {
-      reportError({std::current_exception(), "widgets library", "while rebuilding " + e->toStringShort()});
+      reportError(
+          {std::current_exception(), "widgets library", "while rebuilding " + e->toStringShort()});
     }
     ++index;
     if (count < dirty_.size() || needsResort_) {
@@ -99,7 +102,8 @@ void BuildOwner::addInactive(std::shared_ptr<Element> element) {
 }
 
 std::shared_ptr<Element> BuildOwner::takeInactive(Element* element) {
-  auto it = std::find_if(inactive_.begin(), inactive_.end(), [&](const auto& p) { return p.get() == element; });
+  auto it = std::find_if(inactive_.begin(), inactive_.end(),
+                         [&](const auto& p) { return p.get() == element; });
   if (it == inactive_.end()) return nullptr;
   auto p = *it;
   inactive_.erase(it);
@@ -110,12 +114,14 @@ void BuildOwner::finalizeTree() {
   while (!inactive_.empty()) {
     auto list = std::move(inactive_);
     inactive_.clear();
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->depth() > b->depth(); });
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return a->depth() > b->depth(); });
     for (auto& e : list) {
       try {
         e->unmountRecursively();
       } catch (...) {
-        reportError({std::current_exception(), "widgets library", "while finalizing the widget tree"});
+        reportError(
+            {std::current_exception(), "widgets library", "while finalizing the widget tree"});
       }
     }
   }
@@ -225,7 +231,8 @@ void Element::detachRenderObject() {
   visitChildren([](Element& c) { c.detachRenderObject(); });
 }
 
-std::shared_ptr<Element> Element::updateChild(std::shared_ptr<Element> child, WidgetPtr newWidget, int newSlot) {
+std::shared_ptr<Element> Element::updateChild(std::shared_ptr<Element> child, WidgetPtr newWidget,
+                                              int newSlot) {
   if (!newWidget) {
     if (child) deactivateChild(child);
     return nullptr;
@@ -245,7 +252,8 @@ std::shared_ptr<Element> Element::updateChild(std::shared_ptr<Element> child, Wi
   return inflateWidget(std::move(newWidget), newSlot);
 }
 
-std::shared_ptr<Element> Element::retakeInactiveElement(const KeyPtr& key, const Widget& newWidget) {
+std::shared_ptr<Element> Element::retakeInactiveElement(const KeyPtr& key,
+                                                        const Widget& newWidget) {
   auto* gk = asGlobalKey(key);
   if (!gk) return nullptr;
   Element* existing = gk->currentElement();
@@ -336,9 +344,9 @@ void Element::unmount() {
   lifecycle_ = ElementLifecycle::defunct;
 }
 
-std::vector<std::shared_ptr<Element>> Element::updateChildren(const std::vector<std::shared_ptr<Element>>& oldChildren,
-                                                              const WidgetList& newWidgets,
-                                                              const std::set<Element*>* forgotten) {
+std::vector<std::shared_ptr<Element>> Element::updateChildren(
+    const std::vector<std::shared_ptr<Element>>& oldChildren, const WidgetList& newWidgets,
+    const std::set<Element*>* forgotten) {
   auto replaceIfForgotten = [&](const std::shared_ptr<Element>& e) -> std::shared_ptr<Element> {
     if (forgotten && e && forgotten->count(e.get())) return nullptr;
     return e;
@@ -448,9 +456,13 @@ void ComponentElement::forgetChild(Element& child) {
 
 // ---- Stateless ----
 
-std::shared_ptr<Element> StatelessWidget::createElement() const { return std::make_shared<StatelessElement>(); }
+std::shared_ptr<Element> StatelessWidget::createElement() const {
+  return std::make_shared<StatelessElement>();
+}
 
-WidgetPtr StatelessElement::build() { return static_cast<const StatelessWidget&>(widget()).build(*this); }
+WidgetPtr StatelessElement::build() {
+  return static_cast<const StatelessWidget&>(widget()).build(*this);
+}
 
 void StatelessElement::update(WidgetPtr newWidget) {
   ComponentElement::update(std::move(newWidget));
@@ -460,7 +472,9 @@ void StatelessElement::update(WidgetPtr newWidget) {
 // ---- Stateful ----
 
 BuildContext& StateBase::context() const {
-  if (!element_) throw runtime::StateError("This widget has been unmounted, so the State no longer has a context");
+  if (!element_)
+    throw runtime::StateError(
+        "This widget has been unmounted, so the State no longer has a context");
   return *element_;
 }
 
@@ -475,7 +489,9 @@ const StatefulWidget& StateBase::widgetBase() const {
   return static_cast<const StatefulWidget&>(element_->widget());
 }
 
-std::shared_ptr<Element> StatefulWidget::createElement() const { return std::make_shared<StatefulElement>(createState()); }
+std::shared_ptr<Element> StatefulWidget::createElement() const {
+  return std::make_shared<StatefulElement>(createState());
+}
 
 StatefulElement::StatefulElement(std::unique_ptr<StateBase> state) : state_(std::move(state)) {
   if (!state_) throw runtime::StateError("createState() returned no state");
@@ -499,7 +515,8 @@ void StatefulElement::update(WidgetPtr newWidget) {
   try {
     state_->didUpdateWidgetBase(static_cast<const StatefulWidget&>(*old));
   } catch (...) {
-    reportError({std::current_exception(), "widgets library", "in didUpdateWidget of " + toStringShort()});
+    reportError(
+        {std::current_exception(), "widgets library", "in didUpdateWidget of " + toStringShort()});
   }
   rebuild(true);
 }
@@ -514,7 +531,8 @@ void StatefulElement::deactivate() {
   try {
     state_->deactivate();
   } catch (...) {
-    reportError({std::current_exception(), "widgets library", "in deactivate of " + toStringShort()});
+    reportError(
+        {std::current_exception(), "widgets library", "in deactivate of " + toStringShort()});
   }
   ComponentElement::deactivate();
 }
@@ -554,16 +572,21 @@ void ProxyElement::update(WidgetPtr newWidget) {
   rebuild(true);
 }
 
-std::shared_ptr<Element> InheritedWidget::createElement() const { return std::make_shared<InheritedElement>(); }
+std::shared_ptr<Element> InheritedWidget::createElement() const {
+  return std::make_shared<InheritedElement>();
+}
 
 void InheritedElement::updateInheritance() {
-  auto map = std::make_shared<InheritedMap>(parent() && parent()->inherited_ ? *parent()->inherited_ : InheritedMap{});
-  (*map)[std::type_index(typeid(widget()))] = this;
+  auto map = std::make_shared<InheritedMap>(parent() && parent()->inherited_ ? *parent()->inherited_
+                                                                             : InheritedMap{});
+  const Widget& w = widget();
+  (*map)[std::type_index(typeid(w))] = this;
   inherited_ = std::move(map);
 }
 
 void InheritedElement::updated(const ProxyWidget& oldWidget) {
-  if (static_cast<const InheritedWidget&>(widget()).updateShouldNotify(static_cast<const InheritedWidget&>(oldWidget)))
+  if (static_cast<const InheritedWidget&>(widget()).updateShouldNotify(
+          static_cast<const InheritedWidget&>(oldWidget)))
     notifyClients(oldWidget);
 }
 
@@ -581,7 +604,9 @@ void InheritedElement::unmount() {
   ProxyElement::unmount();
 }
 
-std::shared_ptr<Element> ParentDataWidget::createElement() const { return std::make_shared<ParentDataElement>(); }
+std::shared_ptr<Element> ParentDataWidget::createElement() const {
+  return std::make_shared<ParentDataElement>();
+}
 
 void ParentDataElement::applyTo(RenderObject& ro) const {
   static_cast<const ParentDataWidget&>(widget()).applyParentData(ro);
@@ -638,7 +663,8 @@ void RenderObjectElement::unmount() {
     try {
       static_cast<const RenderObjectWidget&>(*w).didUnmountRenderObject(*renderObject_);
     } catch (...) {
-      reportError({std::current_exception(), "widgets library", "while unmounting " + toStringShort()});
+      reportError(
+          {std::current_exception(), "widgets library", "while unmounting " + toStringShort()});
     }
     if (RenderObject* p = renderObject_->parent()) p->removeChildFromElement(renderObject_);
   }
@@ -672,21 +698,25 @@ void RenderObjectElement::applyParentData() {
       try {
         pd->applyTo(*renderObject_);
       } catch (...) {
-        reportError({std::current_exception(), "widgets library", "while applying parent data of " + pd->toStringShort()});
+        reportError({std::current_exception(), "widgets library",
+                     "while applying parent data of " + pd->toStringShort()});
       }
     }
   }
 }
 
 void RenderObjectElement::insertRenderObjectChild(RenderObjectElement& child, int) {
-  throw runtime::StateError(toStringShort() + " cannot have a render object child (" + child.toStringShort() + ")");
+  throw runtime::StateError(toStringShort() + " cannot have a render object child (" +
+                            child.toStringShort() + ")");
 }
 
 void RenderObjectElement::moveRenderObjectChild(RenderObjectElement&, int, int) {}
 
 void RenderObjectElement::removeRenderObjectChild(RenderObjectElement&, int) {}
 
-std::shared_ptr<Element> LeafRenderObjectWidget::createElement() const { return std::make_shared<LeafRenderObjectElement>(); }
+std::shared_ptr<Element> LeafRenderObjectWidget::createElement() const {
+  return std::make_shared<LeafRenderObjectElement>();
+}
 
 // ---- SingleChildRenderObjectElement ----
 
@@ -708,7 +738,8 @@ void SingleChildRenderObjectElement::update(WidgetPtr newWidget) {
   child_ = updateChild(child_, childWidgetOf(widget()), 0);
 }
 
-void SingleChildRenderObjectElement::visitChildren(const std::function<void(Element&)>& visitor) const {
+void SingleChildRenderObjectElement::visitChildren(
+    const std::function<void(Element&)>& visitor) const {
   if (child_) visitor(*child_);
 }
 
@@ -775,7 +806,8 @@ void MultiChildRenderObjectElement::update(WidgetPtr newWidget) {
   syncRenderChildren();
 }
 
-void MultiChildRenderObjectElement::visitChildren(const std::function<void(Element&)>& visitor) const {
+void MultiChildRenderObjectElement::visitChildren(
+    const std::function<void(Element&)>& visitor) const {
   for (const auto& c : children_)
     if (!forgotten_.count(c.get())) visitor(*c);
 }
@@ -784,7 +816,8 @@ void MultiChildRenderObjectElement::forgetChild(Element& child) {
   forgotten_.insert(&child);
   // Outside an update the element is dropped at once.
   if (!syncing_) {
-    children_.erase(std::remove_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; }),
+    children_.erase(std::remove_if(children_.begin(), children_.end(),
+                                   [&](const auto& c) { return c.get() == &child; }),
                     children_.end());
     forgotten_.erase(&child);
   }

@@ -39,7 +39,9 @@ class Element : public std::enable_shared_from_this<Element> {
   BuildOwner* owner() const { return owner_; }
   ElementLifecycle lifecycle() const { return lifecycle_; }
   // Mounted: in the tree (active or waiting to be reused); false once unmounted.
-  bool mounted() const { return lifecycle_ == ElementLifecycle::active || lifecycle_ == ElementLifecycle::inactive; }
+  bool mounted() const {
+    return lifecycle_ == ElementLifecycle::active || lifecycle_ == ElementLifecycle::inactive;
+  }
   bool isActive() const { return lifecycle_ == ElementLifecycle::active; }
   bool dirty() const { return dirty_; }
 
@@ -70,8 +72,10 @@ class Element : public std::enable_shared_from_this<Element> {
   // Nearest ancestor whose widget is exactly T.
   template <class T>
   const T* findAncestorWidgetOfExactType() const {
-    for (Element* e = parent_; e; e = e->parent_)
-      if (typeid(*e->widget_) == typeid(T)) return static_cast<const T*>(e->widget_.get());
+    for (Element* e = parent_; e; e = e->parent_) {
+      const Widget& w = *e->widget_;
+      if (typeid(w) == typeid(T)) return static_cast<const T*>(&w);
+    }
     return nullptr;
   }
   // Nearest ancestor whose widget is a T or derives from it.
@@ -105,7 +109,9 @@ class Element : public std::enable_shared_from_this<Element> {
   // Walks ancestors (nearest first) until the visitor answers false.
   void visitAncestorElements(const std::function<bool(Element&)>& visitor) const;
   virtual void visitChildren(const std::function<void(Element&)>& visitor) const;
-  void visitChildElements(const std::function<void(Element&)>& visitor) const { visitChildren(visitor); }
+  void visitChildElements(const std::function<void(Element&)>& visitor) const {
+    visitChildren(visitor);
+  }
 
   // The render object of this element or of its nearest descendant that has one.
   RenderObject* findRenderObject() const;
@@ -144,10 +150,11 @@ class Element : public std::enable_shared_from_this<Element> {
   std::string toStringShort() const { return widget_ ? widget_->toStringShort() : "Element"; }
 
  protected:
-  std::shared_ptr<Element> updateChild(std::shared_ptr<Element> child, WidgetPtr newWidget, int newSlot);
-  std::vector<std::shared_ptr<Element>> updateChildren(const std::vector<std::shared_ptr<Element>>& oldChildren,
-                                                       const WidgetList& newWidgets,
-                                                       const std::set<Element*>* forgotten = nullptr);
+  std::shared_ptr<Element> updateChild(std::shared_ptr<Element> child, WidgetPtr newWidget,
+                                       int newSlot);
+  std::vector<std::shared_ptr<Element>> updateChildren(
+      const std::vector<std::shared_ptr<Element>>& oldChildren, const WidgetList& newWidgets,
+      const std::set<Element*>* forgotten = nullptr);
   std::shared_ptr<Element> inflateWidget(WidgetPtr newWidget, int slot);
   void deactivateChild(const std::shared_ptr<Element>& child);
   virtual void updateInheritance();

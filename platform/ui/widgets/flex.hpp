@@ -43,12 +43,18 @@ template <Axis kDirection>
 class LinearFlex : public MultiChildWidgetWith<LinearArgs> {
  public:
   using MultiChildWidgetWith::MultiChildWidgetWith;
-  explicit LinearFlex(WidgetList children) : MultiChildWidgetWith(LinearArgs{.children = std::move(children)}) {}
+  explicit LinearFlex(WidgetList children)
+      : MultiChildWidgetWith(LinearArgs{.children = std::move(children)}) {}
   RenderFlex::Config config() const {
-    return {kDirection, mainAxisAlignment, mainAxisSize, crossAxisAlignment, textDirection, verticalDirection, textBaseline, clipBehavior};
+    return {kDirection,    mainAxisAlignment, mainAxisSize, crossAxisAlignment,
+            textDirection, verticalDirection, textBaseline, clipBehavior};
   }
-  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override { return std::make_unique<RenderFlex>(config()); }
-  void updateRenderObject(BuildContext&, RenderObject& r) const override { static_cast<RenderFlex&>(r).setConfig(config()); }
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override {
+    return std::make_unique<RenderFlex>(config());
+  }
+  void updateRenderObject(BuildContext&, RenderObject& r) const override {
+    static_cast<RenderFlex&>(r).setConfig(config());
+  }
 };
 
 class Row : public LinearFlex<Axis::horizontal> {

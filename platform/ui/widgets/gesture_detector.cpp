@@ -23,14 +23,18 @@ class GestureDetectorState : public State<GestureDetector> {
 
   WidgetPtr build(BuildContext&) override {
     const auto& w = widget();
-    HitTestBehavior behavior = w.behavior.value_or(w.child ? HitTestBehavior::deferToChild : HitTestBehavior::translucent);
-    return make<Listener>({.onPointerDown = [this](const PointerEvent& e) { handleDown(e); }, .behavior = behavior, .child = w.child});
+    HitTestBehavior behavior =
+        w.behavior.value_or(w.child ? HitTestBehavior::deferToChild : HitTestBehavior::translucent);
+    return make<Listener>({.onPointerDown = [this](const PointerEvent& e) { handleDown(e); },
+                           .behavior = behavior,
+                           .child = w.child});
   }
 
  private:
   std::vector<GestureRecognizer*> all() const {
     std::vector<GestureRecognizer*> out;
-    for (GestureRecognizer* r : std::initializer_list<GestureRecognizer*>{tap_.get(), longPress_.get(), vertical_.get(), horizontal_.get(), pan_.get()})
+    for (GestureRecognizer* r : std::initializer_list<GestureRecognizer*>{
+             tap_.get(), longPress_.get(), vertical_.get(), horizontal_.get(), pan_.get()})
       if (r) out.push_back(r);
     return out;
   }
@@ -57,7 +61,8 @@ class GestureDetectorState : public State<GestureDetector> {
       tap_->onTap = w.onTap;
       tap_->onTapCancel = w.onTapCancel;
     }
-    ensure(longPress_, w.onLongPress || w.onLongPressStart || w.onLongPressMoveUpdate || w.onLongPressEnd || w.onLongPressUp);
+    ensure(longPress_, w.onLongPress || w.onLongPressStart || w.onLongPressMoveUpdate ||
+                           w.onLongPressEnd || w.onLongPressUp);
     if (longPress_) {
       longPress_->onLongPress = w.onLongPress;
       longPress_->onLongPressStart = w.onLongPressStart;
@@ -65,7 +70,8 @@ class GestureDetectorState : public State<GestureDetector> {
       longPress_->onLongPressEnd = w.onLongPressEnd;
       longPress_->onLongPressUp = w.onLongPressUp;
     }
-    ensure(vertical_, w.onVerticalDragDown || w.onVerticalDragStart || w.onVerticalDragUpdate || w.onVerticalDragEnd || w.onVerticalDragCancel);
+    ensure(vertical_, w.onVerticalDragDown || w.onVerticalDragStart || w.onVerticalDragUpdate ||
+                          w.onVerticalDragEnd || w.onVerticalDragCancel);
     if (vertical_) {
       vertical_->onDown = w.onVerticalDragDown;
       vertical_->onStart = w.onVerticalDragStart;
@@ -74,7 +80,8 @@ class GestureDetectorState : public State<GestureDetector> {
       vertical_->onCancel = w.onVerticalDragCancel;
       vertical_->dragStartBehavior = w.dragStartBehavior;
     }
-    ensure(horizontal_, w.onHorizontalDragDown || w.onHorizontalDragStart || w.onHorizontalDragUpdate || w.onHorizontalDragEnd ||
+    ensure(horizontal_, w.onHorizontalDragDown || w.onHorizontalDragStart ||
+                            w.onHorizontalDragUpdate || w.onHorizontalDragEnd ||
                             w.onHorizontalDragCancel);
     if (horizontal_) {
       horizontal_->onDown = w.onHorizontalDragDown;
@@ -104,6 +111,8 @@ class GestureDetectorState : public State<GestureDetector> {
 
 }  // namespace
 
-std::unique_ptr<StateBase> GestureDetector::createState() const { return std::make_unique<GestureDetectorState>(); }
+std::unique_ptr<StateBase> GestureDetector::createState() const {
+  return std::make_unique<GestureDetectorState>();
+}
 
 }  // namespace ui

@@ -19,7 +19,8 @@ std::unordered_map<const GlobalKeyBase*, Element*>& registry() {
 GlobalKeyBase::~GlobalKeyBase() { registry().erase(this); }
 
 std::string GlobalKeyBase::toString() const {
-  return debugLabel_.empty() ? fmt::format("[GlobalKey#{}]", static_cast<const void*>(this)) : "[GlobalKey " + debugLabel_ + "]";
+  return debugLabel_.empty() ? fmt::format("[GlobalKey#{}]", static_cast<const void*>(this))
+                             : "[GlobalKey " + debugLabel_ + "]";
 }
 
 Element* GlobalKeyBase::currentElement() const {

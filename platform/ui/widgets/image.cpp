@@ -16,7 +16,8 @@ AssetLoader& loaderSlot() {
   return l;
 }
 runtime::Future<BitmapPtr> decode(const std::vector<std::uint8_t>& bytes) {
-  if (!decoderSlot()) return runtime::Future<BitmapPtr>::error(runtime::StateError("no image decoder is installed"));
+  if (!decoderSlot())
+    return runtime::Future<BitmapPtr>::error(runtime::StateError("no image decoder is installed"));
   try {
     auto b = decoderSlot()(bytes);
     if (!b) throw runtime::StateError("the image could not be decoded");
@@ -40,7 +41,9 @@ AssetLoader setAssetLoader(AssetLoader l) {
 }
 
 runtime::Future<BitmapPtr> BitmapImage::load() const {
-  if (!bitmap_) return runtime::Future<BitmapPtr>::error(runtime::ArgumentError("BitmapImage without a bitmap"));
+  if (!bitmap_)
+    return runtime::Future<BitmapPtr>::error(
+        runtime::ArgumentError("BitmapImage without a bitmap"));
   return runtime::Future<BitmapPtr>::value(bitmap_);
 }
 
@@ -50,7 +53,8 @@ bool BitmapImage::equals(const ImageProvider& other) const {
 }
 
 runtime::Future<BitmapPtr> MemoryImage::load() const {
-  if (!bytes_) return runtime::Future<BitmapPtr>::error(runtime::ArgumentError("MemoryImage without bytes"));
+  if (!bytes_)
+    return runtime::Future<BitmapPtr>::error(runtime::ArgumentError("MemoryImage without bytes"));
   return decode(*bytes_);
 }
 
@@ -60,21 +64,23 @@ bool MemoryImage::equals(const ImageProvider& other) const {
 }
 
 runtime::Future<BitmapPtr> AssetImage::load() const {
-  if (!loaderSlot()) return runtime::Future<BitmapPtr>::error(runtime::StateError("no asset loader is installed"));
+  if (!loaderSlot())
+    return runtime::Future<BitmapPtr>::error(runtime::StateError("no asset loader is installed"));
   runtime::Completer<BitmapPtr> done;
-  loaderSlot()(name_).onComplete([done](const std::vector<std::uint8_t>* bytes, std::exception_ptr error) {
-    if (error) {
-      done.completeError(error);
-      return;
-    }
-    decode(*bytes).onComplete([done](const BitmapPtr* b, std::exception_ptr e) {
-      if (e) {
-        done.completeError(e);
-      } else {
-        done.complete(*b);
-      }
-    });
-  });
+  loaderSlot()(name_).onComplete(
+      [done](const std::vector<std::uint8_t>* bytes, std::exception_ptr error) {
+        if (error) {
+          done.completeError(error);
+          return;
+        }
+        decode(*bytes).onComplete([done](const BitmapPtr* b, std::exception_ptr e) {
+          if (e) {
+            done.completeError(e);
+          } else {
+            done.complete(*b);
+          }
+        });
+      });
   return done.future();
 }
 
@@ -84,11 +90,13 @@ bool AssetImage::equals(const ImageProvider& other) const {
 }
 
 std::unique_ptr<RenderObject> RawImage::createRenderObject(BuildContext&) const {
-  return std::make_unique<RenderImage>(RenderImage::Config{image, width, height, scale, color, colorBlendMode, fit, alignment, filterQuality});
+  return std::make_unique<RenderImage>(RenderImage::Config{
+      image, width, height, scale, color, colorBlendMode, fit, alignment, filterQuality});
 }
 
 void RawImage::updateRenderObject(BuildContext&, RenderObject& r) const {
-  static_cast<RenderImage&>(r).setConfig({image, width, height, scale, color, colorBlendMode, fit, alignment, filterQuality});
+  static_cast<RenderImage&>(r).setConfig(
+      {image, width, height, scale, color, colorBlendMode, fit, alignment, filterQuality});
 }
 
 std::shared_ptr<const Image> Image::bitmap(BitmapPtr b, ImageArgs a) {
@@ -96,7 +104,8 @@ std::shared_ptr<const Image> Image::bitmap(BitmapPtr b, ImageArgs a) {
   return make<Image>(std::move(a));
 }
 
-std::shared_ptr<const Image> Image::memory(std::shared_ptr<const std::vector<std::uint8_t>> bytes, ImageArgs a) {
+std::shared_ptr<const Image> Image::memory(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                           ImageArgs a) {
   a.image = std::make_shared<MemoryImage>(std::move(bytes));
   return make<Image>(std::move(a));
 }
@@ -112,7 +121,8 @@ class ImageState : public State<Image> {
  public:
   void initState() override { resolve(); }
   void didUpdateWidget(const Image& old) override {
-    bool same = old.image == widget().image || (old.image && widget().image && old.image->equals(*widget().image));
+    bool same = old.image == widget().image ||
+                (old.image && widget().image && old.image->equals(*widget().image));
     if (!same) resolve();
   }
   void dispose() override { *alive_ = false; }
@@ -120,8 +130,14 @@ class ImageState : public State<Image> {
   WidgetPtr build(BuildContext& context) override {
     const auto& w = widget();
     if (error_ && w.errorBuilder) return w.errorBuilder(context, error_);
-    return make<RawImage>({.image = bitmap_, .width = w.width, .height = w.height, .scale = w.scale, .color = w.color,
-                           .colorBlendMode = w.colorBlendMode, .fit = w.fit, .alignment = w.alignment,
+    return make<RawImage>({.image = bitmap_,
+                           .width = w.width,
+                           .height = w.height,
+                           .scale = w.scale,
+                           .color = w.color,
+                           .colorBlendMode = w.colorBlendMode,
+                           .fit = w.fit,
+                           .alignment = w.alignment,
                            .filterQuality = w.filterQuality});
   }
 

@@ -29,7 +29,8 @@ using ImageProviderPtr = std::shared_ptr<const ImageProvider>;
 
 // Decoding bytes and reading assets are installed by the layers that can do them.
 using ImageDecoder = std::function<BitmapPtr(const std::vector<std::uint8_t>& bytes)>;
-using AssetLoader = std::function<runtime::Future<std::vector<std::uint8_t>>(const std::string& name)>;
+using AssetLoader =
+    std::function<runtime::Future<std::vector<std::uint8_t>>(const std::string& name)>;
 ImageDecoder setImageDecoder(ImageDecoder decoder);
 AssetLoader setAssetLoader(AssetLoader loader);
 
@@ -48,7 +49,8 @@ class BitmapImage final : public ImageProvider {
 // Encoded bytes, decoded by the installed decoder.
 class MemoryImage final : public ImageProvider {
  public:
-  explicit MemoryImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes) : bytes_(std::move(bytes)) {}
+  explicit MemoryImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+      : bytes_(std::move(bytes)) {}
   runtime::Future<BitmapPtr> load() const override;
   bool equals(const ImageProvider& other) const override;
   std::string describe() const override { return "MemoryImage"; }
@@ -108,7 +110,8 @@ class Image : public WidgetWith<StatefulWidget, ImageArgs> {
  public:
   using WidgetWith::WidgetWith;
   static std::shared_ptr<const Image> bitmap(BitmapPtr bitmap, ImageArgs args = {});
-  static std::shared_ptr<const Image> memory(std::shared_ptr<const std::vector<std::uint8_t>> bytes, ImageArgs args = {});
+  static std::shared_ptr<const Image> memory(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                             ImageArgs args = {});
   static std::shared_ptr<const Image> asset(std::string name, ImageArgs args = {});
   std::unique_ptr<StateBase> createState() const override;
 };

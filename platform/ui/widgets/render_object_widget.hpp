@@ -76,7 +76,9 @@ class RenderObjectElement : public Element {
   virtual void removeRenderObjectChild(RenderObjectElement& child, int slot);
 
  protected:
-  const RenderObjectWidget& roWidget() const { return static_cast<const RenderObjectWidget&>(widget()); }
+  const RenderObjectWidget& roWidget() const {
+    return static_cast<const RenderObjectWidget&>(widget());
+  }
   // For the root, whose render object belongs to the binding.
   void adoptExternalRenderObject(RenderObject* ro) { renderObject_ = ro; }
   RenderObjectElement* findAncestorRenderObjectElement() const;

@@ -20,15 +20,19 @@ void IndexedStack::updateRenderObject(BuildContext&, RenderObject& r) const {
   s.setIndex(index);
 }
 
-std::shared_ptr<const Positioned> Positioned::fill(WidgetPtr child, double l, double t, double r, double b) {
-  return make<Positioned>({.left = l, .top = t, .right = r, .bottom = b, .child = std::move(child)});
+std::shared_ptr<const Positioned> Positioned::fill(WidgetPtr child, double l, double t, double r,
+                                                   double b) {
+  return make<Positioned>(
+      {.left = l, .top = t, .right = r, .bottom = b, .child = std::move(child)});
 }
 
 void Positioned::applyParentData(RenderObject& ro) const {
   auto* d = dynamic_cast<StackParentData*>(ro.parentData());
-  if (!d) throw runtime::StateError("Incorrect use of ParentDataWidget: Positioned must be a child of a Stack");
-  bool changed = d->left != left || d->top != top || d->right != right || d->bottom != bottom || d->width != width ||
-                 d->height != height;
+  if (!d)
+    throw runtime::StateError(
+        "Incorrect use of ParentDataWidget: Positioned must be a child of a Stack");
+  bool changed = d->left != left || d->top != top || d->right != right || d->bottom != bottom ||
+                 d->width != width || d->height != height;
   if (!changed) return;
   d->left = left;
   d->top = top;

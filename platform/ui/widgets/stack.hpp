@@ -51,7 +51,8 @@ class Positioned : public ChildWidgetWith<ParentDataWidget, PositionedArgs> {
  public:
   using ChildWidgetWith::ChildWidgetWith;
   // All four edges at the given distances (0: fill the stack).
-  static std::shared_ptr<const Positioned> fill(WidgetPtr child, double left = 0, double top = 0, double right = 0, double bottom = 0);
+  static std::shared_ptr<const Positioned> fill(WidgetPtr child, double left = 0, double top = 0,
+                                                double right = 0, double bottom = 0);
   void applyParentData(RenderObject& renderObject) const override;
 };
 

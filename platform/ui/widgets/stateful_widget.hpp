@@ -60,7 +60,9 @@ class State : public StateBase {
   virtual void didUpdateWidget(const W&) {}
 
  private:
-  void didUpdateWidgetBase(const StatefulWidget& old) final { didUpdateWidget(static_cast<const W&>(old)); }
+  void didUpdateWidgetBase(const StatefulWidget& old) final {
+    didUpdateWidget(static_cast<const W&>(old));
+  }
 };
 
 class StatefulWidget : public Widget {

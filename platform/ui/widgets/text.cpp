@@ -21,8 +21,8 @@ WidgetList WidgetSpan::extractFromInlineSpan(const InlineSpan& span) {
 
 bool DefaultTextStyle::updateShouldNotify(const InheritedWidget& oldWidget) const {
   auto& o = static_cast<const DefaultTextStyle&>(oldWidget);
-  return !(o.style == style) || o.textAlign != textAlign || o.softWrap != softWrap || o.overflow != overflow ||
-         o.maxLines != maxLines || o.textWidthBasis != textWidthBasis;
+  return !(o.style == style) || o.textAlign != textAlign || o.softWrap != softWrap ||
+         o.overflow != overflow || o.maxLines != maxLines || o.textWidthBasis != textWidthBasis;
 }
 
 const DefaultTextStyle& DefaultTextStyle::fallback() {
@@ -35,7 +35,9 @@ const DefaultTextStyle& DefaultTextStyle::of(BuildContext& context) {
   return d ? *d : fallback();
 }
 
-WidgetPtr DefaultTextStyle::merge(BuildContext&, DefaultTextStyleArgs args) { return make<DefaultTextStyleMerge>(std::move(args)); }
+WidgetPtr DefaultTextStyle::merge(BuildContext&, DefaultTextStyleArgs args) {
+  return make<DefaultTextStyleMerge>(std::move(args));
+}
 
 WidgetPtr DefaultTextStyleMerge::build(BuildContext& context) const {
   const DefaultTextStyle& parent = DefaultTextStyle::of(context);
@@ -68,7 +70,8 @@ void RichText::updateRenderObject(BuildContext&, RenderObject& r) const {
 
 Text::Text(std::string d, TextArgs args) : WidgetWith(std::move(args)), data(std::move(d)) {}
 
-Text::Text(RichTag, InlineSpanPtr span, TextArgs args) : WidgetWith(std::move(args)), textSpan(std::move(span)) {}
+Text::Text(RichTag, InlineSpanPtr span, TextArgs args)
+    : WidgetWith(std::move(args)), textSpan(std::move(span)) {}
 
 std::shared_ptr<const Text> Text::rich(InlineSpanPtr span, TextArgs args) {
   return std::shared_ptr<const Text>(new Text(RichTag{}, std::move(span), std::move(args)));

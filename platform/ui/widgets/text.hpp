@@ -22,7 +22,8 @@ class WidgetSpan : public PlaceholderSpan {
     TextBaseline baseline = TextBaseline::alphabetic;
     std::optional<TextStyle> style = {};
   };
-  explicit WidgetSpan(Args a) : PlaceholderSpan(a.alignment, a.baseline, std::move(a.style)), child(std::move(a.child)) {}
+  explicit WidgetSpan(Args a)
+      : PlaceholderSpan(a.alignment, a.baseline, std::move(a.style)), child(std::move(a.child)) {}
   WidgetPtr child;
   bool sameLayout(const InlineSpan& other) const override;
   // The widgets of every WidgetSpan in the tree, in text order.

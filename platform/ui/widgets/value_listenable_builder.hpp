@@ -43,7 +43,10 @@ class ValueListenableBuilder : public WidgetWith<StatefulWidget, ValueListenable
       auto& l = this->widget().valueListenable;
       if (!l) throw runtime::ArgumentError("ValueListenableBuilder needs a valueListenable");
       value_ = std::make_unique<T>(l->value());
-      handle_ = l->listen([this] { this->setState([this] { value_ = std::make_unique<T>(this->widget().valueListenable->value()); }); });
+      handle_ = l->listen([this] {
+        this->setState(
+            [this] { value_ = std::make_unique<T>(this->widget().valueListenable->value()); });
+      });
     }
     std::unique_ptr<T> value_;
     ListenerHandle handle_;

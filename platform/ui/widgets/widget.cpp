@@ -1,9 +1,9 @@
 #include "platform/ui/widgets/widget.hpp"
 
+#include <cxxabi.h>
+
 #include <cstdlib>
 #include <typeinfo>
-
-#include <cxxabi.h>
 
 namespace ui {
 

@@ -44,7 +44,8 @@ ViewConfiguration viewConfiguration() {
 
 }  // namespace
 
-WidgetsBinding::WidgetsBinding() : previous_(currentBinding), scheduler_(&SchedulerBinding::instance()) {
+WidgetsBinding::WidgetsBinding()
+    : previous_(currentBinding), scheduler_(&SchedulerBinding::instance()) {
   currentBinding = this;
   gestures_ = std::make_unique<GestureBinding>();
   pipelineOwner_ = std::make_unique<PipelineOwner>([this] { scheduleFrame(); });
@@ -52,19 +53,23 @@ WidgetsBinding::WidgetsBinding() : previous_(currentBinding), scheduler_(&Schedu
   renderView_ = std::make_unique<RenderView>(viewConfiguration());
   pipelineOwner_->setRootNode(renderView_.get());
   renderView_->prepareInitialFrame();
-  gestures_->setHitTester([this](HitTestResult& result, Offset position) { renderView_->hitTest(result, position); });
-  frameCallbackId_ = scheduler_->addPersistentFrameCallback([this](runtime::Duration) { drawFrame(); });
+  gestures_->setHitTester(
+      [this](HitTestResult& result, Offset position) { renderView_->hitTest(result, position); });
+  frameCallbackId_ =
+      scheduler_->addPersistentFrameCallback([this](runtime::Duration) { drawFrame(); });
   auto& d = PlatformDispatcher::instance();
   d.setOnMetricsChanged([this] { handleMetricsChanged(); });
   d.setOnPlatformBrightnessChanged([this] { handlePlatformBrightnessChanged(); });
-  lifecycleHandle_ = d.observeLifecycle([this](AppLifecycleState s) { handleAppLifecycleStateChanged(s); });
+  lifecycleHandle_ =
+      d.observeLifecycle([this](AppLifecycleState s) { handleAppLifecycleStateChanged(s); });
 }
 
 WidgetsBinding::~WidgetsBinding() {
   try {
     detachRootWidget();
   } catch (...) {
-    reportError({std::current_exception(), "widgets library", "while tearing down the widget tree"});
+    reportError(
+        {std::current_exception(), "widgets library", "while tearing down the widget tree"});
   }
   lifecycleHandle_.reset();
   scheduler_->removePersistentFrameCallback(frameCallbackId_);
@@ -121,7 +126,8 @@ void WidgetsBinding::drawFrame() {
 }
 
 void WidgetsBinding::addObserver(WidgetsBindingObserver* o) {
-  if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+  if (std::find(observers_.begin(), observers_.end(), o) == observers_.end())
+    observers_.push_back(o);
 }
 
 void WidgetsBinding::removeObserver(WidgetsBindingObserver* o) {
@@ -154,17 +160,23 @@ bool WidgetsBinding::handlePopRoute() {
 
 void WidgetsBinding::handleMetricsChanged() {
   renderView_->setConfiguration(viewConfiguration());
-  notify(observers_, [](WidgetsBindingObserver& o) { o.didChangeMetrics(); }, "while notifying a metrics change");
+  notify(
+      observers_, [](WidgetsBindingObserver& o) { o.didChangeMetrics(); },
+      "while notifying a metrics change");
   scheduleFrame();
 }
 
 void WidgetsBinding::handlePlatformBrightnessChanged() {
-  notify(observers_, [](WidgetsBindingObserver& o) { o.didChangePlatformBrightness(); }, "while notifying a brightness change");
+  notify(
+      observers_, [](WidgetsBindingObserver& o) { o.didChangePlatformBrightness(); },
+      "while notifying a brightness change");
   scheduleFrame();
 }
 
 void WidgetsBinding::handleAppLifecycleStateChanged(AppLifecycleState s) {
-  notify(observers_, [s](WidgetsBindingObserver& o) { o.didChangeAppLifecycleState(s); }, "while notifying a lifecycle change");
+  notify(
+      observers_, [s](WidgetsBindingObserver& o) { o.didChangeAppLifecycleState(s); },
+      "while notifying a lifecycle change");
 }
 
 void runApp(WidgetPtr app) {
