@@ -18,9 +18,11 @@
 #include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
+#include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/screenshot.hpp"
 
 extern "C" int nimbo_app_main(channels::BinaryMessenger* messenger, int argc,
                               const char* const* argv, const char* initialUrl);
@@ -32,6 +34,7 @@ struct Options {
   std::string url;
   std::string png;
   std::string fixtures = NIMBO_FIXTURES_DIR;
+  std::string assets = NIMBO_MODULE_ASSETS_DIR;
   std::vector<std::string> taps;
   double seconds = 2.0;
   bool verbose = false;
@@ -46,6 +49,7 @@ int run(const Options& options) {
   runtime::EventLoop loop(clock);
   runtime::EventLoop::Scope scope(loop);
   ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  ui::setAssetRoot(options.assets);
   // The platform side of the toolkit, owned here so it goes away in order, before the loop.
   ui::PlatformDispatcher dispatcher;
   ui::SchedulerBinding scheduler;
@@ -86,7 +90,7 @@ int run(const Options& options) {
   print("== host received");
   for (const auto& line : demo.journal()) print("  " + line);
   if (!options.png.empty()) {
-    host::writeScreenshot(options.png);
+    ui::writeScreenshot(binding, options.png);
     print("== screenshot " + options.png);
   }
   // Take the pages down while the loop they run on still exists.
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 3600.0));
   cli.add_option("--tap", options.taps, "tap the text shown on the screen (repeatable)");
   cli.add_option("--fixtures", options.fixtures, "folder of the demo host's data");
+  cli.add_option("--assets", options.assets, "folder holding the module's assets/ (its asset images)");
   cli.add_flag("--verbose", options.verbose, "show the module's debug output");
   cli.add_option("url", options.url, "the initial URL")->required();
   CLI11_PARSE(cli, argc, argv);

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/gestures/gesture_binding.hpp"
-#include "platform/ui/painting/recording_canvas.hpp"
 #include "platform/ui/rendering/render_box.hpp"
-#include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/element.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
-#include "platform/ui_raster/raster_surface.hpp"
 
 namespace host {
 namespace {
@@ -75,14 +71,6 @@ void tapAt(ui::Offset position) {
     e.down = kind == ui::PointerEventKind::down;
     gestures.handlePointerEvent(e);
   }
-}
-
-void writeScreenshot(const std::string& path) {
-  auto& view = ui::WidgetsBinding::instance().renderView();
-  const ui::Size size = view.size();
-  const double ratio = ui::PlatformDispatcher::instance().devicePixelRatio();
-  ui::renderToPng(size.width, size.height, ratio,
-                  [&](ui::Canvas& canvas) { view.lastFrame().replay(canvas); }, path);
 }
 
 }  // namespace host

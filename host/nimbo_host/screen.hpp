@@ -15,7 +15,5 @@ std::vector<std::string> visibleTexts();
 std::optional<ui::Offset> centreOfText(const std::string& text);
 // A tap at a point of the view, as the system would deliver it.
 void tapAt(ui::Offset position);
-// The current frame as a PNG at the view's pixel ratio.
-void writeScreenshot(const std::string& path);
 
 }  // namespace host

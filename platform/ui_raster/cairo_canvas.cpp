@@ -75,7 +75,167 @@ cairo_filter_t toFilter(FilterQuality q) {
   return CAIRO_FILTER_BILINEAR;
 }
 
-PatternPtr gradientPattern(const Shader& shader, double opacity, const std::optional<ColorFilter>& filter) {
+PatternPtr solidPattern(Color c) {
+  return PatternPtr(cairo_pattern_create_rgba(c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity()));
+}
+
+// The position along a gradient for an unbounded t, by the tile mode; negative: transparent.
+double tiled(TileMode mode, double t, double tile) {
+  switch (mode) {
+    case TileMode::clamp: return std::clamp(t, 0.0, 1.0);
+    case TileMode::decal: return tile < 0 || tile > 1 ? -1.0 : std::clamp(t, 0.0, 1.0);
+    case TileMode::repeated:
+    case TileMode::mirror: {
+      double k = std::floor(tile);
+      double local = std::clamp(t - k, 0.0, 1.0);
+      return mode == TileMode::mirror && std::fmod(std::abs(k), 2.0) == 1.0 ? 1 - local : local;
+    }
+  }
+  return std::clamp(t, 0.0, 1.0);
+}
+
+// Sweeps drawn pixel by pixel cover at most this many device pixels; larger ones use a mesh.
+constexpr double kMaxSweepPixels = 4.0 * 1024 * 1024;
+constexpr int kSweepTableSize = 4096;
+// Mesh slices are at most this wide (radians); the mesh interpolates colours linearly across
+// each one, which is close enough to the exact angle at this width.
+constexpr double kSweepSliceAngle = std::numbers::pi / 90;
+// More stop crossings than this (a tiny arc repeated all round) are not given edges of their own.
+constexpr std::size_t kMaxSweepEdges = 4096;
+
+// A mesh of thin wedges around the centre, each a patch whose colour runs from the colour at one
+// edge's angle to the colour at the other's. Cairo's mesh rasteriser is not exact to the pixel,
+// so this is only for sweeps too big to compute pixel by pixel.
+template <class ColorAt>
+PatternPtr sweepMesh(const SweepGradient& g, Offset c, double reach, const std::vector<double>& stops,
+                     ColorAt colorAt) {
+  const double start = g.startAngle, span = g.endAngle - g.startAngle;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  std::vector<double> edges;
+  int slices = static_cast<int>(std::ceil(kTurn / kSweepSliceAngle));
+  for (int i = 0; i <= slices; ++i) edges.push_back(kTurn * i / slices);
+  // Stops and tile seams get an edge of their own, so colours change exactly there.
+  const bool repeats = g.tileMode == TileMode::repeated || g.tileMode == TileMode::mirror;
+  double firstTile = repeats ? std::floor((0 - start) / span) : 0;
+  double lastTile = repeats ? std::floor((kTurn - start) / span) : 0;
+  if (lastTile - firstTile + 1 <= static_cast<double>(kMaxSweepEdges) / static_cast<double>(stops.size() + 1)) {
+    for (double k = firstTile; k <= lastTile; ++k) {
+      for (double st : stops) {
+        if (!std::isfinite(st)) continue;
+        bool mirrored = g.tileMode == TileMode::mirror && std::fmod(std::abs(k), 2.0) == 1.0;
+        double a = start + (k + (mirrored ? 1 - st : st)) * span;
+        if (a > 0 && a < kTurn) edges.push_back(a);
+      }
+      double seam = start + k * span;
+      if (seam > 0 && seam < kTurn) edges.push_back(seam);
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end(), [](double a, double b) { return b - a < 1e-9; }), edges.end());
+
+  PatternPtr p(cairo_pattern_create_mesh());
+  for (std::size_t i = 1; i < edges.size(); ++i) {
+    double a0 = edges[i - 1], a1 = edges[i];
+    double tileOfSlice = ((a0 + a1) / 2 - start) / span;
+    // The outer side is a chord: pushed out so the arc of radius `reach` stays inside.
+    double r = reach / std::cos((a1 - a0) / 2) + 1;
+    Color c0 = colorAt((a0 - start) / span, tileOfSlice), c1 = colorAt((a1 - start) / span, tileOfSlice);
+    cairo_mesh_pattern_begin_patch(p.get());
+    cairo_mesh_pattern_move_to(p.get(), c.dx, c.dy);
+    cairo_mesh_pattern_line_to(p.get(), c.dx + r * std::cos(a0), c.dy + r * std::sin(a0));
+    cairo_mesh_pattern_line_to(p.get(), c.dx + r * std::cos(a1), c.dy + r * std::sin(a1));
+    cairo_mesh_pattern_line_to(p.get(), c.dx, c.dy);
+    unsigned corner = 0;
+    for (Color col : {c0, c0, c1, c1})
+      cairo_mesh_pattern_set_corner_color_rgba(p.get(), corner++, col.red() / 255.0, col.green() / 255.0,
+                                               col.blue() / 255.0, col.opacity());
+    cairo_mesh_pattern_end_patch(p.get());
+  }
+  return p;
+}
+
+// Cairo has no sweep gradient. The pixels under the current path are computed one by one from
+// their angle around the centre, into an image aligned with the device pixels.
+template <class FinalColor>
+PatternPtr sweepPattern(cairo_t* cr, const Paint& paint, const SweepGradient& g, const Rect& rect,
+                        const std::vector<double>& stops, FinalColor finalColor) {
+  const double start = g.startAngle, end = g.endAngle, span = end - start;
+  if (!std::isfinite(start) || !std::isfinite(end) || !(span > 0) || !std::isfinite(span))
+    return solidPattern(finalColor(g.colors.back()));
+  Offset c = g.center.withinRect(rect);
+  if (!isFinite(c)) return {};
+  auto colorAt = [&](double t, double tile) {
+    double at = tiled(g.tileMode, t, tile);
+    return at < 0 ? Color::transparent() : finalColor(g.colorAt(at));
+  };
+
+  // Where the shape can show: the current path (with room for a stroke) within the clip.
+  double x1, y1, x2, y2;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  double grow = paint.style == PaintingStyle::stroke ? std::max(paint.strokeWidth, 1.0) * 2 + 1 : 1;
+  if (!std::isfinite(grow)) grow = 1;
+  Rect area = deviceBounds(cr, x1 - grow, y1 - grow, x2 + grow, y2 + grow);
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  area = area.intersect(deviceBounds(cr, x1, y1, x2, y2));
+  double left = std::floor(area.left), top = std::floor(area.top);
+  double w = std::ceil(area.right) - left, h = std::ceil(area.bottom) - top;
+  if (!(w > 0 && h > 0) || !std::isfinite(w * h)) return solidPattern(Color::transparent());
+
+  cairo_matrix_t toDevice;
+  cairo_get_matrix(cr, &toDevice);
+  if (w * h > kMaxSweepPixels || w > kMaxImageSide || h > kMaxImageSide) {
+    Rect user = sorted(rect).expandToInclude(Rect::fromLTRB(x1, y1, x2, y2));
+    double reach = 1;
+    for (Offset corner : {user.topLeft(), user.topRight(), user.bottomLeft(), user.bottomRight()})
+      reach = std::max(reach, (corner - c).distance());
+    return sweepMesh(g, c, std::min(reach, 1e7), stops, colorAt);
+  }
+  cairo_matrix_t toUser = toDevice;
+  if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) return {};
+
+  // Colours along one turn of the gradient, premultiplied as cairo keeps them.
+  std::vector<std::uint32_t> table(kSweepTableSize + 1);
+  for (int i = 0; i <= kSweepTableSize; ++i) {
+    Color col = finalColor(g.colorAt(static_cast<double>(i) / kSweepTableSize));
+    std::uint32_t a = static_cast<std::uint32_t>(col.alpha());
+    auto pm = [a](int v) { return (static_cast<std::uint32_t>(v) * a + 127) / 255; };
+    table[static_cast<std::size_t>(i)] = (a << 24) | (pm(col.red()) << 16) | (pm(col.green()) << 8) | pm(col.blue());
+  }
+  SurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+  if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return {};
+  cairo_surface_flush(image.get());
+  unsigned char* data = cairo_image_surface_get_data(image.get());
+  int stride = cairo_image_surface_get_stride(image.get());
+  constexpr double kTurn = 2 * std::numbers::pi;
+  for (int j = 0; j < static_cast<int>(h); ++j) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride);
+    for (int i = 0; i < static_cast<int>(w); ++i) {
+      double x = left + i + 0.5, y = top + j + 0.5;
+      cairo_matrix_transform_point(&toUser, &x, &y);
+      double angle = std::atan2(y - c.dy, x - c.dx);
+      if (angle < 0) angle += kTurn;
+      double t = tiled(g.tileMode, (angle - start) / span, (angle - start) / span);
+      std::uint32_t value = 0;  // decal beyond the arc, and a t lost to overflow
+      if (t >= 0 && t <= 1) value = table[static_cast<std::size_t>(std::lround(t * kSweepTableSize))];
+      std::memcpy(row + i, &value, 4);
+    }
+  }
+  cairo_surface_mark_dirty(image.get());
+  PatternPtr p(cairo_pattern_create_for_surface(image.get()));
+  // User space to image space: to the device, then to the image's corner.
+  cairo_matrix_t toImage, shift;
+  cairo_matrix_init_translate(&shift, -left, -top);
+  cairo_matrix_multiply(&toImage, &toDevice, &shift);
+  cairo_pattern_set_matrix(p.get(), &toImage);
+  cairo_pattern_set_filter(p.get(), CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_PAD);
+  return p;
+}
+
+PatternPtr gradientPattern(cairo_t* cr, const Paint& paint) {
+  const Shader& shader = *paint.shader;
+  const double opacity = paint.color.opacity();
+  const std::optional<ColorFilter>& filter = paint.colorFilter;
   const Gradient& g = *shader.gradient;
   const Rect rect = shader.rect;
   std::vector<double> stops = g.resolvedStops();
@@ -85,16 +245,16 @@ PatternPtr gradientPattern(const Shader& shader, double opacity, const std::opti
     return c.withOpacity(c.opacity() * opacity);
   };
   PatternPtr p;
-  if (auto* linear = dynamic_cast<const LinearGradient*>(&g)) {
+  if (auto* sweep = dynamic_cast<const SweepGradient*>(&g)) {
+    return sweepPattern(cr, paint, *sweep, rect, stops, finalColor);
+  } else if (auto* linear = dynamic_cast<const LinearGradient*>(&g)) {
     Offset a = linear->begin.withinRect(rect), b = linear->end.withinRect(rect);
     p.reset(cairo_pattern_create_linear(a.dx, a.dy, b.dx, b.dy));
   } else if (auto* radial = dynamic_cast<const RadialGradient*>(&g)) {
     Offset c = radial->center.withinRect(rect);
     double r = radial->radius * std::abs(rect.size().shortestSide());
     if (!(r > 0) || !std::isfinite(r)) {
-      Color last = finalColor(g.colors.back());
-      p.reset(cairo_pattern_create_rgba(last.red() / 255.0, last.green() / 255.0, last.blue() / 255.0, last.opacity()));
-      return p;
+      return solidPattern(finalColor(g.colors.back()));
     }
     p.reset(cairo_pattern_create_radial(c.dx, c.dy, 0, c.dx, c.dy, r));
   } else {
@@ -117,7 +277,7 @@ PatternPtr gradientPattern(const Shader& shader, double opacity, const std::opti
 
 void setSource(cairo_t* cr, const Paint& paint) {
   if (paint.shader && paint.shader->gradient && isFinite(paint.shader->rect)) {
-    if (PatternPtr pattern = gradientPattern(*paint.shader, paint.color.opacity(), paint.colorFilter)) {
+    if (PatternPtr pattern = gradientPattern(cr, paint)) {
       cairo_set_source(cr, pattern.get());
       return;
     }
@@ -233,7 +393,12 @@ struct CairoCanvas::Impl {
   template <class Build>
   void drawShape(const Paint& paint, Build build, bool stroke, cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
     if (degenerate) return;
-    if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma) && drawBlurred(paint, build, stroke, rule)) return;
+    if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma)) {
+      if (drawBlurred(paint, build, stroke, rule)) return;
+      // Too big to blur: drawn sharp, and an outer blur, which shows nothing of the shape itself,
+      // not at all.
+      if (paint.maskBlurStyle == BlurStyle::outer) return;
+    }
     cairo_save(cr);
     cairo_new_path(cr);
     build(cr);
@@ -317,6 +482,37 @@ struct CairoCanvas::Impl {
     gaussianBlurArgb32(cairo_image_surface_get_data(mask.get()), static_cast<int>(w), static_cast<int>(h),
                        cairo_image_surface_get_stride(mask.get()), sigma);
     cairo_surface_mark_dirty(mask.get());
+    if (paint.maskBlurStyle != BlurStyle::normal) {
+      // The shape once more, sharp, decides where the blur stays: solid puts the shape itself
+      // over the blur, inner keeps the blur only inside, outer only outside.
+      CairoPtr off(cairo_create(mask.get()));
+      cairo_translate(off.get(), -left, -top);
+      cairo_transform(off.get(), &m);
+      build(off.get());
+      cairo_set_fill_rule(off.get(), rule);
+      switch (paint.maskBlurStyle) {
+        case BlurStyle::solid:
+          setSource(off.get(), paint);
+          cairo_set_operator(off.get(), CAIRO_OPERATOR_SOURCE);
+          break;
+        case BlurStyle::inner:
+          cairo_set_source_rgba(off.get(), 0, 0, 0, 1);
+          cairo_set_operator(off.get(), CAIRO_OPERATOR_DEST_IN);
+          break;
+        case BlurStyle::outer:
+        case BlurStyle::normal:
+          cairo_set_source_rgba(off.get(), 0, 0, 0, 1);
+          cairo_set_operator(off.get(), CAIRO_OPERATOR_DEST_OUT);
+          break;
+      }
+      if (stroke) {
+        applyStroke(off.get(), paint);
+        cairo_stroke(off.get());
+      } else {
+        cairo_fill(off.get());
+      }
+      cairo_surface_flush(mask.get());
+    }
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, toCairoOperator(paint.blendMode));
     cairo_set_source_surface(cr, mask.get(), left, top);

@@ -119,6 +119,7 @@ void BoxDecoration::paint(Canvas& canvas, const Rect& rect) const {
   for (const auto& s : boxShadow) {
     Paint p = fillPaint(s.color);
     p.maskBlurSigma = s.blurSigma();
+    p.maskBlurStyle = s.blurStyle;
     Rect r = rect.shift(s.offset).inflate(s.spreadRadius);
     BorderRadius rad = radius;
     if (!rad.isZero() && s.spreadRadius != 0)

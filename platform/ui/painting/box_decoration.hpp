@@ -11,7 +11,6 @@
 namespace ui {
 
 enum class BoxShape { rectangle, circle };
-enum class BlurStyle { normal, solid, outer, inner };
 
 struct BoxShadow {
   Color color{0xFF000000};

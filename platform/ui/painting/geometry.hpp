@@ -232,10 +232,11 @@ struct Radius {
 };
 
 struct BorderRadius {
-  Radius topLeft;
-  Radius topRight;
-  Radius bottomLeft;
-  Radius bottomRight;
+  // Initialised, so that naming only some corners ({.topLeft = r}) leaves the others square.
+  Radius topLeft = {};
+  Radius topRight = {};
+  Radius bottomLeft = {};
+  Radius bottomRight = {};
 
   static constexpr BorderRadius zero() { return {}; }
   static constexpr BorderRadius all(Radius r) { return {r, r, r, r}; }

@@ -71,4 +71,22 @@ bool RadialGradient::equals(const Gradient& other) const {
          o->stops == stops && o->tileMode == tileMode;
 }
 
+SweepGradient::SweepGradient(Args a)
+    : center(a.center), startAngle(a.startAngle), endAngle(a.endAngle) {
+  colors = std::move(a.colors);
+  stops = std::move(a.stops);
+  tileMode = a.tileMode;
+}
+
+std::shared_ptr<const Gradient> SweepGradient::withOpacityScaled(double factor) const {
+  return std::make_shared<SweepGradient>(
+      Args{center, startAngle, endAngle, scaled(colors, factor), stops, tileMode});
+}
+
+bool SweepGradient::equals(const Gradient& other) const {
+  auto* o = dynamic_cast<const SweepGradient*>(&other);
+  return o && o->center == center && o->startAngle == startAngle && o->endAngle == endAngle &&
+         o->colors == colors && o->stops == stops && o->tileMode == tileMode;
+}
+
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 // Colour gradients that fill a rectangle.
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,26 @@ class RadialGradient final : public Gradient {
   explicit RadialGradient(Args a);
   Alignment center;
   double radius;
+  std::shared_ptr<const Gradient> withOpacityScaled(double factor) const override;
+  bool equals(const Gradient& other) const override;
+};
+
+// Colours swept around a centre, clockwise on screen from startAngle to endAngle (radians, 0
+// pointing right). Outside that arc the tile mode decides, as along a line.
+class SweepGradient final : public Gradient {
+ public:
+  struct Args {
+    Alignment center = Alignment::center();
+    double startAngle = 0.0;
+    double endAngle = 2 * std::numbers::pi;
+    std::vector<Color> colors = {};
+    std::vector<double> stops = {};
+    TileMode tileMode = TileMode::clamp;
+  };
+  explicit SweepGradient(Args a);
+  Alignment center;
+  double startAngle;
+  double endAngle;
   std::shared_ptr<const Gradient> withOpacityScaled(double factor) const override;
   bool equals(const Gradient& other) const override;
 };

@@ -32,6 +32,9 @@ enum class BlendMode {
   screen
 };
 enum class FilterQuality { none, low, medium, high };
+// What a mask blur keeps: normal blurs inside and out; solid keeps the shape sharp and blurs
+// outside it; outer draws only the blur outside the shape; inner only the blur inside it.
+enum class BlurStyle { normal, solid, outer, inner };
 
 // A gradient mapped onto a rectangle (in the coordinates of the shape being drawn).
 struct Shader {
@@ -56,6 +59,7 @@ struct Paint {
   std::optional<Shader> shader = {};
   // Gaussian blur of the shape's mask (box shadows); 0 means none.
   double maskBlurSigma = 0;
+  BlurStyle maskBlurStyle = BlurStyle::normal;
   std::optional<ColorFilter> colorFilter = {};
   FilterQuality filterQuality = FilterQuality::low;
 };

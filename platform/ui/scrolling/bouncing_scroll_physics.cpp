@@ -31,7 +31,8 @@ double BouncingScrollPhysics::frictionFactor(double overscrollFraction) {
   return 0.52 * std::pow(1 - f, 2);
 }
 
-double BouncingScrollPhysics::applyPhysicsToUserOffset(const ScrollMetrics& position, double offset) const {
+double BouncingScrollPhysics::applyPhysicsToUserOffset(const ScrollMetrics& position,
+                                                       double offset) const {
   if (!position.outOfRange() || offset == 0) return offset;
   double pastStart = std::max(position.minScrollExtent - position.pixels, 0.0);
   double pastEnd = std::max(position.pixels - position.maxScrollExtent, 0.0);
@@ -39,23 +40,27 @@ double BouncingScrollPhysics::applyPhysicsToUserOffset(const ScrollMetrics& posi
   // Moving back towards the content eases the resistance.
   bool easing = (pastStart > 0 && offset < 0) || (pastEnd > 0 && offset > 0);
   double viewport = position.viewportDimension > 0 ? position.viewportDimension : 1.0;
-  double friction = easing ? frictionFactor((past - std::abs(offset)) / viewport) : frictionFactor(past / viewport);
+  double friction = easing ? frictionFactor((past - std::abs(offset)) / viewport)
+                           : frictionFactor(past / viewport);
   double direction = offset < 0 ? -1.0 : 1.0;
   return direction * applyFriction(past, std::abs(offset), friction);
 }
 
-std::unique_ptr<Simulation> BouncingScrollPhysics::createBallisticSimulation(const ScrollMetrics& position,
-                                                                             double velocity) const {
+std::unique_ptr<Simulation> BouncingScrollPhysics::createBallisticSimulation(
+    const ScrollMetrics& position, double velocity) const {
   Tolerance tolerance = toleranceFor(position);
   if (std::abs(velocity) >= tolerance.velocity || position.outOfRange()) {
     double leading = position.minScrollExtent;
     double trailing = std::max(position.minScrollExtent, position.maxScrollExtent);
-    return std::make_unique<BouncingScrollSimulation>(spring(), position.pixels, velocity, leading, trailing, tolerance);
+    return std::make_unique<BouncingScrollSimulation>(spring(), position.pixels, velocity, leading,
+                                                      trailing, tolerance);
   }
   return nullptr;
 }
 
-SpringDescription BouncingScrollPhysics::spring() const { return SpringDescription::withDampingRatio(0.5, 100.0, 1.1); }
+SpringDescription BouncingScrollPhysics::spring() const {
+  return SpringDescription::withDampingRatio(0.5, 100.0, 1.1);
+}
 
 double BouncingScrollPhysics::minFlingVelocity() const { return 50.0 * 2.0; }
 

@@ -12,7 +12,8 @@ class BouncingScrollPhysics final : public ScrollPhysics {
   static double frictionFactor(double overscrollFraction);
   double applyPhysicsToUserOffset(const ScrollMetrics& position, double offset) const override;
   double applyBoundaryConditions(const ScrollMetrics&, double) const override { return 0; }
-  std::unique_ptr<Simulation> createBallisticSimulation(const ScrollMetrics& position, double velocity) const override;
+  std::unique_ptr<Simulation> createBallisticSimulation(const ScrollMetrics& position,
+                                                        double velocity) const override;
   SpringDescription spring() const override;
   double minFlingVelocity() const override;
   double carriedMomentum(double existingVelocity) const override;

@@ -1,9 +1,9 @@
 #include "platform/ui/scrolling/bouncing_scroll_simulation.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "platform/runtime/errors.hpp"
 
@@ -14,15 +14,19 @@ namespace {
 constexpr double kFlingDrag = 0.135;
 }  // namespace
 
-BouncingScrollSimulation::BouncingScrollSimulation(SpringDescription spring, double position, double velocity,
-                                                   double leadingExtent, double trailingExtent, Tolerance tolerance)
+BouncingScrollSimulation::BouncingScrollSimulation(SpringDescription spring, double position,
+                                                   double velocity, double leadingExtent,
+                                                   double trailingExtent, Tolerance tolerance)
     : Simulation(tolerance), leading_(leadingExtent), trailing_(trailingExtent) {
-  if (!(leadingExtent <= trailingExtent)) throw runtime::ArgumentError("leading extent after trailing extent");
+  if (!(leadingExtent <= trailingExtent))
+    throw runtime::ArgumentError("leading extent after trailing extent");
   if (position < leading_) {
-    spring_ = std::make_unique<ScrollSpringSimulation>(spring, position, leading_, velocity, tolerance);
+    spring_ =
+        std::make_unique<ScrollSpringSimulation>(spring, position, leading_, velocity, tolerance);
     springTime_ = -INFINITY;
   } else if (position > trailing_) {
-    spring_ = std::make_unique<ScrollSpringSimulation>(spring, position, trailing_, velocity, tolerance);
+    spring_ =
+        std::make_unique<ScrollSpringSimulation>(spring, position, trailing_, velocity, tolerance);
     springTime_ = -INFINITY;
   } else {
     friction_ = std::make_unique<FrictionSimulation>(kFlingDrag, position, velocity, tolerance);
@@ -30,7 +34,8 @@ BouncingScrollSimulation::BouncingScrollSimulation(SpringDescription spring, dou
     if (velocity > 0 && finalX > trailing_) {
       springTime_ = friction_->timeAtX(trailing_);
       double v = std::min(friction_->dx(springTime_), kMaxSpringTransferVelocity);
-      spring_ = std::make_unique<ScrollSpringSimulation>(spring, trailing_, trailing_, v, tolerance);
+      spring_ =
+          std::make_unique<ScrollSpringSimulation>(spring, trailing_, trailing_, v, tolerance);
     } else if (velocity < 0 && finalX < leading_) {
       springTime_ = friction_->timeAtX(leading_);
       double v = std::max(friction_->dx(springTime_), -kMaxSpringTransferVelocity);
@@ -63,7 +68,8 @@ bool BouncingScrollSimulation::isDone(double time) const {
 }
 
 std::string BouncingScrollSimulation::toString() const {
-  return fmt::format("BouncingScrollSimulation(leading: {:.1f}, trailing: {:.1f})", leading_, trailing_);
+  return fmt::format("BouncingScrollSimulation(leading: {:.1f}, trailing: {:.1f})", leading_,
+                     trailing_);
 }
 
 }  // namespace ui

@@ -13,8 +13,8 @@ class BouncingScrollSimulation : public Simulation {
   // The fastest a fling may hand over to the spring when it crosses an end.
   static constexpr double kMaxSpringTransferVelocity = 5000.0;
 
-  BouncingScrollSimulation(SpringDescription spring, double position, double velocity, double leadingExtent,
-                           double trailingExtent, Tolerance tolerance = {});
+  BouncingScrollSimulation(SpringDescription spring, double position, double velocity,
+                           double leadingExtent, double trailingExtent, Tolerance tolerance = {});
   double x(double time) const override;
   double dx(double time) const override;
   bool isDone(double time) const override;

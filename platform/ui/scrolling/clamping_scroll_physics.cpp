@@ -11,7 +11,8 @@ ScrollPhysicsPtr ClampingScrollPhysics::copyWithParent(ScrollPhysicsPtr parent) 
   return std::make_shared<ClampingScrollPhysics>(std::move(parent));
 }
 
-double ClampingScrollPhysics::applyBoundaryConditions(const ScrollMetrics& position, double value) const {
+double ClampingScrollPhysics::applyBoundaryConditions(const ScrollMetrics& position,
+                                                      double value) const {
   double pixels = position.pixels, min = position.minScrollExtent, max = position.maxScrollExtent;
   if (value < pixels && pixels <= min) return value - pixels;  // further past the start
   if (max <= pixels && pixels < value) return value - pixels;  // further past the end
@@ -20,8 +21,8 @@ double ClampingScrollPhysics::applyBoundaryConditions(const ScrollMetrics& posit
   return 0;
 }
 
-std::unique_ptr<Simulation> ClampingScrollPhysics::createBallisticSimulation(const ScrollMetrics& position,
-                                                                             double velocity) const {
+std::unique_ptr<Simulation> ClampingScrollPhysics::createBallisticSimulation(
+    const ScrollMetrics& position, double velocity) const {
   Tolerance tolerance = toleranceFor(position);
   if (position.outOfRange()) {
     bool pastEnd = position.pixels > position.maxScrollExtent;

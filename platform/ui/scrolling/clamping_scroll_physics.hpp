@@ -9,7 +9,8 @@ class ClampingScrollPhysics final : public ScrollPhysics {
   using ScrollPhysics::ScrollPhysics;
   ScrollPhysicsPtr copyWithParent(ScrollPhysicsPtr parent) const override;
   double applyBoundaryConditions(const ScrollMetrics& position, double value) const override;
-  std::unique_ptr<Simulation> createBallisticSimulation(const ScrollMetrics& position, double velocity) const override;
+  std::unique_ptr<Simulation> createBallisticSimulation(const ScrollMetrics& position,
+                                                        double velocity) const override;
   std::string name() const override { return "ClampingScrollPhysics"; }
 };
 

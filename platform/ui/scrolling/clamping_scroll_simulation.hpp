@@ -7,7 +7,8 @@ namespace ui {
 
 class ClampingScrollSimulation : public Simulation {
  public:
-  ClampingScrollSimulation(double position, double velocity, double friction = 0.015, Tolerance tolerance = {});
+  ClampingScrollSimulation(double position, double velocity, double friction = 0.015,
+                           Tolerance tolerance = {});
   double x(double time) const override;
   double dx(double time) const override;
   bool isDone(double time) const override;

@@ -1,22 +1,26 @@
 #include "platform/ui/scrolling/friction_simulation.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "platform/runtime/errors.hpp"
 
 namespace ui {
 
-FrictionSimulation::FrictionSimulation(double drag, double position, double velocity, Tolerance tolerance)
+FrictionSimulation::FrictionSimulation(double drag, double position, double velocity,
+                                       Tolerance tolerance)
     : Simulation(tolerance), drag_(drag), dragLog_(std::log(drag)), x_(position), v_(velocity) {
-  if (!(drag > 0 && drag < 1)) throw runtime::ArgumentError("friction drag must lie strictly between 0 and 1");
+  if (!(drag > 0 && drag < 1))
+    throw runtime::ArgumentError("friction drag must lie strictly between 0 and 1");
   if (!std::isfinite(position) || !std::isfinite(velocity))
     throw runtime::ArgumentError("friction needs a finite position and velocity");
 }
 
-double FrictionSimulation::x(double time) const { return x_ + v_ * (std::pow(drag_, time) - 1) / dragLog_; }
+double FrictionSimulation::x(double time) const {
+  return x_ + v_ * (std::pow(drag_, time) - 1) / dragLog_;
+}
 
 double FrictionSimulation::dx(double time) const { return v_ * std::pow(drag_, time); }
 
@@ -29,15 +33,18 @@ double FrictionSimulation::timeAtX(double x) const {
   return std::log(dragLog_ * (x - x_) / v_ + 1) / dragLog_;
 }
 
-bool FrictionSimulation::isDone(double time) const { return std::abs(dx(time)) < tolerance().velocity; }
+bool FrictionSimulation::isDone(double time) const {
+  return std::abs(dx(time)) < tolerance().velocity;
+}
 
 std::string FrictionSimulation::toString() const {
   return fmt::format("FrictionSimulation(drag: {:.3f}, x: {:.1f}, v: {:.1f})", drag_, x_, v_);
 }
 
-BoundedFrictionSimulation::BoundedFrictionSimulation(double drag, double position, double velocity, double minX,
-                                                     double maxX)
-    : FrictionSimulation(drag, std::clamp(position, std::min(minX, maxX), std::max(minX, maxX)), velocity),
+BoundedFrictionSimulation::BoundedFrictionSimulation(double drag, double position, double velocity,
+                                                     double minX, double maxX)
+    : FrictionSimulation(drag, std::clamp(position, std::min(minX, maxX), std::max(minX, maxX)),
+                         velocity),
       minX_(std::min(minX, maxX)),
       maxX_(std::max(minX, maxX)) {}
 

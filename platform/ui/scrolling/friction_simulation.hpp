@@ -27,7 +27,8 @@ class FrictionSimulation : public Simulation {
 // Friction that stops at either bound.
 class BoundedFrictionSimulation : public FrictionSimulation {
  public:
-  BoundedFrictionSimulation(double drag, double position, double velocity, double minX, double maxX);
+  BoundedFrictionSimulation(double drag, double position, double velocity, double minX,
+                            double maxX);
   double x(double time) const override;
   bool isDone(double time) const override;
 

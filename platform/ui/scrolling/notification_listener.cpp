@@ -12,7 +12,8 @@ void Notification::dispatch(Element* target) const {
     try {
       if (listener->handle(*this)) return;
     } catch (...) {
-      reportError({std::current_exception(), "widgets library", "while dispatching " + description()});
+      reportError(
+          {std::current_exception(), "widgets library", "while dispatching " + description()});
     }
   }
 }

@@ -36,7 +36,8 @@ struct NotificationListenerArgs {
 };
 
 template <class T>
-class NotificationListener : public WidgetWith<NotificationListenerBase, NotificationListenerArgs<T>> {
+class NotificationListener
+    : public WidgetWith<NotificationListenerBase, NotificationListenerArgs<T>> {
  public:
   using WidgetWith<NotificationListenerBase, NotificationListenerArgs<T>>::WidgetWith;
   bool handle(const Notification& notification) const override {

@@ -8,8 +8,8 @@ ScrollPhysicsPtr PageScrollPhysics::copyWithParent(ScrollPhysicsPtr parent) cons
   return std::make_shared<PageScrollPhysics>(std::move(parent));
 }
 
-std::unique_ptr<Simulation> PageScrollPhysics::createBallisticSimulation(const ScrollMetrics& position,
-                                                                         double velocity) const {
+std::unique_ptr<Simulation> PageScrollPhysics::createBallisticSimulation(
+    const ScrollMetrics& position, double velocity) const {
   // At an end and moving out: the parent decides (bounce or stop).
   if ((velocity <= 0 && position.pixels <= position.minScrollExtent) ||
       (velocity >= 0 && position.pixels >= position.maxScrollExtent))
@@ -26,7 +26,8 @@ std::unique_ptr<Simulation> PageScrollPhysics::createBallisticSimulation(const S
   double target = std::round(page) * extent;
   target = std::fmin(std::fmax(target, position.minScrollExtent), position.maxScrollExtent);
   if (target != position.pixels)
-    return std::make_unique<ScrollSpringSimulation>(spring(), position.pixels, target, velocity, tolerance);
+    return std::make_unique<ScrollSpringSimulation>(spring(), position.pixels, target, velocity,
+                                                    tolerance);
   return nullptr;
 }
 

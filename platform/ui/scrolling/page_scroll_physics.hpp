@@ -8,7 +8,8 @@ class PageScrollPhysics final : public ScrollPhysics {
  public:
   using ScrollPhysics::ScrollPhysics;
   ScrollPhysicsPtr copyWithParent(ScrollPhysicsPtr parent) const override;
-  std::unique_ptr<Simulation> createBallisticSimulation(const ScrollMetrics& position, double velocity) const override;
+  std::unique_ptr<Simulation> createBallisticSimulation(const ScrollMetrics& position,
+                                                        double velocity) const override;
   std::string name() const override { return "PageScrollPhysics"; }
 };
 

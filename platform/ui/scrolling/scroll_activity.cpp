@@ -9,12 +9,13 @@ namespace ui {
 
 // ---- ScrollActivity ----
 
-void ScrollActivity::dispatchScrollStartNotification(const ScrollMetrics& metrics, Element* context) {
+void ScrollActivity::dispatchScrollStartNotification(const ScrollMetrics& metrics,
+                                                     Element* context) {
   ScrollStartNotification(metrics, context).dispatch(context);
 }
 
-void ScrollActivity::dispatchScrollUpdateNotification(const ScrollMetrics& metrics, Element* context,
-                                                      double scrollDelta) {
+void ScrollActivity::dispatchScrollUpdateNotification(const ScrollMetrics& metrics,
+                                                      Element* context, double scrollDelta) {
   ScrollUpdateNotification(metrics, context, scrollDelta).dispatch(context);
 }
 
@@ -50,8 +51,10 @@ constexpr runtime::Duration kMotionStoppedDuration = runtime::milliseconds(50);
 constexpr double kBigThresholdBreakDistance = 24.0;
 }  // namespace
 
-ScrollDragController::ScrollDragController(ScrollActivityDelegate& delegate, const DragStartDetails& details,
-                                           std::function<void()> onDragCanceled, double carriedVelocity,
+ScrollDragController::ScrollDragController(ScrollActivityDelegate& delegate,
+                                           const DragStartDetails& details,
+                                           std::function<void()> onDragCanceled,
+                                           double carriedVelocity,
                                            std::optional<double> motionStartDistanceThreshold)
     : delegate_(&delegate),
       onDragCanceled_(std::move(onDragCanceled)),
@@ -63,9 +66,12 @@ ScrollDragController::ScrollDragController(ScrollActivityDelegate& delegate, con
   if (motionStartDistanceThreshold_) offsetSinceLastStop_ = 0.0;
 }
 
-bool ScrollDragController::reversed() const { return axisDirectionIsReversed(delegate_->axisDirection()); }
+bool ScrollDragController::reversed() const {
+  return axisDirectionIsReversed(delegate_->axisDirection());
+}
 
-double ScrollDragController::adjustForScrollStartThreshold(double offset, runtime::Duration timestamp) {
+double ScrollDragController::adjustForScrollStartThreshold(double offset,
+                                                           runtime::Duration timestamp) {
   if (offset == 0.0) {
     if (motionStartDistanceThreshold_ && !offsetSinceLastStop_ &&
         timestamp - lastNonStationaryTimestamp_ > kMotionStoppedDuration) {
@@ -91,7 +97,8 @@ void ScrollDragController::update(const DragUpdateDetails& details) {
   double offset = details.primaryDelta.value_or(0.0);
   if (offset != 0.0) {
     lastNonStationaryTimestamp_ = details.sourceTimeStamp;
-  } else if (retainMomentum_ && details.sourceTimeStamp - lastNonStationaryTimestamp_ > kMotionStoppedDuration) {
+  } else if (retainMomentum_ &&
+             details.sourceTimeStamp - lastNonStationaryTimestamp_ > kMotionStoppedDuration) {
     retainMomentum_ = false;
   }
   offset = adjustForScrollStartThreshold(offset, details.sourceTimeStamp);
@@ -106,7 +113,8 @@ void ScrollDragController::end(const DragEndDetails& details) {
   double velocity = -details.primaryVelocity.value_or(0.0);
   if (reversed()) velocity = -velocity;
   lastDetails_ = details;
-  if (retainMomentum_ && velocity != 0.0 && (velocity > 0) == (carriedVelocity_ > 0)) velocity += carriedVelocity_;
+  if (retainMomentum_ && velocity != 0.0 && (velocity > 0) == (carriedVelocity_ > 0))
+    velocity += carriedVelocity_;
   delegate_->goBallistic(velocity);
 }
 
@@ -125,27 +133,29 @@ void ScrollDragController::dispose() {
   if (callback) callback();
 }
 
-void DragScrollActivity::dispatchScrollStartNotification(const ScrollMetrics& metrics, Element* context) {
+void DragScrollActivity::dispatchScrollStartNotification(const ScrollMetrics& metrics,
+                                                         Element* context) {
   std::optional<DragStartDetails> d;
   if (auto* s = std::get_if<DragStartDetails>(&controller_->lastDetails())) d = *s;
   ScrollStartNotification(metrics, context, d).dispatch(context);
 }
 
-void DragScrollActivity::dispatchScrollUpdateNotification(const ScrollMetrics& metrics, Element* context,
-                                                          double scrollDelta) {
+void DragScrollActivity::dispatchScrollUpdateNotification(const ScrollMetrics& metrics,
+                                                          Element* context, double scrollDelta) {
   std::optional<DragUpdateDetails> d;
   if (auto* u = std::get_if<DragUpdateDetails>(&controller_->lastDetails())) d = *u;
   ScrollUpdateNotification(metrics, context, scrollDelta, d).dispatch(context);
 }
 
-void DragScrollActivity::dispatchOverscrollNotification(const ScrollMetrics& metrics, Element* context,
-                                                        double overscroll) {
+void DragScrollActivity::dispatchOverscrollNotification(const ScrollMetrics& metrics,
+                                                        Element* context, double overscroll) {
   std::optional<DragUpdateDetails> d;
   if (auto* u = std::get_if<DragUpdateDetails>(&controller_->lastDetails())) d = *u;
   OverscrollNotification(metrics, context, overscroll, 0.0, d).dispatch(context);
 }
 
-void DragScrollActivity::dispatchScrollEndNotification(const ScrollMetrics& metrics, Element* context) {
+void DragScrollActivity::dispatchScrollEndNotification(const ScrollMetrics& metrics,
+                                                       Element* context) {
   std::optional<DragEndDetails> d;
   if (auto* e = std::get_if<DragEndDetails>(&controller_->lastDetails())) d = *e;
   ScrollEndNotification(metrics, context, d).dispatch(context);
@@ -159,9 +169,11 @@ void DragScrollActivity::dispose() {
 // ---- Ballistic ----
 
 BallisticScrollActivity::BallisticScrollActivity(ScrollActivityDelegate& delegate,
-                                                 std::unique_ptr<Simulation> simulation, TickerProvider& vsync,
-                                                 bool shouldIgnorePointer)
-    : ScrollActivity(delegate), simulation_(std::move(simulation)), shouldIgnorePointer_(shouldIgnorePointer) {
+                                                 std::unique_ptr<Simulation> simulation,
+                                                 TickerProvider& vsync, bool shouldIgnorePointer)
+    : ScrollActivity(delegate),
+      simulation_(std::move(simulation)),
+      shouldIgnorePointer_(shouldIgnorePointer) {
   ticker_ = vsync.createTicker([this](runtime::Duration elapsed) { tick(elapsed); });
   ticker_->start().ignore();
 }
@@ -198,7 +210,8 @@ void BallisticScrollActivity::dispose() {
 // ---- Driven ----
 
 DrivenScrollActivity::DrivenScrollActivity(ScrollActivityDelegate& delegate, double from, double to,
-                                           runtime::Duration duration, const Curve& curve, TickerProvider& vsync)
+                                           runtime::Duration duration, const Curve& curve,
+                                           TickerProvider& vsync)
     : ScrollActivity(delegate), from_(from), to_(to), duration_(duration), curve_(curve.clone()) {
   ticker_ = vsync.createTicker([this](runtime::Duration elapsed) { tick(elapsed); });
   ticker_->start().ignore();

@@ -44,8 +44,10 @@ class ScrollActivity : public std::enable_shared_from_this<ScrollActivity> {
   virtual void updateDelegate(ScrollActivityDelegate& delegate) { delegate_ = &delegate; }
 
   virtual void dispatchScrollStartNotification(const ScrollMetrics& metrics, Element* context);
-  virtual void dispatchScrollUpdateNotification(const ScrollMetrics& metrics, Element* context, double scrollDelta);
-  virtual void dispatchOverscrollNotification(const ScrollMetrics& metrics, Element* context, double overscroll);
+  virtual void dispatchScrollUpdateNotification(const ScrollMetrics& metrics, Element* context,
+                                                double scrollDelta);
+  virtual void dispatchOverscrollNotification(const ScrollMetrics& metrics, Element* context,
+                                              double overscroll);
   virtual void dispatchScrollEndNotification(const ScrollMetrics& metrics, Element* context);
 
   // The content or viewport changed size.
@@ -108,7 +110,8 @@ class Drag {
 
 // Turns drag updates into position changes, with the physics' start threshold and momentum
 // carried over from an interrupted fling.
-class ScrollDragController final : public Drag, public std::enable_shared_from_this<ScrollDragController> {
+class ScrollDragController final : public Drag,
+                                   public std::enable_shared_from_this<ScrollDragController> {
  public:
   ScrollDragController(ScrollActivityDelegate& delegate, const DragStartDetails& details,
                        std::function<void()> onDragCanceled, double carriedVelocity,
@@ -139,11 +142,14 @@ class ScrollDragController final : public Drag, public std::enable_shared_from_t
 
 class DragScrollActivity final : public ScrollActivity {
  public:
-  DragScrollActivity(ScrollActivityDelegate& delegate, std::shared_ptr<ScrollDragController> controller)
+  DragScrollActivity(ScrollActivityDelegate& delegate,
+                     std::shared_ptr<ScrollDragController> controller)
       : ScrollActivity(delegate), controller_(std::move(controller)) {}
   void dispatchScrollStartNotification(const ScrollMetrics& metrics, Element* context) override;
-  void dispatchScrollUpdateNotification(const ScrollMetrics& metrics, Element* context, double scrollDelta) override;
-  void dispatchOverscrollNotification(const ScrollMetrics& metrics, Element* context, double overscroll) override;
+  void dispatchScrollUpdateNotification(const ScrollMetrics& metrics, Element* context,
+                                        double scrollDelta) override;
+  void dispatchOverscrollNotification(const ScrollMetrics& metrics, Element* context,
+                                      double overscroll) override;
   void dispatchScrollEndNotification(const ScrollMetrics& metrics, Element* context) override;
   bool shouldIgnorePointer() const override { return true; }
   bool isScrolling() const override { return true; }
@@ -183,8 +189,8 @@ class BallisticScrollActivity final : public ScrollActivity {
 // completes when it ends, whether it reached the target or was interrupted.
 class DrivenScrollActivity final : public ScrollActivity {
  public:
-  DrivenScrollActivity(ScrollActivityDelegate& delegate, double from, double to, runtime::Duration duration,
-                       const Curve& curve, TickerProvider& vsync);
+  DrivenScrollActivity(ScrollActivityDelegate& delegate, double from, double to,
+                       runtime::Duration duration, const Curve& curve, TickerProvider& vsync);
   ~DrivenScrollActivity() override;
   runtime::Future<void> done() const { return completer_.future(); }
   bool shouldIgnorePointer() const override { return true; }

@@ -1,15 +1,16 @@
 #include "platform/ui/scrolling/scroll_controller.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "platform/runtime/errors.hpp"
 
 namespace ui {
 
-ScrollController::ScrollController(double initialScrollOffset, bool keepScrollOffset, std::string debugLabel)
+ScrollController::ScrollController(double initialScrollOffset, bool keepScrollOffset,
+                                   std::string debugLabel)
     : initialScrollOffset_(std::isfinite(initialScrollOffset) ? initialScrollOffset : 0.0),
       keepScrollOffset_(keepScrollOffset),
       debugLabel_(std::move(debugLabel)) {}
@@ -19,13 +20,17 @@ ScrollController::~ScrollController() {
 }
 
 ScrollPosition& ScrollController::position() const {
-  if (positions_.empty()) throw runtime::StateError("ScrollController not attached to any scroll views.");
-  if (positions_.size() > 1) throw runtime::StateError("ScrollController attached to multiple scroll views.");
+  if (positions_.empty())
+    throw runtime::StateError("ScrollController not attached to any scroll views.");
+  if (positions_.size() > 1)
+    throw runtime::StateError("ScrollController attached to multiple scroll views.");
   return *positions_.front();
 }
 
-runtime::Future<void> ScrollController::animateTo(double offset, runtime::Duration duration, const Curve& curve) {
-  if (positions_.empty()) throw runtime::StateError("ScrollController not attached to any scroll views.");
+runtime::Future<void> ScrollController::animateTo(double offset, runtime::Duration duration,
+                                                  const Curve& curve) {
+  if (positions_.empty())
+    throw runtime::StateError("ScrollController not attached to any scroll views.");
   std::vector<runtime::Future<void>> runs;
   auto copy = positions_;
   for (auto* p : copy) runs.push_back(p->animateTo(offset, duration, curve));
@@ -39,7 +44,8 @@ runtime::Future<void> ScrollController::animateTo(double offset, runtime::Durati
 }
 
 void ScrollController::jumpTo(double value) {
-  if (positions_.empty()) throw runtime::StateError("ScrollController not attached to any scroll views.");
+  if (positions_.empty())
+    throw runtime::StateError("ScrollController not attached to any scroll views.");
   auto copy = positions_;
   for (auto* p : copy) p->jumpTo(value);
 }
@@ -53,7 +59,8 @@ void ScrollController::attach(ScrollPosition& position) {
 }
 
 void ScrollController::detach(ScrollPosition& position) {
-  auto it = std::find_if(attached_.begin(), attached_.end(), [&](const Attached& a) { return a.position == &position; });
+  auto it = std::find_if(attached_.begin(), attached_.end(),
+                         [&](const Attached& a) { return a.position == &position; });
   if (it != attached_.end()) {
     position.removeListener(it->listener);
     attached_.erase(it);
@@ -61,11 +68,10 @@ void ScrollController::detach(ScrollPosition& position) {
   positions_.erase(std::remove(positions_.begin(), positions_.end(), &position), positions_.end());
 }
 
-std::unique_ptr<ScrollPosition> ScrollController::createScrollPosition(ScrollPhysicsPtr physics,
-                                                                       ScrollContext& context,
-                                                                       ScrollPosition* oldPosition) {
-  return std::make_unique<ScrollPosition>(std::move(physics), context, initialScrollOffset_, keepScrollOffset_,
-                                          oldPosition, debugLabel_);
+std::unique_ptr<ScrollPosition> ScrollController::createScrollPosition(
+    ScrollPhysicsPtr physics, ScrollContext& context, ScrollPosition* oldPosition) {
+  return std::make_unique<ScrollPosition>(std::move(physics), context, initialScrollOffset_,
+                                          keepScrollOffset_, oldPosition, debugLabel_);
 }
 
 void ScrollController::dispose() {
@@ -78,8 +84,10 @@ void ScrollController::dispose() {
 std::string ScrollController::toString() const {
   std::string label = debugLabel_.empty() ? "" : "#" + debugLabel_ + ", ";
   if (positions_.empty()) return "ScrollController(" + label + "no clients)";
-  if (positions_.size() > 1) return fmt::format("ScrollController({}{} clients)", label, positions_.size());
-  return fmt::format("ScrollController({}one client, offset {:.1f})", label, positions_.front()->pixels());
+  if (positions_.size() > 1)
+    return fmt::format("ScrollController({}{} clients)", label, positions_.size());
+  return fmt::format("ScrollController({}one client, offset {:.1f})", label,
+                     positions_.front()->pixels());
 }
 
 }  // namespace ui

@@ -32,7 +32,8 @@ class ScrollController : public ChangeNotifier {
   double offset() const { return position().pixels(); }
 
   // Animates every attached position; completes when all have finished.
-  runtime::Future<void> animateTo(double offset, runtime::Duration duration, const Curve& curve = Curves::ease);
+  runtime::Future<void> animateTo(double offset, runtime::Duration duration,
+                                  const Curve& curve = Curves::ease);
   void jumpTo(double value);
 
   // A Scrollable showing this controller registers its position here, and removes it before it
@@ -40,7 +41,8 @@ class ScrollController : public ChangeNotifier {
   void attach(ScrollPosition& position);
   void detach(ScrollPosition& position);
   // Makes the position for a Scrollable (subclasses make their own kinds).
-  virtual std::unique_ptr<ScrollPosition> createScrollPosition(ScrollPhysicsPtr physics, ScrollContext& context,
+  virtual std::unique_ptr<ScrollPosition> createScrollPosition(ScrollPhysicsPtr physics,
+                                                               ScrollContext& context,
                                                                ScrollPosition* oldPosition);
 
   // Detaches from every position; the controller cannot be used afterwards.

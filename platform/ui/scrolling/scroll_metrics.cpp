@@ -1,8 +1,8 @@
 #include "platform/ui/scrolling/scroll_metrics.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -18,8 +18,8 @@ double ScrollMetrics::extentInside() const {
 double ScrollMetrics::extentAfter() const { return std::max(maxScrollExtent - pixels, 0.0); }
 
 std::string ScrollMetrics::toString() const {
-  return fmt::format("ScrollMetrics({:.1f} in [{:.1f}..{:.1f}], viewport {:.1f})", pixels, minScrollExtent,
-                     maxScrollExtent, viewportDimension);
+  return fmt::format("ScrollMetrics({:.1f} in [{:.1f}..{:.1f}], viewport {:.1f})", pixels,
+                     minScrollExtent, maxScrollExtent, viewportDimension);
 }
 
 }  // namespace ui

@@ -17,7 +17,8 @@ class ViewportNotificationBoundary {
 
 class ScrollNotification : public Notification {
  public:
-  ScrollNotification(ScrollMetrics metrics, Element* context) : metrics(metrics), context(context) {}
+  ScrollNotification(ScrollMetrics metrics, Element* context)
+      : metrics(metrics), context(context) {}
   ScrollMetrics metrics;
   // The Scrollable's element (what a listener may look things up from).
   Element* context;
@@ -34,7 +35,8 @@ class ScrollNotification : public Notification {
 
 class ScrollStartNotification : public ScrollNotification {
  public:
-  ScrollStartNotification(ScrollMetrics m, Element* c, std::optional<DragStartDetails> drag = std::nullopt)
+  ScrollStartNotification(ScrollMetrics m, Element* c,
+                          std::optional<DragStartDetails> drag = std::nullopt)
       : ScrollNotification(m, c), dragDetails(drag) {}
   std::optional<DragStartDetails> dragDetails;
   std::string description() const override { return "ScrollStartNotification"; }
@@ -65,7 +67,8 @@ class OverscrollNotification : public ScrollNotification {
 
 class ScrollEndNotification : public ScrollNotification {
  public:
-  ScrollEndNotification(ScrollMetrics m, Element* c, std::optional<DragEndDetails> drag = std::nullopt)
+  ScrollEndNotification(ScrollMetrics m, Element* c,
+                        std::optional<DragEndDetails> drag = std::nullopt)
       : ScrollNotification(m, c), dragDetails(drag) {}
   std::optional<DragEndDetails> dragDetails;
   std::string description() const override { return "ScrollEndNotification"; }

@@ -25,9 +25,11 @@ double ScrollPhysics::applyBoundaryConditions(const ScrollMetrics& position, dou
   return parent_ ? parent_->applyBoundaryConditions(position, value) : 0.0;
 }
 
-double ScrollPhysics::adjustPositionForNewDimensions(const ScrollMetrics& oldPosition, const ScrollMetrics& newPosition,
+double ScrollPhysics::adjustPositionForNewDimensions(const ScrollMetrics& oldPosition,
+                                                     const ScrollMetrics& newPosition,
                                                      bool isScrolling, double velocity) const {
-  if (parent_) return parent_->adjustPositionForNewDimensions(oldPosition, newPosition, isScrolling, velocity);
+  if (parent_)
+    return parent_->adjustPositionForNewDimensions(oldPosition, newPosition, isScrolling, velocity);
   return newPosition.pixels;
 }
 
@@ -41,12 +43,19 @@ SpringDescription ScrollPhysics::spring() const {
 }
 
 Tolerance ScrollPhysics::toleranceFor(const ScrollMetrics& metrics) const {
-  return parent_ ? parent_->toleranceFor(metrics) : Tolerance::forDevicePixelRatio(metrics.devicePixelRatio);
+  return parent_ ? parent_->toleranceFor(metrics)
+                 : Tolerance::forDevicePixelRatio(metrics.devicePixelRatio);
 }
 
-double ScrollPhysics::minFlingDistance() const { return parent_ ? parent_->minFlingDistance() : kTouchSlop; }
-double ScrollPhysics::minFlingVelocity() const { return parent_ ? parent_->minFlingVelocity() : kMinFlingVelocity; }
-double ScrollPhysics::maxFlingVelocity() const { return parent_ ? parent_->maxFlingVelocity() : kMaxFlingVelocity; }
+double ScrollPhysics::minFlingDistance() const {
+  return parent_ ? parent_->minFlingDistance() : kTouchSlop;
+}
+double ScrollPhysics::minFlingVelocity() const {
+  return parent_ ? parent_->minFlingVelocity() : kMinFlingVelocity;
+}
+double ScrollPhysics::maxFlingVelocity() const {
+  return parent_ ? parent_->maxFlingVelocity() : kMaxFlingVelocity;
+}
 double ScrollPhysics::carriedMomentum(double existingVelocity) const {
   return parent_ ? parent_->carriedMomentum(existingVelocity) : 0.0;
 }
@@ -78,10 +87,11 @@ ScrollPhysicsPtr RangeMaintainingScrollPhysics::copyWithParent(ScrollPhysicsPtr 
   return std::make_shared<RangeMaintainingScrollPhysics>(std::move(parent));
 }
 
-double RangeMaintainingScrollPhysics::adjustPositionForNewDimensions(const ScrollMetrics& oldPosition,
-                                                                     const ScrollMetrics& newPosition,
-                                                                     bool isScrolling, double velocity) const {
-  double pixels = ScrollPhysics::adjustPositionForNewDimensions(oldPosition, newPosition, isScrolling, velocity);
+double RangeMaintainingScrollPhysics::adjustPositionForNewDimensions(
+    const ScrollMetrics& oldPosition, const ScrollMetrics& newPosition, bool isScrolling,
+    double velocity) const {
+  double pixels = ScrollPhysics::adjustPositionForNewDimensions(oldPosition, newPosition,
+                                                                isScrolling, velocity);
   // A moving position settles by itself; an overscroll that was already there and whose range
   // did not change stays (it is springing back).
   if (isScrolling || !newPosition.outOfRange()) return pixels;
@@ -89,7 +99,8 @@ double RangeMaintainingScrollPhysics::adjustPositionForNewDimensions(const Scrol
                    oldPosition.maxScrollExtent == newPosition.maxScrollExtent &&
                    oldPosition.viewportDimension == newPosition.viewportDimension;
   if (sameRange && oldPosition.outOfRange()) return pixels;
-  return std::clamp(pixels, newPosition.minScrollExtent, std::max(newPosition.minScrollExtent, newPosition.maxScrollExtent));
+  return std::clamp(pixels, newPosition.minScrollExtent,
+                    std::max(newPosition.minScrollExtent, newPosition.maxScrollExtent));
 }
 
 }  // namespace ui

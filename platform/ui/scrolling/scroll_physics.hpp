@@ -24,7 +24,9 @@ class ScrollPhysics {
 
   const ScrollPhysicsPtr& parent() const { return parent_; }
   // This chain with `ancestor` appended after its last link.
-  ScrollPhysicsPtr applyTo(const ScrollPhysicsPtr& ancestor) const { return copyWithParent(buildParent(ancestor)); }
+  ScrollPhysicsPtr applyTo(const ScrollPhysicsPtr& ancestor) const {
+    return copyWithParent(buildParent(ancestor));
+  }
   ScrollPhysicsPtr buildParent(const ScrollPhysicsPtr& ancestor) const {
     return parent_ ? parent_->applyTo(ancestor) : ancestor;
   }
@@ -38,11 +40,13 @@ class ScrollPhysics {
   // The part of a move to `value` that is refused (overscroll); 0 when it is allowed whole.
   virtual double applyBoundaryConditions(const ScrollMetrics& position, double value) const;
   // The offset to take after the content or viewport changed size.
-  virtual double adjustPositionForNewDimensions(const ScrollMetrics& oldPosition, const ScrollMetrics& newPosition,
-                                                bool isScrolling, double velocity) const;
+  virtual double adjustPositionForNewDimensions(const ScrollMetrics& oldPosition,
+                                                const ScrollMetrics& newPosition, bool isScrolling,
+                                                double velocity) const;
   // The motion after a release at `velocity` (pixels per second, towards larger offsets);
   // nothing to come to rest at once.
-  virtual std::unique_ptr<Simulation> createBallisticSimulation(const ScrollMetrics& position, double velocity) const;
+  virtual std::unique_ptr<Simulation> createBallisticSimulation(const ScrollMetrics& position,
+                                                                double velocity) const;
 
   virtual SpringDescription spring() const;
   virtual Tolerance toleranceFor(const ScrollMetrics& metrics) const;
@@ -89,8 +93,9 @@ class RangeMaintainingScrollPhysics final : public ScrollPhysics {
  public:
   using ScrollPhysics::ScrollPhysics;
   ScrollPhysicsPtr copyWithParent(ScrollPhysicsPtr parent) const override;
-  double adjustPositionForNewDimensions(const ScrollMetrics& oldPosition, const ScrollMetrics& newPosition,
-                                        bool isScrolling, double velocity) const override;
+  double adjustPositionForNewDimensions(const ScrollMetrics& oldPosition,
+                                        const ScrollMetrics& newPosition, bool isScrolling,
+                                        double velocity) const override;
   std::string name() const override { return "RangeMaintainingScrollPhysics"; }
 };
 

@@ -1,8 +1,8 @@
 #include "platform/ui/scrolling/scroll_position.hpp"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
@@ -11,8 +11,9 @@
 
 namespace ui {
 
-ScrollPosition::ScrollPosition(ScrollPhysicsPtr physics, ScrollContext& context, std::optional<double> initialPixels,
-                               bool keepScrollOffset, ScrollPosition* oldPosition, std::string debugLabel)
+ScrollPosition::ScrollPosition(ScrollPhysicsPtr physics, ScrollContext& context,
+                               std::optional<double> initialPixels, bool keepScrollOffset,
+                               ScrollPosition* oldPosition, std::string debugLabel)
     : physics_(physics ? std::move(physics) : ScrollPhysics::platformDefault()),
       context_(&context),
       keepScrollOffset_(keepScrollOffset),
@@ -37,8 +38,8 @@ void ScrollPosition::setPhysics(ScrollPhysicsPtr physics) {
 }
 
 ScrollMetrics ScrollPosition::metrics() const {
-  return {minScrollExtent(), maxScrollExtent(), pixels(), viewportDimension(), axisDirection(),
-          context_->devicePixelRatio()};
+  return {minScrollExtent(),   maxScrollExtent(), pixels(),
+          viewportDimension(), axisDirection(),   context_->devicePixelRatio()};
 }
 
 double ScrollPosition::applyBoundaryConditions(double value) const {
@@ -90,13 +91,16 @@ void ScrollPosition::jumpTo(double value) {
   goBallistic(0.0);
 }
 
-runtime::Future<void> ScrollPosition::animateTo(double to, runtime::Duration duration, const Curve& curve) {
+runtime::Future<void> ScrollPosition::animateTo(double to, runtime::Duration duration,
+                                                const Curve& curve) {
   if (!std::isfinite(to)) throw runtime::ArgumentError("animateTo needs a finite offset");
-  if (nearEqual(to, pixels(), physics_->toleranceFor(metrics()).distance) || duration <= runtime::Duration(0)) {
+  if (nearEqual(to, pixels(), physics_->toleranceFor(metrics()).distance) ||
+      duration <= runtime::Duration(0)) {
     jumpTo(to);
     return runtime::Future<void>::value();
   }
-  auto activity = std::make_shared<DrivenScrollActivity>(*this, pixels(), to, duration, curve, context_->vsync());
+  auto activity = std::make_shared<DrivenScrollActivity>(*this, pixels(), to, duration, curve,
+                                                         context_->vsync());
   auto done = activity->done();
   beginActivity(activity);
   return done;
@@ -123,9 +127,9 @@ bool ScrollPosition::applyContentDimensions(double minScrollExtent, double maxSc
   if (!std::isfinite(maxScrollExtent)) maxScrollExtent = minScrollExtent;
   if (maxScrollExtent < minScrollExtent) maxScrollExtent = minScrollExtent;
   Axis axisNow = axis();
-  if (!minScrollExtent_ || !nearEqual(*minScrollExtent_, minScrollExtent, 1e-10) || !maxScrollExtent_ ||
-      !nearEqual(*maxScrollExtent_, maxScrollExtent, 1e-10) || didChangeViewportDimensionOrReceiveCorrection_ ||
-      lastAxis_ != axisNow) {
+  if (!minScrollExtent_ || !nearEqual(*minScrollExtent_, minScrollExtent, 1e-10) ||
+      !maxScrollExtent_ || !nearEqual(*maxScrollExtent_, maxScrollExtent, 1e-10) ||
+      didChangeViewportDimensionOrReceiveCorrection_ || lastAxis_ != axisNow) {
     minScrollExtent_ = minScrollExtent;
     maxScrollExtent_ = maxScrollExtent;
     lastAxis_ = axisNow;
@@ -133,7 +137,8 @@ bool ScrollPosition::applyContentDimensions(double minScrollExtent, double maxSc
     if (haveDimensions_) current = metrics();
     didChangeViewportDimensionOrReceiveCorrection_ = false;
     pendingDimensions_ = true;
-    if (haveDimensions_ && lastMetrics_ && !correctForNewDimensions(*lastMetrics_, *current)) return false;
+    if (haveDimensions_ && lastMetrics_ && !correctForNewDimensions(*lastMetrics_, *current))
+      return false;
     haveDimensions_ = true;
   }
   if (pendingDimensions_) {
@@ -144,9 +149,10 @@ bool ScrollPosition::applyContentDimensions(double minScrollExtent, double maxSc
   return true;
 }
 
-bool ScrollPosition::correctForNewDimensions(const ScrollMetrics& oldPosition, const ScrollMetrics& newPosition) {
-  double newPixels = physics_->adjustPositionForNewDimensions(oldPosition, newPosition, activity_->isScrolling(),
-                                                              activity_->velocity());
+bool ScrollPosition::correctForNewDimensions(const ScrollMetrics& oldPosition,
+                                             const ScrollMetrics& newPosition) {
+  double newPixels = physics_->adjustPositionForNewDimensions(
+      oldPosition, newPosition, activity_->isScrolling(), activity_->velocity());
   if (std::isfinite(newPixels) && newPixels != pixels()) {
     correctPixels(newPixels);
     return false;
@@ -183,7 +189,8 @@ void ScrollPosition::applyUserOffset(double delta) {
   setPixels(pixels() - physics_->applyPhysicsToUserOffset(metrics(), delta));
 }
 
-std::shared_ptr<ScrollHoldController> ScrollPosition::hold(std::function<void()> holdCancelCallback) {
+std::shared_ptr<ScrollHoldController> ScrollPosition::hold(
+    std::function<void()> holdCancelCallback) {
   double previousVelocity = activity_ ? activity_->velocity() : 0.0;
   auto holdActivity = std::make_shared<HoldScrollActivity>(*this, std::move(holdCancelCallback));
   beginActivity(holdActivity);
@@ -191,10 +198,12 @@ std::shared_ptr<ScrollHoldController> ScrollPosition::hold(std::function<void()>
   return holdActivity;
 }
 
-std::shared_ptr<Drag> ScrollPosition::drag(const DragStartDetails& details, std::function<void()> dragCancelCallback) {
-  auto controller = std::make_shared<ScrollDragController>(
-      *this, details, std::move(dragCancelCallback), physics_->carriedMomentum(heldPreviousVelocity_),
-      physics_->dragStartDistanceMotionThreshold());
+std::shared_ptr<Drag> ScrollPosition::drag(const DragStartDetails& details,
+                                           std::function<void()> dragCancelCallback) {
+  auto controller =
+      std::make_shared<ScrollDragController>(*this, details, std::move(dragCancelCallback),
+                                             physics_->carriedMomentum(heldPreviousVelocity_),
+                                             physics_->dragStartDistanceMotionThreshold());
   beginActivity(std::make_shared<DragScrollActivity>(*this, controller));
   currentDrag_ = controller;
   return controller;
@@ -204,10 +213,12 @@ void ScrollPosition::goIdle() { beginActivity(std::make_shared<IdleScrollActivit
 
 void ScrollPosition::goBallistic(double velocity) {
   std::unique_ptr<Simulation> simulation;
-  if (haveDimensions_ && std::isfinite(velocity)) simulation = physics_->createBallisticSimulation(metrics(), velocity);
+  if (haveDimensions_ && std::isfinite(velocity))
+    simulation = physics_->createBallisticSimulation(metrics(), velocity);
   if (simulation) {
     bool ignore = activity_ ? activity_->shouldIgnorePointer() : true;
-    beginActivity(std::make_shared<BallisticScrollActivity>(*this, std::move(simulation), context_->vsync(), ignore));
+    beginActivity(std::make_shared<BallisticScrollActivity>(*this, std::move(simulation),
+                                                            context_->vsync(), ignore));
   } else {
     goIdle();
   }
@@ -227,25 +238,30 @@ void ScrollPosition::beginActivity(std::shared_ptr<ScrollActivity> next) {
   }
   heldPreviousVelocity_ = 0.0;
   activity_ = std::move(next);
-  if (oldIgnorePointer != activity_->shouldIgnorePointer()) context_->setIgnorePointer(activity_->shouldIgnorePointer());
+  if (oldIgnorePointer != activity_->shouldIgnorePointer())
+    context_->setIgnorePointer(activity_->shouldIgnorePointer());
   if (!isDisposed()) isScrolling_.setValue(activity_->isScrolling());
   if (!wasScrolling && activity_->isScrolling()) didStartScroll();
 }
 
 void ScrollPosition::didStartScroll() {
-  if (activity_) activity_->dispatchScrollStartNotification(metrics(), context_->notificationContext());
+  if (activity_)
+    activity_->dispatchScrollStartNotification(metrics(), context_->notificationContext());
 }
 
 void ScrollPosition::didUpdateScrollPositionBy(double delta) {
-  if (activity_) activity_->dispatchScrollUpdateNotification(metrics(), context_->notificationContext(), delta);
+  if (activity_)
+    activity_->dispatchScrollUpdateNotification(metrics(), context_->notificationContext(), delta);
 }
 
 void ScrollPosition::didEndScroll() {
-  if (activity_) activity_->dispatchScrollEndNotification(metrics(), context_->notificationContext());
+  if (activity_)
+    activity_->dispatchScrollEndNotification(metrics(), context_->notificationContext());
 }
 
 void ScrollPosition::didOverscrollBy(double value) {
-  if (activity_) activity_->dispatchOverscrollNotification(metrics(), context_->notificationContext(), value);
+  if (activity_)
+    activity_->dispatchOverscrollNotification(metrics(), context_->notificationContext(), value);
 }
 
 void ScrollPosition::didUpdateScrollDirection(ScrollDirection direction) {
@@ -291,9 +307,10 @@ void ScrollPosition::dispose() {
 
 std::string ScrollPosition::toString() const {
   std::string label = debugLabel_.empty() ? "" : "#" + debugLabel_ + ", ";
-  return fmt::format("ScrollPosition({}offset: {:.1f}, range: {:.1f}..{:.1f}, viewport: {:.1f}, {}, {})", label,
-                     pixels(), minScrollExtent(), maxScrollExtent(), viewportDimension(),
-                     activity_ ? activity_->name() : "no activity", physics_->describeChain());
+  return fmt::format(
+      "ScrollPosition({}offset: {:.1f}, range: {:.1f}..{:.1f}, viewport: {:.1f}, {}, {})", label,
+      pixels(), minScrollExtent(), maxScrollExtent(), viewportDimension(),
+      activity_ ? activity_->name() : "no activity", physics_->describeChain());
 }
 
 }  // namespace ui

@@ -23,8 +23,9 @@ class ScrollPosition : public ChangeNotifier, public ScrollActivityDelegate {
  public:
   // initialPixels: the offset until the first layout (none: 0). An old position hands over its
   // offset, extents and activity.
-  ScrollPosition(ScrollPhysicsPtr physics, ScrollContext& context, std::optional<double> initialPixels = 0.0,
-                 bool keepScrollOffset = true, ScrollPosition* oldPosition = nullptr, std::string debugLabel = {});
+  ScrollPosition(ScrollPhysicsPtr physics, ScrollContext& context,
+                 std::optional<double> initialPixels = 0.0, bool keepScrollOffset = true,
+                 ScrollPosition* oldPosition = nullptr, std::string debugLabel = {});
   ~ScrollPosition() override;
 
   const ScrollPhysicsPtr& physics() const { return physics_; }
@@ -37,7 +38,9 @@ class ScrollPosition : public ChangeNotifier, public ScrollActivityDelegate {
   // ---- metrics ----
   bool hasPixels() const { return pixels_.has_value(); }
   double pixels() const { return pixels_.value_or(0.0); }
-  bool hasContentDimensions() const { return minScrollExtent_.has_value() && maxScrollExtent_.has_value(); }
+  bool hasContentDimensions() const {
+    return minScrollExtent_.has_value() && maxScrollExtent_.has_value();
+  }
   double minScrollExtent() const { return minScrollExtent_.value_or(0.0); }
   double maxScrollExtent() const { return maxScrollExtent_.value_or(0.0); }
   bool hasViewportDimension() const { return viewportDimension_.has_value(); }
@@ -64,13 +67,14 @@ class ScrollPosition : public ChangeNotifier, public ScrollActivityDelegate {
   // Ends any activity and moves straight to value, with start, update and end notifications.
   void jumpTo(double value);
   // Animates to `to`; the future completes when the animation ends or is interrupted.
-  runtime::Future<void> animateTo(double to, runtime::Duration duration, const Curve& curve = Curves::ease);
+  runtime::Future<void> animateTo(double to, runtime::Duration duration,
+                                  const Curve& curve = Curves::ease);
   // Moves to `to`, animated when a duration is given.
   runtime::Future<void> moveTo(double to, std::optional<runtime::Duration> duration = std::nullopt,
                                const Curve& curve = Curves::ease);
 
   // ---- the viewport's reports (during layout); false asks for another layout pass ----
-  bool applyViewportDimension(double viewportDimension);
+  virtual bool applyViewportDimension(double viewportDimension);
   bool applyContentDimensions(double minScrollExtent, double maxScrollExtent);
 
   // ---- user input ----
@@ -79,7 +83,8 @@ class ScrollPosition : public ChangeNotifier, public ScrollActivityDelegate {
   void applyUserOffset(double delta) override;
   // A finger went down: stops a fling until a drag starts or the hold is cancelled.
   std::shared_ptr<ScrollHoldController> hold(std::function<void()> holdCancelCallback);
-  std::shared_ptr<Drag> drag(const DragStartDetails& details, std::function<void()> dragCancelCallback);
+  std::shared_ptr<Drag> drag(const DragStartDetails& details,
+                             std::function<void()> dragCancelCallback);
 
   // ---- activities ----
   void goIdle() override;

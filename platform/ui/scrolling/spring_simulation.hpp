@@ -19,7 +19,8 @@ enum class SpringType { criticallyDamped, underDamped, overDamped };
 // The spring's position relative to `end`: starts at `start` with `velocity`.
 class SpringSimulation : public Simulation {
  public:
-  SpringSimulation(SpringDescription spring, double start, double end, double velocity, Tolerance tolerance = {});
+  SpringSimulation(SpringDescription spring, double start, double end, double velocity,
+                   Tolerance tolerance = {});
   ~SpringSimulation() override;
   double x(double time) const override;
   double dx(double time) const override;

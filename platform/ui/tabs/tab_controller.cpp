@@ -15,9 +15,10 @@ TabController::TabController(int length, TickerProvider& vsync, int initialIndex
       previousIndex_(initialIndex),
       animationDuration_(animationDuration.value_or(kTabScrollDuration)) {
   if (length < 0) throw runtime::ArgumentError("a tab controller needs a length of 0 or more");
-  if (initialIndex < 0 || (length > 0 && initialIndex >= length) || (length == 0 && initialIndex != 0))
-    throw runtime::ArgumentError("initial tab index " + std::to_string(initialIndex) + " outside 0.." +
-                                 std::to_string(std::max(0, length - 1)));
+  if (initialIndex < 0 || (length > 0 && initialIndex >= length) ||
+      (length == 0 && initialIndex != 0))
+    throw runtime::ArgumentError("initial tab index " + std::to_string(initialIndex) +
+                                 " outside 0.." + std::to_string(std::max(0, length - 1)));
   if (animationDuration_ < runtime::Duration(0)) animationDuration_ = runtime::Duration(0);
   animation_ = std::make_unique<AnimationController>(vsync, std::nullopt, std::nullopt, 0.0,
                                                      static_cast<double>(std::max(0, length - 1)),
@@ -38,13 +39,15 @@ void TabController::setIndex(int value) {
   changeIndex(value, std::nullopt, Curves::ease);
 }
 
-void TabController::animateTo(int value, std::optional<runtime::Duration> duration, const Curve& curve) {
+void TabController::animateTo(int value, std::optional<runtime::Duration> duration,
+                              const Curve& curve) {
   checkNotDisposed();
   checkIndex(value);
   changeIndex(value, duration.value_or(animationDuration_), curve);
 }
 
-void TabController::changeIndex(int value, std::optional<runtime::Duration> duration, const Curve& curve) {
+void TabController::changeIndex(int value, std::optional<runtime::Duration> duration,
+                                const Curve& curve) {
   if (value == index_ || length_ < 2) return;
   previousIndex_ = index_;
   index_ = value;

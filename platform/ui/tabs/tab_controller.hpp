@@ -30,7 +30,8 @@ class TabController : public ChangeNotifier {
   // Selects a tab at once (no animation). An index outside the tabs is an ArgumentError.
   void setIndex(int value);
   // Selects a tab with an animation of the pages and the indicator.
-  void animateTo(int value, std::optional<runtime::Duration> duration = std::nullopt, const Curve& curve = Curves::ease);
+  void animateTo(int value, std::optional<runtime::Duration> duration = std::nullopt,
+                 const Curve& curve = Curves::ease);
   // How far the pages are dragged from the selected tab, -1..1 (only while no change runs).
   double offset() const;
   void setOffset(double value);

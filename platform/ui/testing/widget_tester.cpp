@@ -8,11 +8,13 @@
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/gestures/constants.hpp"
 #include "platform/ui/gestures/gesture_binding.hpp"
+#include "platform/ui/painting/image_cache.hpp"
 #include "platform/ui/rendering/render_box.hpp"
 #include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/text/paragraph.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/screenshot.hpp"
 
 namespace ui::testing {
 
@@ -46,7 +48,17 @@ void TestGesture::cancel() {
 
 // ---- WidgetTester ----
 
+namespace {
+void resetImageCache() {
+  auto& cache = ImageCache::instance();
+  cache.clear();
+  cache.setMaximumSize(ImageCache::kDefaultMaximumSize);
+  cache.setMaximumSizeBytes(ImageCache::kDefaultMaximumSizeBytes);
+}
+}  // namespace
+
 WidgetTester::WidgetTester() {
+  resetImageCache();
   loop_ = std::make_unique<runtime::testing::FakeLoop>();
   dispatcher_ = std::make_unique<PlatformDispatcher>();
   dispatcher_->setDevicePixelRatio(kTestRatio);
@@ -61,6 +73,7 @@ WidgetTester::~WidgetTester() {
   binding_->gestureBinding().cancelAllPointers();
   binding_->detachRootWidget();
   loop_->flush();
+  resetImageCache();
   binding_.reset();
   scheduler_.reset();
   dispatcher_.reset();
@@ -243,5 +256,7 @@ std::vector<std::string> WidgetTester::paintedTexts() const {
     if (c->op == RecordingCanvas::Op::drawParagraph) out.push_back(c->text());
   return out;
 }
+
+void WidgetTester::screenshot(const std::string& path) { writeScreenshot(*binding_, path); }
 
 }  // namespace ui::testing

@@ -4,7 +4,8 @@
 //
 // A tester owns the fake-clock loop, the platform dispatcher, the scheduler (frames run only
 // when the tester pumps) and the widgets binding, so tests never share state. Errors the
-// toolkit reports are collected; any left untaken when the tester ends fail the test.
+// toolkit reports are collected; any left untaken when the tester ends fail the test. The image
+// cache is emptied when a tester starts and when it ends.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -138,6 +139,10 @@ class WidgetTester {
   const RecordingCanvas& lastFrame() const;
   // Texts of the paragraphs painted in the last frame, in paint order.
   std::vector<std::string> paintedTexts() const;
+  // Writes the last frame as a PNG at the view's device pixel ratio, drawn by the cairo canvas.
+  // Paragraphs keep the text engine they were laid out with: install the Pango engine before
+  // pumping for real text. Throws RasterIoError when the file cannot be written.
+  void screenshot(const std::string& path);
 
  private:
   friend class TestGesture;

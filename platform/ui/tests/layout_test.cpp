@@ -337,12 +337,17 @@ TEST(Painting, ImageFromDecodedPixelsKeepsItsAspectRatio) {
       drew = c->image == bitmap && c->rect == Rect::fromLTWH(0, 0, 100, 50);
   EXPECT_TRUE(drew);
 
-  // A provider that fails reports to the hook and shows the error builder.
+  // A provider that fails shows the error builder, which handles the failure: nothing is
+  // reported. Without one the failure goes to the hook.
   t.pumpWidget(Image::memory(
       std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3}),
       {.errorBuilder = [](BuildContext&, std::exception_ptr) { return make<Text>("broken"); }}));
   t.pump();
   EXPECT_TRUE(find::text("broken").exists());
+  EXPECT_TRUE(t.takeErrors().empty());
+  t.pumpWidget(Image::memory(
+      std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3})));
+  t.pump();
   auto errors = t.takeErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].library, "image resource service");

@@ -32,8 +32,8 @@ TEST(ScrollSimulation, SpringsOfEveryDampingComeToRestAtTheirEnd) {
     double ratio;
     ui::SpringType type;
   };
-  for (Case c : {Case{1.0, ui::SpringType::criticallyDamped}, Case{0.5, ui::SpringType::underDamped},
-                 Case{2.0, ui::SpringType::overDamped}}) {
+  for (Case c : {Case{1.0, ui::SpringType::criticallyDamped},
+                 Case{0.5, ui::SpringType::underDamped}, Case{2.0, ui::SpringType::overDamped}}) {
     auto spring = ui::SpringDescription::withDampingRatio(1, 100, c.ratio);
     ui::SpringSimulation s(spring, 0, 300, 0, {0.01, 1e-3, 0.01});
     EXPECT_EQ(s.type(), c.type) << c.ratio;
@@ -45,8 +45,8 @@ TEST(ScrollSimulation, SpringsOfEveryDampingComeToRestAtTheirEnd) {
 }
 
 TEST(ScrollSimulation, ScrollSpringStopsExactlyAtTheEnd) {
-  ui::ScrollSpringSimulation s(ui::SpringDescription::withDampingRatio(0.5, 100, 1.1), 1100, 1000, 0,
-                               ui::Tolerance::forDevicePixelRatio(3));
+  ui::ScrollSpringSimulation s(ui::SpringDescription::withDampingRatio(0.5, 100, 1.1), 1100, 1000,
+                               0, ui::Tolerance::forDevicePixelRatio(3));
   auto [x, t] = settle(s);
   EXPECT_EQ(x, 1000);
   EXPECT_GT(t, 0.1);
@@ -63,15 +63,16 @@ TEST(ScrollSimulation, FrictionComesToRestAtFinalXAndKnowsWhenItPassesAPoint) {
 }
 
 TEST(ScrollSimulation, BouncingFlingPastTheEndSpringsBackToIt) {
-  ui::BouncingScrollSimulation s(ui::SpringDescription::withDampingRatio(0.5, 100, 1.1), 900, 3000, 0, 1000,
-                                 ui::Tolerance::forDevicePixelRatio(1));
+  ui::BouncingScrollSimulation s(ui::SpringDescription::withDampingRatio(0.5, 100, 1.1), 900, 3000,
+                                 0, 1000, ui::Tolerance::forDevicePixelRatio(1));
   double peak = 0;
   double t = 0;
   for (; !s.isDone(t) && t < 10; t += 1.0 / 60) peak = std::max(peak, s.x(t));
   EXPECT_GT(peak, 1000);  // it did overshoot
   EXPECT_EQ(s.x(t), 1000);
   // Starting out of range: straight back.
-  ui::BouncingScrollSimulation back(ui::SpringDescription::withDampingRatio(0.5, 100, 1.1), -80, 0, 0, 1000);
+  ui::BouncingScrollSimulation back(ui::SpringDescription::withDampingRatio(0.5, 100, 1.1), -80, 0,
+                                    0, 1000);
   EXPECT_EQ(settle(back).first, 0);
 }
 
@@ -108,7 +109,8 @@ TEST(ScrollPhysics, ClampingRefusesTheMovePastEitherEnd) {
   };
   for (Case c : {Case{500, 600, 0}, Case{100, -50, -50}, Case{0, -10, -10}, Case{900, 1100, 100},
                  Case{1000, 1010, 10}, Case{1000, 990, 0}}) {
-    EXPECT_EQ(p.applyBoundaryConditions(metrics(c.pixels), c.value), c.overscroll) << c.pixels << " -> " << c.value;
+    EXPECT_EQ(p.applyBoundaryConditions(metrics(c.pixels), c.value), c.overscroll)
+        << c.pixels << " -> " << c.value;
   }
   EXPECT_EQ(p.createBallisticSimulation(metrics(1000), 500), nullptr);
   EXPECT_NE(p.createBallisticSimulation(metrics(500), 500), nullptr);

@@ -146,7 +146,8 @@ TEST_F(ScrollPositionTest, OverscrollPastTheEndBouncesBack) {
   p.jumpTo(1000);
   // A drag upwards past the end: resisted, but it goes past.
   auto drag = p.drag({{0, 300}, {0, 300}, milliseconds(0)}, nullptr);
-  for (int i = 1; i <= 10; ++i) drag->update({{0, -20}, -20.0, {0, 300.0 - 20 * i}, {0, 300.0 - 20 * i}, milliseconds(i * 16)});
+  for (int i = 1; i <= 10; ++i)
+    drag->update({{0, -20}, -20.0, {0, 300.0 - 20 * i}, {0, 300.0 - 20 * i}, milliseconds(i * 16)});
   EXPECT_GT(p.pixels(), 1000);
   EXPECT_LT(p.pixels(), 1200);
   EXPECT_TRUE(p.outOfRange());
@@ -202,7 +203,8 @@ TEST_F(ScrollPositionTest, ANewPositionTakesOverTheOldOnesOffset) {
   ui::ScrollPosition old(nullptr, context);
   layout(old);
   old.jumpTo(321);
-  ui::ScrollPosition replacement(std::make_shared<ui::ClampingScrollPhysics>(), context, 0.0, true, &old);
+  ui::ScrollPosition replacement(std::make_shared<ui::ClampingScrollPhysics>(), context, 0.0, true,
+                                 &old);
   EXPECT_EQ(replacement.pixels(), 321);
   EXPECT_EQ(replacement.maxScrollExtent(), 1000);
   old.dispose();

@@ -30,14 +30,16 @@ void TextEditingController::setText(std::string text) {
 void TextEditingController::setSelection(TextSelection selection) {
   int length = static_cast<int>(runtime::utf16Length(value_.text));
   if (selection.isValid() && (selection.baseOffset > length || selection.extentOffset > length))
-    throw runtime::ArgumentError("invalid text selection: " + std::to_string(selection.baseOffset) + ".." +
-                                 std::to_string(selection.extentOffset));
+    throw runtime::ArgumentError("invalid text selection: " + std::to_string(selection.baseOffset) +
+                                 ".." + std::to_string(selection.extentOffset));
   TextEditingValue v = value_;
   v.selection = selection;
   setValue(std::move(v));
 }
 
-void TextEditingController::clear() { setValue(TextEditingValue{"", TextSelection::collapsed(0), {}}); }
+void TextEditingController::clear() {
+  setValue(TextEditingValue{"", TextSelection::collapsed(0), {}});
+}
 
 InlineSpanPtr TextEditingController::buildTextSpan(const TextStyle& style) const {
   return std::make_shared<TextSpan>(value_.text, style);

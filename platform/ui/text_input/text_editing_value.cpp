@@ -1,8 +1,8 @@
 #include "platform/ui/text_input/text_editing_value.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/runtime/text.hpp"
 
@@ -21,7 +21,11 @@ std::size_t utf8OffsetOfUtf16(const std::string& text, int utf16Offset) {
   int units = 0;
   while (i < text.size()) {
     auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    std::size_t len = lead < 0x80           ? 1
+                      : (lead >> 5) == 0x6  ? 2
+                      : (lead >> 4) == 0xE  ? 3
+                      : (lead >> 3) == 0x1E ? 4
+                                            : 1;
     int width = len == 4 ? 2 : 1;
     if (units + width > utf16Offset) break;
     units += width;
@@ -41,8 +45,8 @@ TextEditingValue TextEditingValue::withCaretAtEnd(std::string text) {
 TextSelection TextEditingValue::clampedSelection() const {
   int length = utf16Length(text);
   if (!selection.isValid()) return TextSelection::collapsed(length);
-  return {std::clamp(selection.baseOffset, 0, length), std::clamp(selection.extentOffset, 0, length),
-          selection.affinity};
+  return {std::clamp(selection.baseOffset, 0, length),
+          std::clamp(selection.extentOffset, 0, length), selection.affinity};
 }
 
 TextEditingValue TextEditingValue::replaceSelection(const std::string& replacement) const {
@@ -57,8 +61,8 @@ TextEditingValue TextEditingValue::replaceSelection(const std::string& replaceme
 }
 
 std::string TextEditingValue::toString() const {
-  return fmt::format("TextEditingValue(text: \"{}\", selection: {}..{})", text, selection.baseOffset,
-                     selection.extentOffset);
+  return fmt::format("TextEditingValue(text: \"{}\", selection: {}..{})", text,
+                     selection.baseOffset, selection.extentOffset);
 }
 
 }  // namespace ui

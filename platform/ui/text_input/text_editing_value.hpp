@@ -12,7 +12,8 @@ struct TextSelection {
   int extentOffset = -1;
   TextAffinity affinity = TextAffinity::downstream;
 
-  static constexpr TextSelection collapsed(int offset, TextAffinity affinity = TextAffinity::downstream) {
+  static constexpr TextSelection collapsed(int offset,
+                                           TextAffinity affinity = TextAffinity::downstream) {
     return {offset, offset, affinity};
   }
   bool isValid() const { return baseOffset >= 0 && extentOffset >= 0; }

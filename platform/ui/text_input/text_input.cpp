@@ -9,7 +9,9 @@ namespace ui {
 
 TextInputConnection::~TextInputConnection() { close(); }
 
-bool TextInputConnection::attached() const { return input_ && input_->client_ == client_ && input_->connectionId_ == id_; }
+bool TextInputConnection::attached() const {
+  return input_ && input_->client_ == client_ && input_->connectionId_ == id_;
+}
 
 void TextInputConnection::show() {
   if (attached()) input_->show(id_);
@@ -29,7 +31,8 @@ TextInput& TextInput::instance() {
   return input;
 }
 
-std::unique_ptr<TextInputConnection> TextInput::attach(TextInputClient& client, TextInputConfiguration configuration) {
+std::unique_ptr<TextInputConnection> TextInput::attach(TextInputClient& client,
+                                                       TextInputConfiguration configuration) {
   client_ = &client;
   configuration_ = configuration;
   editingState_ = client.currentTextEditingValue();
@@ -93,7 +96,8 @@ bool TextInput::performAction(TextInputAction action) {
   try {
     client_->performAction(action);
   } catch (...) {
-    reportError({std::current_exception(), "services library", "while performing a text input action"});
+    reportError(
+        {std::current_exception(), "services library", "while performing a text input action"});
   }
   return true;
 }
@@ -107,7 +111,8 @@ void TextInput::closeConnectionFromPlatform() {
   try {
     client->connectionClosed();
   } catch (...) {
-    reportError({std::current_exception(), "services library", "while closing a text input connection"});
+    reportError(
+        {std::current_exception(), "services library", "while closing a text input connection"});
   }
 }
 

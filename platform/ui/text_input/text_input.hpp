@@ -51,7 +51,8 @@ class TextInputConnection {
 
  private:
   friend class TextInput;
-  TextInputConnection(TextInput& input, TextInputClient& client, int id) : input_(&input), client_(&client), id_(id) {}
+  TextInputConnection(TextInput& input, TextInputClient& client, int id)
+      : input_(&input), client_(&client), id_(id) {}
   TextInput* input_;
   TextInputClient* client_;
   int id_;
@@ -63,7 +64,8 @@ class TextInput {
   static TextInput& instance();
 
   // Makes the client the current one (the previous client's connection is closed).
-  std::unique_ptr<TextInputConnection> attach(TextInputClient& client, TextInputConfiguration configuration = {});
+  std::unique_ptr<TextInputConnection> attach(TextInputClient& client,
+                                              TextInputConfiguration configuration = {});
   TextInputClient* currentClient() const { return client_; }
   const TextInputConfiguration& configuration() const { return configuration_; }
   const TextEditingValue& editingState() const { return editingState_; }

@@ -11,7 +11,8 @@ namespace ui {
 class TextInputFormatter {
  public:
   virtual ~TextInputFormatter() = default;
-  virtual TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const = 0;
+  virtual TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,
+                                            const TextEditingValue& newValue) const = 0;
 };
 
 using TextInputFormatterPtr = std::shared_ptr<const TextInputFormatter>;
@@ -22,7 +23,8 @@ using TextInputFormatterPtr = std::shared_ptr<const TextInputFormatter>;
 class LengthLimitingTextInputFormatter final : public TextInputFormatter {
  public:
   explicit LengthLimitingTextInputFormatter(std::optional<int> maxLength) : maxLength_(maxLength) {}
-  TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const override;
+  TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,
+                                    const TextEditingValue& newValue) const override;
   // The first maxLength grapheme clusters of the value, with the selection kept inside.
   static TextEditingValue truncate(const TextEditingValue& value, int maxLength);
   std::optional<int> maxLength() const { return maxLength_; }

@@ -1,93 +1,9 @@
 #include "platform/ui/widgets/image.hpp"
 
-#include "platform/runtime/errors.hpp"
-#include "platform/ui/foundation/error_reporting.hpp"
+#include "platform/ui/painting/image_cache.hpp"
 #include "platform/ui/widgets/basic.hpp"
 
 namespace ui {
-
-namespace {
-ImageDecoder& decoderSlot() {
-  static ImageDecoder d;
-  return d;
-}
-AssetLoader& loaderSlot() {
-  static AssetLoader l;
-  return l;
-}
-runtime::Future<BitmapPtr> decode(const std::vector<std::uint8_t>& bytes) {
-  if (!decoderSlot())
-    return runtime::Future<BitmapPtr>::error(runtime::StateError("no image decoder is installed"));
-  try {
-    auto b = decoderSlot()(bytes);
-    if (!b) throw runtime::StateError("the image could not be decoded");
-    return runtime::Future<BitmapPtr>::value(std::move(b));
-  } catch (...) {
-    return runtime::Future<BitmapPtr>::error(std::current_exception());
-  }
-}
-}  // namespace
-
-ImageDecoder setImageDecoder(ImageDecoder d) {
-  auto old = std::move(decoderSlot());
-  decoderSlot() = std::move(d);
-  return old;
-}
-
-AssetLoader setAssetLoader(AssetLoader l) {
-  auto old = std::move(loaderSlot());
-  loaderSlot() = std::move(l);
-  return old;
-}
-
-runtime::Future<BitmapPtr> BitmapImage::load() const {
-  if (!bitmap_)
-    return runtime::Future<BitmapPtr>::error(
-        runtime::ArgumentError("BitmapImage without a bitmap"));
-  return runtime::Future<BitmapPtr>::value(bitmap_);
-}
-
-bool BitmapImage::equals(const ImageProvider& other) const {
-  auto* o = dynamic_cast<const BitmapImage*>(&other);
-  return o && o->bitmap_ == bitmap_;
-}
-
-runtime::Future<BitmapPtr> MemoryImage::load() const {
-  if (!bytes_)
-    return runtime::Future<BitmapPtr>::error(runtime::ArgumentError("MemoryImage without bytes"));
-  return decode(*bytes_);
-}
-
-bool MemoryImage::equals(const ImageProvider& other) const {
-  auto* o = dynamic_cast<const MemoryImage*>(&other);
-  return o && o->bytes_ == bytes_;
-}
-
-runtime::Future<BitmapPtr> AssetImage::load() const {
-  if (!loaderSlot())
-    return runtime::Future<BitmapPtr>::error(runtime::StateError("no asset loader is installed"));
-  runtime::Completer<BitmapPtr> done;
-  loaderSlot()(name_).onComplete(
-      [done](const std::vector<std::uint8_t>* bytes, std::exception_ptr error) {
-        if (error) {
-          done.completeError(error);
-          return;
-        }
-        decode(*bytes).onComplete([done](const BitmapPtr* b, std::exception_ptr e) {
-          if (e) {
-            done.completeError(e);
-          } else {
-            done.complete(*b);
-          }
-        });
-      });
-  return done.future();
-}
-
-bool AssetImage::equals(const ImageProvider& other) const {
-  auto* o = dynamic_cast<const AssetImage*>(&other);
-  return o && o->name_ == name_;
-}
 
 std::unique_ptr<RenderObject> RawImage::createRenderObject(BuildContext&) const {
   return std::make_unique<RenderImage>(RenderImage::Config{
@@ -100,40 +16,48 @@ void RawImage::updateRenderObject(BuildContext&, RenderObject& r) const {
 }
 
 std::shared_ptr<const Image> Image::bitmap(BitmapPtr b, ImageArgs a) {
-  a.image = std::make_shared<BitmapImage>(std::move(b));
+  a.image = std::make_shared<BitmapImage>(std::move(b), a.scale);
+  a.scale = 1.0;
   return make<Image>(std::move(a));
 }
 
 std::shared_ptr<const Image> Image::memory(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                                            ImageArgs a) {
-  a.image = std::make_shared<MemoryImage>(std::move(bytes));
+  a.image = std::make_shared<MemoryImage>(std::move(bytes), a.scale);
+  a.scale = 1.0;
   return make<Image>(std::move(a));
 }
 
 std::shared_ptr<const Image> Image::asset(std::string name, ImageArgs a) {
-  a.image = std::make_shared<AssetImage>(std::move(name));
+  a.image = std::make_shared<AssetImage>(std::move(name), a.scale);
+  a.scale = 1.0;
   return make<Image>(std::move(a));
 }
 
 namespace {
 
+bool sameProvider(const ImageProviderPtr& a, const ImageProviderPtr& b) {
+  return a == b || (a && b && a->equals(*b));
+}
+
 class ImageState : public State<Image> {
  public:
   void initState() override { resolve(); }
   void didUpdateWidget(const Image& old) override {
-    bool same = old.image == widget().image ||
-                (old.image && widget().image && old.image->equals(*widget().image));
-    if (!same) resolve();
+    if (!sameProvider(old.image, widget().image)) resolve();
   }
-  void dispose() override { *alive_ = false; }
+  void dispose() override { handle_.reset(); }
 
   WidgetPtr build(BuildContext& context) override {
     const auto& w = widget();
-    if (error_ && w.errorBuilder) return w.errorBuilder(context, error_);
-    return make<RawImage>({.image = bitmap_,
+    BitmapPtr bitmap = handle_ ? handle_->bitmap() : nullptr;
+    std::exception_ptr error = handle_ ? handle_->error() : nullptr;
+    if (error && w.errorBuilder) return w.errorBuilder(context, error);
+    double scale = w.scale * (w.image ? w.image->imageScale() : 1.0);
+    return make<RawImage>({.image = bitmap,
                            .width = w.width,
                            .height = w.height,
-                           .scale = w.scale,
+                           .scale = scale,
                            .color = w.color,
                            .colorBlendMode = w.colorBlendMode,
                            .fit = w.fit,
@@ -143,29 +67,17 @@ class ImageState : public State<Image> {
 
  private:
   void resolve() {
-    *alive_ = false;
-    alive_ = std::make_shared<bool>(true);
-    bitmap_.reset();
-    error_ = nullptr;
-    const auto& provider = widget().image;
-    if (!provider) return;
-    std::weak_ptr<bool> alive = alive_;
-    std::string what = provider->describe();
-    provider->load().onComplete([this, alive, what](const BitmapPtr* b, std::exception_ptr e) {
-      auto a = alive.lock();
-      if (!a || !*a) return;  // disposed, or asked for another image meanwhile
-      if (e) {
-        reportError({e, "image resource service", "resolving " + what});
-        setState([&] { error_ = e; });
-      } else {
-        setState([&] { bitmap_ = *b; });
-      }
-    });
+    // The new hold first, so an image shared by both stays in the cache meanwhile.
+    std::unique_ptr<ImageHandle> next;
+    if (const auto& provider = widget().image) {
+      next = ImageCache::instance().resolve(
+          provider, whileMounted([this](const BitmapPtr&, std::exception_ptr) { setState(); }),
+          static_cast<bool>(widget().errorBuilder));
+    }
+    handle_ = std::move(next);
   }
 
-  BitmapPtr bitmap_;
-  std::exception_ptr error_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unique_ptr<ImageHandle> handle_;
 };
 
 }  // namespace

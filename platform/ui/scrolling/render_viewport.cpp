@@ -1,0 +1,341 @@
+#include "platform/ui/scrolling/render_viewport.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/runtime/errors.hpp"
+#include "platform/ui/scrolling/scroll_position.hpp"
+
+namespace ui {
+
+namespace {
+// Layout is retried when slivers ask for a scroll offset correction; a sequence of slivers that
+// keeps asking is given up on after this many attempts (the last layout stands).
+constexpr int kMaxLayoutCycles = 10;
+
+AxisDirection crossDirectionOf(AxisDirection d) {
+  return axisDirectionToAxis(d) == Axis::vertical ? AxisDirection::right : AxisDirection::down;
+}
+}  // namespace
+
+RenderViewport::RenderViewport(AxisDirection axisDirection, ScrollPosition* offset,
+                               double cacheExtent, Clip clipBehavior, bool shrinkWrap)
+    : axisDirection_(axisDirection),
+      offset_(offset),
+      cacheExtent_(std::isfinite(cacheExtent) && cacheExtent >= 0 ? cacheExtent
+                                                                  : kDefaultCacheExtent),
+      clipBehavior_(clipBehavior),
+      shrinkWrap_(shrinkWrap) {}
+
+void RenderViewport::setShrinkWrap(bool v) {
+  if (v == shrinkWrap_) return;
+  shrinkWrap_ = v;
+  markNeedsLayout();
+}
+
+Size RenderViewport::computeDryLayout(const BoxConstraints& constraints) const {
+  if (!shrinkWrap_) return constraints.biggest();
+  return constraints.smallest();
+}
+
+RenderViewport::~RenderViewport() {
+  offsetListener_.reset();
+  for (auto* c : children_) c->clearParentLink();
+}
+
+void RenderViewport::setAxisDirection(AxisDirection d) {
+  if (d == axisDirection_) return;
+  axisDirection_ = d;
+  markNeedsLayout();
+}
+
+void RenderViewport::setOffset(ScrollPosition* offset) {
+  if (offset == offset_) return;
+  offset_ = offset;
+  if (attached()) listen();
+  markNeedsLayout();
+}
+
+void RenderViewport::setCacheExtent(double extent) {
+  if (!std::isfinite(extent) || extent < 0) extent = kDefaultCacheExtent;
+  if (extent == cacheExtent_) return;
+  cacheExtent_ = extent;
+  markNeedsLayout();
+}
+
+void RenderViewport::setClipBehavior(Clip clip) {
+  if (clip == clipBehavior_) return;
+  clipBehavior_ = clip;
+  markNeedsPaint();
+}
+
+void RenderViewport::listen() {
+  offsetListener_.reset();
+  if (offset_) offsetListener_ = offset_->listen([this] { markNeedsLayout(); });
+}
+
+void RenderViewport::attach(PipelineOwner& owner) {
+  RenderBox::attach(owner);
+  listen();
+}
+
+void RenderViewport::detach() {
+  offsetListener_.reset();
+  RenderBox::detach();
+}
+
+void RenderViewport::setChildrenFromElements(const std::vector<RenderObject*>& list) {
+  std::vector<RenderSliver*> next;
+  next.reserve(list.size());
+  for (auto* r : list) {
+    auto* s = dynamic_cast<RenderSliver*>(r);
+    if (!s) throw runtime::ArgumentError("a viewport takes sliver children, not " + r->debugName());
+    next.push_back(s);
+  }
+  if (next == children_) return;
+  std::unordered_set<RenderSliver*> keep(next.begin(), next.end());
+  std::unordered_set<RenderSliver*> had(children_.begin(), children_.end());
+  for (auto* c : children_)
+    if (!keep.count(c)) dropChild(*c);
+  children_ = next;
+  for (auto* c : children_)
+    if (!had.count(c)) adoptChild(*c);
+  markNeedsLayout();
+}
+
+void RenderViewport::removeChildFromElement(RenderObject* child) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  RenderSliver* s = *it;
+  children_.erase(it);
+  dropChild(*s);
+}
+
+void RenderViewport::visitChildren(const std::function<void(RenderObject&)>& visitor) const {
+  for (auto* c : children_) visitor(*c);
+}
+
+void RenderViewport::setupParentData(RenderObject& child) {
+  if (!dynamic_cast<SliverPhysicalParentData*>(child.parentData()))
+    child.setParentData(std::make_unique<SliverPhysicalParentData>());
+}
+
+void RenderViewport::performResize() {
+  const BoxConstraints& c = constraints();
+  bool vertical = axis() == Axis::vertical;
+  if (vertical ? !c.hasBoundedHeight() : !c.hasBoundedWidth())
+    throw runtime::StateError(
+        std::string(vertical ? "Vertical" : "Horizontal") + " viewport was given unbounded " +
+        (vertical ? "height" : "width") +
+        ": a scroll view inside another scrolling box or a Column needs a bounded size");
+  Size s = c.biggest();
+  if (!s.isFinite())
+    s = c.constrain({std::isfinite(s.width) ? s.width : 0, std::isfinite(s.height) ? s.height : 0});
+  setSize(s);
+  if (offset_) offset_->applyViewportDimension(vertical ? s.height : s.width);
+}
+
+void RenderViewport::performLayout() {
+  if (shrinkWrap_) {
+    performShrinkWrapLayout();
+    return;
+  }
+  if (!hasSize()) performResize();
+  bool vertical = axis() == Axis::vertical;
+  double mainAxisExtent = vertical ? size().height : size().width;
+  double crossAxisExtent = vertical ? size().width : size().height;
+  if (offset_) offset_->applyViewportDimension(mainAxisExtent);
+  if (children_.empty()) {
+    maxScrollExtent_ = 0;
+    hasVisualOverflow_ = false;
+    if (offset_) offset_->applyContentDimensions(0, 0);
+    return;
+  }
+  for (int count = 0; count < kMaxLayoutCycles; ++count) {
+    double pixels = offset_ ? offset_->pixels() : 0.0;
+    double correction = attemptLayout(mainAxisExtent, crossAxisExtent, pixels);
+    if (correction != 0.0) {
+      if (offset_) {
+        offset_->correctBy(correction);
+      } else {
+        break;
+      }
+    } else if (!offset_ || offset_->applyContentDimensions(
+                               0.0, std::max(0.0, maxScrollExtent_ - mainAxisExtent))) {
+      break;
+    }
+  }
+}
+
+void RenderViewport::performShrinkWrapLayout() {
+  const BoxConstraints& bc = constraints();
+  bool vertical = axis() == Axis::vertical;
+  double crossAxisExtent = vertical ? bc.maxWidth : bc.maxHeight;
+  if (!std::isfinite(crossAxisExtent))
+    throw runtime::StateError("a shrink-wrapping viewport needs a bounded cross axis");
+  double minMain = vertical ? bc.minHeight : bc.minWidth;
+  double maxMain = vertical ? bc.maxHeight : bc.maxWidth;
+  double effective = minMain;
+  for (int count = 0; count < kMaxLayoutCycles; ++count) {
+    double pixels = offset_ ? offset_->pixels() : 0.0;
+    double correction = children_.empty() ? 0.0 : attemptLayout(maxMain, crossAxisExtent, pixels);
+    if (children_.empty()) maxScrollExtent_ = 0;
+    if (correction != 0.0 && offset_) {
+      offset_->correctBy(correction);
+      continue;
+    }
+    effective = std::clamp(maxScrollExtent_, minMain, maxMain);
+    if (!offset_) break;
+    offset_->applyViewportDimension(effective);
+    if (offset_->applyContentDimensions(0.0, std::max(0.0, maxScrollExtent_ - effective))) break;
+  }
+  setSize(vertical ? bc.constrain({crossAxisExtent, effective})
+                   : bc.constrain({effective, crossAxisExtent}));
+  // The slivers were told the whole room; what lies past the box is clipped.
+  if (maxScrollExtent_ > effective) hasVisualOverflow_ = true;
+}
+
+double RenderViewport::attemptLayout(double mainAxisExtent, double crossAxisExtent,
+                                     double correctedOffset) {
+  maxScrollExtent_ = 0;
+  hasVisualOverflow_ = false;
+  double centerOffset = -correctedOffset;
+  double forwardRemainingPaint = std::clamp(mainAxisExtent - centerOffset, 0.0, mainAxisExtent);
+  double fullCacheExtent = mainAxisExtent + 2 * cacheExtent_;
+  double centerCacheOffset = centerOffset + cacheExtent_;
+  double forwardRemainingCache =
+      std::clamp(fullCacheExtent - centerCacheOffset, 0.0, fullCacheExtent);
+
+  double scrollOffset = std::max(0.0, -centerOffset);
+  double overlap = std::min(0.0, -centerOffset);
+  double layoutOffset =
+      centerOffset >= mainAxisExtent ? centerOffset : std::clamp(centerOffset, 0.0, mainAxisExtent);
+  double remainingPaintExtent = forwardRemainingPaint;
+  double remainingCacheExtent = forwardRemainingCache;
+  double cacheOrigin = std::clamp(centerOffset, -cacheExtent_, 0.0);
+
+  double initialLayoutOffset = layoutOffset;
+  ScrollDirection userDirection = offset_ ? offset_->userScrollDirection() : ScrollDirection::idle;
+  double maxPaintOffset = layoutOffset + overlap;
+  double precedingScrollExtent = 0;
+  for (RenderSliver* child : children_) {
+    double sliverScrollOffset = scrollOffset <= 0.0 ? 0.0 : scrollOffset;
+    double correctedCacheOrigin = std::max(cacheOrigin, -sliverScrollOffset);
+    double cacheExtentCorrection = cacheOrigin - correctedCacheOrigin;
+    SliverConstraints c;
+    c.axisDirection = axisDirection_;
+    c.growthDirection = GrowthDirection::forward;
+    c.userScrollDirection = userDirection;
+    c.scrollOffset = sliverScrollOffset;
+    c.precedingScrollExtent = precedingScrollExtent;
+    c.overlap = maxPaintOffset - layoutOffset;
+    c.remainingPaintExtent =
+        std::max(0.0, remainingPaintExtent - layoutOffset + initialLayoutOffset);
+    c.crossAxisExtent = crossAxisExtent;
+    c.crossAxisDirection = crossDirectionOf(axisDirection_);
+    c.viewportMainAxisExtent = mainAxisExtent;
+    c.remainingCacheExtent = std::max(0.0, remainingCacheExtent + cacheExtentCorrection);
+    c.cacheOrigin = correctedCacheOrigin;
+    child->layout(c, true);
+    const SliverGeometry& g = child->geometry();
+    if (g.scrollOffsetCorrection && *g.scrollOffsetCorrection != 0.0)
+      return *g.scrollOffsetCorrection;
+    double effectiveLayoutOffset = layoutOffset + g.paintOrigin;
+    auto* data = static_cast<SliverPhysicalParentData*>(child->parentData());
+    double placed = (g.isVisible() || scrollOffset > 0) ? effectiveLayoutOffset
+                                                        : -scrollOffset + initialLayoutOffset;
+    data->paintOffset = axis() == Axis::vertical ? Offset{0, placed} : Offset{placed, 0};
+    maxPaintOffset = std::max(effectiveLayoutOffset + g.paintExtent, maxPaintOffset);
+    scrollOffset -= g.scrollExtent;
+    precedingScrollExtent += g.scrollExtent;
+    layoutOffset += g.layout();
+    if (g.cache() != 0.0) {
+      remainingCacheExtent -= g.cache() - cacheExtentCorrection;
+      cacheOrigin = std::min(correctedCacheOrigin + g.cache(), 0.0);
+    }
+    maxScrollExtent_ += g.scrollExtent;
+    if (g.hasVisualOverflow) hasVisualOverflow_ = true;
+  }
+  return 0.0;
+}
+
+Offset RenderViewport::paintOffsetOf(const RenderSliver& child) const {
+  return static_cast<SliverPhysicalParentData*>(child.parentData())->paintOffset;
+}
+
+void RenderViewport::paint(PaintingContext& context, Offset offset) {
+  if (children_.empty()) return;
+  auto paintContents = [this](PaintingContext& ctx, Offset o) {
+    // Later slivers first, so the earlier ones (pinned headers) paint over them.
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+      RenderSliver* child = *it;
+      if (child->geometry().isVisible()) ctx.paintChild(*child, o + paintOffsetOf(*child));
+    }
+  };
+  if (hasVisualOverflow_ && clipBehavior_ != Clip::none) {
+    context.pushClipRect(offset, Rect::fromLTWH(0, 0, size().width, size().height), paintContents,
+                         clipBehavior_);
+  } else {
+    paintContents(context, offset);
+  }
+}
+
+void RenderViewport::applyPaintTransform(const RenderObject& child, Matrix4& transform) const {
+  if (auto* data = dynamic_cast<SliverPhysicalParentData*>(child.parentData()))
+    transform.translate(data->paintOffset.dx, data->paintOffset.dy);
+}
+
+bool RenderViewport::hitTestChildren(BoxHitTestResult& result, Offset position) {
+  bool vertical = axis() == Axis::vertical;
+  for (RenderSliver* child : children_) {
+    if (!child->geometry().isVisible()) continue;
+    Offset paintOffset = paintOffsetOf(*child);
+    Offset local = position - paintOffset;
+    double main = vertical ? local.dy : local.dx;
+    double cross = vertical ? local.dx : local.dy;
+    result.pushOffset(paintOffset);
+    bool hit = child->hitTest(result, main, cross);
+    result.popTransform();
+    if (hit) return true;
+  }
+  return false;
+}
+
+std::optional<double> RenderViewport::getOffsetToReveal(const RenderObject& target,
+                                                        double alignment) const {
+  // Find the sliver that holds the target and the target's place in it.
+  const RenderObject* child = &target;
+  const RenderObject* pivot = nullptr;
+  while (child && child->parent() != this) {
+    pivot = child;
+    child = child->parent();
+  }
+  if (!child) return std::nullopt;
+  auto* sliver = dynamic_cast<const RenderSliver*>(child);
+  if (!sliver) return std::nullopt;
+  double leading = 0;
+  for (RenderSliver* s : children_) {
+    if (s == sliver) break;
+    leading += s->geometry().scrollExtent;
+  }
+  double extent = 0;
+  double within = 0;
+  if (pivot) {
+    if (auto offset = sliver->childScrollOffset(*pivot)) within = *offset;
+    auto* box = dynamic_cast<const RenderBox*>(&target);
+    if (box) {
+      // The target's offset inside the pivot box along the main axis.
+      Matrix4 m = target.getTransformTo(pivot);
+      Offset o = m.transformPoint({0, 0});
+      within += axis() == Axis::vertical ? o.dy : o.dx;
+      extent = axis() == Axis::vertical ? box->size().height : box->size().width;
+    }
+  } else {
+    extent = sliver->geometry().scrollExtent;
+  }
+  double mainAxisExtent = axis() == Axis::vertical ? size().height : size().width;
+  return leading + within - (mainAxisExtent - extent) * alignment;
+}
+
+}  // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+// A box that shows part of a sequence of slivers, at the scroll position's offset. The slivers
+// are laid out one after another from the leading edge; those beyond the view and its cache
+// region are told there is no room and build nothing.
+#include <vector>
+
+#include "platform/ui/foundation/listenable.hpp"
+#include "platform/ui/scrolling/render_sliver.hpp"
+
+namespace ui {
+
+class ScrollPosition;
+
+class RenderViewport final : public RenderBox {
+ public:
+  // How far beyond each edge of the view slivers prepare their content.
+  static constexpr double kDefaultCacheExtent = 250.0;
+
+  // shrinkWrap: as long along the scroll axis as the slivers (within the constraints) instead of
+  // as long as allowed; every child is then built.
+  RenderViewport(AxisDirection axisDirection, ScrollPosition* offset,
+                 double cacheExtent = kDefaultCacheExtent, Clip clipBehavior = Clip::hardEdge,
+                 bool shrinkWrap = false);
+  ~RenderViewport() override;
+
+  AxisDirection axisDirection() const { return axisDirection_; }
+  void setAxisDirection(AxisDirection d);
+  Axis axis() const { return axisDirectionToAxis(axisDirection_); }
+  ScrollPosition* offset() const { return offset_; }
+  void setOffset(ScrollPosition* offset);
+  double cacheExtent() const { return cacheExtent_; }
+  void setCacheExtent(double extent);
+  void setClipBehavior(Clip clip);
+  bool shrinkWrap() const { return shrinkWrap_; }
+  void setShrinkWrap(bool v);
+
+  const std::vector<RenderSliver*>& children() const { return children_; }
+  void setChildrenFromElements(const std::vector<RenderObject*>& children) override;
+  void removeChildFromElement(RenderObject* child) override;
+  void visitChildren(const std::function<void(RenderObject&)>& visitor) const override;
+  void setupParentData(RenderObject& child) override;
+
+  void attach(PipelineOwner& owner) override;
+  void detach() override;
+  bool sizedByParent() const override { return !shrinkWrap_; }
+  void performResize() override;
+  void performLayout() override;
+  void paint(PaintingContext& context, Offset offset) override;
+  void applyPaintTransform(const RenderObject& child, Matrix4& transform) const override;
+
+  // The total extent of the slivers after the last layout.
+  double maxScrollExtent() const { return maxScrollExtent_; }
+  bool hasVisualOverflow() const { return hasVisualOverflow_; }
+  // The scroll offset at which `target` (a descendant) would sit at the leading edge
+  // (alignment 0) or the trailing edge (alignment 1) of the view; none when it cannot be found.
+  std::optional<double> getOffsetToReveal(const RenderObject& target, double alignment) const;
+
+ protected:
+  bool hitTestChildren(BoxHitTestResult& result, Offset position) override;
+  Size computeDryLayout(const BoxConstraints& constraints) const override;
+
+ private:
+  double attemptLayout(double mainAxisExtent, double crossAxisExtent, double correctedOffset);
+  Offset paintOffsetOf(const RenderSliver& child) const;
+  void listen();
+  void performShrinkWrapLayout();
+
+  AxisDirection axisDirection_;
+  ScrollPosition* offset_;
+  double cacheExtent_;
+  Clip clipBehavior_;
+  bool shrinkWrap_;
+  std::vector<RenderSliver*> children_;
+  ListenerHandle offsetListener_;
+  double maxScrollExtent_ = 0;
+  bool hasVisualOverflow_ = false;
+};
+
+}  // namespace ui
