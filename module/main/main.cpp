@@ -8,6 +8,8 @@
 #include "module/services/nmb_method_channel_manager.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/services/top_bar_insets.hpp"
+#include "platform/refresh/classic_indicator.hpp"
+#include "platform/refresh/refresh_view.hpp"
 #include "platform/runtime/future.hpp"
 #include "platform/runtime/zone.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
@@ -24,6 +26,9 @@ void main(const std::vector<std::string>& launchArguments, const std::string& in
       [](const ui::ErrorDetails& details) { CrashLogger::postQuillaError(details.exception); });
   // Failures that nobody awaits outside the application zone reach the host the same way.
   runtime::Zone::setRootErrorHandler([](std::exception_ptr e) { CrashLogger::postException(e); });
+  // Every refresh list that names no header of its own gets the classic one.
+  refresh::RefreshView::setDefaultHeaderBuilder(
+      [] { return std::make_shared<refresh::ClassicHeader>(refresh::ClassicHeader::defaultSettings()); });
 
   LifecycleMethodHandler::prepare();
   TopBarInsetsMethodHandler::prepare();

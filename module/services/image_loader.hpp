@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/future.hpp"
-#include "platform/ui/widgets/image.hpp"
+#include "platform/ui/painting/image_provider.hpp"
 
 namespace app {
 
@@ -22,6 +22,8 @@ class NMBNetworkImage : public ui::ImageProvider {
   runtime::Future<ui::BitmapPtr> load() const override;
   bool equals(const ui::ImageProvider& other) const override;
   std::string describe() const override { return toString(); }
+  std::size_t keyHash() const override { return hash(); }
+  double imageScale() const override { return scale; }
   bool operator==(const NMBNetworkImage& o) const { return url == o.url && scale == o.scale; }
   std::size_t hash() const;
   std::string toString() const;
@@ -40,6 +42,8 @@ class NMBLocalImage : public ui::ImageProvider {
   runtime::Future<ui::BitmapPtr> load() const override;
   bool equals(const ui::ImageProvider& other) const override;
   std::string describe() const override { return toString(); }
+  std::size_t keyHash() const override { return hash(); }
+  double imageScale() const override { return scale; }
   bool operator==(const NMBLocalImage& o) const {
     return imageName == o.imageName && scale == o.scale;
   }

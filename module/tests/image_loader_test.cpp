@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "module/services/image_loader.hpp"
+#include "module/testing/module_tester.hpp"
+#include "platform/imagekit/bitmap.hpp"
+#include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/image.hpp"
+
+namespace app {
+namespace {
+
+channels::Value pngBytes() {
+  imagekit::Bitmap bitmap(2, 2);
+  auto bytes = imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::png);
+  return channels::Value(std::move(bytes));
+}
+
+TEST(ImageLoader, OneHostCallPerUrlAndScaleWhileCached) {
+  testing::ModuleTester m;
+  m.host.replyValue("image.loadUrl", pngBytes());
+  auto image = [](double scale) {
+    return ui::make<ui::Image>({.image = ImageLoader::load("https://img.test/a.png", scale)});
+  };
+  m.tester.pumpWidget(ui::make<ui::Column>({.children = {image(1), image(1), image(2)}}));
+  m.tester.pumpAndSettle();
+  const auto calls = m.host.callsTo("image.loadUrl");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].arguments.toString(), "{url: https://img.test/a.png}");
+  EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
+}
+
+TEST(ImageLoader, AMissingImageIsNotACrashReport) {
+  testing::ModuleTester m;
+  m.host.replyValue("getDeviceInfo", channels::Value(channels::ValueMap()));
+  m.host.replyValue("getAll", channels::Value(channels::ValueMap()));
+  m.start("https://elsewhere.test/");  // installs the module's error hook
+  m.host.replyValue("image.loadLocalImage", channels::Value());
+  m.host.replyValue("image.loadUrl", channels::Value("not bytes"));
+  m.tester.pumpWidget(ui::make<ui::Column>({.children = {
+      ui::make<ui::Image>({.image = ImageLoader::loadLocalImage("ic_close")}),
+      ui::make<ui::Image>({.image = ImageLoader::load("https://img.test/b.png")}),
+  }}));
+  m.tester.pumpAndSettle();
+  // The missing icon is dropped; the mistyped reply is a crash report.
+  const auto reports = m.host.callsTo("postException");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].arguments["type"].asString(), "TypeError");
+}
+
+}  // namespace
+}  // namespace app
