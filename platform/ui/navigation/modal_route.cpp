@@ -1,5 +1,8 @@
 #include "platform/ui/navigation/modal_route.hpp"
 
+#include "platform/ui/scrolling/primary_scroll_controller.hpp"
+#include "platform/ui/scrolling/scroll_controller.hpp"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -86,17 +89,22 @@ class ModalScopeState : public State<ModalScope> {
            .child = page});
       return r->buildTransitions(c, r->animation(), r->secondaryAnimation(), guarded);
     });
+    // Each route owns the primary scroll controller that the lists of its page borrow.
     return make<ModalScopeStatus>(
         {.route = r,
          .isCurrent = r->isCurrent(),
          .canPop = nav && nav->canPop(),
-         .child = make<Offstage>({.offstage = r->offstage(), .child = content})});
+         .child = make<Offstage>(
+             {.offstage = r->offstage(),
+              .child = make<PrimaryScrollController>(
+                  {.controller = primaryScrollController_, .child = content})})});
   }
 
  private:
   ModalRoute* route() const { return widget().route; }
   WidgetPtr page_;
   ListenerHandle statusHandle_;
+  std::shared_ptr<ScrollController> primaryScrollController_ = std::make_shared<ScrollController>();
 };
 
 std::unique_ptr<StateBase> ModalScope::createState() const {

@@ -1,5 +1,7 @@
 #include "platform/ui/testing/widget_tester.hpp"
 
+#include "platform/ui/text_input/text_input.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +166,19 @@ void WidgetTester::tapAt(Offset position) {
 }
 
 void WidgetTester::tap(const Finder& finder) { tapAt(getCenter(finder)); }
+
+void WidgetTester::showKeyboard(const Finder& finder) {
+  tap(finder);
+  pump();
+}
+
+void WidgetTester::enterText(const Finder& finder, const std::string& text) {
+  showKeyboard(finder);
+  if (!TextInput::instance().enterText(text)) {
+    throw runtime::StateError("no text field took the keyboard for " + finder.description());
+  }
+  pump();
+}
 
 void WidgetTester::longPressAt(Offset position) {
   TestGesture g = startGesture(position);

@@ -117,6 +117,11 @@ class WidgetTester {
   // A fast drag (offset covered at `speed` pixels per second) that ends as a fling.
   void fling(const Finder& finder, Offset offset, double speed);
   void dispatchPointer(const PointerEvent& event);
+  // Focuses the text field found (which shows the keyboard), without typing.
+  void showKeyboard(const Finder& finder);
+  // Focuses the field, then types `text` through the platform's text input, replacing what it
+  // held. Throws StateError when no field took the keyboard.
+  void enterText(const Finder& finder, const std::string& text);
   // Asks the app to go back (the system back action).
   bool pageBack();
 

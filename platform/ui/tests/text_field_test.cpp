@@ -161,13 +161,8 @@ namespace {
 using testing::WidgetTester;
 namespace find = testing::find;
 
-// What the tester's enterText does: focus the field (which shows the keyboard), then type the
-// whole text through the platform's text input.
 void enterText(WidgetTester& t, const testing::Finder& field, const std::string& text) {
-  t.tap(field);
-  t.pump();
-  ASSERT_TRUE(TextInput::instance().enterText(text)) << "no field took the keyboard";
-  t.pump();
+  t.enterText(field, text);
 }
 
 TEST(TextField, RefusesTheCharacterAfterAGraphemeLimitAndCountsAnEmojiOnce) {
