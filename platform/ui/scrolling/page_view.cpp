@@ -39,22 +39,23 @@ std::optional<double> PagePosition::page() const {
 }
 
 bool PagePosition::applyViewportDimension(double viewportDimension) {
-  std::optional<double> oldViewport =
-      hasViewportDimension() ? std::optional<double>(this->viewportDimension()) : std::nullopt;
-  if (oldViewport && *oldViewport == viewportDimension) return true;
-  std::optional<double> oldPixels = hasPixels() ? std::optional<double>(pixels()) : std::nullopt;
+  const bool hadViewport = hasViewportDimension();
+  const double oldViewport = hadViewport ? this->viewportDimension() : 0.0;
+  if (hadViewport && oldViewport == viewportDimension) return true;
+  const bool hadPixels = hasPixels();
+  const double oldPixels = hadPixels ? pixels() : 0.0;
   double page;
-  if (!oldPixels) {
+  if (!hadPixels) {
     page = initialPage_;
-  } else if (!oldViewport || *oldViewport == 0.0) {
+  } else if (!hadViewport || oldViewport == 0.0) {
     page = cachedPage_.value_or(initialPage_);
   } else {
-    page = pageFromPixels(*oldPixels, *oldViewport);
+    page = pageFromPixels(oldPixels, oldViewport);
   }
   ScrollPosition::applyViewportDimension(viewportDimension);
   if (keepPage_) cachedPage_ = page;
-  double newPixels = page * viewportDimension * viewportFraction_;
-  if (!oldPixels || newPixels != *oldPixels) {
+  const double newPixels = page * viewportDimension * viewportFraction_;
+  if (!hadPixels || newPixels != oldPixels) {
     correctPixels(newPixels);
     return false;
   }
