@@ -80,6 +80,10 @@ WidgetsBinding::~WidgetsBinding() {
 
 WidgetsBinding& WidgetsBinding::instance() {
   if (!currentBinding) {
+    // The fallback uses the default dispatcher and scheduler: make them first, so that (being
+    // thread-locals too) they are destroyed after it, not before.
+    PlatformDispatcher::instance();
+    SchedulerBinding::instance();
     static thread_local std::unique_ptr<WidgetsBinding> fallback;
     fallback = std::make_unique<WidgetsBinding>();
   }
