@@ -27,7 +27,7 @@ GifFrame fill(int left, int top, int width, int height, std::uint8_t index) {
 }
 
 // 4 x 4 screen; palette 0 red, 1 green, 2 blue, 3 unused.
-GifSpec screen(std::vector<GifFrame> frames) {
+GifLayout screen(std::vector<GifFrame> frames) {
   return {4, 4, {kRed, kGreen, kBlue, {}}, std::nullopt, std::move(frames)};
 }
 
@@ -65,10 +65,10 @@ TEST(GifCoderTest, ComposesAnimationFramesWithTheirDisposalAndDelays) {
   dot.disposal = 3;  // restored afterwards
   dot.delayCentiseconds = 20;
   GifFrame last = fill(3, 3, 1, 1, 1);
-  GifSpec spec = screen({base, patch, dot, last});
-  spec.loopCount = 0;
+  GifLayout layout = screen({base, patch, dot, last});
+  layout.loopCount = 0;
 
-  const Image image = GifCoder().decode(gifFile(spec), {});
+  const Image image = GifCoder().decode(gifFile(layout), {});
   ASSERT_EQ(image.frames().size(), 4u);
   EXPECT_TRUE(image.isAnimated());
   EXPECT_EQ(image.loopCount(), 0);
@@ -89,7 +89,7 @@ TEST(GifCoderTest, ComposesAnimationFramesWithTheirDisposalAndDelays) {
   EXPECT_EQ(frames[3].bitmap.pixel(0, 0), kRed);
   EXPECT_EQ(frames[3].bitmap.pixel(3, 3), kGreen);
 
-  const Image first = GifCoder().decode(gifFile(spec), {.firstFrameOnly = true});
+  const Image first = GifCoder().decode(gifFile(layout), {.firstFrameOnly = true});
   EXPECT_EQ(first.frames().size(), 1u);
   EXPECT_EQ(first.bitmap(), frames[0].bitmap);
 }
@@ -98,7 +98,7 @@ TEST(GifCoderTest, PlacesInterlacedRowsAndClipsFramesToTheScreen) {
   GifFrame interlaced = fill(0, 0, 1, 10, 0);
   for (int y = 0; y < 10; ++y) interlaced.indices[static_cast<std::size_t>(y)] = y % 3;
   interlaced.interlaced = true;
-  GifSpec tall{1, 10, {kRed, kGreen, kBlue, {}}, std::nullopt, {interlaced}};
+  GifLayout tall{1, 10, {kRed, kGreen, kBlue, {}}, std::nullopt, {interlaced}};
   const Image image = GifCoder().decode(gifFile(tall), {});
   const Rgba colours[] = {kRed, kGreen, kBlue};
   for (int y = 0; y < 10; ++y) EXPECT_EQ(image.bitmap().pixel(0, y), colours[y % 3]) << y;
@@ -110,7 +110,7 @@ TEST(GifCoderTest, PlacesInterlacedRowsAndClipsFramesToTheScreen) {
 }
 
 TEST(GifCoderTest, RefusesSizesAndAnimationsAboveTheCaps) {
-  GifSpec huge{65535, 65535, {kRed, kGreen}, std::nullopt, {fill(0, 0, 1, 1, 0)}};
+  GifLayout huge{65535, 65535, {kRed, kGreen}, std::nullopt, {fill(0, 0, 1, 1, 0)}};
   EXPECT_EQ(failureKind(gifFile(huge)), ImageError::Kind::tooLarge);
 
   const Bytes three =

@@ -89,29 +89,29 @@ void check(int result, const char* what) {
 
 }  // namespace
 
-Bytes gifFile(const GifSpec& spec) {
+Bytes gifFile(const GifLayout& layout) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, writeGif, &error);
   if (!gif) throw std::runtime_error("EGifOpen failed");
   int size = 2;
-  while (size < static_cast<int>(spec.palette.size())) size *= 2;
+  while (size < static_cast<int>(layout.palette.size())) size *= 2;
   std::vector<GifColorType> colours(static_cast<std::size_t>(size));
-  for (std::size_t i = 0; i < spec.palette.size(); ++i) {
-    colours[i] = {spec.palette[i].r, spec.palette[i].g, spec.palette[i].b};
+  for (std::size_t i = 0; i < layout.palette.size(); ++i) {
+    colours[i] = {layout.palette[i].r, layout.palette[i].g, layout.palette[i].b};
   }
   ColorMapObject* map = GifMakeMapObject(size, colours.data());
   EGifSetGifVersion(gif, true);
-  check(EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, map), "screen");
-  if (spec.loopCount) {
+  check(EGifPutScreenDesc(gif, layout.width, layout.height, 8, 0, map), "screen");
+  if (layout.loopCount) {
     check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "leader");
     check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), "netscape");
-    const GifByteType loop[3] = {1, static_cast<GifByteType>(*spec.loopCount & 0xff),
-                                 static_cast<GifByteType>(*spec.loopCount >> 8)};
+    const GifByteType loop[3] = {1, static_cast<GifByteType>(*layout.loopCount & 0xff),
+                                 static_cast<GifByteType>(*layout.loopCount >> 8)};
     check(EGifPutExtensionBlock(gif, 3, loop), "loop");
     check(EGifPutExtensionTrailer(gif), "trailer");
   }
-  for (const GifFrame& frame : spec.frames) {
+  for (const GifFrame& frame : layout.frames) {
     if (frame.control) {
       const GifByteType control[4] = {
           static_cast<GifByteType>((frame.disposal << 2) | (frame.transparent >= 0 ? 1 : 0)),

@@ -43,14 +43,14 @@ struct GifFrame {
   bool interlaced = false;
   bool control = true;  // write a graphic control extension
 };
-struct GifSpec {
+struct GifLayout {
   int width = 0;
   int height = 0;
   std::vector<Rgba> palette;  // global palette, padded to a power of two
   std::optional<int> loopCount;
   std::vector<GifFrame> frames;
 };
-Bytes gifFile(const GifSpec& spec);
+Bytes gifFile(const GifLayout& layout);
 
 // --- JPEG ---
 // A baseline JPEG through libjpeg with the given colour space (JCS_RGB, JCS_GRAYSCALE,
