@@ -8,39 +8,10 @@
 
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/number_text.hpp"
+#include "platform/runtime/text.hpp"
 
 namespace runtime::json {
 namespace {
-
-// Length of the valid UTF-8 sequence at text[pos], or 0 when the bytes there are not one.
-// Overlong forms, surrogates and code points above U+10FFFF are invalid.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (pos + length > text.size()) return 0;
-  if (byte(pos + 1) < low || byte(pos + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(pos + i) < 0x80 || byte(pos + i) > 0xBF) return 0;
-  }
-  return length;
-}
 
 // A message safe to show anywhere: invalid UTF-8 replaced, control characters escaped and the
 // length capped (the parser quotes the token it stopped at, which can be the whole input).

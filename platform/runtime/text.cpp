@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/runtime/errors.hpp"
@@ -132,9 +133,22 @@ void forEachGrapheme(std::string_view valid, OnCluster onCluster) {
 
 }  // namespace
 
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
+  const Decoded d = decodeAt(text, pos);
+  return d.valid ? d.length : 0;
+}
+
 bool isValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Plain ASCII runs are the common case; check them eight bytes at a time.
+    while (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;

@@ -19,6 +19,10 @@ namespace runtime {
 // U+10FFFF).
 bool isValidUtf8(std::string_view text);
 
+// Length of the well-formed UTF-8 sequence that starts at text[pos], or 0 when the bytes there
+// do not form one (pos must be below text.size()).
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos);
+
 // The text with each maximal invalid sequence replaced by U+FFFD; valid text comes back unchanged.
 std::string toValidUtf8(std::string_view text);
 
