@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/navigation/theme_data.hpp"
+#include "platform/ui/widgets/theme_data.hpp"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include "config/build_settings.hpp"
 #include "module/main/app_globals.hpp"
 #include "module/main/main.hpp"
-#include "platform/ui/navigation/theme.hpp"
+#include "platform/ui/widgets/theme.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "platform/runtime/errors.hpp"

@@ -3,7 +3,7 @@
 #include <cairo.h>
 
 #include "platform/ui/painting/color.hpp"
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 #include "platform/ui/painting/paint.hpp"
 #include "platform/ui/painting/path.hpp"
 

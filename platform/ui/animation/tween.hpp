@@ -6,7 +6,7 @@
 #include "platform/ui/animation/animation_with_parent.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/painting/color.hpp"
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 namespace ui {
 

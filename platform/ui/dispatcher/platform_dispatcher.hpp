@@ -6,7 +6,7 @@
 #include "platform/ui/dispatcher/brightness.hpp"
 #include "platform/ui/foundation/callback_list.hpp"
 #include "platform/ui/foundation/listenable.hpp"
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 namespace ui {
 

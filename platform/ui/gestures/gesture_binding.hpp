@@ -6,7 +6,7 @@
 
 #include "platform/ui/gestures/arena.hpp"
 #include "platform/ui/gestures/pointer_router.hpp"
-#include "platform/ui/rendering/hit_test.hpp"
+#include "platform/ui/gestures/hit_test.hpp"
 
 namespace ui {
 

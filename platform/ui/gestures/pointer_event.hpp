@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "platform/runtime/clock.hpp"
-#include "platform/ui/painting/geometry.hpp"
-#include "platform/ui/painting/matrix4.hpp"
+#include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/foundation/matrix4.hpp"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "platform/runtime/clock.hpp"
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 namespace ui {
 

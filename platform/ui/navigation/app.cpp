@@ -1,8 +1,8 @@
 #include "platform/ui/navigation/app.hpp"
 
-#include "platform/ui/navigation/media_query.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
-#include "platform/ui/navigation/theme.hpp"
+#include "platform/ui/widgets/theme.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace ui {

@@ -11,7 +11,7 @@
 #include "platform/runtime/clock.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/navigation/navigator.hpp"
-#include "platform/ui/navigation/theme_data.hpp"
+#include "platform/ui/widgets/theme_data.hpp"
 #include "platform/ui/widgets/builder.hpp"
 
 namespace ui {

@@ -7,7 +7,7 @@
 #include "platform/ui/animation/curved_animation.hpp"
 #include "platform/ui/animation/tween.hpp"
 #include "platform/ui/gestures/drag.hpp"
-#include "platform/ui/navigation/media_query.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/navigation/navigator.hpp"
 #include "platform/ui/navigation/transitions.hpp"
 #include "platform/ui/widgets/basic.hpp"

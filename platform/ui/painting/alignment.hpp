@@ -1,7 +1,7 @@
 #pragma once
 // A point within a rectangle: (-1,-1) is the top-left corner, (0,0) the centre, (1,1) the
 // bottom-right corner.
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // How an image's size is fitted into a box.
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 namespace ui {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/ui/painting/color.hpp"
-#include "platform/ui/painting/geometry.hpp"
-#include "platform/ui/painting/matrix4.hpp"
+#include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/foundation/matrix4.hpp"
 #include "platform/ui/painting/paint.hpp"
 #include "platform/ui/painting/path.hpp"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/ui/painting/color.hpp"
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 namespace ui {
 

@@ -2,8 +2,8 @@
 // A vector outline made of lines, curves and shapes.
 #include <vector>
 
-#include "platform/ui/painting/geometry.hpp"
-#include "platform/ui/painting/matrix4.hpp"
+#include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/foundation/matrix4.hpp"
 
 namespace ui {
 

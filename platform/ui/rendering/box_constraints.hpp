@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 namespace ui {
 

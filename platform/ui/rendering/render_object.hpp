@@ -8,7 +8,7 @@
 
 #include "platform/ui/painting/canvas.hpp"
 #include "platform/ui/rendering/box_constraints.hpp"
-#include "platform/ui/rendering/hit_test.hpp"
+#include "platform/ui/gestures/hit_test.hpp"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/scrolling/scroll_view.hpp"
 
-#include "platform/ui/navigation/media_query.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/render_single_child_viewport.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"

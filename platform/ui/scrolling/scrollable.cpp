@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/errors.hpp"
-#include "platform/ui/navigation/media_query.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/rendering/render_pointer.hpp"
 #include "platform/ui/scrolling/render_viewport.hpp"
 #include "platform/ui/scrolling/scroll_configuration.hpp"

@@ -7,7 +7,7 @@
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/text.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
-#include "platform/ui/navigation/media_query.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/text_input/focus_node.hpp"
 #include "platform/ui/text_input/text_editing_controller.hpp"

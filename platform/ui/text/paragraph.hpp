@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 #include "platform/ui/text/text_style.hpp"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "platform/ui/widgets/text.hpp"
 
-#include "platform/ui/navigation/media_query.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/navigation/theme.hpp"
+#include "platform/ui/widgets/theme.hpp"
 
 #include "platform/ui/animation/animation_controller.hpp"
 #include "platform/ui/widgets/ticker_provider.hpp"

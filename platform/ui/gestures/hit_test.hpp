@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/gestures/pointer_event.hpp"
-#include "platform/ui/painting/matrix4.hpp"
+#include "platform/ui/foundation/matrix4.hpp"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/navigation/theme_data.hpp"
+#include "platform/ui/widgets/theme_data.hpp"
 
 namespace ui {
 

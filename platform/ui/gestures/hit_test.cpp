@@ -1,4 +1,4 @@
-#include "platform/ui/rendering/hit_test.hpp"
+#include "platform/ui/gestures/hit_test.hpp"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/ui/dispatcher/brightness.hpp"
-#include "platform/ui/painting/geometry.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 #include "platform/ui/widgets/inherited_widget.hpp"
 #include "platform/ui/widgets/stateful_widget.hpp"
 #include "platform/ui/widgets/stateless_widget.hpp"

@@ -1,4 +1,4 @@
-#include "platform/ui/navigation/media_query.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/painting/matrix4.hpp"
+#include "platform/ui/foundation/matrix4.hpp"
 
 #include <algorithm>
 #include <cmath>
