@@ -26,14 +26,17 @@ class SliverMultiBoxAdaptorWidget : public RenderObjectWidget {
 class SliverMultiBoxAdaptorElement : public RenderObjectElement,
                                      public RenderSliverBoxChildManager {
  public:
+  void visitChildren(const std::function<void(Element&)>& visitor) const override;
+
+ protected:
   void update(WidgetPtr newWidget) override;
   void performRebuild() override;
-  void visitChildren(const std::function<void(Element&)>& visitor) const override;
   void forgetChild(Element& child) override;
   void insertRenderObjectChild(RenderObjectElement& child, int slot) override;
   void moveRenderObjectChild(RenderObjectElement& child, int oldSlot, int newSlot) override;
   void removeRenderObjectChild(RenderObjectElement& child, int slot) override;
 
+ public:
   // ---- child manager ----
   void createChild(int index) override;
   void removeChild(RenderBox& child) override;

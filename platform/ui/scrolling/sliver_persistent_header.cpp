@@ -2,23 +2,23 @@
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/scrolling/render_sliver_persistent_header.hpp"
-#include "platform/ui/widgets/build_owner.hpp"
+#include "platform/ui/widgets/layout_callback_element.hpp"
 
 namespace ui {
 
 namespace {
 
 // Builds the header's child when the render object asks, during layout.
-class SliverPersistentHeaderElement : public RenderObjectElement {
- public:
+class SliverPersistentHeaderElement : public LayoutCallbackElement {
+ protected:
   void mount(Element* parent, int slot) override {
-    RenderObjectElement::mount(parent, slot);
+    LayoutCallbackElement::mount(parent, slot);
     header().setChildUpdater(
         [this](double shrinkOffset, bool overlaps) { build(shrinkOffset, overlaps); });
   }
   void update(WidgetPtr newWidget) override {
     auto oldDelegate = headerWidget().delegate;
-    RenderObjectElement::update(std::move(newWidget));
+    LayoutCallbackElement::update(std::move(newWidget));
     const auto& newDelegate = headerWidget().delegate;
     if (newDelegate != oldDelegate &&
         (!newDelegate || !oldDelegate || typeid(*newDelegate) != typeid(*oldDelegate) ||
@@ -26,25 +26,12 @@ class SliverPersistentHeaderElement : public RenderObjectElement {
       header().markNeedsUpdateChild();
   }
   void performRebuild() override {
-    RenderObjectElement::performRebuild();
+    LayoutCallbackElement::performRebuild();
     header().markNeedsUpdateChild();
   }
   void unmount() override {
     header().setChildUpdater(nullptr);
-    RenderObjectElement::unmount();
-  }
-  void visitChildren(const std::function<void(Element&)>& v) const override {
-    if (child_) v(*child_);
-  }
-  void forgetChild(Element& c) override {
-    if (child_.get() == &c) child_.reset();
-  }
-  void insertRenderObjectChild(RenderObjectElement& child, int) override {
-    header().setChildFromElement(&child.renderObject());
-    child.applyParentData();
-  }
-  void removeRenderObjectChild(RenderObjectElement& child, int) override {
-    header().removeChildFromElement(&child.renderObject());
+    LayoutCallbackElement::unmount();
   }
 
  private:
@@ -55,28 +42,13 @@ class SliverPersistentHeaderElement : public RenderObjectElement {
     return static_cast<RenderSliverPersistentHeader&>(renderObject());
   }
   void build(double shrinkOffset, bool overlaps) {
-    auto run = [&] {
-      WidgetPtr built;
-      try {
-        const auto& d = headerWidget().delegate;
-        built = d ? d->build(*this, shrinkOffset, overlaps) : nullptr;
-      } catch (...) {
-        built = reportBuildError("building the header of " + toStringShort());
-      }
-      try {
-        child_ = updateChild(child_, built, 0);
-      } catch (...) {
-        child_ =
-            updateChild(nullptr, reportBuildError("building the header of " + toStringShort()), 0);
-      }
-    };
-    if (owner()) {
-      owner()->buildScope(this, run);
-    } else {
-      run();
-    }
+    buildChild(
+        [&]() -> WidgetPtr {
+          const auto& d = headerWidget().delegate;
+          return d ? d->build(*this, shrinkOffset, overlaps) : nullptr;
+        },
+        "the header of " + toStringShort());
   }
-  std::shared_ptr<Element> child_;
 };
 
 double extentOf(const SliverPersistentHeaderDelegatePtr& d, bool max) {

@@ -18,7 +18,6 @@ class BuildOwner {
   BuildOwner(const BuildOwner&) = delete;
   BuildOwner& operator=(const BuildOwner&) = delete;
 
-  void scheduleBuildFor(Element* element);
   // Runs callback, then rebuilds every dirty element (including ones made dirty meanwhile).
   void buildScope(Element* context, const std::function<void()>& callback = {});
   // Unmounts the elements that were deactivated and not taken up again.
@@ -28,13 +27,18 @@ class BuildOwner {
   // Elements rebuilt so far (for tests and benchmarks).
   std::size_t rebuildCount() const { return rebuildCount_; }
 
+ private:
+  // Elements queue themselves, retire and count their builds here.
+  friend class Element;
+  friend class ComponentElement;
+
+  void scheduleBuildFor(Element* element);
+  void forgetDirty(Element* element);
   // The inactive elements (removed this frame, reusable through a global key).
   void addInactive(std::shared_ptr<Element> element);
   std::shared_ptr<Element> takeInactive(Element* element);
-  void forgetDirty(Element* element);
   void countRebuild() { ++rebuildCount_; }
 
- private:
   std::function<void()> onBuildScheduled_;
   std::vector<Element*> dirty_;
   bool needsResort_ = false;

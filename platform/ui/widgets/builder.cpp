@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/ui/rendering/render_box.hpp"
-#include "platform/ui/widgets/build_owner.hpp"
+#include "platform/ui/widgets/layout_callback_element.hpp"
 
 namespace ui {
 
@@ -40,63 +40,36 @@ class RenderLayoutBuilder : public RenderProxyBox {
   std::optional<BoxConstraints> last_;
 };
 
-class LayoutBuilderElement : public RenderObjectElement {
- public:
+class LayoutBuilderElement : public LayoutCallbackElement {
+ protected:
   void mount(Element* parent, int slot) override {
-    RenderObjectElement::mount(parent, slot);
+    LayoutCallbackElement::mount(parent, slot);
     box().callback = [this](const BoxConstraints& c) { layout(c); };
   }
   void update(WidgetPtr w) override {
-    RenderObjectElement::update(std::move(w));
+    LayoutCallbackElement::update(std::move(w));
     box().markNeedsBuild();
   }
   void performRebuild() override {
     // Dependencies changed: build again at the next layout.
     box().markNeedsBuild();
-    RenderObjectElement::performRebuild();
+    LayoutCallbackElement::performRebuild();
   }
   void unmount() override {
     box().callback = nullptr;
-    RenderObjectElement::unmount();
-  }
-  void visitChildren(const std::function<void(Element&)>& v) const override {
-    if (child_) v(*child_);
-  }
-  void forgetChild(Element& c) override {
-    if (child_.get() == &c) child_.reset();
-  }
-  void insertRenderObjectChild(RenderObjectElement& child, int) override {
-    box().setChildFromElement(&child.renderObject());
-    child.applyParentData();
-  }
-  void removeRenderObjectChild(RenderObjectElement& child, int) override {
-    box().removeChildFromElement(&child.renderObject());
+    LayoutCallbackElement::unmount();
   }
 
  private:
   RenderLayoutBuilder& box() { return static_cast<RenderLayoutBuilder&>(renderObject()); }
   void layout(const BoxConstraints& c) {
-    auto build = [&] {
-      WidgetPtr built;
-      try {
-        const auto& w = static_cast<const LayoutBuilder&>(widget());
-        built = w.builder ? w.builder(*this, c) : nullptr;
-      } catch (...) {
-        built = reportBuildError("building " + toStringShort());
-      }
-      try {
-        child_ = updateChild(child_, built, 0);
-      } catch (...) {
-        child_ = updateChild(nullptr, reportBuildError("building " + toStringShort()), 0);
-      }
-    };
-    if (owner()) {
-      owner()->buildScope(this, build);
-    } else {
-      build();
-    }
+    buildChild(
+        [&]() -> WidgetPtr {
+          const auto& w = static_cast<const LayoutBuilder&>(widget());
+          return w.builder ? w.builder(*this, c) : nullptr;
+        },
+        toStringShort());
   }
-  std::shared_ptr<Element> child_;
 };
 
 }  // namespace

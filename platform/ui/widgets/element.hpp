@@ -117,11 +117,20 @@ class Element : public std::enable_shared_from_this<Element> {
   RenderObject* findRenderObject() const;
   // The laid-out size of that render object when it is a box.
   Size size() const;
+  // Own render object (RenderObjectElement) or nothing.
+  virtual RenderObject* ownRenderObject() const { return nullptr; }
+  // The state of a StatefulElement, else nothing.
+  virtual StateBase* stateOrNull() const { return nullptr; }
+  // The child through which a render object reaches the ancestor (component elements).
+  virtual Element* renderObjectAttachingChild() const { return nullptr; }
 
-  // ---- framework ----
+  // Schedules this element to build again in the next frame.
+  void markNeedsBuild();
+  std::string toStringShort() const { return widget_ ? widget_->toStringShort() : "Element"; }
 
-  void setWidget(WidgetPtr w) { widget_ = std::move(w); }
-  void assignOwner(BuildOwner* owner) { owner_ = owner; }
+ protected:
+  // ---- the element's life cycle, driven by its parent, the build owner and the binding ----
+
   virtual void mount(Element* parent, int slot);
   virtual void update(WidgetPtr newWidget);
   virtual void activate();
@@ -129,27 +138,13 @@ class Element : public std::enable_shared_from_this<Element> {
   virtual void unmount();
   virtual void didChangeDependencies();
   virtual void forgetChild(Element&) {}
-  void markNeedsBuild();
   void rebuild(bool force = false);
   virtual void performRebuild();
   void updateSlotForChild(Element& child, int slot);
   virtual void updateSlot(int slot) { slot_ = slot; }
   virtual void attachRenderObject(int slot);
   virtual void detachRenderObject();
-  // Own render object (RenderObjectElement) or nothing.
-  virtual RenderObject* ownRenderObject() const { return nullptr; }
-  // The state of a StatefulElement, else nothing.
-  virtual StateBase* stateOrNull() const { return nullptr; }
-  // The child through which a render object reaches the ancestor (component elements).
-  virtual Element* renderObjectAttachingChild() const { return nullptr; }
-  void deactivateRecursively();
-  void activateRecursively();
-  void unmountRecursively();
-  void activateWithParent(Element* parent, int slot);
-  bool inDirtyList = false;
-  std::string toStringShort() const { return widget_ ? widget_->toStringShort() : "Element"; }
 
- protected:
   std::shared_ptr<Element> updateChild(std::shared_ptr<Element> child, WidgetPtr newWidget,
                                        int newSlot);
   std::vector<std::shared_ptr<Element>> updateChildren(
@@ -166,7 +161,18 @@ class Element : public std::enable_shared_from_this<Element> {
   bool dirty_ = true;
 
  private:
+  // The build owner rebuilds and retires elements, the binding mounts the root, an inherited
+  // element tells its dependents.
+  friend class BuildOwner;
   friend class InheritedElement;
+  friend class WidgetsBinding;
+
+  void setWidget(WidgetPtr w) { widget_ = std::move(w); }
+  void assignOwner(BuildOwner* owner) { owner_ = owner; }
+  void deactivateRecursively();
+  void activateRecursively();
+  void unmountRecursively();
+  void activateWithParent(Element* parent, int slot);
   std::shared_ptr<Element> retakeInactiveElement(const KeyPtr& key, const Widget& newWidget);
   void updateDepth(int parentDepth);
 
@@ -178,28 +184,12 @@ class Element : public std::enable_shared_from_this<Element> {
   ElementLifecycle lifecycle_ = ElementLifecycle::initial;
   std::set<InheritedElement*> dependencies_;
   bool hadUnsatisfiedDependencies_ = false;
+  // Queued in the build owner's dirty list.
+  bool inDirtyList_ = false;
 };
 
 // What build methods receive: the element being built.
 using BuildContext = Element;
-
-// An element that builds a single child from its widget (stateless, stateful, proxies).
-class ComponentElement : public Element {
- public:
-  void mount(Element* parent, int slot) override;
-  void performRebuild() override;
-  void visitChildren(const std::function<void(Element&)>& visitor) const override;
-  void forgetChild(Element& child) override;
-  Element* renderObjectAttachingChild() const override { return child_.get(); }
-  Element* child() const { return child_.get(); }
-
- protected:
-  virtual void firstBuild() { rebuild(); }
-  virtual WidgetPtr build() = 0;
-
- private:
-  std::shared_ptr<Element> child_;
-};
 
 // Reports the current exception as a widgets-library error and answers the widget to show.
 WidgetPtr reportBuildError(const std::string& context);

@@ -1,9 +1,9 @@
 #pragma once
 // Proxy widgets wrap one child; inherited widgets make data available to their subtree and
 // rebuild the descendants that depend on them when it changes.
-#include <set>
-
 #include "platform/ui/widgets/element.hpp"
+#include "platform/ui/widgets/inherited_element.hpp"
+#include "platform/ui/widgets/proxy_element.hpp"
 
 namespace ui {
 
@@ -13,38 +13,12 @@ class ProxyWidget : public Widget {
   virtual const WidgetPtr& childWidget() const = 0;
 };
 
-class ProxyElement : public ComponentElement {
- public:
-  void update(WidgetPtr newWidget) override;
-
- protected:
-  WidgetPtr build() override;
-  virtual void updated(const ProxyWidget& oldWidget) { notifyClients(oldWidget); }
-  virtual void notifyClients(const ProxyWidget&) {}
-};
-
 class InheritedWidget : public ProxyWidget {
  public:
   using ProxyWidget::ProxyWidget;
   // Whether dependents must rebuild when this replaces oldWidget.
   virtual bool updateShouldNotify(const InheritedWidget& oldWidget) const = 0;
   std::shared_ptr<Element> createElement() const override;
-};
-
-class InheritedElement : public ProxyElement {
- public:
-  void addDependent(Element* e) { dependents_.insert(e); }
-  void removeDependent(Element* e) { dependents_.erase(e); }
-  std::size_t dependentCount() const { return dependents_.size(); }
-  void unmount() override;
-
- protected:
-  void updateInheritance() override;
-  void updated(const ProxyWidget& oldWidget) override;
-  void notifyClients(const ProxyWidget& oldWidget) override;
-
- private:
-  std::set<Element*> dependents_;
 };
 
 // A widget with a child given in its Args (`child` field).

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui/widgets/element.hpp"
+#include "platform/ui/widgets/stateful_element.hpp"
 
 namespace ui {
 
@@ -70,31 +71,6 @@ class StatefulWidget : public Widget {
   using Widget::Widget;
   virtual std::unique_ptr<StateBase> createState() const = 0;
   std::shared_ptr<Element> createElement() const override;
-};
-
-class StatefulElement : public ComponentElement {
- public:
-  explicit StatefulElement(std::unique_ptr<StateBase> state);
-  ~StatefulElement() override;
-  StateBase& state() const { return *state_; }
-  StateBase* stateOrNull() const override { return state_.get(); }
-  // Shared so that a test (or a late callback) can keep the object after dispose.
-  const std::shared_ptr<StateBase>& sharedState() const { return state_; }
-
-  void update(WidgetPtr newWidget) override;
-  void activate() override;
-  void deactivate() override;
-  void unmount() override;
-  void didChangeDependencies() override;
-  void performRebuild() override;
-
- protected:
-  void firstBuild() override;
-  WidgetPtr build() override;
-
- private:
-  std::shared_ptr<StateBase> state_;
-  bool didChangeDependenciesPending_ = false;
 };
 
 }  // namespace ui

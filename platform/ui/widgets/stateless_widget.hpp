@@ -1,6 +1,7 @@
 #pragma once
 // A widget described entirely by its configuration: build() makes its child.
 #include "platform/ui/widgets/element.hpp"
+#include "platform/ui/widgets/stateless_element.hpp"
 
 namespace ui {
 
@@ -9,14 +10,6 @@ class StatelessWidget : public Widget {
   using Widget::Widget;
   virtual WidgetPtr build(BuildContext& context) const = 0;
   std::shared_ptr<Element> createElement() const override;
-};
-
-class StatelessElement : public ComponentElement {
- public:
-  void update(WidgetPtr newWidget) override;
-
- protected:
-  WidgetPtr build() override;
 };
 
 }  // namespace ui

@@ -1,0 +1,107 @@
+#include "platform/ui/widgets/render_object_element.hpp"
+
+#include "platform/runtime/errors.hpp"
+#include "platform/ui/foundation/error_reporting.hpp"
+#include "platform/ui/rendering/render_object.hpp"
+#include "platform/ui/widgets/parent_data_element.hpp"
+#include "platform/ui/widgets/render_object_widget.hpp"
+
+namespace ui {
+
+RenderObjectElement::~RenderObjectElement() = default;
+
+const RenderObjectWidget& RenderObjectElement::roWidget() const {
+  return static_cast<const RenderObjectWidget&>(widget());
+}
+
+RenderObjectElement* RenderObjectElement::findAncestorRenderObjectElement() const {
+  for (Element* e = parent(); e; e = e->parent())
+    if (auto* r = dynamic_cast<RenderObjectElement*>(e)) return r;
+  return nullptr;
+}
+
+void RenderObjectElement::mount(Element* parent, int slot) {
+  Element::mount(parent, slot);
+  if (!renderObject_) {
+    owned_ = roWidget().createRenderObject(*this);
+    renderObject_ = owned_.get();
+    if (!renderObject_) throw runtime::StateError(toStringShort() + " created no render object");
+  }
+  attachRenderObject(slot);
+  Element::performRebuild();
+}
+
+void RenderObjectElement::update(WidgetPtr newWidget) {
+  Element::update(std::move(newWidget));
+  roWidget().updateRenderObject(*this, *renderObject_);
+  Element::performRebuild();
+}
+
+void RenderObjectElement::performRebuild() {
+  roWidget().updateRenderObject(*this, *renderObject_);
+  Element::performRebuild();
+}
+
+void RenderObjectElement::unmount() {
+  WidgetPtr w = widgetPtr();
+  Element::unmount();
+  if (renderObject_) {
+    try {
+      static_cast<const RenderObjectWidget&>(*w).didUnmountRenderObject(*renderObject_);
+    } catch (...) {
+      reportError(
+          {std::current_exception(), "widgets library", "while unmounting " + toStringShort()});
+    }
+    if (RenderObject* p = renderObject_->parent()) p->removeChildFromElement(renderObject_);
+  }
+  owned_.reset();
+  renderObject_ = nullptr;
+}
+
+void RenderObjectElement::attachRenderObject(int slot) {
+  updateSlot(slot);
+  ancestor_ = findAncestorRenderObjectElement();
+  if (ancestor_) ancestor_->insertRenderObjectChild(*this, slot);
+}
+
+void RenderObjectElement::detachRenderObject() {
+  if (ancestor_) {
+    ancestor_->removeRenderObjectChild(*this, this->slot());
+    ancestor_ = nullptr;
+  }
+}
+
+void RenderObjectElement::updateSlot(int newSlot) {
+  int old = slot();
+  Element::updateSlot(newSlot);
+  if (ancestor_ && old != newSlot) ancestor_->moveRenderObjectChild(*this, old, newSlot);
+}
+
+void RenderObjectElement::applyParentData() {
+  if (!renderObject_) return;
+  for (Element* e = parent(); e && e != ancestor_; e = e->parent()) {
+    if (auto* pd = dynamic_cast<ParentDataElement*>(e)) {
+      try {
+        pd->applyTo(*renderObject_);
+      } catch (...) {
+        reportError({std::current_exception(), "widgets library",
+                     "while applying parent data of " + pd->toStringShort()});
+      }
+    }
+  }
+}
+
+void RenderObjectElement::insertRenderObjectChild(RenderObjectElement& child, int) {
+  throw runtime::StateError(toStringShort() + " cannot have a render object child (" +
+                            child.toStringShort() + ")");
+}
+
+void RenderObjectElement::moveRenderObjectChild(RenderObjectElement&, int, int) {}
+
+void RenderObjectElement::removeRenderObjectChild(RenderObjectElement&, int) {}
+
+std::shared_ptr<Element> LeafRenderObjectWidget::createElement() const {
+  return std::make_shared<LeafRenderObjectElement>();
+}
+
+}  // namespace ui
