@@ -1,6 +1,8 @@
 #pragma once
 // Finders locate elements in the widget tree of the current binding, the way a page author
 // names what a test should look at: by text, key, type, widget, or relative to another finder.
+#include <boost/core/demangle.hpp>
+
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -54,7 +56,7 @@ Finder byKey(const KeyPtr& key, bool skipOffstage = true);
 template <class W>
 Finder byType(bool skipOffstage = true) {
   return Finder(
-      "type " + std::string(typeid(W).name()),
+      "type " + boost::core::demangle(typeid(W).name()),
       [](const Element& e) {
         const Widget& w = e.widget();
         return typeid(w) == typeid(W);
@@ -65,7 +67,7 @@ Finder byType(bool skipOffstage = true) {
 template <class W>
 Finder bySubtype(bool skipOffstage = true) {
   return Finder(
-      "subtype " + std::string(typeid(W).name()),
+      "subtype " + boost::core::demangle(typeid(W).name()),
       [](const Element& e) { return dynamic_cast<const W*>(&e.widget()) != nullptr; },
       skipOffstage);
 }

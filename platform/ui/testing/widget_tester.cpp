@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/gestures/constants.hpp"
 #include "platform/ui/gestures/gesture_binding.hpp"
+#include "platform/ui/gestures/hit_test.hpp"
 #include "platform/ui/painting/image_cache.hpp"
 #include "platform/ui/rendering/render_box.hpp"
 #include "platform/ui/rendering/render_view.hpp"
@@ -165,7 +167,30 @@ void WidgetTester::tapAt(Offset position) {
   g.up();
 }
 
-void WidgetTester::tap(const Finder& finder) { tapAt(getCenter(finder)); }
+void WidgetTester::expectHitReaches(const Finder& finder, Offset position, const char* action) {
+  RenderObject* target = element(finder).findRenderObject();
+  HitTestResult result;
+  binding().renderView().hitTest(result, position);
+  for (const HitTestEntry& entry : result.path())
+    if (target && entry.target == target) return;
+  std::string landed = "nothing";
+  if (!result.path().empty()) {
+    auto* innermost = dynamic_cast<RenderObject*>(result.path().front().target);
+    landed = innermost ? innermost->debugName() : "a target that is not a render object";
+  }
+  ADD_FAILURE() << action << " on " << finder.description() << " at (" << position.dx << ", "
+                << position.dy << ") does not reach the widget found: the hit-test path there "
+                << "does not contain its render object "
+                << (target ? target->debugName() : std::string("(none)")) << "; the hit lands on "
+                << landed << ". Another widget covers it or it is off the view; pass "
+                << "warnIfMissed = false when the test means to tap there.";
+}
+
+void WidgetTester::tap(const Finder& finder, bool warnIfMissed) {
+  Offset position = getCenter(finder);
+  if (warnIfMissed) expectHitReaches(finder, position, "tap");
+  tapAt(position);
+}
 
 void WidgetTester::showKeyboard(const Finder& finder) {
   tap(finder);
@@ -186,7 +211,11 @@ void WidgetTester::longPressAt(Offset position) {
   g.up();
 }
 
-void WidgetTester::longPress(const Finder& finder) { longPressAt(getCenter(finder)); }
+void WidgetTester::longPress(const Finder& finder, bool warnIfMissed) {
+  Offset position = getCenter(finder);
+  if (warnIfMissed) expectHitReaches(finder, position, "longPress");
+  longPressAt(position);
+}
 
 void WidgetTester::dragFrom(Offset start, Offset offset) {
   TestGesture g = startGesture(start);

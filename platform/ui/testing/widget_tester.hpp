@@ -105,9 +105,11 @@ class WidgetTester {
   Size getSize(const Finder& finder) { return getRect(finder).size(); }
 
   // ---- input ----
-  void tap(const Finder& finder);
+  // Taps the centre of the found widget. When the hit there does not reach it (something else
+  // covers it, or it is off the view) the test fails, unless warnIfMissed is false.
+  void tap(const Finder& finder, bool warnIfMissed = true);
   void tapAt(Offset position);
-  void longPress(const Finder& finder);
+  void longPress(const Finder& finder, bool warnIfMissed = true);
   void longPressAt(Offset position);
   TestGesture startGesture(Offset position);
   TestGesture press(const Finder& finder) { return startGesture(getCenter(finder)); }
@@ -152,6 +154,9 @@ class WidgetTester {
  private:
   friend class TestGesture;
   int nextPointer() { return ++pointerCounter_; }
+  // Fails the test when the hit-test path at position does not contain the render object of the
+  // element found.
+  void expectHitReaches(const Finder& finder, Offset position, const char* action);
   PointerEvent event(PointerEventKind kind, int pointer, Offset position, Offset delta = {}) const;
 
   std::unique_ptr<runtime::testing::FakeLoop> loop_;

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,6 +7,7 @@
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/foundation/value_notifier.hpp"
+#include "platform/ui/testing/finder_matchers.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
@@ -21,6 +23,8 @@
 namespace ui {
 namespace {
 
+using testing::findsNothing;
+using testing::findsOneWidget;
 using testing::WidgetTester;
 namespace find = testing::find;
 
@@ -87,17 +91,17 @@ TEST(Framework, StateSurvivesRebuildWithSameTypeAndKeyAndIsReplacedOtherwise) {
   // Same type, same key: the same state, told about the new widget.
   t.pumpWidget(make<Center>({.child = make<Probe>({.key = k1, .label = "b"})}));
   EXPECT_EQ(serialOf(t, k1), first);
-  EXPECT_TRUE(find::text("b#" + std::to_string(first)).exists());
+  EXPECT_THAT(find::text("b#" + std::to_string(first)), findsOneWidget());
 
   // Different key: a new state.
   t.pumpWidget(make<Center>({.child = make<Probe>({.key = k2, .label = "b"})}));
   EXPECT_NE(serialOf(t, k2), first);
-  EXPECT_FALSE(find::byKey(k1).exists());
+  EXPECT_THAT(find::byKey(k1), findsNothing());
 
   // Different type with the same key: replaced too.
   t.pumpWidget(make<Center>({.child = make<OtherProbe>({.key = k2})}));
-  EXPECT_TRUE(find::text("other").exists());
-  EXPECT_FALSE(find::byType<Probe>().exists());
+  EXPECT_THAT(find::text("other"), findsOneWidget());
+  EXPECT_THAT(find::byType<Probe>(), findsNothing());
 }
 
 TEST(Framework, KeyedChildrenKeepTheirStatesWhenReordered) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <any>
@@ -14,6 +15,7 @@
 #include "platform/ui/navigation/route_observer.hpp"
 #include "platform/ui/widgets/theme.hpp"
 #include "platform/ui/navigation/transitions.hpp"
+#include "platform/ui/testing/finder_matchers.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
@@ -22,6 +24,8 @@
 namespace ui {
 namespace {
 
+using testing::findsNothing;
+using testing::findsOneWidget;
 using testing::WidgetTester;
 namespace find = testing::find;
 using Log = std::vector<std::string>;
@@ -91,7 +95,7 @@ TEST(Navigation, PushPopAndCanPopWithObserverCallbacksInOrder) {
   WidgetTester t;
   App app;
   t.pumpWidget(app.widget());
-  EXPECT_TRUE(find::text("page /").exists());
+  EXPECT_THAT(find::text("page /"), findsOneWidget());
   EXPECT_FALSE(app.nav().canPop());
 
   std::any popResult;
@@ -99,16 +103,16 @@ TEST(Navigation, PushPopAndCanPopWithObserverCallbacksInOrder) {
   app.nav().push(pageRoute("/b"));
   EXPECT_TRUE(app.nav().canPop());
   t.pumpAndSettle();
-  EXPECT_TRUE(find::text("page /b").exists());
-  EXPECT_FALSE(find::text("page /a").exists());  // covered and offstage
-  EXPECT_EQ(find::text("page /a", false, /*skipOffstage=*/false).count(), 1u);
+  EXPECT_THAT(find::text("page /b"), findsOneWidget());
+  EXPECT_THAT(find::text("page /a"), findsNothing());  // covered and offstage
+  EXPECT_THAT(find::text("page /a", false, /*skipOffstage=*/false), findsOneWidget());
 
   app.nav().pop();
   t.pumpAndSettle();
   app.nav().pop(std::string("done"));
   t.pumpAndSettle();
   EXPECT_FALSE(app.nav().canPop());
-  EXPECT_TRUE(find::text("page /").exists());
+  EXPECT_THAT(find::text("page /"), findsOneWidget());
   ASSERT_TRUE(popResult.has_value());
   EXPECT_EQ(std::any_cast<std::string>(popResult), "done");
 

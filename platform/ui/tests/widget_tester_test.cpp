@@ -1,14 +1,22 @@
 #include "platform/ui/testing/widget_tester.hpp"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/animation/animation_controller.hpp"
 #include "platform/ui/navigation/app.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
 #include "platform/ui/rendering/render_view.hpp"
+#include "platform/ui/testing/finder_matchers.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/stack.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace ui {
@@ -99,6 +107,98 @@ TEST(WidgetTester, TakeExceptionHandsOverReportedErrors) {
   ASSERT_TRUE(e);
   EXPECT_EQ(runtime::errorText(e), "FormatException: bad");
   EXPECT_EQ(t.takeException(), nullptr);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// The failures a statement reports, in one text, without failing this test.
+std::string failuresOf(const std::function<void()>& statement) {
+  ::testing::TestPartResultArray results;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    statement();
+  }
+  std::string all;
+  for (int i = 0; i < results.size(); ++i) all += results.GetTestPartResult(i).message();
+  return all;
+}
+
+TEST(WidgetTester, FinderMatchersCountAndExplainWhatTheyFound) {
+  using testing::findsNothing;
+  using testing::findsNWidgets;
+  using testing::findsOneWidget;
+  using testing::findsWidgets;
+  using ::testing::HasSubstr;
+  WidgetTester t;
+  t.pumpWidget(make<Column>(
+      {.children = {make<Text>("same"), make<Text>("same"), make<Text>("one")}}));
+  EXPECT_THAT(find::text("one"), findsOneWidget());
+  EXPECT_THAT(find::text("same"), findsNWidgets(2));
+  EXPECT_THAT(find::text("same"), findsWidgets());
+  EXPECT_THAT(find::text("none"), findsNothing());
+  EXPECT_THAT(find::text("one"), ::testing::Not(findsNothing()));
+
+  struct Case {
+    testing::Finder finder;
+    ::testing::Matcher<const testing::Finder&> matcher;
+    std::string expected;
+    std::string description;
+    std::string found;
+  };
+  const Case cases[] = {
+      {find::text("same"), findsOneWidget(), "finds exactly one widget", "text \"same\"",
+       "which finds 2 widgets"},
+      {find::text("none"), findsWidgets(), "finds at least one widget", "text \"none\"",
+       "which finds nothing"},
+      {find::text("one"), findsNWidgets(3), "finds exactly 3 widgets", "text \"one\"",
+       "which finds one widget"},
+      // Type names read as written in the code.
+      {find::byType<Text>(), findsNothing(), "finds nothing", "type ui::Text",
+       "which finds 3 widgets"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::string failure = failuresOf([&] { EXPECT_THAT(c.finder, c.matcher); });
+    EXPECT_THAT(failure, HasSubstr("Expected: " + c.expected));
+    EXPECT_THAT(failure, HasSubstr("Actual: " + c.description));
+    EXPECT_THAT(failure, HasSubstr(c.found));
+  }
+}
+
+TEST(WidgetTester, TapFailsWhenTheHitDoesNotReachTheFoundWidget) {
+  using ::testing::HasSubstr;
+  WidgetTester t;
+  int under = 0, cover = 0;
+  // The cover fills the view above the text: a tap aimed at the text lands on the cover.
+  t.pumpWidget(make<Stack>({.children = {
+                                make<GestureDetector>({.onTap = [&] { ++under; },
+                                                       .child = make<Text>("under")}),
+                                make<GestureDetector>(
+                                    {.onTap = [&] { ++cover; },
+                                     .behavior = HitTestBehavior::opaque,
+                                     .child = make<SizedBox>({.width = 800, .height = 600})}),
+                            }}));
+  std::string failure = failuresOf([&] { t.tap(find::text("under")); });
+  EXPECT_THAT(failure, HasSubstr("tap on text \"under\" at (35, 7) does not reach the widget"));
+  EXPECT_THAT(failure, HasSubstr("does not contain its render object RenderParagraph"));
+  EXPECT_THAT(failure, HasSubstr("warnIfMissed = false"));
+  t.pump();
+  EXPECT_EQ(under, 0);
+  EXPECT_EQ(cover, 1);  // the tap still happens where it lands
+
+  // A test that means to tap there says so; a tap that reaches its widget is quiet.
+  EXPECT_EQ(failuresOf([&] { t.tap(find::text("under"), /*warnIfMissed=*/false); }), "");
+  EXPECT_EQ(failuresOf([&] { t.tap(find::byType<GestureDetector>().last()); }), "");
+  t.pump();
+  EXPECT_EQ(cover, 3);
+  EXPECT_THAT(failuresOf([&] { t.longPress(find::text("under")); }),
+              HasSubstr("longPress on text \"under\""));
+  EXPECT_EQ(under, 0);
 }
 
 }  // namespace
