@@ -114,7 +114,10 @@ class WebPFrameReader final : public FrameReader {
   int loopCount() const override { return loopCount_; }
 
   ImageFrame nextFrame() override {
-    if (next_ >= frameCount_ || !WebPAnimDecoderHasMoreFrames(decoder_.get())) restart();
+    if (next_ > 0 && next_ < frameCount_ && !WebPAnimDecoderHasMoreFrames(decoder_.get())) {
+      frameCount_ = next_;  // fewer frames than the header said
+    }
+    if (next_ >= frameCount_) restart();
     std::uint8_t* canvas = nullptr;
     int timestamp = 0;
     if (!WebPAnimDecoderGetNext(decoder_.get(), &canvas, &timestamp)) {

@@ -100,9 +100,12 @@ std::unique_ptr<ImageHandle> ImageCache::resolve(const ImageProviderPtr& provide
         runtime::Future<BitmapPtr>::error(std::current_exception()), provider->imageScale());
   }
   entry->completer = completer;
-  // The callback keeps the entry alive, so a failure is reported even when every image that
-  // waited for it has gone, and the result reaches handles after the cache forgot the entry.
-  completer->whenComplete([entry] { ImageCache::finishEntry(entry); });
+  // The entry owns the completer, so the callback must not own the entry. A pending entry stays
+  // in the cache when its images go, so its failure is still reported; only one the cache was
+  // told to forget goes with its last handle.
+  completer->whenComplete([weak = std::weak_ptr<Entry>(entry)] {
+    if (auto e = weak.lock()) ImageCache::finishEntry(e);
+  });
   return handle;
 }
 
