@@ -101,6 +101,11 @@ void MultiFrameImageStreamCompleter::handleCodecReady(CodecPtr codec) {
 
 void MultiFrameImageStreamCompleter::decodeNextFrame() {
   if (decoding_ || finished_ || nextFrame_) return;
+  // An animation whose later frames turned out broken is left with its first: a still image.
+  if (currentImage() && codec_->frameCount() <= 1) {
+    finished_ = true;
+    return;
+  }
   decoding_ = true;
   runtime::Future<FrameInfo> next;
   try {
