@@ -207,6 +207,53 @@ TEST(AnimatedImageTest, AWebPAnimationPlaysAndStillImagesAreOneFrame) {
   EXPECT_FALSE(t.scheduler().hasScheduledFrame());
 }
 
+// A codec of two frames whose second one cannot be made.
+class BrokenSecondFrame final : public Codec {
+ public:
+  int frameCount() const override { return 2; }
+  int repetitionCount() const override { return -1; }
+  runtime::Future<FrameInfo> getNextFrame() override {
+    if (calls_++ == 0)
+      return runtime::Future<FrameInfo>::value(
+          FrameInfo{Bitmap::filled(2, 2, kRed), milliseconds(40)});
+    return runtime::Future<FrameInfo>::error(runtime::FormatException("frame 2 is broken"));
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+class BrokenAnimation final : public ImageProvider {
+ public:
+  runtime::Future<BitmapPtr> load() const override {
+    return runtime::Future<BitmapPtr>::error(runtime::StateError("not used"));
+  }
+  ImageStreamCompleterPtr loadImage() const override {
+    return std::make_shared<MultiFrameImageStreamCompleter>(
+        runtime::Future<CodecPtr>::value(std::make_shared<BrokenSecondFrame>()));
+  }
+  bool equals(const ImageProvider& other) const override {
+    return dynamic_cast<const BrokenAnimation*>(&other) != nullptr;
+  }
+  std::string describe() const override { return "BrokenAnimation"; }
+};
+
+TEST(AnimatedImageTest, AFrameThatCannotBeMadeIsReportedOnceAndTheLastOneStays) {
+  WidgetTester t;
+  t.pumpWidget(make<Align>({.alignment = Alignment::topLeft(),
+                            .child = make<Image>({.image = std::make_shared<BrokenAnimation>()})}));
+  t.pump();
+  EXPECT_EQ(painted(t), kRed);
+  auto errors = t.takeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].library, "image resource service");
+  EXPECT_EQ(runtime::errorText(errors[0].exception), "FormatException: frame 2 is broken");
+  play(t, {{40, kRed}, {1000, kRed}});
+  EXPECT_TRUE(t.takeErrors().empty());
+  EXPECT_EQ(t.loop().loop().pendingTimerCount(), 0u);
+  EXPECT_FALSE(t.scheduler().hasScheduledFrame());
+}
+
 TEST(ImageCodecTest, WebPIsTheToolkitsWhileTheImageLibraryKeepsItsDefaults) {
   WidgetTester t;
   imagekit::Bitmap pixels(3, 2, std::vector<std::uint8_t>(24, 0));
