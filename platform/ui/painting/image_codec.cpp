@@ -13,8 +13,8 @@ namespace ui {
 
 namespace {
 
-// The toolkit decodes what the engine it stands in for decodes: the library's default coders
-// and WebP. The library's shared manager is left as it is for its other users.
+// The toolkit decodes PNG, JPEG, GIF and WebP: the library's default coders and WebP. The
+// library's shared manager keeps its own defaults for its other users.
 const imagekit::ImageCodersManager& coders() {
   static const imagekit::ImageCodersManager* manager = [] {
     auto* made = new imagekit::ImageCodersManager();
