@@ -1,10 +1,12 @@
 // Format detection and decoding of arbitrary bytes by every coder, the default ones and the two
 // that are linked but not registered by default. A decode either fails with ImageError or gives
-// an image within the caps that survives a PNG round trip.
+// an image within the caps that survives a PNG round trip; reading frame by frame either fails
+// with ImageError or gives frames of the declared canvas.
 //
 // Inputs whose first byte is 1 to kSeedCount edit a valid built-in file instead (pairs of a
 // 16-bit offset and a byte, then an optional cut), so that the fuzzer reaches deep into each
 // format without a corpus.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/imagekit/avif_coder.hpp"
+#include "platform/imagekit/frame_reader.hpp"
 #include "platform/imagekit/gif_coder.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/imagekit/image_error.hpp"
@@ -104,6 +107,26 @@ void check(const Bytes& data) {
     if (image.bitmap().pixels().size() <= 4096) {
       const Bytes png = ctx.manager.encode(image.bitmap(), ImageFormat::png);
       if (ctx.manager.decode(png).bitmap() != image.bitmap()) std::abort();
+    }
+  } catch (const ImageError&) {
+  }
+  // The same data frame by frame, as an animation player reads it: every frame fills the
+  // canvas, and reading past the end starts over.
+  try {
+    auto reader = ctx.manager.readFrames(std::make_shared<const Bytes>(data),
+                                         {.maxFrames = kMaxFrames});
+    if (reader->format() != format || reader->frameCount() < 1 ||
+        reader->frameCount() > kMaxFrames ||
+        std::uint64_t(reader->width()) * std::uint64_t(reader->height()) > kCap) {
+      std::abort();
+    }
+    const std::size_t reads = std::min<std::size_t>(reader->frameCount() + 1, 8);
+    for (std::size_t i = 0; i < reads; ++i) {
+      const ImageFrame frame = reader->nextFrame();
+      if (frame.bitmap.width() != reader->width() || frame.bitmap.height() != reader->height() ||
+          frame.duration.count() < 0) {
+        std::abort();
+      }
     }
   } catch (const ImageError&) {
   }

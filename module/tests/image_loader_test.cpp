@@ -4,6 +4,8 @@
 #include "module/testing/module_tester.hpp"
 #include "platform/imagekit/bitmap.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/imagekit/webp_coder.hpp"
+#include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/image.hpp"
 
@@ -28,6 +30,29 @@ TEST(ImageLoader, OneHostCallPerUrlAndScaleWhileCached) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].arguments.toString(), "{url: https://img.test/a.png}");
   EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
+}
+
+TEST(ImageLoader, WebPBytesFromTheHostAreShown) {
+  testing::ModuleTester m;
+  imagekit::Bitmap bitmap(4, 2);
+  bitmap.setPixel(3, 1, {0, 0, 255, 255});
+  imagekit::ImageCodersManager encoder;
+  encoder.addCoder(std::make_shared<imagekit::WebPCoder>());
+  m.host.replyValue("image.loadUrl",
+                    channels::Value(encoder.encode(bitmap, imagekit::ImageFormat::webP)));
+  m.tester.pumpWidget(ui::make<ui::Align>(
+      {.alignment = ui::Alignment::topLeft(),
+       .child = ui::make<ui::Image>(
+           {.key = ui::valueKey("cover"), .image = ImageLoader::load("https://img.test/c.webp", 2)})}));
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), 1u);
+  EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
+  // Made for a 2x screen: half its pixel size.
+  EXPECT_EQ(m.tester.getSize(ui::testing::find::byKey(ui::valueKey("cover"))), (ui::Size{2, 1}));
+  std::vector<std::uint32_t> drawn;
+  for (const auto* c : m.tester.lastFrame().drawCommands())
+    if (c->op == ui::RecordingCanvas::Op::drawImageRect) drawn.push_back(c->image->pixelAt(3, 1));
+  EXPECT_EQ(drawn, (std::vector<std::uint32_t>{0xFF0000FF}));
 }
 
 TEST(ImageLoader, AMissingImageIsNotACrashReport) {

@@ -31,6 +31,9 @@ class Bitmap {
   std::size_t stride() const noexcept { return static_cast<std::size_t>(width_) * 4; }
   std::span<const std::uint8_t> pixels() const noexcept { return pixels_; }
   std::span<std::uint8_t> pixels() noexcept { return pixels_; }
+  // Hands the pixel buffer over without a copy; the bitmap is left fit only to be destroyed or
+  // assigned to.
+  std::vector<std::uint8_t> takePixels() && noexcept { return std::move(pixels_); }
   std::span<const std::uint8_t> row(int y) const;
   std::span<std::uint8_t> row(int y);
 

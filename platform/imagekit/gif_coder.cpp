@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/imagekit/coder_support.hpp"
+#include "platform/imagekit/frame_reader.hpp"
 
 namespace imagekit {
 namespace {
@@ -47,12 +48,39 @@ struct Control {
   int transparent = -1;
 };
 
+// whole: every frame kept, the caps summed over the animation (decode). frames: one frame at a
+// time, the caps bounding the canvas and each frame (a FrameReader). scan: no pixels at all,
+// only the count of frames and their checks.
+enum class Mode { whole, frames, scan };
+
+// Result of reading up to the next frame.
+enum class Step { frame, end, broken };
+
 class Decoder {
  public:
-  Decoder(ByteView data, const DecodeOptions& options)
-      : reader_{data}, options_(options), cap_(detail::pixelCap(options)) {}
+  Decoder(ByteView data, const DecodeOptions& options, Mode mode)
+      : reader_{data}, options_(options), cap_(detail::pixelCap(options)), mode_(mode) {}
 
   Image run() {
+    open();
+    while (true) {
+      const Step step = next();
+      if (step == Step::end) break;
+      if (step == Step::broken) {
+        // What was complete before the data broke off or went wrong is kept.
+        if (!frames_.empty()) break;
+        fail();
+      }
+      if (options_.firstFrameOnly) break;
+    }
+    if (frames_.empty()) {
+      throw ImageError(ImageError::Kind::malformed, "GIF data holds no image");
+    }
+    return Image(ImageFormat::gif, std::move(frames_), loopCount());
+  }
+
+  // Reads the header and checks the declared screen.
+  void open() {
     int error = 0;
     gif_.reset(DGifOpen(&reader_, readGif, &error));
     if (!gif_) fail(error);
@@ -61,32 +89,39 @@ class Decoder {
     if (screenWidth_ > 0 && screenHeight_ > 0) {
       detail::checkPixels("GIF", screenWidth_, screenHeight_, 1, cap_);
     }
+  }
+
+  // Reads the records up to and including the next frame. Throws ImageError when a cap is
+  // exceeded; a giflib failure answers broken (fail() then throws its error).
+  Step next() {
     while (true) {
       GifRecordType type = UNDEFINED_RECORD_TYPE;
       if (DGifGetRecordType(gif_.get(), &type) != GIF_OK) {
         error_ = giflibError();
       } else if (type == TERMINATE_RECORD_TYPE) {
-        break;
+        return Step::end;
       } else if (type == EXTENSION_RECORD_TYPE) {
-        if (!readExtension()) error_ = giflibError();
+        if (readExtension()) continue;
+        error_ = giflibError();
       } else if (type != IMAGE_DESC_RECORD_TYPE) {
         error_ = D_GIF_ERR_WRONG_RECORD;
-      } else if (!readFrame()) {
-        if (error_ == 0) error_ = giflibError();
-      } else if (options_.firstFrameOnly) {
-        break;
+      } else if (readFrame()) {
+        return Step::frame;
+      } else if (error_ == 0) {
+        error_ = giflibError();
       }
-      if (error_ != 0) {
-        // What was complete before the data broke off or went wrong is kept.
-        if (!frames_.empty()) break;
-        fail(error_);
-      }
+      return Step::broken;
     }
-    if (frames_.empty()) {
-      throw ImageError(ImageError::Kind::malformed, "GIF data holds no image");
-    }
-    return Image(ImageFormat::gif, std::move(frames_), loopCount_.value_or(1));
   }
+
+  // The frame the last next() made (frames mode).
+  ImageFrame takeFrame() { return std::move(frames_.back()); }
+  std::size_t framesRead() const { return framesRead_; }
+  int loopCount() const { return loopCount_.value_or(1); }
+  int width() const { return screenWidth_; }
+  int height() const { return screenHeight_; }
+
+  [[noreturn]] void fail() const { fail(error_); }
 
  private:
   // giflib's code for its last failure; never 0, which would read as success.
@@ -132,21 +167,24 @@ class Decoder {
       error_ = D_GIF_ERR_IMAGE_DEFECT;
       return false;
     }
-    if (!canvas_) {
+    if (framesRead_ == 0) {
       // A screen of no size takes the first frame's extent.
       if (screenWidth_ <= 0 || screenHeight_ <= 0) {
         screenWidth_ = desc.Left + desc.Width;
         screenHeight_ = desc.Top + desc.Height;
       }
       detail::checkPixels("GIF", screenWidth_, screenHeight_, 1, cap_);
-      canvas_.emplace(screenWidth_, screenHeight_);
     }
     // Every decoded pixel costs time even when it falls outside the canvas.
     const std::uint64_t area = std::uint64_t(desc.Width) * std::uint64_t(desc.Height);
-    decodedPixels_ += area;
-    const std::uint64_t frameCount = frames_.size() + 1;
+    const std::uint64_t frameCount = framesRead_ + 1;
     detail::checkFrames("GIF", frameCount, options_);
-    detail::checkPixels("GIF", screenWidth_, screenHeight_, frameCount, cap_);
+    if (mode_ == Mode::whole) {
+      decodedPixels_ += area;
+      detail::checkPixels("GIF", screenWidth_, screenHeight_, frameCount, cap_);
+    } else {
+      decodedPixels_ = area;
+    }
     if (decodedPixels_ > cap_) {
       throw ImageError(ImageError::Kind::tooLarge,
                        "GIF frames hold more than the pixel cap of " + std::to_string(cap_));
@@ -156,6 +194,19 @@ class Decoder {
       error_ = D_GIF_ERR_NO_COLOR_MAP;
       return false;
     }
+    if (mode_ == Mode::scan) {
+      // The compressed blocks are read past without decoding them.
+      int codeSize = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetCode(gif_.get(), &codeSize, &block) != GIF_OK) return false;
+      while (block) {
+        if (DGifGetCodeNext(gif_.get(), &block) != GIF_OK) return false;
+      }
+      ++framesRead_;
+      control_ = Control{};
+      return true;
+    }
+    if (!canvas_) canvas_.emplace(screenWidth_, screenHeight_);
 
     std::optional<Bitmap> previous;
     if (control_.disposal == restorePrevious) previous = *canvas_;
@@ -173,7 +224,9 @@ class Decoder {
       }
     }
 
+    if (mode_ == Mode::frames) frames_.clear();
     frames_.push_back({*canvas_, frameDuration()});
+    ++framesRead_;
     dispose(desc, previous);
     control_ = Control{};
     return true;
@@ -219,8 +272,10 @@ class Decoder {
   }
 
   Reader reader_;
-  const DecodeOptions& options_;
+  DecodeOptions options_;
   std::uint64_t cap_;
+  Mode mode_;
+  std::size_t framesRead_ = 0;
   std::unique_ptr<GifFileType, GifCloser> gif_;
   int screenWidth_ = 0;
   int screenHeight_ = 0;
@@ -238,7 +293,83 @@ class Decoder {
 bool GifCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::gif; }
 
 Image GifCoder::decode(ByteView data, const DecodeOptions& options) const {
-  return Decoder(data, options).run();
+  return Decoder(data, options, Mode::whole).run();
+}
+
+namespace {
+
+class GifFrameReader final : public FrameReader {
+ public:
+  GifFrameReader(std::shared_ptr<const std::vector<std::uint8_t>> data, DecodeOptions options)
+      : data_(std::move(data)), options_(options) {
+    // One pass over the blocks without decoding them: the frame count and every cap are known
+    // before the first pixel is made.
+    Decoder scan(*data_, options_, Mode::scan);
+    scan.open();
+    while (true) {
+      const Step step = scan.next();
+      if (step == Step::end) break;
+      if (step == Step::broken) {
+        if (scan.framesRead() > 0) break;
+        scan.fail();
+      }
+      if (options_.firstFrameOnly) break;
+    }
+    if (scan.framesRead() == 0) {
+      throw ImageError(ImageError::Kind::malformed, "GIF data holds no image");
+    }
+    frameCount_ = scan.framesRead();
+    loopCount_ = scan.loopCount();
+    width_ = scan.width();
+    height_ = scan.height();
+  }
+
+  ImageFormat format() const override { return ImageFormat::gif; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  std::size_t frameCount() const override { return frameCount_; }
+  int loopCount() const override { return loopCount_; }
+
+  ImageFrame nextFrame() override {
+    if (!decoder_ || next_ >= frameCount_) restart();
+    if (decoder_->next() == Step::frame) {
+      ++next_;
+      return decoder_->takeFrame();
+    }
+    // The blocks were whole but the pixels in them are not: what came before stays the
+    // animation.
+    if (next_ == 0) decoder_->fail();
+    frameCount_ = next_;
+    restart();
+    if (decoder_->next() != Step::frame) decoder_->fail();
+    ++next_;
+    return decoder_->takeFrame();
+  }
+
+ private:
+  void restart() {
+    decoder_.reset();
+    decoder_ = std::make_unique<Decoder>(*data_, options_, Mode::frames);
+    decoder_->open();
+    next_ = 0;
+  }
+
+  std::shared_ptr<const std::vector<std::uint8_t>> data_;
+  DecodeOptions options_;
+  std::unique_ptr<Decoder> decoder_;
+  std::size_t next_ = 0;
+  std::size_t frameCount_ = 0;
+  int loopCount_ = 1;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameReader> GifCoder::readFrames(
+    std::shared_ptr<const std::vector<std::uint8_t>> data, const DecodeOptions& options) const {
+  if (!data) throw runtime::ArgumentError("no image data");
+  return std::make_unique<GifFrameReader>(std::move(data), options);
 }
 
 }  // namespace imagekit

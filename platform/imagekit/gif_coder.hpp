@@ -13,6 +13,10 @@ class GifCoder final : public ImageCoder {
   std::string_view name() const override { return "GIF"; }
   bool canDecode(ByteView data) const override;
   Image decode(ByteView data, const DecodeOptions& options) const override;
+  // Lazily: one pass counts the frames without decoding them, then each frame is decoded when
+  // asked for, from the start again after the last.
+  std::unique_ptr<FrameReader> readFrames(std::shared_ptr<const std::vector<std::uint8_t>> data,
+                                          const DecodeOptions& options) const override;
 };
 
 }  // namespace imagekit

@@ -31,6 +31,8 @@ class Image {
   // The image to show when only one is shown: the first frame.
   const Bitmap& bitmap() const noexcept { return frames_.front().bitmap; }
   const std::vector<ImageFrame>& frames() const noexcept { return frames_; }
+  // Hands the frames over without a copy; the image is left fit only to be destroyed.
+  std::vector<ImageFrame> takeFrames() && noexcept { return std::move(frames_); }
   bool isAnimated() const noexcept { return frames_.size() > 1; }
   // How often an animation plays; 0 means without end.
   int loopCount() const noexcept { return loopCount_; }

@@ -2,9 +2,17 @@
 
 #include <string>
 
+#include "platform/imagekit/frame_reader.hpp"
 #include "platform/imagekit/image_error.hpp"
+#include "platform/runtime/errors.hpp"
 
 namespace imagekit {
+
+std::unique_ptr<FrameReader> ImageCoder::readFrames(
+    std::shared_ptr<const std::vector<std::uint8_t>> data, const DecodeOptions& options) const {
+  if (!data) throw runtime::ArgumentError("no image data");
+  return std::make_unique<DecodedFrameReader>(decode(*data, options));
+}
 
 bool ImageCoder::canEncode(ImageFormat) const { return false; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/imagekit/image_format.hpp"
 
 namespace imagekit {
+
+class FrameReader;
 
 // 64 megapixels: 256 MiB of decoded RGBA.
 inline constexpr std::uint64_t kDefaultMaxPixels = std::uint64_t{64} * 1024 * 1024;
@@ -47,6 +50,11 @@ class ImageCoder {
   virtual bool canDecode(ByteView data) const = 0;
   // Throws ImageError for data that does not give an image.
   virtual Image decode(ByteView data, const DecodeOptions& options) const = 0;
+  // The frames one at a time (see FrameReader), with the same errors as decode for data that
+  // gives no first frame. The reader keeps the data. The default decodes the whole image here;
+  // coders of animations read lazily. firstFrameOnly gives a one-frame reader.
+  virtual std::unique_ptr<FrameReader> readFrames(
+      std::shared_ptr<const std::vector<std::uint8_t>> data, const DecodeOptions& options) const;
 
   virtual bool canEncode(ImageFormat format) const;
   // Throws ImageError (unsupported) unless canEncode(format), runtime::ArgumentError for a

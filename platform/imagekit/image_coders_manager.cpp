@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/imagekit/frame_reader.hpp"
 #include "platform/imagekit/gif_coder.hpp"
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/jpeg_coder.hpp"
@@ -71,9 +72,9 @@ bool ImageCodersManager::canDecode(ByteView data) const { return decoderFor(data
 
 Image ImageCodersManager::decode(ByteView data) const { return decode(data, DecodeOptions{}); }
 
-Image ImageCodersManager::decode(ByteView data, DecodeOptions options) const {
+std::shared_ptr<const ImageCoder> ImageCodersManager::requireDecoder(ByteView data) const {
   if (data.empty()) throw ImageError(ImageError::Kind::unsupported, "no image data");
-  const auto coder = decoderFor(data);
+  auto coder = decoderFor(data);
   if (!coder) {
     const ImageFormat format = detectFormat(data);
     throw ImageError(ImageError::Kind::unsupported,
@@ -81,8 +82,21 @@ Image ImageCodersManager::decode(ByteView data, DecodeOptions options) const {
                          ? std::string("data is in no known image format")
                          : "no coder for " + std::string(formatName(format)) + " data");
   }
+  return coder;
+}
+
+Image ImageCodersManager::decode(ByteView data, DecodeOptions options) const {
+  const auto coder = requireDecoder(data);
   if (!options.maxPixels) options.maxPixels = maxPixels();
   return coder->decode(data, options);
+}
+
+std::unique_ptr<FrameReader> ImageCodersManager::readFrames(
+    std::shared_ptr<const std::vector<std::uint8_t>> data, DecodeOptions options) const {
+  if (!data) throw runtime::ArgumentError("no image data");
+  const auto coder = requireDecoder(*data);
+  if (!options.maxPixels) options.maxPixels = maxPixels();
+  return coder->readFrames(std::move(data), options);
 }
 
 bool ImageCodersManager::canEncode(ImageFormat format) const {

@@ -40,6 +40,9 @@ class ImageCodersManager {
   // when no coder does, or the coder's error.
   Image decode(ByteView data) const;
   Image decode(ByteView data, DecodeOptions options) const;
+  // The frames one at a time, from the first coder that recognises the data; errors as decode.
+  std::unique_ptr<FrameReader> readFrames(std::shared_ptr<const std::vector<std::uint8_t>> data,
+                                          DecodeOptions options = {}) const;
 
   bool canEncode(ImageFormat format) const;
   std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
@@ -47,6 +50,8 @@ class ImageCodersManager {
 
  private:
   std::shared_ptr<const ImageCoder> decoderFor(ByteView data) const;
+  // decoderFor, or ImageError (unsupported).
+  std::shared_ptr<const ImageCoder> requireDecoder(ByteView data) const;
   std::shared_ptr<const ImageCoder> encoderFor(ImageFormat format) const;
 
   mutable std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/imagekit/coder_support.hpp"
+#include "platform/imagekit/frame_reader.hpp"
 
 namespace imagekit {
 namespace {
@@ -71,17 +72,93 @@ Image decodeAnimation(ByteView data, const WebPBitstreamFeatures& features,
   return Image(ImageFormat::webP, std::move(frames), loopCount);
 }
 
-}  // namespace
-
-bool WebPCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::webP; }
-
-Image WebPCoder::decode(ByteView data, const DecodeOptions& options) const {
+WebPBitstreamFeatures checkedFeatures(ByteView data, const DecodeOptions& options) {
   WebPBitstreamFeatures features;
   const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features);
   if (status != VP8_STATUS_OK) fail(status);
   if (features.width < 0 || features.height < 0) fail(VP8_STATUS_BITSTREAM_ERROR);
   detail::checkPixels("WebP", static_cast<std::uint64_t>(features.width),
                       static_cast<std::uint64_t>(features.height), 1, detail::pixelCap(options));
+  return features;
+}
+
+// libwebp's animation decoder keeps one canvas and composes each frame on it; the reader copies
+// the canvas out frame by frame.
+class WebPFrameReader final : public FrameReader {
+ public:
+  WebPFrameReader(std::shared_ptr<const std::vector<std::uint8_t>> data,
+                  const WebPBitstreamFeatures& features, const DecodeOptions& options)
+      : data_(std::move(data)), width_(features.width), height_(features.height) {
+    WebPAnimDecoderOptions decoderOptions;
+    if (!WebPAnimDecoderOptionsInit(&decoderOptions)) throw std::bad_alloc();
+    decoderOptions.color_mode = MODE_RGBA;
+    decoderOptions.use_threads = 0;
+    const WebPData input{data_->data(), data_->size()};
+    decoder_.reset(WebPAnimDecoderNew(&input, &decoderOptions));
+    if (!decoder_) throw ImageError(ImageError::Kind::malformed, "WebP animation is malformed");
+    WebPAnimInfo info{};
+    if (!WebPAnimDecoderGetInfo(decoder_.get(), &info) ||
+        info.canvas_width != static_cast<std::uint32_t>(width_) ||
+        info.canvas_height != static_cast<std::uint32_t>(height_) || info.frame_count == 0) {
+      throw ImageError(ImageError::Kind::malformed, "WebP animation is malformed");
+    }
+    frameCount_ = options.firstFrameOnly ? 1 : info.frame_count;
+    detail::checkFrames("WebP", frameCount_, options);
+    loopCount_ = info.loop_count > 0xffff ? 0 : static_cast<int>(info.loop_count);
+  }
+
+  ImageFormat format() const override { return ImageFormat::webP; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  std::size_t frameCount() const override { return frameCount_; }
+  int loopCount() const override { return loopCount_; }
+
+  ImageFrame nextFrame() override {
+    if (next_ > 0 && next_ < frameCount_ && !WebPAnimDecoderHasMoreFrames(decoder_.get())) {
+      frameCount_ = next_;  // fewer frames than the header said
+    }
+    if (next_ >= frameCount_) restart();
+    std::uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(decoder_.get(), &canvas, &timestamp)) {
+      if (next_ == 0) {
+        throw ImageError(ImageError::Kind::malformed, "WebP animation frame is malformed");
+      }
+      // A broken frame ends the animation: the frames before it loop.
+      frameCount_ = next_;
+      return nextFrame();
+    }
+    Bitmap bitmap(width_, height_);
+    std::memcpy(bitmap.pixels().data(), canvas, bitmap.pixels().size());
+    const double duration = static_cast<double>(timestamp) - previousTimestamp_;
+    previousTimestamp_ = timestamp;
+    ++next_;
+    return {std::move(bitmap), detail::milliseconds(duration)};
+  }
+
+ private:
+  void restart() {
+    WebPAnimDecoderReset(decoder_.get());
+    next_ = 0;
+    previousTimestamp_ = 0;
+  }
+
+  std::shared_ptr<const std::vector<std::uint8_t>> data_;  // read by the decoder
+  std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder_;
+  int width_;
+  int height_;
+  std::size_t frameCount_ = 0;
+  int loopCount_ = 0;
+  std::size_t next_ = 0;
+  int previousTimestamp_ = 0;
+};
+
+}  // namespace
+
+bool WebPCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::webP; }
+
+Image WebPCoder::decode(ByteView data, const DecodeOptions& options) const {
+  const WebPBitstreamFeatures features = checkedFeatures(data, options);
   if (features.has_animation) return decodeAnimation(data, features, options);
 
   Bitmap bitmap(features.width, features.height);
@@ -96,6 +173,15 @@ Image WebPCoder::decode(ByteView data, const DecodeOptions& options) const {
   WebPFreeDecBuffer(&config.output);  // releases nothing of ours: the memory is external
   if (decoded != VP8_STATUS_OK) fail(decoded);
   return Image(ImageFormat::webP, std::move(bitmap));
+}
+
+std::unique_ptr<FrameReader> WebPCoder::readFrames(
+    std::shared_ptr<const std::vector<std::uint8_t>> data, const DecodeOptions& options) const {
+  if (!data) throw runtime::ArgumentError("no image data");
+  // The canvas is checked before libwebp's animation decoder allocates it.
+  const WebPBitstreamFeatures features = checkedFeatures(*data, options);
+  if (!features.has_animation) return ImageCoder::readFrames(std::move(data), options);
+  return std::make_unique<WebPFrameReader>(std::move(data), features, options);
 }
 
 std::vector<std::uint8_t> WebPCoder::encode(const Bitmap& bitmap, ImageFormat format,

@@ -11,6 +11,9 @@ class WebPCoder final : public ImageCoder {
   std::string_view name() const override { return "WebP"; }
   bool canDecode(ByteView data) const override;
   Image decode(ByteView data, const DecodeOptions& options) const override;
+  // An animation frame by frame on libwebp's animation decoder; a still image decoded at once.
+  std::unique_ptr<FrameReader> readFrames(std::shared_ptr<const std::vector<std::uint8_t>> data,
+                                          const DecodeOptions& options) const override;
   bool canEncode(ImageFormat format) const override { return format == ImageFormat::webP; }
   std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
                                    const EncodeOptions& options) const override;

@@ -1,6 +1,8 @@
 #include "platform/imagekit/tests/samples.hpp"
 
 #include <gif_lib.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 #include <zlib.h>
 
 // jpeglib.h needs size_t and FILE first.
@@ -194,6 +196,38 @@ Bitmap patternBitmap(int width, int height, bool opaque) {
     }
   }
   return bitmap;
+}
+
+// --- WebP ---
+
+Bytes animatedWebP(const std::vector<Bitmap>& frames, int frameMilliseconds, int loopCount) {
+  WebPAnimEncoderOptions options;
+  WebPAnimEncoderOptionsInit(&options);
+  options.anim_params.loop_count = loopCount;
+  WebPAnimEncoder* encoder = WebPAnimEncoderNew(frames[0].width(), frames[0].height(), &options);
+  WebPConfig config;
+  WebPConfigInit(&config);
+  config.lossless = 1;
+  int timestamp = 0;
+  for (const Bitmap& frame : frames) {
+    WebPPicture picture;
+    WebPPictureInit(&picture);
+    picture.use_argb = 1;
+    picture.width = frame.width();
+    picture.height = frame.height();
+    WebPPictureImportRGBA(&picture, frame.pixels().data(), static_cast<int>(frame.stride()));
+    WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
+    WebPPictureFree(&picture);
+    timestamp += frameMilliseconds;
+  }
+  WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+  WebPData data;
+  WebPDataInit(&data);
+  WebPAnimEncoderAssemble(encoder, &data);
+  Bytes out(data.bytes, data.bytes + data.size);
+  WebPDataClear(&data);
+  WebPAnimEncoderDelete(encoder);
+  return out;
 }
 
 }  // namespace imagekit::testing

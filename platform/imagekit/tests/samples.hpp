@@ -59,6 +59,10 @@ Bytes gifFile(const GifLayout& layout);
 Bytes jpegFile(int width, int height, int colourSpace, int components, const Bytes& pixels,
                std::optional<int> orientation = std::nullopt, bool progressive = false);
 
+// --- WebP ---
+// A lossless animation through libwebp's animation encoder, each frame shown for the same time.
+Bytes animatedWebP(const std::vector<Bitmap>& frames, int frameMilliseconds, int loopCount = 3);
+
 // A bitmap of a few distinct colours with varying alpha.
 Bitmap patternBitmap(int width, int height, bool opaque = false);
 

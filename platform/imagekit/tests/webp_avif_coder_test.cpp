@@ -41,36 +41,6 @@ Bytes losslessWebP(const Bitmap& bitmap) {
   return data;
 }
 
-Bytes animatedWebP(const std::vector<Bitmap>& frames, int frameMilliseconds) {
-  WebPAnimEncoderOptions options;
-  WebPAnimEncoderOptionsInit(&options);
-  options.anim_params.loop_count = 3;
-  WebPAnimEncoder* encoder = WebPAnimEncoderNew(frames[0].width(), frames[0].height(), &options);
-  WebPConfig config;
-  WebPConfigInit(&config);
-  config.lossless = 1;
-  int timestamp = 0;
-  for (const Bitmap& frame : frames) {
-    WebPPicture picture;
-    WebPPictureInit(&picture);
-    picture.use_argb = 1;
-    picture.width = frame.width();
-    picture.height = frame.height();
-    WebPPictureImportRGBA(&picture, frame.pixels().data(), static_cast<int>(frame.stride()));
-    WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
-    WebPPictureFree(&picture);
-    timestamp += frameMilliseconds;
-  }
-  WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
-  WebPData data;
-  WebPDataInit(&data);
-  WebPAnimEncoderAssemble(encoder, &data);
-  Bytes out(data.bytes, data.bytes + data.size);
-  WebPDataClear(&data);
-  WebPAnimEncoderDelete(encoder);
-  return out;
-}
-
 Bitmap solid(int width, int height, Rgba colour) {
   Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y) {

@@ -18,8 +18,7 @@ struct ImageHandle::Entry {
   ImageProviderPtr provider;
   std::size_t hash = 0;
   bool completed = false;
-  BitmapPtr bitmap;
-  std::exception_ptr error;
+  ImageStreamCompleterPtr completer;
   std::vector<std::shared_ptr<Listener>> listeners;  // until the load completes
   std::size_t handles = 0;
   bool kept = false;  // in the LRU list
@@ -38,9 +37,17 @@ ImageHandle::~ImageHandle() {
 }
 
 bool ImageHandle::isCompleted() const { return entry_->completed; }
-BitmapPtr ImageHandle::bitmap() const { return entry_->bitmap; }
-std::exception_ptr ImageHandle::error() const { return entry_->error; }
+BitmapPtr ImageHandle::bitmap() const {
+  return entry_->completed ? entry_->completer->currentImage() : nullptr;
+}
+std::exception_ptr ImageHandle::error() const {
+  return entry_->completed ? entry_->completer->error() : nullptr;
+}
 const ImageProviderPtr& ImageHandle::provider() const { return entry_->provider; }
+
+ListenerHandle ImageHandle::listenFrames(VoidCallback onFrame) {
+  return entry_->completer->listen(std::move(onFrame));
+}
 
 ImageCache& ImageCache::instance() {
   static ImageCache cache;
@@ -84,28 +91,29 @@ std::unique_ptr<ImageHandle> ImageCache::resolve(const ImageProviderPtr& provide
   entries_.emplace(entry->hash, entry);
   std::unique_ptr<ImageHandle> handle(new ImageHandle(entry, std::move(listener)));
 
-  runtime::Future<BitmapPtr> loading;
+  ImageStreamCompleterPtr completer;
   try {
-    loading = provider->load();
+    completer = provider->loadImage();
+    if (!completer) throw runtime::StateError("the image provider gave no image stream");
   } catch (...) {
-    loading = runtime::Future<BitmapPtr>::error(std::current_exception());
+    completer = std::make_shared<OneFrameImageStreamCompleter>(
+        runtime::Future<BitmapPtr>::error(std::current_exception()), provider->imageScale());
   }
-  // The callback keeps the entry alive, so a failure is reported even when every image that
-  // waited for it has gone, and the result reaches handles after the cache forgot the entry.
-  loading.onComplete([entry](const BitmapPtr* bitmap, std::exception_ptr error) {
-    BitmapPtr b = bitmap ? *bitmap : nullptr;
-    if (!error && !b)
-      error = std::make_exception_ptr(runtime::StateError("the image provider gave no image"));
-    ImageCache::finishEntry(entry, std::move(b), std::move(error));
+  entry->completer = completer;
+  // The entry owns the completer, so the callback must not own the entry. A pending entry stays
+  // in the cache when its images go, so its failure is still reported; only one the cache was
+  // told to forget goes with its last handle.
+  completer->whenComplete([weak = std::weak_ptr<Entry>(entry)] {
+    if (auto e = weak.lock()) ImageCache::finishEntry(e);
   });
   return handle;
 }
 
-void ImageCache::finishEntry(const std::shared_ptr<Entry>& entry, BitmapPtr bitmap,
-                             std::exception_ptr error) {
+void ImageCache::finishEntry(const std::shared_ptr<Entry>& entry) {
+  if (entry->completed) return;
   entry->completed = true;
-  entry->bitmap = std::move(bitmap);
-  entry->error = error;
+  const std::exception_ptr error = entry->completer->error();
+  const BitmapPtr bitmap = entry->completer->currentImage();
   auto listeners = std::move(entry->listeners);
   entry->listeners.clear();
 
@@ -124,13 +132,13 @@ void ImageCache::finishEntry(const std::shared_ptr<Entry>& entry, BitmapPtr bitm
       reportError(
           {error, "image resource service", "while resolving " + entry->provider->describe()});
   } else if (entry->cache) {
-    entry->cache->keep(entry);
+    entry->cache->keep(entry, *bitmap);
   }
 
   for (const auto& l : listeners) {
     if (!l->active || !l->onComplete) continue;
     try {
-      l->onComplete(entry->bitmap, entry->error);
+      l->onComplete(bitmap, error);
     } catch (...) {
       reportError({std::current_exception(), "image resource service",
                    "while notifying a listener of " + entry->provider->describe()});
@@ -138,8 +146,9 @@ void ImageCache::finishEntry(const std::shared_ptr<Entry>& entry, BitmapPtr bitm
   }
 }
 
-void ImageCache::keep(const std::shared_ptr<Entry>& entry) {
-  entry->bytes = entry->bitmap->pixels().size();
+void ImageCache::keep(const std::shared_ptr<Entry>& entry, const Bitmap& bitmap) {
+  // The frames of an animation are made one at a time: one frame's pixels are what it holds.
+  entry->bytes = bitmap.pixels().size();
   if (maximumSize_ > 0 && entry->bytes <= maximumSizeBytes_) {
     entry->kept = true;
     entry->lruPosition = lru_.insert(lru_.end(), entry);

@@ -25,10 +25,14 @@ class ImageHandle {
   ImageHandle& operator=(const ImageHandle&) = delete;
 
   bool isCompleted() const;
-  // The loaded image (null while loading or after a failure) and the failure.
+  // The picture to show now (null while loading or after a failure; for an animation the
+  // current frame) and the failure.
   BitmapPtr bitmap() const;
   std::exception_ptr error() const;
   const ImageProviderPtr& provider() const;
+  // Calls onFrame whenever the picture changes (the frames of an animation, or the load's end);
+  // an animation plays while some image listens. Safe to outlive the handle.
+  ListenerHandle listenFrames(VoidCallback onFrame);
 
  private:
   friend class ImageCache;
@@ -88,9 +92,8 @@ class ImageCache {
   using Entry = ImageHandle::Entry;
   std::shared_ptr<Entry> find(const ImageProvider& provider) const;
   void forget(const std::shared_ptr<Entry>& entry);
-  static void finishEntry(const std::shared_ptr<Entry>& entry, BitmapPtr bitmap,
-                          std::exception_ptr error);
-  void keep(const std::shared_ptr<Entry>& entry);
+  static void finishEntry(const std::shared_ptr<Entry>& entry);
+  void keep(const std::shared_ptr<Entry>& entry, const Bitmap& bitmap);
   void touch(Entry& entry);
   void trim();
   void release(const std::shared_ptr<Entry>& entry);

@@ -1,21 +1,142 @@
 #include "platform/ui/painting/image_codec.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
+#include "platform/imagekit/frame_reader.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/imagekit/webp_coder.hpp"
+#include "platform/runtime/errors.hpp"
 
 namespace ui {
+
+namespace {
+
+// The toolkit decodes PNG, JPEG, GIF and WebP: the library's default coders and WebP. The
+// library's shared manager keeps its own defaults for its other users.
+const imagekit::ImageCodersManager& coders() {
+  static const imagekit::ImageCodersManager* manager = [] {
+    auto* made = new imagekit::ImageCodersManager();
+    for (auto& coder : imagekit::ImageCodersManager::defaultCoders())
+      made->addCoder(std::move(coder));
+    made->addCoder(std::make_shared<imagekit::WebPCoder>());
+    return made;
+  }();
+  return *manager;
+}
+
+ImageDecoder& decoderSlot() {
+  static ImageDecoder d;
+  return d;
+}
+
+std::shared_ptr<const Bitmap> toBitmap(imagekit::Bitmap&& frame) {
+  const int width = frame.width();
+  const int height = frame.height();
+  // Both sides keep straight-alpha RGBA rows without padding: the buffer moves across as it is.
+  return std::make_shared<const Bitmap>(width, height, std::move(frame).takePixels());
+}
+
+class FrameReaderCodec final : public Codec {
+ public:
+  explicit FrameReaderCodec(std::unique_ptr<imagekit::FrameReader> reader)
+      : reader_(std::move(reader)) {}
+
+  int frameCount() const override {
+    return static_cast<int>(
+        std::min<std::size_t>(reader_->frameCount(), std::numeric_limits<int>::max()));
+  }
+
+  int repetitionCount() const override {
+    // The library counts plays, 0 meaning without end.
+    const int plays = reader_->loopCount();
+    return plays == 0 ? -1 : plays - 1;
+  }
+
+  runtime::Future<FrameInfo> getNextFrame() override {
+    try {
+      imagekit::ImageFrame frame = reader_->nextFrame();
+      FrameInfo info;
+      info.duration = reader_->frameCount() > 1 ? playedFrameDuration(frame.duration)
+                                                : runtime::Duration{0};
+      info.image = toBitmap(std::move(frame.bitmap));
+      return runtime::Future<FrameInfo>::value(std::move(info));
+    } catch (...) {
+      return runtime::Future<FrameInfo>::error(std::current_exception());
+    }
+  }
+
+ private:
+  std::unique_ptr<imagekit::FrameReader> reader_;
+};
+
+class SingleFrameCodec final : public Codec {
+ public:
+  explicit SingleFrameCodec(std::shared_ptr<const Bitmap> image) : image_(std::move(image)) {}
+  int frameCount() const override { return 1; }
+  int repetitionCount() const override { return 0; }
+  runtime::Future<FrameInfo> getNextFrame() override {
+    return runtime::Future<FrameInfo>::value(FrameInfo{image_, runtime::Duration{0}});
+  }
+
+ private:
+  std::shared_ptr<const Bitmap> image_;
+};
+
+}  // namespace
+
+ImageDecoder setImageDecoder(ImageDecoder d) {
+  auto old = std::move(decoderSlot());
+  decoderSlot() = std::move(d);
+  return old;
+}
+
+runtime::Duration playedFrameDuration(runtime::Duration declared) {
+  return declared < kMinimumFrameDuration ? kDefaultFrameDuration : declared;
+}
 
 std::shared_ptr<const Bitmap> decodeImage(std::span<const std::uint8_t> bytes) {
   imagekit::DecodeOptions options;
   // One picture is shown; the other frames of an animation would only cost memory.
   options.firstFrameOnly = true;
-  imagekit::Image image = imagekit::ImageCodersManager::shared().decode(bytes, options);
-  const imagekit::Bitmap& frame = image.bitmap();
-  // Both sides keep straight-alpha RGBA rows without padding: the pixels copy as they are.
-  auto pixels = frame.pixels();
-  return std::make_shared<const Bitmap>(frame.width(), frame.height(),
-                                        std::vector<std::uint8_t>(pixels.begin(), pixels.end()));
+  std::vector<imagekit::ImageFrame> frames = coders().decode(bytes, options).takeFrames();
+  return toBitmap(std::move(frames.front().bitmap));
+}
+
+runtime::Future<std::shared_ptr<const Bitmap>> decodeImageBytes(
+    const std::vector<std::uint8_t>& bytes) {
+  using Result = runtime::Future<std::shared_ptr<const Bitmap>>;
+  try {
+    ImageDecoder decoder = decoderSlot();
+    std::shared_ptr<const Bitmap> b = decoder ? decoder(bytes) : decodeImage(bytes);
+    if (!b) throw runtime::StateError("the image could not be decoded");
+    return Result::value(std::move(b));
+  } catch (...) {
+    return Result::error(std::current_exception());
+  }
+}
+
+CodecPtr singleFrameCodec(std::shared_ptr<const Bitmap> image) {
+  if (!image) throw runtime::ArgumentError("a codec needs a picture");
+  return std::make_shared<SingleFrameCodec>(std::move(image));
+}
+
+runtime::Future<CodecPtr> instantiateImageCodec(
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+  try {
+    if (!bytes) throw runtime::ArgumentError("no image bytes to decode");
+    // A copy, so a decoder that replaces itself while running stays alive until it returns.
+    if (ImageDecoder decoder = decoderSlot()) {
+      std::shared_ptr<const Bitmap> image = decoder(*bytes);
+      if (!image) throw runtime::StateError("the image could not be decoded");
+      return runtime::Future<CodecPtr>::value(singleFrameCodec(std::move(image)));
+    }
+    CodecPtr codec = std::make_shared<FrameReaderCodec>(coders().readFrames(std::move(bytes)));
+    return runtime::Future<CodecPtr>::value(std::move(codec));
+  } catch (...) {
+    return runtime::Future<CodecPtr>::error(std::current_exception());
+  }
 }
 
 }  // namespace ui

@@ -11,10 +11,6 @@ namespace ui {
 
 namespace {
 
-ImageDecoder& decoderSlot() {
-  static ImageDecoder d;
-  return d;
-}
 AssetLoader& loaderSlot() {
   static AssetLoader l;
   return l;
@@ -32,28 +28,20 @@ std::string scaleSuffix(double scale) {
 
 std::size_t ImageProvider::keyHash() const { return typeid(*this).hash_code(); }
 
-ImageDecoder setImageDecoder(ImageDecoder d) {
-  auto old = std::move(decoderSlot());
-  decoderSlot() = std::move(d);
-  return old;
+ImageStreamCompleterPtr ImageProvider::loadImage() const {
+  runtime::Future<BitmapPtr> image;
+  try {
+    image = load();
+  } catch (...) {
+    image = runtime::Future<BitmapPtr>::error(std::current_exception());
+  }
+  return std::make_shared<OneFrameImageStreamCompleter>(std::move(image), imageScale());
 }
 
 AssetLoader setAssetLoader(AssetLoader l) {
   auto old = std::move(loaderSlot());
   loaderSlot() = std::move(l);
   return old;
-}
-
-runtime::Future<BitmapPtr> decodeImageBytes(const std::vector<std::uint8_t>& bytes) {
-  try {
-    // A copy, so a decoder that replaces itself while running stays alive until it returns.
-    ImageDecoder decoder = decoderSlot();
-    BitmapPtr b = decoder ? decoder(bytes) : decodeImage(bytes);
-    if (!b) throw runtime::StateError("the image could not be decoded");
-    return runtime::Future<BitmapPtr>::value(std::move(b));
-  } catch (...) {
-    return runtime::Future<BitmapPtr>::error(std::current_exception());
-  }
 }
 
 runtime::Future<BitmapPtr> BitmapImage::load() const {
@@ -76,6 +64,14 @@ runtime::Future<BitmapPtr> MemoryImage::load() const {
   if (!bytes_)
     return runtime::Future<BitmapPtr>::error(runtime::ArgumentError("MemoryImage without bytes"));
   return decodeImageBytes(*bytes_);
+}
+
+ImageStreamCompleterPtr MemoryImage::loadImage() const {
+  if (!bytes_)
+    return std::make_shared<MultiFrameImageStreamCompleter>(
+        runtime::Future<CodecPtr>::error(runtime::ArgumentError("MemoryImage without bytes")),
+        scale_);
+  return std::make_shared<MultiFrameImageStreamCompleter>(instantiateImageCodec(bytes_), scale_);
 }
 
 bool MemoryImage::equals(const ImageProvider& other) const {
@@ -102,6 +98,21 @@ runtime::Future<BitmapPtr> AssetImage::load() const {
     return runtime::Future<BitmapPtr>::error(std::current_exception());
   }
   return bytes.then([](const std::vector<std::uint8_t>& b) { return decodeImageBytes(b); });
+}
+
+ImageStreamCompleterPtr AssetImage::loadImage() const {
+  runtime::Future<std::vector<std::uint8_t>> bytes;
+  try {
+    AssetLoader loader = loaderSlot();
+    bytes = loader ? loader(name_)
+                   : runtime::Future<std::vector<std::uint8_t>>::value(readAsset(name_));
+  } catch (...) {
+    bytes = runtime::Future<std::vector<std::uint8_t>>::error(std::current_exception());
+  }
+  auto codec = bytes.then([](const std::vector<std::uint8_t>& b) {
+    return instantiateImageCodec(std::make_shared<const std::vector<std::uint8_t>>(b));
+  });
+  return std::make_shared<MultiFrameImageStreamCompleter>(std::move(codec), scale_);
 }
 
 bool AssetImage::equals(const ImageProvider& other) const {

@@ -10,6 +10,8 @@
 
 #include "platform/runtime/future.hpp"
 #include "platform/ui/painting/bitmap.hpp"
+#include "platform/ui/painting/image_codec.hpp"
+#include "platform/ui/painting/image_stream.hpp"
 
 namespace ui {
 
@@ -18,7 +20,12 @@ using BitmapPtr = std::shared_ptr<const Bitmap>;
 class ImageProvider {
  public:
   virtual ~ImageProvider() = default;
+  // The first (or only) picture.
   virtual runtime::Future<BitmapPtr> load() const = 0;
+  // The image as the cache keeps and widgets show it. The default is a one-frame stream of
+  // load(); providers of encoded bytes answer a multi-frame stream of their codec, so that
+  // animations play.
+  virtual ImageStreamCompleterPtr loadImage() const;
   // Providers that would load the same image.
   virtual bool equals(const ImageProvider& other) const = 0;
   // Equal providers must give equal hashes. The default hashes the class alone, which is always
@@ -31,18 +38,12 @@ class ImageProvider {
 };
 using ImageProviderPtr = std::shared_ptr<const ImageProvider>;
 
-// Turns encoded bytes into pixels. Returning null or throwing fails the image.
-using ImageDecoder = std::function<BitmapPtr(const std::vector<std::uint8_t>& bytes)>;
 // Reads one asset of the app's bundle by name.
 using AssetLoader =
     std::function<runtime::Future<std::vector<std::uint8_t>>(const std::string& name)>;
-// Both return the previous one. Left empty, bytes are decoded by decodeImage (image_codec.hpp)
-// and assets are read from the asset folder (services/asset_bundle.hpp).
-ImageDecoder setImageDecoder(ImageDecoder decoder);
+// Returns the previous one. Left empty, assets are read from the asset folder
+// (services/asset_bundle.hpp). The decoder of bytes is set with setImageDecoder (image_codec.hpp).
 AssetLoader setAssetLoader(AssetLoader loader);
-
-// Decodes with the installed decoder (or the default one); fails rather than throws.
-runtime::Future<BitmapPtr> decodeImageBytes(const std::vector<std::uint8_t>& bytes);
 
 // An image already decoded.
 class BitmapImage final : public ImageProvider {
@@ -66,6 +67,7 @@ class MemoryImage final : public ImageProvider {
   explicit MemoryImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes, double scale = 1.0)
       : bytes_(std::move(bytes)), scale_(scale) {}
   runtime::Future<BitmapPtr> load() const override;
+  ImageStreamCompleterPtr loadImage() const override;
   bool equals(const ImageProvider& other) const override;
   std::size_t keyHash() const override;
   double imageScale() const override { return scale_; }
@@ -84,6 +86,7 @@ class AssetImage final : public ImageProvider {
       : name_(std::move(name)), scale_(scale) {}
   const std::string& name() const { return name_; }
   runtime::Future<BitmapPtr> load() const override;
+  ImageStreamCompleterPtr loadImage() const override;
   bool equals(const ImageProvider& other) const override;
   std::size_t keyHash() const override;
   double imageScale() const override { return scale_; }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/painting/image_cache.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/ticker_mode.hpp"
 
 namespace ui {
 
@@ -43,10 +44,18 @@ bool sameProvider(const ImageProviderPtr& a, const ImageProviderPtr& b) {
 class ImageState : public State<Image> {
  public:
   void initState() override { resolve(); }
+  void didChangeDependencies() override {
+    // A subtree whose tickers are off (a covered route) holds its animations still.
+    animate_ = TickerMode::of(context());
+    listen();
+  }
   void didUpdateWidget(const Image& old) override {
     if (!sameProvider(old.image, widget().image)) resolve();
   }
-  void dispose() override { handle_.reset(); }
+  void dispose() override {
+    frames_.reset();
+    handle_.reset();
+  }
 
   WidgetPtr build(BuildContext& context) override {
     const auto& w = widget();
@@ -74,10 +83,23 @@ class ImageState : public State<Image> {
           provider, whileMounted([this](const BitmapPtr&, std::exception_ptr) { setState(); }),
           static_cast<bool>(widget().errorBuilder));
     }
+    frames_.reset();
     handle_ = std::move(next);
+    listen();
+  }
+
+  // Listening to the image's frames is what plays an animation.
+  void listen() {
+    if (!handle_ || !animate_) {
+      frames_.reset();
+      return;
+    }
+    if (!frames_) frames_ = handle_->listenFrames(whileMounted([this] { setState(); }));
   }
 
   std::unique_ptr<ImageHandle> handle_;
+  ListenerHandle frames_;
+  bool animate_ = false;
 };
 
 }  // namespace

@@ -55,7 +55,8 @@ struct ImageArgs {
 };
 // While its image loads, and after a failure without an error builder, an Image is an empty box
 // of the given width and height. A new provider that is not equal to the old one shows nothing
-// until its own image is there; an equal one keeps the image.
+// until its own image is there; an equal one keeps the image. An animated image plays while the
+// Image is shown and its tickers are on (TickerMode).
 class Image : public WidgetWith<StatefulWidget, ImageArgs> {
  public:
   using WidgetWith::WidgetWith;
