@@ -525,6 +525,21 @@ TEST(CrashLogger, ReportsReadableTypeNamesAndRepairsTexts) {
   }
 }
 
+// Every call to the host answers a future, also when it cannot even be sent.
+TEST(NMBMethodChannelManager, ACallThatCannotBeSentFailsItsFuture) {
+  ModuleFixture m;
+  channels::setDefaultBinaryMessenger(nullptr);
+  std::vector<std::string> errors;
+  auto take = [&](std::exception_ptr e) { errors.push_back(runtime::describeError(e).typeName); };
+  EXPECT_NO_THROW(NMBInfoUtils::getDeviceInfo().then([](const DeviceInfo&) {}).catchError(take));
+  EXPECT_NO_THROW(NMBInfoUtils::getAppInfo().then([](const AppInfo&) {}).catchError(take));
+  EXPECT_NO_THROW(UserManager::getUserID().then([](const std::string&) {}).catchError(take));
+  EXPECT_NO_THROW(NMBHttpClient::getRequest("https://api.test/x").then([](const runtime::Json&) {})
+                      .catchError(take));
+  m.flush();
+  EXPECT_EQ(errors, (std::vector<std::string>(4, "StateError")));
+}
+
 TEST(NMBNavbar, SendsEachSettingAndHandsBackTheHostsFuture) {
   ModuleFixture m;
   m.host.reply("navbar.setMenu", HostReply::error("E", "no menu"));
