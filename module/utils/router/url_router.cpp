@@ -4,6 +4,7 @@
 #include "module/services/nmb_method_channel_manager.hpp"
 #include "module/widgets/alert/base_alert_route.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
+#include "platform/runtime/errors.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
 
 namespace app {
