@@ -12,9 +12,16 @@ struct Globals {
   std::shared_ptr<ui::GlobalKey<>> blankPage = ui::makeGlobalKey<>("blankPageKey");
   std::shared_ptr<NMBRouteObserver> observer = std::make_shared<NMBRouteObserver>();
 };
-std::unique_ptr<Globals>& globals() {
-  static std::unique_ptr<Globals> g;
-  if (!g) g = std::make_unique<Globals>();
+// Kept for the life of the module and deliberately never destroyed: the keys unregister from the
+// toolkit's key registry when they go, and at exit that registry may already be gone. Only a
+// test's reset deletes them, while the toolkit is alive.
+Globals*& globalsSlot() {
+  static Globals* g = nullptr;
+  return g;
+}
+Globals* globals() {
+  Globals*& g = globalsSlot();
+  if (!g) g = new Globals();
   return g;
 }
 }  // namespace
@@ -41,6 +48,9 @@ std::string routeUriOf(ui::BuildContext& context) {
   return it == args->end() ? "" : it->second;
 }
 
-void resetAppGlobalsForTesting() { globals().reset(); }
+void resetAppGlobalsForTesting() {
+  delete globalsSlot();
+  globalsSlot() = nullptr;
+}
 
 }  // namespace app

@@ -11,13 +11,21 @@
 #include "platform/refresh/classic_indicator.hpp"
 #include "platform/refresh/refresh_view.hpp"
 #include "platform/runtime/future.hpp"
+#include "platform/runtime/text.hpp"
 #include "platform/runtime/zone.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 
 namespace app {
 
-void main(const std::vector<std::string>& launchArguments, const std::string& initialUrl) {
+void main(const std::vector<std::string>& rawLaunchArguments, const std::string& rawInitialUrl) {
+  // Texts from the host are repaired here, once (bad bytes become U+FFFD): everything past this
+  // point may send them back over the channel, which carries only UTF-8.
+  std::vector<std::string> launchArguments;
+  launchArguments.reserve(rawLaunchArguments.size());
+  for (const auto& a : rawLaunchArguments) launchArguments.push_back(runtime::toValidUtf8(a));
+  const std::string initialUrl = runtime::toValidUtf8(rawInitialUrl);
+
   NMBArgs args;
   args.parse(launchArguments);
 

@@ -4,6 +4,7 @@
 #include "module/services/nmb_route_observer.hpp"
 #include "module/utils/router/routes.hpp"
 #include "module/utils/router/url_router.hpp"
+#include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/navigation/app.hpp"
@@ -14,28 +15,46 @@
 namespace app {
 namespace {
 
+// The dispatcher's one brightness listener while the app's state lives. It calls the listener it
+// replaced first: the toolkit's own one keeps the media query's brightness current, or "system"
+// mode would keep showing the old theme.
+struct BrightnessListener {
+  std::function<void()> previous;
+  std::function<void()> onChange;  // does nothing once the state is gone
+  std::shared_ptr<const char> identity;
+  void operator()() const {
+    if (previous) previous();
+    onChange();
+  }
+};
+
 class MyAppState : public ui::State<MyApp> {
  public:
   void initState() override {
     themeMode_ = widget().args.themeMode;
-    // The dispatcher keeps one listener. The toolkit's own one (which keeps the media query's
-    // brightness current) is called first, or "system" mode would keep showing the old theme.
     auto& dispatcher = ui::PlatformDispatcher::instance();
-    previousListener_ = dispatcher.onPlatformBrightnessChanged();
-    dispatcher.setOnPlatformBrightnessChanged([this, alive = aliveToken()] {
-      if (previousListener_) previousListener_();
-      auto token = alive.lock();
-      if (!token || !*token) return;
-      setState([this] {
-        themeMode_ = ui::PlatformDispatcher::instance().platformBrightness() == ui::Brightness::dark
-                         ? ui::ThemeMode::dark
-                         : ui::ThemeMode::system;
-      });
+    dispatcher.setOnPlatformBrightnessChanged(BrightnessListener{
+        dispatcher.onPlatformBrightnessChanged(),
+        whileMounted([this] {
+          setState([this] {
+            themeMode_ =
+                ui::PlatformDispatcher::instance().platformBrightness() == ui::Brightness::dark
+                    ? ui::ThemeMode::dark
+                    : ui::ThemeMode::system;
+          });
+        }),
+        identity_,
     });
   }
 
   void dispose() override {
-    ui::PlatformDispatcher::instance().setOnPlatformBrightnessChanged(previousListener_);
+    // Put the replaced listener back only while ours is still the one installed: a listener set
+    // after ours stays.
+    auto& dispatcher = ui::PlatformDispatcher::instance();
+    const auto* current = dispatcher.onPlatformBrightnessChanged().target<BrightnessListener>();
+    if (current && current->identity == identity_) {
+      dispatcher.setOnPlatformBrightnessChanged(current->previous);
+    }
   }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
@@ -58,7 +77,7 @@ class MyAppState : public ui::State<MyApp> {
 
  private:
   ui::ThemeMode themeMode_ = ui::ThemeMode::system;
-  std::function<void()> previousListener_;
+  std::shared_ptr<const char> identity_ = std::make_shared<const char>(0);
 };
 
 ui::WidgetPtr routeDoesNotExist(ui::BuildContext&) {
@@ -73,6 +92,7 @@ ui::RoutePtr generateRoute(const ui::RouteSettings& settings) {
   const PageBuilder* found = settings.name ? builderForName(*settings.name) : nullptr;
   const PageBuilder builder = found ? *found : PageBuilder(routeDoesNotExist);
   const RouteArguments* args = routeArgumentsOf(settings);
+  if (!args) throw runtime::TypeError("route arguments must be a Map<String, String>, got null");
   const bool initial = args && args->count("isInitial") && args->at("isInitial") == "true";
   if (initial && URLRouter::isNeedAlertRoute(settings.name)) {
     // The alert lies over a blank page, pushed a moment later.

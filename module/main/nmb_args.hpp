@@ -11,7 +11,8 @@ namespace app {
 class NMBArgs {
  public:
   // Fills themeMode; an undefined option or a value outside the allowed list is a
-  // runtime::FormatException.
+  // runtime::FormatException. Texts that are not options are kept; an option given twice takes
+  // its last value.
   void parse(const std::vector<std::string>& arguments);
 
   std::vector<std::string> arguments;

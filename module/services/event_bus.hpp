@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "module/services/nmb_method_channel_handler.hpp"
 #include "platform/runtime/json.hpp"
+#include "platform/ui/foundation/listenable.hpp"
 
 namespace app {
 
@@ -23,11 +25,17 @@ class EventBus : public NMBMethodChannelHandler {
   static EventBus& instance();
   static void resetForTesting();
 
-  void addListener(const std::string& name, Owner owner, Callback callback);
+  // The owner keeps the handle: its destruction removes this callback, so a callback never
+  // outlives its owner, and an object later made at the owner's address inherits nothing. The
+  // handle may outlive the bus.
+  [[nodiscard]] ui::ListenerHandle addListener(const std::string& name, Owner owner,
+                                               Callback callback);
   void removeListener(const std::string& name, Owner owner);
   void clearListeners(Owner owner);
   // Delivers synchronously to the listeners of the name; with sendToNative also forwards it to
-  // the host (not awaited). A failing callback stops the delivery and the error propagates.
+  // the host (not awaited). A callback removed during the delivery is not called in it; one
+  // added to the list being walked is. A failing callback stops the delivery and the error
+  // propagates.
   void sendEvent(const std::string& name, const runtime::Json& args = nullptr,
                  bool sendToNative = false);
 
@@ -38,15 +46,31 @@ class EventBus : public NMBMethodChannelHandler {
   // Number of owners registered for a name (empty lists included).
   std::size_t ownerCount(const std::string& name) const;
 
+  ~EventBus() override;
+
  private:
   EventBus() = default;
-  using CallbackList = std::vector<Callback>;
-  using OwnerMap = std::vector<std::pair<Owner, std::shared_ptr<CallbackList>>>;
-
-  std::vector<std::pair<std::string, OwnerMap>> registry_;
+  struct Listener {
+    Callback callback;
+    std::uint64_t sequence;
+    bool removed = false;
+  };
+  struct OwnerEntry {
+    Owner owner;
+    std::vector<std::shared_ptr<Listener>> listeners;
+    bool removed = false;
+  };
+  using OwnerMap = std::vector<std::shared_ptr<OwnerEntry>>;
 
   OwnerMap* find(const std::string& name);
   const OwnerMap* find(const std::string& name) const;
+  static void drop(OwnerEntry& entry);
+  void removeRegistration(const std::string& name, const std::shared_ptr<OwnerEntry>& owner,
+                          const std::shared_ptr<Listener>& listener);
+
+  std::vector<std::pair<std::string, OwnerMap>> registry_;
+  std::uint64_t sequence_ = 0;
+  std::shared_ptr<char> lifetime_ = std::make_shared<char>(0);
 };
 
 // The global bus.

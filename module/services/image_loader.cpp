@@ -12,8 +12,7 @@ namespace {
 
 runtime::Future<ImageBytes> askHost(const char* method, const char* key, const std::string& value) {
   return NMBMethodChannelManager::instance()
-      .channel()
-      .invokeMethod(method, channels::Value::map({{key, value}}))
+      .sendMessageToNative(method, channels::Value::map({{key, value}}))
       .then([](const channels::Value& reply) -> ImageBytes {
         if (reply.isNull()) throw runtime::StateError("no image bytes");
         return reply.asBytes();

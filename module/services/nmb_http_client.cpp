@@ -37,8 +37,7 @@ runtime::Future<runtime::Json> NMBHttpClient::doRequest(const std::string& metho
                                                         const std::string& url,
                                                         channels::Value params) {
   return NMBMethodChannelManager::instance()
-      .channel()
-      .invokeMethod("doRequest",
+      .sendMessageToNative("doRequest",
                     channels::Value::map({{"method", method}, {"url", url}, {"params", params}}))
       .then([](const channels::Value& reply) { return decodeReply(reply); });
 }

@@ -25,8 +25,15 @@ void NMBInfoUtils::prepare() {
 
 runtime::Future<DeviceInfo> NMBInfoUtils::getDeviceInfo() {
   if (deviceCache()) return runtime::Future<DeviceInfo>::value(*deviceCache());
-  return plugins::DeviceInfoPlugin().iosInfo().then([](const plugins::IosDeviceInfo& info) {
-    DeviceInfo device{info.machine, info.systemVersion, "Apple"};
+  runtime::Future<plugins::IosDeviceInfo> info;
+  try {
+    info = plugins::DeviceInfoPlugin().iosInfo();
+  } catch (...) {
+    // Start-up does not wait for this: a failure to ask goes the way of any unawaited one.
+    return runtime::Future<DeviceInfo>::error(std::current_exception());
+  }
+  return info.then([](const plugins::IosDeviceInfo& reply) {
+    DeviceInfo device{reply.machine, reply.systemVersion, "Apple"};
     deviceCache() = device;
     return device;
   });
@@ -34,7 +41,13 @@ runtime::Future<DeviceInfo> NMBInfoUtils::getDeviceInfo() {
 
 runtime::Future<AppInfo> NMBInfoUtils::getAppInfo() {
   if (appCache()) return runtime::Future<AppInfo>::value(*appCache());
-  return plugins::PackageInfoPlugin::fromPlatform().then([](const plugins::PackageInfo& info) {
+  runtime::Future<plugins::PackageInfo> package;
+  try {
+    package = plugins::PackageInfoPlugin::fromPlatform();
+  } catch (...) {
+    return runtime::Future<AppInfo>::error(std::current_exception());
+  }
+  return package.then([](const plugins::PackageInfo& info) {
     AppInfo app{info.appName, info.packageName, info.version, info.buildNumber};
     appCache() = app;
     return app;

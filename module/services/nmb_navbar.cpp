@@ -5,7 +5,7 @@
 namespace app {
 namespace {
 runtime::Future<channels::Value> send(const char* method, const char* key, channels::Value v) {
-  return NMBMethodChannelManager::instance().channel().invokeMethod(
+  return NMBMethodChannelManager::instance().sendMessageToNative(
       method, channels::Value::map({{key, std::move(v)}}));
 }
 }  // namespace

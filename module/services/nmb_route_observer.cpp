@@ -17,11 +17,18 @@ bool named(const ui::Route& route) {
 void NMBRouteObserver::didPush(ui::Route& route, ui::Route* previousRoute) {
   ui::RouteObserver<ui::ModalRoute>::didPush(route, previousRoute);
   runtime::debugPrint("didPush route: " + text(&route) + ", previousRoute: " + text(previousRoute));
-  if (named(route)) {
-    if (const RouteArguments* args = routeArgumentsOf(route.settings())) {
-      auto it = args->find("uri");
-      if (it != args->end() && !it->second.empty()) PageEventManager::pushPage(it->second);
+  try {
+    if (named(route)) {
+      if (const RouteArguments* args = routeArgumentsOf(route.settings())) {
+        auto it = args->find("uri");
+        if (it != args->end() && !it->second.empty()) PageEventManager::pushPage(it->second);
+      }
     }
+  } catch (...) {
+    // Mistyped arguments fail the push handling, but the host's back swipe still follows the
+    // navigator.
+    updateBackSwipeSwitch();
+    throw;
   }
   updateBackSwipeSwitch();
 }
@@ -55,7 +62,7 @@ void NMBRouteObserver::updateBackSwipeSwitch() {
   const bool canPop = navigator && navigator->canPop();
   const bool blankPageMounted = blankPageKey()->currentElement() != nullptr;
   const bool enabled = !canPop && !blankPageMounted;
-  NMBMethodChannelManager::instance().channel().invokeMethod(
+  NMBMethodChannelManager::instance().sendMessageToNative(
       "page.setIsEnabledPopGestureRecognizer",
       channels::Value::map({{"isEnabled", enabled ? "true" : "false"}}));
 }

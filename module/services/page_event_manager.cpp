@@ -22,16 +22,16 @@ std::int64_t nowMillis() {
 // Hears the host's page show/hide and the app's pause/resume for the manager.
 class LifecycleObserver : public PageLifecycleObserver {
  public:
-  LifecycleObserver() {
-    PageLifecycleBinding::addObserver(this);
-    appLifecycle_ = ui::PlatformDispatcher::instance().observeLifecycle(
-        [](ui::AppLifecycleState state) { PageEventManager::didChangeAppLifecycleState(state); });
-  }
-  ~LifecycleObserver() override { PageLifecycleBinding::removeObserver(this); }
+  LifecycleObserver()
+      : pageLifecycle_(PageLifecycleBinding::addObserver(*this)),
+        appLifecycle_(ui::PlatformDispatcher::instance().observeLifecycle(
+            [](ui::AppLifecycleState state) { PageEventManager::didChangeAppLifecycleState(state); })) {}
   void onPageShow() override { PageEventManager::pageShow(); }
   void onPageHide() override { PageEventManager::pageHideen(); }
 
  private:
+  // Both registries may be gone before this observer (at exit): the handles then do nothing.
+  ui::ListenerHandle pageLifecycle_;
   ui::ListenerHandle appLifecycle_;
 };
 
@@ -70,14 +70,14 @@ void trackDuration(PageEventModel& model) {
 
 void updateCurrentURI(const std::string& url) {
   state().currentURI = url;
-  NMBMethodChannelManager::instance().channel().invokeMethod(
-      "page.updateCurrentURI", channels::Value::map({{"uri", url}}));
+  // Not awaited; a failure reaches the zone's handler, never the caller.
+  NMBMethodChannelManager::instance().sendMessageToNative("page.updateCurrentURI",
+                                                          channels::Value::map({{"uri", url}}));
 }
 
 runtime::Future<std::string> hostReferrer() {
   return NMBMethodChannelManager::instance()
-      .channel()
-      .invokeMethod("page.getQuillaControllerReferURI")
+      .sendMessageToNative("page.getQuillaControllerReferURI")
       .then([](const channels::Value& reply) { return reply.asStringOrNull().value_or(""); });
 }
 
@@ -101,17 +101,19 @@ runtime::Future<void> PageEventManager::pushPage(std::string url) {
 void PageEventManager::popPage() {
   auto& s = state();
   if (s.stack.empty()) return;
-  trackDuration(s.stack.back());
-  if (s.stack.size() >= 2) {
-    PageEventModel& below = s.stack[s.stack.size() - 2];
+  // The stack changes first: whatever the sends below do, it keeps mirroring the navigator.
+  PageEventModel top = std::move(s.stack.back());
+  s.stack.pop_back();
+  trackDuration(top);
+  if (!s.stack.empty()) {
+    PageEventModel& below = s.stack.back();
     below.startTime = nowMillis();
     below.duration = 0;
-    below.referer = s.stack.back().uri;
+    below.referer = top.uri;
     trackFlow(below);
     const std::string uri = below.uri;
     updateCurrentURI(uri);
   }
-  s.stack.pop_back();
 }
 
 runtime::Future<void> PageEventManager::pageShow() {

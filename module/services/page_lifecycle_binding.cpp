@@ -1,6 +1,7 @@
 #include "module/services/page_lifecycle_binding.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -9,44 +10,78 @@
 
 namespace app {
 namespace {
-std::vector<PageLifecycleObserver*>& observers() {
-  static std::vector<PageLifecycleObserver*> set;
+
+struct Entry {
+  PageLifecycleObserver* observer;
+  bool removed = false;
+};
+using Observers = std::vector<std::shared_ptr<Entry>>;
+
+// Held through a shared pointer so that handles can tell whether the set still exists.
+std::shared_ptr<Observers>& observers() {
+  static std::shared_ptr<Observers> set = std::make_shared<Observers>();
+  if (!set) set = std::make_shared<Observers>();
   return set;
 }
+
+void eraseIf(Observers& set, const std::function<bool(const Entry&)>& match) {
+  std::erase_if(set, [&](const std::shared_ptr<Entry>& e) {
+    if (!match(*e)) return false;
+    e->removed = true;
+    return true;
+  });
+}
+
+template <class F>
+void walk(F call) {
+  const Observers snapshot = *observers();
+  for (const auto& entry : snapshot) {
+    if (!entry->removed) call(*entry->observer);
+  }
+}
+
 }  // namespace
 
 void PageLifecycleObserver::onPageShow() { runtime::debugPrint("LifecyclePage - onPageShow"); }
 void PageLifecycleObserver::onPageHide() { runtime::debugPrint("LifecyclePage - onPageHide"); }
 
-void PageLifecycleBinding::addObserver(PageLifecycleObserver* observer) {
-  auto& set = observers();
-  if (observer && std::find(set.begin(), set.end(), observer) == set.end()) set.push_back(observer);
+ui::ListenerHandle PageLifecycleBinding::addObserver(PageLifecycleObserver& observer) {
+  auto& set = *observers();
+  const bool present = std::any_of(set.begin(), set.end(),
+                                   [&](const auto& e) { return e->observer == &observer; });
+  if (present) return {};
+  auto entry = std::make_shared<Entry>(Entry{&observer});
+  set.push_back(entry);
+  return ui::ListenerHandle([owner = std::weak_ptr<Observers>(observers()),
+                             weak = std::weak_ptr<Entry>(entry)] {
+    auto set = owner.lock();
+    auto e = weak.lock();
+    if (!set || !e) return;
+    eraseIf(*set, [&](const Entry& candidate) { return &candidate == e.get(); });
+  });
 }
 
-void PageLifecycleBinding::removeObserver(PageLifecycleObserver* observer) {
-  std::erase(observers(), observer);
+void PageLifecycleBinding::removeObserver(PageLifecycleObserver& observer) {
+  eraseIf(*observers(), [&](const Entry& e) { return e.observer == &observer; });
 }
 
 void PageLifecycleBinding::onPageShow() {
-  // A copy, so that an observer that removes itself cannot break the walk.
-  const auto set = observers();
-  for (auto* o : set) {
-    if (std::find(observers().begin(), observers().end(), o) != observers().end()) o->onPageShow();
-  }
+  walk([](PageLifecycleObserver& o) { o.onPageShow(); });
 }
 
 void PageLifecycleBinding::onPageHide() {
-  const auto set = observers();
-  for (auto* o : set) {
-    if (std::find(observers().begin(), observers().end(), o) != observers().end()) o->onPageHide();
-  }
+  walk([](PageLifecycleObserver& o) { o.onPageHide(); });
 }
 
-std::size_t PageLifecycleBinding::observerCount() { return observers().size(); }
-void PageLifecycleBinding::resetForTesting() { observers().clear(); }
+std::size_t PageLifecycleBinding::observerCount() { return observers()->size(); }
+void PageLifecycleBinding::resetForTesting() {
+  for (auto& e : *observers()) e->removed = true;
+  observers() = std::make_shared<Observers>();
+}
 
 void LifecycleMethodHandler::prepare() {
-  NMBMethodChannelManager::instance().addHandler(std::make_shared<LifecycleMethodHandler>());
+  // Registered for the life of the module.
+  NMBMethodChannelManager::instance().addHandler(std::make_shared<LifecycleMethodHandler>()).release();
 }
 
 bool LifecycleMethodHandler::canHandleMethodCall(const channels::MethodCall& call) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "module/services/nmb_method_channel_handler.hpp"
+#include "platform/ui/foundation/listenable.hpp"
 
 namespace app {
 
@@ -17,9 +18,13 @@ class PageLifecycleObserver {
 
 class PageLifecycleBinding {
  public:
-  // Observers are held by identity; an observer removes itself before it is destroyed.
-  static void addObserver(PageLifecycleObserver* observer);
-  static void removeObserver(PageLifecycleObserver* observer);
+  // Adds the observer unless it is already in the set. The observer keeps the handle: its
+  // destruction removes the registration, and it may outlive the set. Adding an observer that is
+  // present answers an empty handle (the first registration keeps owning it).
+  [[nodiscard]] static ui::ListenerHandle addObserver(PageLifecycleObserver& observer);
+  static void removeObserver(PageLifecycleObserver& observer);
+  // Each observer in insertion order; one removed during the walk is not called afterwards. An
+  // observer that throws stops the walk and the error goes to the caller.
   static void onPageShow();
   static void onPageHide();
   static std::size_t observerCount();

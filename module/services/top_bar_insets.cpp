@@ -39,7 +39,10 @@ ui::ValueNotifier<std::optional<TopBarInsets>>& TopBarInsets::current() {
 void TopBarInsets::resetForTesting() { slot().reset(); }
 
 void TopBarInsetsMethodHandler::prepare() {
-  NMBMethodChannelManager::instance().addHandler(std::make_shared<TopBarInsetsMethodHandler>());
+  // Registered for the life of the module.
+  NMBMethodChannelManager::instance()
+      .addHandler(std::make_shared<TopBarInsetsMethodHandler>())
+      .release();
 }
 
 bool TopBarInsetsMethodHandler::canHandleMethodCall(const channels::MethodCall& call) {

@@ -8,8 +8,7 @@ namespace app {
 
 runtime::Future<User> UserManager::getCurrentUser() {
   return NMBMethodChannelManager::instance()
-      .channel()
-      .invokeMethod("user.getCurrentUser")
+      .sendMessageToNative("user.getCurrentUser")
       .then([](const channels::Value& reply) {
         const runtime::Json json = runtime::json::decode(reply.asString());
         if (!json.is_object()) {
@@ -26,13 +25,12 @@ runtime::Future<std::string> UserManager::getUserID() {
 
 runtime::Future<std::optional<std::string>> UserManager::getSelectedUser() {
   return NMBMethodChannelManager::instance()
-      .channel()
-      .invokeMethod("user.getSelectedUser")
+      .sendMessageToNative("user.getSelectedUser")
       .then([](const channels::Value& reply) { return reply.asStringOrNull(); });
 }
 
 runtime::Future<void> UserManager::gotoLogin() {
-  return NMBMethodChannelManager::instance().channel().invokeMethod("user.gotoLogin").then(
+  return NMBMethodChannelManager::instance().sendMessageToNative("user.gotoLogin").then(
       [](const channels::Value&) {});
 }
 

@@ -18,6 +18,9 @@ ModuleTester::ModuleTester() {
   host.listen("plugins.device_info");
   host.listen("plugins.package_info");
   host.replyValue("page.getQuillaControllerReferURI", channels::Value("host://referrer"));
+  // The device and package queries of start-up get answers, so they leave no crash reports.
+  host.replyValue("getDeviceInfo", channels::Value(channels::ValueMap()));
+  host.replyValue("getAll", channels::Value(channels::ValueMap()));
 }
 
 ModuleTester::~ModuleTester() {

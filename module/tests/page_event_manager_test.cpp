@@ -128,5 +128,34 @@ TEST(PageEventManager, AMistypedReferrerFailsThePush) {
   EXPECT_EQ(m.host.callsTo("postException")[0].arguments["type"].asString(), "TypeError");
 }
 
+// A page URL that the channel cannot carry: every send about it fails, once each, as a crash
+// report, and none of it reaches the caller or bends the stack.
+TEST(PageEventManager, SendsThatCannotBeEncodedLeaveTheStackRight) {
+  Fixture m;
+  const std::string bad = "a://\xFF";
+  PageEventManager::pushPage("a://1");
+  m.flush();
+  m.runInAppZone([&] {
+    EXPECT_NO_THROW(PageEventManager::pushPage(bad));
+    EXPECT_EQ(PageEventManager::stack().size(), 2u);
+    EXPECT_NO_THROW(PageLifecycleBinding::onPageHide());
+    EXPECT_NO_THROW(PageEventManager::popPage());
+    EXPECT_EQ(PageEventManager::stack().size(), 1u);
+    EXPECT_EQ(PageEventManager::currentURI(), "a://1");
+  });
+  m.flush();
+  // Push: its flow and the current URI; hide: its duration and the current URI; pop: the flow
+  // back to a://1, whose referer is the bad URL (the duration was taken by the hide).
+  const auto reports = m.host.callsTo("postException");
+  EXPECT_EQ(reports.size(), 5u);
+  for (const auto& r : reports) EXPECT_EQ(r.arguments["type"].asString(), "ArgumentError");
+  m.host.clearCalls();
+  m.runInAppZone([] { PageEventManager::popPage(); });
+  m.flush();
+  EXPECT_TRUE(PageEventManager::stack().empty());
+  // Its duration names the bad URL as its referer: one more report, nothing thrown.
+  EXPECT_EQ(m.hostMethods(), (std::vector<std::string>{"postException"}));
+}
+
 }  // namespace
 }  // namespace app

@@ -47,9 +47,10 @@ TEST(NMBMethodChannelManager, AsksTheNewestHandlerFirstAndAnswersNullWhenNoneAcc
   auto& manager = NMBMethodChannelManager::instance();
   auto first = std::make_shared<RecordingHandler>("first", true, log);
   auto declining = std::make_shared<RecordingHandler>("declining", false, log);
-  manager.addHandler(first);
-  manager.addHandler(declining);
-  manager.addHandler(first);  // already present: neither size nor order changes
+  auto firstHandle = manager.addHandler(first);
+  auto decliningHandle = manager.addHandler(declining);
+  // Already present: neither size nor order changes, and the first handle keeps owning it.
+  EXPECT_FALSE(manager.addHandler(first));
   EXPECT_EQ(manager.handlerCount(), 2u);
   manager.setMethodHandler();
 
@@ -176,13 +177,18 @@ TEST(EventBus, DeliversToOwnersInOrderAndForwardsToTheHost) {
   ModuleFixture m;
   std::vector<std::string> got;
   int a = 0, b = 0;
-  bus().addListener("x", &a, [&](const runtime::Json& j) { got.push_back("a " + j.dump()); });
-  bus().addListener("x", &b, [&](const runtime::Json& j) {
+  std::vector<ui::ListenerHandle> handles;
+  handles.push_back(
+      bus().addListener("x", &a, [&](const runtime::Json& j) { got.push_back("a " + j.dump()); }));
+  handles.push_back(bus().addListener("x", &b, [&](const runtime::Json& j) {
     got.push_back("b " + j.dump());
     // Added to the list being walked: called in this delivery.
-    if (got.size() < 3) bus().addListener("x", &b, [&](const runtime::Json&) { got.push_back("b2"); });
-  });
-  bus().addListener("y", &a, [&](const runtime::Json&) { got.push_back("a y"); });
+    if (got.size() < 3) {
+      handles.push_back(
+          bus().addListener("x", &b, [&](const runtime::Json&) { got.push_back("b2"); }));
+    }
+  }));
+  handles.push_back(bus().addListener("y", &a, [&](const runtime::Json&) { got.push_back("a y"); }));
   bus().sendEvent("x", nullptr, true);
   EXPECT_EQ(got, (std::vector<std::string>{"a null", "b null", "b2"}));
   m.flush();
@@ -207,7 +213,8 @@ TEST(EventBus, HostNotificationsReachListenersOnly) {
             "value null");
   std::vector<std::string> got;
   int owner = 0;
-  bus().addListener("testQuillaEvent", &owner, [&](const runtime::Json& j) { got.push_back(j.dump()); });
+  auto handle = bus().addListener("testQuillaEvent", &owner,
+                                  [&](const runtime::Json& j) { got.push_back(j.dump()); });
   EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification",
                                   Value::map({{"name", "testQuillaEvent"}, {"args", "{}"}})),
                     m),
@@ -231,13 +238,13 @@ TEST(PageLifecycleBinding, HostShowAndHideReachEachObserverOnce) {
   LifecycleMethodHandler::prepare();
   NMBMethodChannelManager::instance().setMethodHandler();
   CountingObserver o;
-  PageLifecycleBinding::addObserver(&o);
-  PageLifecycleBinding::addObserver(&o);
+  auto handle = PageLifecycleBinding::addObserver(o);
+  EXPECT_FALSE(PageLifecycleBinding::addObserver(o));
   EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "onPageShow"), m), "value null");
   EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "onPageHide"), m), "value null");
   EXPECT_EQ(o.shows, 1);
   EXPECT_EQ(o.hides, 1);
-  PageLifecycleBinding::removeObserver(&o);
+  PageLifecycleBinding::removeObserver(o);
 }
 
 TEST(NMBInfoUtils, AsksEachPluginOnceAndAlwaysSaysApple) {
@@ -345,6 +352,253 @@ TEST(ImageLoader, ANullReplyIsNoImageBytesAndNoCrashReport) {
   EXPECT_EQ(error, "Bad state: no image bytes");
   EXPECT_EQ(m.host.callsTo("image.loadUrl")[0].arguments.toString(), "{url: https://x/a.png}");
   EXPECT_TRUE(m.host.callsTo("postException").empty());
+}
+
+}  // namespace
+}  // namespace app
+
+#include <stdexcept>
+
+#include "module/services/nmb_navbar.hpp"
+
+namespace app {
+namespace {
+
+// Registrations are handles: they go with their owner, never outlive it, and one removed during
+// a delivery is not called afterwards in it.
+TEST(EventBus, AListenerGoesWithItsHandleAndLeavesNothingAtTheOwnersAddress) {
+  testing::ModuleFixture m;
+  std::vector<std::string> got;
+  // One place in memory for an owner that goes and a new one made there later.
+  int storage = 0;
+  const void* address = &storage;
+  int other = 0;
+  auto early = bus().addListener("x", address, [&](const runtime::Json&) { got.push_back("gone"); });
+  auto kept = bus().addListener("x", &other, [&](const runtime::Json&) { got.push_back("other"); });
+  early.reset();  // the first owner is destroyed, and its handle with it
+  EXPECT_EQ(bus().ownerCount("x"), 1u);
+  // A new object at the same address starts afresh: after the older owner, and alone.
+  auto later = bus().addListener("x", address, [&](const runtime::Json&) { got.push_back("new"); });
+  bus().sendEvent("x");
+  EXPECT_EQ(got, (std::vector<std::string>{"other", "new"}));
+}
+
+TEST(EventBus, ListenersRemovedDuringADeliveryAreNotCalledInIt) {
+  struct Case {
+    const char* name;
+    std::function<void(ui::ListenerHandle& second, const void* secondOwner)> remove;
+  };
+  const std::vector<Case> cases = {
+      {"clearListeners", [](ui::ListenerHandle&, const void* o) { bus().clearListeners(o); }},
+      {"removeListener", [](ui::ListenerHandle&, const void* o) { bus().removeListener("x", o); }},
+      {"handle", [](ui::ListenerHandle& h, const void*) { h.reset(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ModuleFixture m;
+    std::vector<std::string> got;
+    int a = 0, b = 0;
+    ui::ListenerHandle a2, second;
+    // The first callback removes the next one of its own owner and the later owner's one.
+    auto a1 = bus().addListener("x", &a, [&](const runtime::Json&) {
+      got.push_back("a");
+      a2.reset();
+      c.remove(second, &b);
+    });
+    a2 = bus().addListener("x", &a, [&](const runtime::Json&) { got.push_back("a2"); });
+    second = bus().addListener("x", &b, [&](const runtime::Json&) { got.push_back("b"); });
+    bus().sendEvent("x");
+    EXPECT_EQ(got, (std::vector<std::string>{"a"}));
+  }
+}
+
+TEST(EventBus, HandlesMayOutliveTheBus) {
+  std::vector<ui::ListenerHandle> handles;
+  {
+    testing::ModuleFixture m;
+    int owner = 0;
+    handles.push_back(bus().addListener("x", &owner, [](const runtime::Json&) {}));
+  }  // the bus is gone with the fixture
+  handles.clear();
+  SUCCEED();
+}
+
+TEST(EventBus, AnEventThatCannotBeEncodedStillReachesTheModulesListeners) {
+  testing::ModuleFixture m;
+  int owner = 0, calls = 0;
+  auto handle = bus().addListener("x", &owner, [&](const runtime::Json&) { ++calls; });
+  m.runInAppZone([] { bus().sendEvent("x", runtime::Json(std::string("\xFF")), true); });
+  m.flush();
+  EXPECT_EQ(calls, 1);
+  // The forwarding failed once, as a report, never into the sender.
+  ASSERT_EQ(m.host.callsTo("postException").size(), 1u);
+  EXPECT_EQ(m.host.callsTo("postException")[0].arguments["type"].asString(), "ArgumentError");
+}
+
+TEST(PageLifecycleBinding, AnObserverGoesWithItsHandleAndRemovalsDuringAWalkHold) {
+  testing::ModuleFixture m;
+  struct Removing : PageLifecycleObserver {
+    std::function<void()> onShow;
+    void onPageShow() override { onShow(); }
+  };
+  auto destroyed = std::make_unique<CountingObserver>();
+  auto destroyedHandle = PageLifecycleBinding::addObserver(*destroyed);
+  Removing remover;
+  auto removerHandle = PageLifecycleBinding::addObserver(remover);
+  CountingObserver later;
+  auto laterHandle = PageLifecycleBinding::addObserver(later);
+  remover.onShow = [&] { laterHandle.reset(); };
+
+  destroyedHandle.reset();
+  destroyed.reset();
+  PageLifecycleBinding::onPageShow();  // reaches neither the destroyed nor the removed observer
+  PageLifecycleBinding::onPageHide();
+  EXPECT_EQ(later.shows, 0);
+  EXPECT_EQ(later.hides, 0);
+  EXPECT_EQ(PageLifecycleBinding::observerCount(), 1u);
+
+  // A handle kept past the set's end does nothing.
+  CountingObserver kept;
+  auto keptHandle = PageLifecycleBinding::addObserver(kept);
+  PageLifecycleBinding::resetForTesting();
+  keptHandle.reset();
+  EXPECT_EQ(PageLifecycleBinding::observerCount(), 0u);
+}
+
+TEST(NMBMethodChannelManager, AHandlerGoesWithItsHandleAndARemovedOneIsNotAsked) {
+  ModuleFixture m;
+  std::vector<std::string> log;
+  auto& manager = NMBMethodChannelManager::instance();
+  manager.setMethodHandler();
+  auto older = std::make_shared<RecordingHandler>("older", true, log);
+  auto olderHandle = manager.addHandler(older);
+  struct Removing : NMBMethodChannelHandler {
+    std::function<void()> onAsk;
+    bool canHandleMethodCall(const MethodCall&) override {
+      onAsk();
+      return false;
+    }
+  };
+  auto removing = std::make_shared<Removing>();
+  auto removingHandle = manager.addHandler(removing);
+  removing->onAsk = [&] { olderHandle.reset(); };
+  // The newer handler removes the older one while the call is dispatched: it is not asked.
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "onPageShow"), m), "value null");
+  EXPECT_TRUE(log.empty());
+  removing->onAsk = [] {};
+  removingHandle.reset();
+  EXPECT_EQ(manager.handlerCount(), 0u);
+
+  // Once the manager is gone (a test's reset), its channel handler answers null and touches
+  // nothing of it; a handle kept past it does nothing.
+  auto kept = manager.addHandler(std::make_shared<RecordingHandler>("kept", true, log));
+  NMBMethodChannelManager::resetForTesting();
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "onPageShow"), m), "value null");
+  kept.reset();
+  EXPECT_TRUE(log.empty());
+}
+
+// Crash reports: readable type names, and texts repaired rather than dropped.
+TEST(CrashLogger, ReportsReadableTypeNamesAndRepairsTexts) {
+  struct Case {
+    std::exception_ptr error;
+    std::string type;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {std::make_exception_ptr(std::out_of_range("index 3")), "std::out_of_range", "index 3"},
+      {std::make_exception_ptr(runtime::StateError("x")), "StateError", "Bad state: x"},
+      {std::make_exception_ptr(42), "int", "unknown error"},
+      {std::make_exception_ptr(std::runtime_error("bad \xFF\xFE text")), "std::runtime_error",
+       "bad \xEF\xBF\xBD\xEF\xBF\xBD text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ModuleFixture m;
+    CrashLogger::postException(c.error, "#0 main \xC0");
+    m.flush();
+    const auto reports = m.host.callsTo("postException");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].arguments["type"].asString(), c.type);
+    EXPECT_EQ(reports[0].arguments["error"].asString(), c.text);
+    EXPECT_EQ(reports[0].arguments["stack"].asString(), "#0 main \xEF\xBF\xBD");
+  }
+}
+
+// Every call to the host answers a future, also when it cannot even be sent.
+TEST(NMBMethodChannelManager, ACallThatCannotBeSentFailsItsFuture) {
+  ModuleFixture m;
+  channels::setDefaultBinaryMessenger(nullptr);
+  std::vector<std::string> errors;
+  auto take = [&](std::exception_ptr e) { errors.push_back(runtime::describeError(e).typeName); };
+  EXPECT_NO_THROW(NMBInfoUtils::getDeviceInfo().then([](const DeviceInfo&) {}).catchError(take));
+  EXPECT_NO_THROW(NMBInfoUtils::getAppInfo().then([](const AppInfo&) {}).catchError(take));
+  EXPECT_NO_THROW(UserManager::getUserID().then([](const std::string&) {}).catchError(take));
+  EXPECT_NO_THROW(NMBHttpClient::getRequest("https://api.test/x").then([](const runtime::Json&) {})
+                      .catchError(take));
+  m.flush();
+  EXPECT_EQ(errors, (std::vector<std::string>(4, "StateError")));
+}
+
+TEST(NMBNavbar, SendsEachSettingAndHandsBackTheHostsFuture) {
+  ModuleFixture m;
+  m.host.reply("navbar.setMenu", HostReply::error("E", "no menu"));
+  std::string menu;
+  NMBNavbar::setTitle("标题");
+  NMBNavbar::setHidden(true);
+  NMBNavbar::setSeparatorHidden(false);
+  NMBNavbar::setMenu(Value(channels::ValueList{Value::map({{"title", "a"}})}))
+      .then([](const Value&) {})
+      .catchError([&](std::exception_ptr e) { menu = runtime::errorText(e); });
+  m.flush();
+  std::vector<std::string> got;
+  for (const auto& c : m.host.calls()) got.push_back(c.call.method + " " + c.call.arguments.toString());
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "navbar.setTitle {title: 标题}",
+                     "navbar.setHidden {hidden: true}",
+                     "navbar.setSeparatorHidden {separatorHidden: false}",
+                     "navbar.setMenu {menuItems: [{title: a}]}",
+                 }));
+  EXPECT_EQ(menu, "PlatformException(E, no menu, null, null)");
+}
+
+TEST(UserManager, SelectedUserAndLogin) {
+  struct Case {
+    HostReply reply;
+    std::string selected;
+  };
+  const std::vector<Case> cases = {
+      {HostReply::success(Value("{\"id\":\"7\"}")), "text {\"id\":\"7\"}"},
+      {HostReply::success(Value()), "cancelled"},
+      {HostReply::success(Value(3)), "error"},
+      {HostReply::notImplemented(), "error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected);
+    ModuleFixture m;
+    m.host.reply("user.getSelectedUser", c.reply);
+    std::string got = "pending";
+    UserManager::getSelectedUser()
+        .then([&](const std::optional<std::string>& v) { got = v ? "text " + *v : "cancelled"; })
+        .catchError([&](std::exception_ptr) { got = "error"; });
+    m.flush();
+    EXPECT_EQ(got, c.selected);
+  }
+
+  ModuleFixture m;
+  m.host.hold("user.gotoLogin");
+  std::string login = "pending";
+  UserManager::gotoLogin().then([&] { login = "done"; });
+  m.flush();
+  EXPECT_EQ(login, "pending");  // completes only when the host answers
+  m.host.releaseAll();
+  m.flush();
+  EXPECT_EQ(login, "done");
+  m.host.hold("user.gotoLogin", false);
+  m.host.reply("user.gotoLogin", HostReply::error("E", "no login"));
+  UserManager::gotoLogin().catchError([&](std::exception_ptr e) { login = runtime::errorText(e); });
+  m.flush();
+  EXPECT_EQ(login, "PlatformException(E, no login, null, null)");
 }
 
 }  // namespace

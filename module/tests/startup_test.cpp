@@ -3,6 +3,11 @@
 #include "config/build_settings.hpp"
 #include "module/main/app_globals.hpp"
 #include "module/main/main.hpp"
+#include "module/main/my_app.hpp"
+#include "module/main/nmb_args.hpp"
+#include "module/services/page_event_manager.hpp"
+#include "module/testing/module_fixture.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/widgets/theme.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/router/url_router.hpp"
@@ -83,20 +88,147 @@ TEST(Startup, AnUnmatchedUrlShowsRouteDoesNotExistAndLogsNoFlow) {
 }
 
 TEST(Startup, TheThemeFollowsTheLaunchArgumentThenThePlatform) {
-  ModuleTester m;
-  m.start(kHistory, {"--theme", "light"});
-  m.tester.pumpAndSettle();
-  auto brightness = [&] {
+  auto brightness = [](ModuleTester& m) {
     return ui::Theme::of(m.tester.element(find::text("BrowsingHistoryPage"))).brightness;
   };
-  EXPECT_EQ(brightness(), ui::Brightness::light);
-  m.tester.setPlatformBrightness(ui::Brightness::dark);
+  {
+    // On a dark platform, so that only the argument can make the first frame light.
+    ModuleTester m;
+    m.tester.setPlatformBrightness(ui::Brightness::dark);
+    m.start(kHistory, {"--theme", "light"});
+    m.tester.pumpAndSettle();
+    EXPECT_EQ(brightness(m), ui::Brightness::light);
+    // A platform change ends the argument's hold: light gives system mode, which then follows
+    // the platform.
+    m.tester.setPlatformBrightness(ui::Brightness::light);
+    m.tester.pumpAndSettle();
+    EXPECT_EQ(brightness(m), ui::Brightness::light);
+    m.tester.setPlatformBrightness(ui::Brightness::dark);
+    m.tester.pumpAndSettle();
+    EXPECT_EQ(brightness(m), ui::Brightness::dark);
+  }
+  {
+    ModuleTester m;
+    m.start(kHistory, {"--theme", "dark"});
+    m.tester.pumpAndSettle();
+    EXPECT_EQ(brightness(m), ui::Brightness::dark);
+    m.tester.setPlatformBrightness(ui::Brightness::dark);
+    m.tester.setPlatformBrightness(ui::Brightness::light);
+    m.tester.pumpAndSettle();
+    EXPECT_EQ(brightness(m), ui::Brightness::light);
+  }
+}
+
+TEST(Startup, LaunchArgumentsKeepTextsAndTakeTheLastValue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<ui::ThemeMode> theme;  // none: start-up fails
+  };
+  const std::vector<Case> cases = {
+      {{}, ui::ThemeMode::system},
+      {{"extra"}, ui::ThemeMode::system},
+      {{"extra", "--theme", "dark", "more"}, ui::ThemeMode::dark},
+      {{"--theme", "dark", "--theme", "light"}, ui::ThemeMode::light},
+      {{"--theme=dark"}, ui::ThemeMode::dark},
+      {{"--theme", "purple"}, std::nullopt},
+      {{"--theme", "purple", "--theme", "light"}, std::nullopt},
+      {{"--theme"}, std::nullopt},
+      {{"--colour", "red"}, std::nullopt},
+      {{"-h"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.arguments) line += a + " ";
+    SCOPED_TRACE(line);
+    NMBArgs args;
+    if (!c.theme) {
+      EXPECT_THROW(args.parse(c.arguments), runtime::FormatException);
+      continue;
+    }
+    EXPECT_NO_THROW(args.parse(c.arguments));
+    EXPECT_EQ(args.themeMode, *c.theme);
+    EXPECT_EQ(args.arguments, c.arguments);
+  }
+}
+
+// Bad bytes in the host's initial URL are repaired at the entry, so the page's URL can be sent
+// back: the flow is logged, and the back-swipe switch follows pushes and pops.
+TEST(Startup, AnInitialUrlThatIsNotUtf8IsRepairedAndTracked) {
+  ModuleTester m;
+  const std::string page1 = "tavlin://" + H + "/quilla/page1?q=";
+  m.start(page1 + "\xFF\xFE");
   m.tester.pumpAndSettle();
-  EXPECT_EQ(brightness(), ui::Brightness::dark);
-  // Back to following the platform, whatever the launch argument said.
-  m.tester.setPlatformBrightness(ui::Brightness::light);
+  const std::string repaired = page1 + "\uFFFD\uFFFD";
+  EXPECT_EQ(m.routes(), (std::vector<std::string>{"/page1 isInitial=true uri=" + repaired}));
+  EXPECT_TRUE(find::text(repaired).exists());
+  EXPECT_EQ(m.logEvents(),
+            (std::vector<std::string>{"page_flow {uri: " + repaired + ", referer: host://referrer}"}));
+  ASSERT_EQ(m.host.callsTo("page.updateCurrentURI").size(), 1u);
+  EXPECT_EQ(m.host.callsTo("page.updateCurrentURI")[0].arguments["uri"].asString(), repaired);
+
+  URLRouter::routeURL("tavlin://" + H + "/quilla/page2", true);
   m.tester.pumpAndSettle();
-  EXPECT_EQ(brightness(), ui::Brightness::light);
+  URLRouter::closePage();
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(m.popGestureSwitches(), (std::vector<std::string>{"true", "false", "true"}));
+  for (const auto& r : m.host.callsTo("postException")) ADD_FAILURE() << r.arguments.toString();
+}
+
+// A route whose URL the channel cannot carry: the sends about it fail as crash reports, and the
+// stack and the back-swipe switch still follow the navigator.
+TEST(Startup, ARouteWhoseUrlCannotBeSentStillTracksAndSwitches) {
+  ModuleTester m;
+  m.start("tavlin://" + H + "/quilla/page1");
+  m.tester.pumpAndSettle();
+  navigatorKey()->currentState()->push(
+      generateRoute(ui::RouteSettings{"/page2", RouteArguments{{"uri", "tavlin://x/\xFF"}}}));
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(PageEventManager::stack().size(), 2u);
+  navigatorKey()->currentState()->pop();
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(PageEventManager::stack().size(), 1u);
+  EXPECT_EQ(m.popGestureSwitches(), (std::vector<std::string>{"true", "false", "true"}));
+  EXPECT_FALSE(m.host.callsTo("postException").empty());
+  for (const auto& r : m.host.callsTo("postException")) {
+    EXPECT_EQ(r.arguments["type"].asString(), "ArgumentError") << r.arguments.toString();
+  }
+  EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
+}
+
+TEST(Startup, RoutesNeedTextArguments) {
+  ModuleTester m;
+  EXPECT_THROW(generateRoute(ui::RouteSettings{"/page1", {}}), runtime::TypeError);
+  EXPECT_THROW(generateRoute(ui::RouteSettings{"/page1", std::string("uri")}), runtime::TypeError);
+  EXPECT_NE(generateRoute(ui::RouteSettings{"/page1", RouteArguments{}}), nullptr);
+}
+
+// The app's brightness listener goes with its state: a listener installed after it stays, and
+// a copy called after the state is gone only calls the one it replaced.
+TEST(Startup, TheBrightnessListenerLeavesALaterOneInPlace) {
+  ModuleTester m;
+  m.start(kHistory);
+  m.tester.pumpAndSettle();
+  auto& dispatcher = ui::PlatformDispatcher::instance();
+  const std::function<void()> ours = dispatcher.onPlatformBrightnessChanged();
+  int later = 0;
+  dispatcher.setOnPlatformBrightnessChanged([&] { ++later; });
+  m.tester.binding().detachRootWidget();
+  m.tester.pump();
+  ASSERT_TRUE(dispatcher.onPlatformBrightnessChanged());
+  dispatcher.onPlatformBrightnessChanged()();
+  EXPECT_EQ(later, 1);
+  EXPECT_NO_THROW(ours());  // the state is disposed: nothing of it is read
+  dispatcher.setOnPlatformBrightnessChanged({});
+}
+
+TEST(URLRouter, RoutingWithoutANavigatorFailsTheFuture) {
+  testing::ModuleFixture m;
+  std::string error;
+  runtime::Future<bool> answer;
+  ASSERT_NO_THROW(answer = URLRouter::routeURL(kHistory, true));
+  answer.then([](bool) {}).catchError([&](std::exception_ptr e) { error = runtime::errorText(e); });
+  m.flush();
+  EXPECT_EQ(error, "Bad state: the module's navigator is not mounted");
 }
 
 TEST(URLRouter, PushesInsideTheModuleOrAsksTheHost) {

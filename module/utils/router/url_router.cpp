@@ -4,6 +4,7 @@
 #include "module/services/nmb_method_channel_manager.hpp"
 #include "module/widgets/alert/base_alert_route.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
+#include "platform/runtime/errors.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
 
 namespace app {
@@ -12,14 +13,16 @@ runtime::Future<bool> URLRouter::routeURL(const std::string& url, bool allowRout
   if (allowRouteInternal) {
     if (ui::RoutePtr route = quillaRouteFromURL(url)) {
       ui::NavigatorState* navigator = navigatorKey()->currentState();
-      if (!navigator) throw runtime::StateError("the module's navigator is not mounted");
+      if (!navigator) {
+        return runtime::Future<bool>::error(
+            runtime::StateError("the module's navigator is not mounted"));
+      }
       navigator->push(route);  // its result is not awaited
       return runtime::Future<bool>::value(true);
     }
   }
   return NMBMethodChannelManager::instance()
-      .channel()
-      .invokeMethod("URLRouter.routeURL", channels::Value::map({{"url", url}}))
+      .sendMessageToNative("URLRouter.routeURL", channels::Value::map({{"url", url}}))
       .then([](const channels::Value& reply) { return reply.asBool(); });
 }
 
@@ -31,8 +34,8 @@ void URLRouter::closePage(std::optional<bool> animated) {
   }
   channels::ValueMap args;
   if (animated) args.set("animated", *animated);
-  NMBMethodChannelManager::instance().channel().invokeMethod("URLRouter.closePage",
-                                                             channels::Value(std::move(args)));
+  NMBMethodChannelManager::instance().sendMessageToNative("URLRouter.closePage",
+                                                          channels::Value(std::move(args)));
 }
 
 ui::RoutePtr URLRouter::quillaRouteFromURL(const std::string& url) {
