@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <stdexcept>
 #include <string>
+
+#include "platform/runtime/errors.hpp"
 
 namespace runtime {
 namespace {
@@ -35,6 +37,13 @@ TEST(TypeNameTest, ReadableAndUnqualifiedNames) {
       {unqualifiedTypeName<Holder<outer::inner::Deep>>(), "Holder<runtime::outer::inner::Deep>"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
+}
+
+// A crash report names a foreign exception's type readably.
+TEST(TypeNameTest, ErrorDescriptionsNameForeignExceptionsReadably) {
+  const auto described = describeError(std::make_exception_ptr(std::out_of_range("index 3")));
+  EXPECT_EQ(described.typeName, "std::out_of_range");
+  EXPECT_EQ(described.text, "index 3");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/runtime/type_name.hpp"
 #include "platform/ui/widgets/element.hpp"
 
 namespace ui::testing {
@@ -54,7 +55,7 @@ Finder byKey(const KeyPtr& key, bool skipOffstage = true);
 template <class W>
 Finder byType(bool skipOffstage = true) {
   return Finder(
-      "type " + std::string(typeid(W).name()),
+      "type " + runtime::unqualifiedTypeName<W>(),
       [](const Element& e) {
         const Widget& w = e.widget();
         return typeid(w) == typeid(W);
@@ -65,7 +66,7 @@ Finder byType(bool skipOffstage = true) {
 template <class W>
 Finder bySubtype(bool skipOffstage = true) {
   return Finder(
-      "subtype " + std::string(typeid(W).name()),
+      "subtype " + runtime::unqualifiedTypeName<W>(),
       [](const Element& e) { return dynamic_cast<const W*>(&e.widget()) != nullptr; },
       skipOffstage);
 }

@@ -31,6 +31,9 @@ TEST(WidgetTester, FindersByTextKeyTypeAndRelation) {
   EXPECT_EQ(find::text("same").count(), 2u);
   EXPECT_EQ(find::textContaining("words").count(), 1u);
   EXPECT_EQ(find::byType<Padding>().count(), 2u);
+  // Descriptions name types as the source does.
+  EXPECT_EQ(find::byType<Padding>().description(), "type Padding");
+  EXPECT_EQ(find::bySubtype<StatelessWidget>().description(), "subtype StatelessWidget");
   EXPECT_EQ(find::descendant(find::byKey(valueKey("second")), find::text("same")).count(), 1u);
   EXPECT_EQ(
       t.widget<Padding>(find::ancestor(find::text("same").last(), find::byType<Padding>())).padding,
