@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/scrolling/scroll_position.hpp"
