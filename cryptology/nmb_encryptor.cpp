@@ -8,10 +8,12 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "cryptology/cipher_run.hpp"
 #include "cryptology/openssl_context.hpp"
 #include "platform/runtime/errors.hpp"
+#include "platform/runtime/hex.hpp"
 
 namespace cryptology {
 namespace {
@@ -69,14 +71,7 @@ std::optional<std::string> NMBEncryptor::HMACSHA1ForText(std::optional<std::stri
   if (EVP_Digest(input.data(), input.size(), digest.data(), &length, sha1, nullptr) != 1) {
     return std::nullopt;
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kDigits[digest[i] >> 4]);
-    out.push_back(kDigits[digest[i] & 0x0F]);
-  }
-  return out;
+  return runtime::hexEncode(std::span<const std::uint8_t>(digest.data(), length));
 }
 
 std::optional<std::string> NMBEncryptor::HMACSHA1ForText(std::string_view text,

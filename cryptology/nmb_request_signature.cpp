@@ -7,6 +7,8 @@
 
 #include "cryptology/bytes.hpp"
 #include "cryptology/nmb_encryptor.hpp"
+#include "platform/runtime/percent_encoding.hpp"
+#include "platform/runtime/text.hpp"
 
 namespace cryptology {
 namespace {
@@ -16,13 +18,6 @@ constexpr std::string_view kTimestampKey = "_ts";
 
 bool isAsciiAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-  if (isAsciiDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Length of a leading "scheme://", or 0. Only a scheme followed by "//" counts as a full URL:
 // a plain path whose first segment holds ":" (say "a:b/c") stays a path.
@@ -78,39 +73,8 @@ std::optional<std::string_view> urlPathOf(std::string_view text) {
 
 // Decodes every "%XX" once; a malformed escape or bytes that are not UTF-8 give none.
 std::optional<std::string> percentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out.push_back(text[i]);
-      continue;
-    }
-    if (text.size() - i < 3) return std::nullopt;
-    const int high = hexValue(text[i + 1]);
-    const int low = hexValue(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out.push_back(static_cast<char>((high << 4) | low));
-    i += 2;
-  }
-  if (!isValidUtf8(std::string_view(out))) return std::nullopt;
-  return out;
-}
-
-// Every byte but ASCII letters, digits and "_-.~" as "%XX" with upper-case digits.
-std::string percentEncodedUnreserved(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (const char c : text) {
-    if (isAsciiAlpha(c) || isAsciiDigit(c) || c == '_' || c == '-' || c == '.' || c == '~') {
-      out.push_back(c);
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      out.push_back('%');
-      out.push_back(kDigits[byte >> 4]);
-      out.push_back(kDigits[byte & 0x0F]);
-    }
-  }
+  auto out = runtime::percentDecoded(text);
+  if (!out || !runtime::isValidUtf8(*out)) return std::nullopt;
   return out;
 }
 
@@ -126,7 +90,8 @@ std::optional<std::string> tav_encodedPathFromPath(std::optional<std::string_vie
   if (text.back() == '/') text.pop_back();
   const auto decoded = percentDecoded(text);
   if (!decoded) return std::nullopt;
-  return percentEncodedUnreserved(*decoded);
+  // Every byte but ASCII letters, digits and "_-.~" as "%XX" with upper-case digits.
+  return runtime::percentEncode(*decoded, runtime::percent_sets::kUnreserved);
 }
 
 // As "%.16g" writes it, but independent of the C locale's decimal point.

@@ -8,6 +8,7 @@
 #include "notification_service/session.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/hex.hpp"
 
 namespace notification_service {
 
@@ -16,14 +17,7 @@ std::optional<std::string> NotificationService::deviceTokenText() {
   if (!suite) return std::nullopt;
   const auto data = suite->dataForKey(kDeviceTokenKey);
   if (!data) return std::nullopt;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(data->size() * 2);
-  for (auto byte : *data) {
-    text.push_back(kHex[byte >> 4]);
-    text.push_back(kHex[byte & 0xF]);
-  }
-  return text;
+  return runtime::hexEncode(*data);
 }
 
 std::string NotificationService::checkValue() {

@@ -7,20 +7,13 @@
 
 #include "cryptology/bytes.hpp"
 #include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/hex.hpp"
 
 namespace cryptology::testing {
 
 inline Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-inline std::string hex(const Bytes& data) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const std::uint8_t b : data) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 0x0F]);
-  }
-  return out;
-}
+inline std::string hex(const Bytes& data) { return runtime::hexEncode(data); }
 
 // Collects every debug print while alive; restores the previous sink afterwards.
 class CapturedLog {

@@ -12,36 +12,20 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "config/build_settings.hpp"
 #include "platform/foundation/testing/loopback_https_server.hpp"
 #include "platform/foundation/testing/test_certificate_authority.hpp"
+#include "platform/runtime/atomic_write.hpp"
+#include "platform/runtime/hex.hpp"
+#include "platform/runtime/percent_encoding.hpp"
 
 namespace {
 
 std::optional<std::map<std::string, std::string>> parseForm(std::string_view text) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  auto decode = [&](std::string_view s) -> std::optional<std::string> {
-    std::string r;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '+') {
-        r.push_back(' ');
-      } else if (s[i] == '%') {
-        if (i + 2 >= s.size() || digit(s[i + 1]) < 0 || digit(s[i + 2]) < 0) return std::nullopt;
-        r.push_back(static_cast<char>(digit(s[i + 1]) * 16 + digit(s[i + 2])));
-        i += 2;
-      } else {
-        r.push_back(s[i]);
-      }
-    }
-    return r;
-  };
+  auto decode = [](std::string_view s) { return runtime::percentDecoded(s, true); };
   std::map<std::string, std::string> out;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -61,13 +45,7 @@ std::optional<std::map<std::string, std::string>> parseForm(std::string_view tex
 std::string sha1Hex(const std::string& text) {
   unsigned char digest[SHA_DIGEST_LENGTH];
   SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : digest) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 0xF]);
-  }
-  return out;
+  return runtime::hexEncode(std::span<const std::uint8_t>(digest, sizeof digest));
 }
 
 std::string hidden(const std::string& value) {
@@ -130,9 +108,12 @@ int main(int argc, char** argv) {
   });
 
   {
-    const auto temp = portFile + ".tmp";
-    std::ofstream(temp) << server.port() << "\n";
-    std::filesystem::rename(temp, portFile);
+    const std::string text = std::to_string(server.port()) + "\n";
+    std::error_code error;
+    if (!runtime::writeFileAtomically(portFile, text, error)) {
+      std::cerr << "log server: cannot write " << portFile << ": " << error.message() << "\n";
+      return 1;
+    }
   }
   std::cout << "log server: listening on 127.0.0.1:" << server.port() << " as " << logHost
             << std::endl;

@@ -23,6 +23,7 @@
 #include "platform/foundation/network_settings.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
+#include "platform/runtime/hex.hpp"
 #include "platform/runtime/json.hpp"
 
 namespace {
@@ -34,24 +35,6 @@ constexpr std::size_t kMaxPayloadSize = 64 * 1024;
 int fail(const std::string& message) {
   std::cerr << "notification-service: " << message << "\n";
   return 2;
-}
-
-std::optional<foundation::Data> decodeHex(const std::string& text) {
-  if (text.size() % 2 != 0) return std::nullopt;
-  foundation::Data out;
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int hi = digit(text[i]);
-    const int lo = digit(text[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
-  }
-  return out;
 }
 
 bool isSecret(std::string_view key) {
@@ -170,7 +153,7 @@ int main(int argc, char** argv) {
   }
 
   if (!deviceToken.empty()) {
-    const auto token = decodeHex(deviceToken);
+    const auto token = runtime::hexDecode(deviceToken);
     if (!token) return fail("--device-token must be hex digits, two a byte");
     notification_service::TAVSettings::sharedInstance().setDeviceToken(*token);
   }

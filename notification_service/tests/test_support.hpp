@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 
 #include "notification_service/app_group.hpp"
@@ -14,25 +15,15 @@
 #include "platform/foundation/dispatch_queue.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/runtime/hex.hpp"
+#include "platform/runtime/percent_encoding.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
 
 namespace notification_service::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "notification-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// A folder that exists for one test.
+using TempDir = runtime::testing::TempDir;
 
 // The extension's world: an app-group root with the app's container provisioned, a home folder
 // for the standard suite, a bundle with the given info, and a fake-clock main loop.
@@ -79,43 +70,13 @@ class ExtensionWorld : public ::testing::Test {
 inline std::string sha1Hex(const std::string& text) {
   unsigned char digest[SHA_DIGEST_LENGTH];
   SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : digest) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 0xF]);
-  }
-  return out;
-}
-
-inline int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return runtime::hexEncode(std::span<const std::uint8_t>(digest, sizeof digest));
 }
 
 // Decodes an application/x-www-form-urlencoded text ("+" is a space); a key given twice fails.
 inline std::optional<std::map<std::string, std::string>> parseForm(const std::string& text) {
   std::map<std::string, std::string> out;
-  auto decode = [](std::string_view s) -> std::optional<std::string> {
-    std::string r;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '+') {
-        r.push_back(' ');
-      } else if (s[i] == '%') {
-        if (i + 2 >= s.size()) return std::nullopt;
-        const int hi = hexValue(s[i + 1]);
-        const int lo = hexValue(s[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        r.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-      } else {
-        r.push_back(s[i]);
-      }
-    }
-    return r;
-  };
+  auto decode = [](std::string_view s) { return runtime::percentDecoded(s, true); };
   std::size_t start = 0;
   while (start <= text.size()) {
     const auto end = std::min(text.find('&', start), text.size());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/atomic_write.hpp"
+
 namespace foundation {
 namespace {
 
@@ -28,19 +30,6 @@ std::optional<std::filesystem::path> fromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !*value) return std::nullopt;
   return std::filesystem::path(value);
-}
-
-bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
 }
 
 }  // namespace
@@ -103,46 +92,11 @@ std::optional<std::filesystem::path> FileManager::containerURLForSecurityApplica
 bool FileManager::writeAtomically(const std::filesystem::path& path, const Data& data,
                                   std::error_code& error) const {
   error.clear();
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  const std::string name = path.filename().string();
-  if (!isSafeFileName(name)) {
+  if (!isSafeFileName(path.filename().string())) {
     error = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  std::string pattern = (folder / ("." + name + ".XXXXXX")).string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = std::error_code(errno, std::generic_category());
-    return false;
-  }
-  const std::string temp(buffer.data());
-  bool ok = writeAll(fd, data.data(), data.size());
-  if (ok && ::fsync(fd) != 0) ok = false;
-  int savedErrno = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    savedErrno = errno;
-  }
-  // mkstemp makes the file private; the settings and hand-over files are the app's own anyway,
-  // but keep the usual permissions of a newly made file.
-  if (ok) ::chmod(temp.c_str(), 0644);
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    error = std::error_code(savedErrno ? savedErrno : EIO, std::generic_category());
-    return false;
-  }
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  return runtime::writeFileAtomically(path, data, error);
 }
 
 std::optional<Data> FileManager::contentsAtPath(const std::filesystem::path& path,

@@ -5,34 +5,10 @@
 
 #include "platform/foundation/url_request.hpp"
 #include "platform/runtime/errors.hpp"
+#include "platform/runtime/text.hpp"
 
 namespace foundation {
 namespace {
-
-bool validUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80           ? 1
-                      : (c >> 5) == 0x6  ? 2
-                      : (c >> 4) == 0xE  ? 3
-                      : (c >> 3) == 0x1E ? 4
-                                         : 0;
-    if (len == 0 || s.size() - i < len) return false;
-    std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
-}
 
 // A name or file name inside the quoted header parameter: quotes and line breaks are escaped
 // so a part cannot end its header early or add one.
@@ -65,7 +41,7 @@ std::uint32_t systemRandom() {
 
 std::optional<MultipartFormDataBodyParameters::Part> MultipartFormDataBodyParameters::Part::text(
     std::string name, std::string value) {
-  if (!validUtf8(value)) return std::nullopt;
+  if (!runtime::isValidUtf8(value)) return std::nullopt;
   return Part{std::move(name), std::move(value), std::nullopt, std::nullopt};
 }
 

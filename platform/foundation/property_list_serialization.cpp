@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/runtime/text.hpp"
+
 namespace foundation {
 namespace {
 
@@ -19,43 +21,6 @@ enum Tag : std::uint8_t {
   kDictionary = 9,
 };
 
-bool validUtf8(std::string_view text) {
-  std::size_t i = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  while (i < n) {
-    const unsigned char c = p[i];
-    std::size_t len = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) {
-      return false;
-    }
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
 class Writer {
  public:
   explicit Writer(Data& out) : out_(out) {}
@@ -64,7 +29,7 @@ class Writer {
     if (depth > PropertyListSerialization::kMaxDepth) return false;
     switch (value.kind()) {
       case PropertyValue::Kind::text:
-        if (!validUtf8(*value.text())) return false;
+        if (!runtime::isValidUtf8(*value.text())) return false;
         out_.push_back(kText);
         writeBytes(*value.text());
         return true;
@@ -101,7 +66,7 @@ class Writer {
         out_.push_back(kDictionary);
         writeSize(value.dictionary()->size());
         for (const auto& [key, item] : *value.dictionary()) {
-          if (!validUtf8(key)) return false;
+          if (!runtime::isValidUtf8(key)) return false;
           writeBytes(key);
           if (!write(item, depth + 1)) return false;
         }
@@ -252,7 +217,7 @@ class Reader {
     if (!readSize(n)) return false;
     s.assign(reinterpret_cast<const char*>(in_.data() + pos_), n);
     pos_ += n;
-    return validUtf8(s);
+    return runtime::isValidUtf8(s);
   }
 
   const Data& in_;

@@ -110,18 +110,12 @@ std::shared_ptr<SessionTask> Session::sendErased(Erased erased, DispatchQueue qu
   std::optional<URLRequest> urlRequest;
   try {
     urlRequest.emplace(entry->erased.request->buildURLRequest());
-  } catch (const SessionTaskError& e) {
+  } catch (...) {
     if (entry->claim()) {
       registry_->remove(entry->id);
       auto fail = entry->erased.fail;
-      deliver([fail, e] { fail(e); }, queue, entry->keepAlive);
-    }
-    return task;
-  } catch (const std::exception& e) {
-    if (entry->claim()) {
-      registry_->remove(entry->id);
-      auto fail = entry->erased.fail;
-      auto error = SessionTaskError::requestBuild(e.what());
+      auto error = SessionTaskError::fromException(std::current_exception(),
+                                                   SessionTaskError::Kind::requestBuild);
       deliver([fail, error] { fail(error); }, queue, entry->keepAlive);
     }
     return task;
@@ -147,21 +141,17 @@ std::shared_ptr<SessionTask> Session::sendErased(Erased erased, DispatchQueue qu
           std::optional<runtime::Json> object;
           try {
             object.emplace(request.dataParser()->parse(data ? std::string_view(*data) : ""));
-          } catch (const runtime::Error& e) {
-            failWith(SessionTaskError::parse(e.toString()));
-          } catch (const std::exception& e) {
-            failWith(SessionTaskError::parse(e.what()));
+          } catch (...) {
+            failWith(SessionTaskError::fromException(std::current_exception(),
+                                                     SessionTaskError::Kind::parse));
           }
           if (object) {
             try {
               object.emplace(request.interceptObject(std::move(*object), *response));
               run = entry->erased.succeed(*object, *response);
-            } catch (const SessionTaskError& e) {
-              failWith(e);
-            } catch (const runtime::Error& e) {
-              failWith(SessionTaskError::response(e.toString()));
-            } catch (const std::exception& e) {
-              failWith(SessionTaskError::response(e.what()));
+            } catch (...) {
+              failWith(SessionTaskError::fromException(std::current_exception(),
+                                                       SessionTaskError::Kind::response));
             }
           }
         }

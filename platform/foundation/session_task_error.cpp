@@ -35,6 +35,16 @@ SessionTaskError SessionTaskError::response(std::string message) {
   return SessionTaskError(Kind::response, std::move(message));
 }
 
+SessionTaskError SessionTaskError::fromException(const std::exception_ptr& error, Kind kind) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const SessionTaskError& e) {
+    return e;
+  } catch (...) {
+  }
+  return SessionTaskError(kind, runtime::errorText(error));
+}
+
 std::string_view SessionTaskError::kindName(Kind kind) {
   switch (kind) {
     case Kind::requestBuild:

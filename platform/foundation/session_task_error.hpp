@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class SessionTaskError : public runtime::Error {
   static SessionTaskError unacceptableStatusCode(int statusCode);
   static SessionTaskError unexpectedObject(std::string description);
   static SessionTaskError response(std::string message);
+  // The error a failed step stands for: a SessionTaskError as it is, any other exception as an
+  // error of `kind` (requestBuild, parse or response) with the exception's text.
+  static SessionTaskError fromException(const std::exception_ptr& error, Kind kind);
 
   Kind kind() const { return kind_; }
   // "requestBuild", "connection" ...

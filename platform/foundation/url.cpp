@@ -4,57 +4,9 @@
 #include <boost/url/url.hpp>
 
 #include "platform/foundation/url_components.hpp"
+#include "platform/runtime/percent_encoding.hpp"
 
 namespace foundation {
-namespace {
-
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
-
-bool isSubDelim(unsigned char c) {
-  switch (c) {
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool isHex(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Encodes a path piece: pchar and "/" stay, everything else (also "%") becomes %XX.
-std::string encodePath(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/') {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::optional<URL> URL::URLWithString(std::string_view text) {
   auto parsed = boost::urls::parse_uri_reference(text);
@@ -112,27 +64,13 @@ URL URL::appendingPathComponent(std::string_view component) const {
   boost::urls::url u(boost::urls::parse_uri_reference(text_).value());
   std::string path(u.encoded_path());
   if (path.empty() ? u.has_authority() : path.back() != '/') path.push_back('/');
-  path += encodePath(component);
+  path += runtime::percentEncode(component, runtime::percent_sets::kPath);
   u.set_encoded_path(path);
   return URL(std::string(u.buffer()));
 }
 
 bool isPercentEncodedQuery(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '%') {
-      if (i + 2 >= text.size() || !isHex(static_cast<unsigned char>(text[i + 1])) ||
-          !isHex(static_cast<unsigned char>(text[i + 2]))) {
-        return false;
-      }
-      i += 2;
-      continue;
-    }
-    if (!(isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/' || c == '?')) {
-      return false;
-    }
-  }
-  return true;
+  return runtime::isPercentEncoded(text, runtime::percent_sets::kQuery);
 }
 
 }  // namespace foundation

@@ -2,26 +2,13 @@
 
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/number_text.hpp"
+#include "platform/runtime/percent_encoding.hpp"
 
 namespace foundation {
 
 std::string URLEncodedSerialization::escape(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
-    if (keep) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
-    }
-  }
-  return out;
+  static constexpr runtime::PercentEncodeSet kKept = runtime::percent_sets::kUnreserved + "/?";
+  return runtime::percentEncode(text, kKept);
 }
 
 std::string URLEncodedSerialization::string(

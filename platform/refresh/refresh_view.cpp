@@ -7,6 +7,7 @@
 #include "platform/refresh/refresh_physics.hpp"
 #include "platform/refresh/refresh_scope.hpp"
 #include "platform/runtime/event_loop.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
 #include "platform/ui/scrolling/scroll_configuration.hpp"
 #include "platform/ui/scrolling/scroll_notification.hpp"
@@ -68,7 +69,7 @@ struct Side {
 
 class RefreshViewState : public ui::State<RefreshView>, public RefreshTarget {
  public:
-  ~RefreshViewState() override { *alive_ = false; }
+  ~RefreshViewState() override { alive_.end(); }
 
   void initState() override {
     behavior_ = std::make_shared<RefreshBehavior>(hold_);
@@ -346,9 +347,9 @@ class RefreshViewState : public ui::State<RefreshView>, public RefreshTarget {
     bool controlled = widget().controller && (header ? widget().controller->controlFinishRefresh()
                                                      : widget().controller->controlFinishLoad());
     // The callback runs after this notification, so it may change the list freely.
-    std::weak_ptr<bool> alive = alive_;
+    const auto alive = alive_.observer();
     runtime::scheduleMicrotask([this, alive, header, task, callback, controlled] {
-      if (alive.expired() || !mounted()) return;
+      if (!alive.alive() || !mounted()) return;
       Side& side = header ? header_ : footer_;
       if (side.task != task || side.mode != IndicatorMode::processing) return;
       runtime::Future<void> done;
@@ -365,13 +366,13 @@ class RefreshViewState : public ui::State<RefreshView>, public RefreshTarget {
         return;
       }
       done.then([this, alive, header, task] {
-            if (alive.expired() || !mounted()) return;
+            if (!alive.alive() || !mounted()) return;
             Side& sd = header ? header_ : footer_;
             if (sd.task == task) finish(sd, IndicatorResult::success, false);
           })
           .catchError([this, alive, header, task](std::exception_ptr e) {
             ui::reportError({e, "refresh library", header ? "while refreshing" : "while loading"});
-            if (alive.expired() || !mounted()) return;
+            if (!alive.alive() || !mounted()) return;
             Side& sd = header ? header_ : footer_;
             if (sd.task == task) finish(sd, IndicatorResult::fail, false);
           })
@@ -390,9 +391,9 @@ class RefreshViewState : public ui::State<RefreshView>, public RefreshTarget {
     runtime::Duration shown = s.indicator->settings().processedDuration;
     bool header = &s == &header_;
     if (shown > runtime::Duration(0)) {
-      std::weak_ptr<bool> alive = alive_;
+      const auto alive = alive_.observer();
       s.processedTimer = runtime::Timer::run(shown, [this, alive, header] {
-        if (alive.expired() || !mounted()) return;
+        if (!alive.alive() || !mounted()) return;
         goBack(header ? header_ : footer_);
       });
     } else {
@@ -440,9 +441,9 @@ class RefreshViewState : public ui::State<RefreshView>, public RefreshTarget {
     double target =
         header ? p->minScrollExtent() - s.trigger() : p->maxScrollExtent() + s.trigger();
     if (!header && footerAtLocator()) target = p->maxScrollExtent();
-    std::weak_ptr<bool> alive = alive_;
+    const auto alive = alive_.observer();
     return p->animateTo(target, duration, ui::Curves::easeOut).then([this, alive, header] {
-      if (alive.expired() || !mounted()) return;
+      if (!alive.alive() || !mounted()) return;
       Side& side = header ? header_ : footer_;
       if (side.mode == IndicatorMode::ready) {
         start(side, header);
@@ -460,7 +461,7 @@ class RefreshViewState : public ui::State<RefreshView>, public RefreshTarget {
   ui::ScrollBehaviorPtr behavior_;
   std::weak_ptr<ui::Element> scrollable_;
   bool dragging_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  runtime::LifetimeFlag alive_;
 };
 
 }  // namespace

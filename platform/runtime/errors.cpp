@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include "platform/runtime/type_name.hpp"
+
 namespace runtime {
 
 const char* Error::what() const noexcept {
@@ -22,7 +24,7 @@ ErrorDescription describeError(const std::exception_ptr& error) {
   } catch (const std::bad_alloc& e) {
     return {"OutOfMemoryError", "Out of Memory"};
   } catch (const std::exception& e) {
-    return {typeid(e).name(), e.what()};
+    return {typeName(typeid(e)), e.what()};
   } catch (...) {
     return {"Object", "unknown error"};
   }

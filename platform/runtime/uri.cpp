@@ -10,6 +10,8 @@
 #include <exception>
 
 #include "platform/runtime/errors.hpp"
+#include "platform/runtime/hex.hpp"
+#include "platform/runtime/percent_encoding.hpp"
 #include "platform/runtime/text.hpp"
 
 namespace runtime {
@@ -38,50 +40,19 @@ namespace urls = boost::urls;
 // ---------------------------------------------------------------------------------------------
 // Character sets
 
-using CharSet = std::array<bool, 256>;
+using CharSet = PercentEncodeSet;
+namespace sets = percent_sets;
 
-constexpr CharSet makeSet(std::string_view extra, bool alphanumeric = true) {
-  CharSet set{};
-  if (alphanumeric) {
-    for (int c = 'a'; c <= 'z'; ++c) set[static_cast<std::size_t>(c)] = true;
-    for (int c = 'A'; c <= 'Z'; ++c) set[static_cast<std::size_t>(c)] = true;
-    for (int c = '0'; c <= '9'; ++c) set[static_cast<std::size_t>(c)] = true;
-  }
-  for (const char c : extra) set[static_cast<unsigned char>(c)] = true;
-  return set;
-}
-
-constexpr CharSet kUnreserved = makeSet("-._~");
-constexpr CharSet kRegName = makeSet("-._~!$&'()*+,;=");
-constexpr CharSet kUserInfo = makeSet("-._~!$&'()*+,;=:");
-constexpr CharSet kPathChar = makeSet("-._~!$&'()*+,;=:@");
-constexpr CharSet kPathOrSlash = makeSet("-._~!$&'()*+,;=:@/");
-constexpr CharSet kQuery = makeSet("-._~!$&'()*+,;=:@/?");
-constexpr CharSet kComponent = makeSet("-_.!~*'()");
-constexpr CharSet kFull = makeSet("!#$&'()*+,-./:;=?@_~");
+constexpr CharSet kUnreserved = sets::kUnreserved;
+constexpr CharSet kRegName = sets::kRegName;
+constexpr CharSet kUserInfo = sets::kUserInfo;
+constexpr CharSet kPathChar = sets::kPathChar;
+constexpr CharSet kPathOrSlash = sets::kPath;
+constexpr CharSet kQuery = sets::kQuery;
+constexpr CharSet kComponent = CharSet::alphanumericAnd("-_.!~*'()");
+constexpr CharSet kFull = CharSet::alphanumericAnd("!#$&'()*+,-./:;=?@_~");
 // Everything that may stand literally somewhere in a URI reference (besides "%").
-constexpr CharSet kAnywhere = makeSet("-._~!$&'()*+,;=:@/?#[]");
-
-bool in(const CharSet& set, char c) { return set[static_cast<unsigned char>(c)]; }
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool isEscapeAt(std::string_view text, std::size_t i) {
-  return i + 2 < text.size() && text[i] == '%' && hexValue(text[i + 1]) >= 0 &&
-         hexValue(text[i + 2]) >= 0;
-}
-
-void appendEscape(std::string& out, unsigned char byte) {
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  out += '%';
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0x0F];
-}
+constexpr CharSet kAnywhere = sets::kQuery + "#[]";
 
 // Lower-cases letters but not the hex digits of escapes, which stay upper case.
 std::string lowerOutsideEscapes(std::string text) {
@@ -103,22 +74,6 @@ std::string lowerAscii(std::string_view text) {
   return out;
 }
 
-// Percent-encodes every byte outside `allowed`, "%" included.
-std::string encodeWith(std::string_view text, const CharSet& allowed, bool spaceToPlus = false) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (in(allowed, c)) {
-      out += c;
-    } else if (spaceToPlus && c == ' ') {
-      out += '+';
-    } else {
-      appendEscape(out, static_cast<unsigned char>(c));
-    }
-  }
-  return out;
-}
-
 // Makes already-encoded text canonical: characters in `allowed` stay, escapes of unreserved
 // characters are decoded, other escapes get upper-case hex digits, and everything else (a "%"
 // that starts no escape too) is encoded.
@@ -127,20 +82,20 @@ std::string normalizeWith(std::string_view text, const CharSet& allowed) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '%' && isEscapeAt(text, i)) {
+    if (c == '%' && isPercentEscapeAt(text, i)) {
       const auto byte =
-          static_cast<unsigned char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+          static_cast<unsigned char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
       // "%2E" stays: decoded it could turn a literal segment into a "." or ".." that moves up.
-      if (in(kUnreserved, static_cast<char>(byte)) && byte != '.') {
+      if (kUnreserved.contains(static_cast<char>(byte)) && byte != '.') {
         out += static_cast<char>(byte);
       } else {
-        appendEscape(out, byte);
+        appendPercentEscape(out, byte);
       }
       i += 2;
-    } else if (c != '%' && in(allowed, c)) {
+    } else if (c != '%' && allowed.contains(c)) {
       out += c;
     } else {
-      appendEscape(out, static_cast<unsigned char>(c));
+      appendPercentEscape(out, static_cast<unsigned char>(c));
     }
   }
   return out;
@@ -153,8 +108,8 @@ std::string decodeLenient(std::string_view text, bool plusIsSpace) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '%' && isEscapeAt(text, i)) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    if (c == '%' && isPercentEscapeAt(text, i)) {
+      out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
       i += 2;
     } else if (plusIsSpace && c == '+') {
       out += ' ';
@@ -167,21 +122,13 @@ std::string decodeLenient(std::string_view text, bool plusIsSpace) {
 
 std::string decodeStrict(std::string_view text, bool plusIsSpace) {
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '%') {
-      if (i + 2 >= text.size()) throw ArgumentError("Truncated URI");
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high < 0 || low < 0) throw ArgumentError("Invalid URL encoding");
-      out += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else if (plusIsSpace && c == '+') {
-      out += ' ';
-    } else {
-      out += c;
-    }
+  switch (percentDecode(text, out, plusIsSpace)) {
+    case PercentDecodeFault::truncated:
+      throw ArgumentError("Truncated URI");
+    case PercentDecodeFault::notHex:
+      throw ArgumentError("Invalid URL encoding");
+    case PercentDecodeFault::none:
+      break;
   }
   if (!isValidUtf8(out)) throw FormatException("Invalid UTF-8 byte");
   return out;
@@ -289,9 +236,9 @@ std::string joinQuery(const QueryList& parameters) {
   std::string query;
   for (const auto& [key, value] : parameters) {
     if (!query.empty()) query += '&';
-    query += encodeWith(key, kUnreserved, true);
+    query += percentEncode(key, kUnreserved, true);
     query += '=';
-    query += encodeWith(value, kUnreserved, true);
+    query += percentEncode(value, kUnreserved, true);
   }
   return query;
 }
@@ -306,7 +253,7 @@ std::string joinSegments(const std::vector<std::string>& segments) {
     } else if (segments[k] == "..") {
       path += "%2E%2E";
     } else {
-      path += encodeWith(segments[k], kPathChar);
+      path += percentEncode(segments[k], kPathChar);
     }
   }
   return path;
@@ -339,14 +286,14 @@ std::string escapeForParse(std::string_view text) {
     const bool inAuthority =
         authorityBegin != std::string_view::npos && i >= authorityBegin && i < authorityEnd;
     if (c == '%') {
-      if (isEscapeAt(text, i)) {
+      if (isPercentEscapeAt(text, i)) {
         out.append(text.substr(i, 3));
         i += 2;
       } else {
         out += "%25";
       }
     } else if ((c == '[' || c == ']') && !inAuthority) {
-      appendEscape(out, static_cast<unsigned char>(c));
+      appendPercentEscape(out, static_cast<unsigned char>(c));
     } else if (c == '#') {
       if (inFragment) {
         out += "%23";
@@ -354,10 +301,10 @@ std::string escapeForParse(std::string_view text) {
         out += c;
         inFragment = true;
       }
-    } else if (in(kAnywhere, c)) {
+    } else if (kAnywhere.contains(c)) {
       out += c;
     } else {
-      appendEscape(out, static_cast<unsigned char>(c));
+      appendPercentEscape(out, static_cast<unsigned char>(c));
     }
   }
   return out;
@@ -613,14 +560,14 @@ Uri Uri::https(std::string_view authority, std::string_view unencodedPath,
 }
 
 std::string Uri::encodeComponent(std::string_view component) {
-  return encodeWith(component, kComponent);
+  return percentEncode(component, kComponent);
 }
 
 std::string Uri::encodeQueryComponent(std::string_view component) {
-  return encodeWith(component, kUnreserved, true);
+  return percentEncode(component, kUnreserved, true);
 }
 
-std::string Uri::encodeFull(std::string_view uri) { return encodeWith(uri, kFull); }
+std::string Uri::encodeFull(std::string_view uri) { return percentEncode(uri, kFull); }
 
 std::string Uri::decodeComponent(std::string_view encoded) { return decodeStrict(encoded, false); }
 

@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <system_error>
 
+#include "platform/runtime/atomic_write.hpp"
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/raster_handles.hpp"
@@ -103,12 +104,11 @@ std::vector<std::uint8_t> RasterSurface::encodePng() const {
 }
 
 void RasterSurface::writePng(const std::string& path) const {
-  std::vector<std::uint8_t> bytes = encodePng();
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) throw RasterIoError("cannot create " + path + ": " + std::strerror(errno));
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) throw RasterIoError("cannot write " + path);
+  const std::vector<std::uint8_t> bytes = encodePng();
+  std::error_code error;
+  if (!runtime::writeFileAtomically(path, bytes, error)) {
+    throw RasterIoError("cannot write " + path + ": " + error.message());
+  }
 }
 
 void renderToPng(double width, double height, double devicePixelRatio, const std::function<void(Canvas&)>& paint,

@@ -6,12 +6,15 @@
 
 #include "platform/channels/method_channel.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
 
 namespace host {
 namespace {
 
 TEST(DemoHost, AnswersRequestsFromFixtureFilesOnly) {
-  const auto dir = std::filesystem::temp_directory_path() / "nimbo-demo-host-test";
+  // A folder of its own: the same test may run in other checkouts at the same time.
+  const runtime::testing::TempDir folder("nimbo-demo-host-test");
+  const std::filesystem::path& dir = folder.path();
   std::filesystem::create_directories(dir / "api");
   std::ofstream(dir / "api" / "_api_v2_x.json") << R"({"n": 1})";
   std::ofstream(dir / "secret.json") << R"({"leak": true})";
@@ -39,7 +42,6 @@ TEST(DemoHost, AnswersRequestsFromFixtureFilesOnly) {
   EXPECT_NE(replies[2].find("error"), std::string::npos);
   EXPECT_EQ(replies[3], "{\"id\":\"7\"}");
   EXPECT_EQ(demo.journal()[0], "request GET https://api.test/api/v2/x");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

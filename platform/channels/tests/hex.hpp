@@ -6,15 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/hex.hpp"
+
 namespace channels::testing {
 
 // "0c 01 ff" -> {0x0c, 0x01, 0xff}; spaces are ignored.
 inline std::vector<std::uint8_t> hex(std::string_view text) {
   auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    throw std::invalid_argument("bad hex digit");
+    const int value = runtime::hexDigitValue(c);
+    if (value < 0) throw std::invalid_argument("bad hex digit");
+    return value;
   };
   std::vector<std::uint8_t> out;
   int high = -1;

@@ -166,6 +166,53 @@ TEST_F(SessionTest, RepliesThatDoNotFitGiveTypedErrors) {
   EXPECT_EQ(count->error()->kind(), SessionTaskError::Kind::response);
 }
 
+// A step that fails with something other than a std::exception still ends the send once, with
+// the kind of the step that failed; a session error thrown by a step stays as it is.
+TEST_F(SessionTest, EveryFailureOfAStepEndsTheSendWithThatStepsKind) {
+  using K = SessionTaskError::Kind;
+  enum class Step { build, response };
+  struct Throwing : ObjectRequest {
+    Step step = Step::build;
+    bool typed = false;
+    void fail() const {
+      if (typed) throw SessionTaskError::unexpectedObject("a text");
+      throw 7;
+    }
+    HTTPHeaderFields headerFields() const override {
+      if (step == Step::build) fail();
+      return {};
+    }
+    runtime::Json response(const runtime::Json& object, const URLResponse&) const override {
+      if (step == Step::response) fail();
+      return object;
+    }
+  };
+  struct Case {
+    Step step;
+    bool typed;
+    K kind;
+  };
+  for (const Case& c : {Case{Step::build, false, K::requestBuild},
+                        Case{Step::response, false, K::response},
+                        Case{Step::response, true, K::unexpectedObject}}) {
+    SCOPED_TRACE(static_cast<int>(c.step) * 2 + (c.typed ? 1 : 0));
+    if (c.step != Step::build) fake_->enqueue(Reply::http(200, "{}"));
+    Throwing request;
+    request.step = c.step;
+    request.typed = c.typed;
+    int calls = 0;
+    std::optional<K> kind;
+    session_->send(std::move(request), [&](Result<runtime::Json> r) {
+      ++calls;
+      if (r.error()) kind = r.error()->kind();
+    });
+    main_.run();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(kind, c.kind);
+  }
+  EXPECT_EQ(session_->pendingCount(), 0u);
+}
+
 TEST_F(SessionTest, HeaderValuesWithLineBreaksAreRefusedBeforeSending) {
   for (const char* value : {"a\r\nX-Injected: 1", "a\nb", "a\rb"}) {
     ObjectRequest request;

@@ -9,27 +9,12 @@
 #include <string>
 
 #include "platform/foundation/testing/main_queue_loop.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
 
 namespace foundation::testing {
 
 // A folder that exists for one test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "foundation-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = runtime::testing::TempDir;
 
 using MainLoop = MainQueueLoop;
 

@@ -96,8 +96,7 @@ AnimationController::AnimationController(TickerProvider& vsync,
       reverseDuration_(reverseDuration),
       lowerBound_(lowerBound),
       upperBound_(upperBound),
-      debugLabel_(std::move(debugLabel)),
-      alive_(std::make_shared<bool>(true)) {
+      debugLabel_(std::move(debugLabel)) {
   checkNumber(lowerBound, "lowerBound");
   checkNumber(upperBound, "upperBound");
   if (upperBound < lowerBound)
@@ -125,7 +124,7 @@ std::unique_ptr<AnimationController> AnimationController::unbounded(
       new AnimationController(UnboundedTag{}, vsync, value, duration, std::move(debugLabel)));
 }
 
-AnimationController::~AnimationController() { *alive_ = false; }
+AnimationController::~AnimationController() { alive_.end(); }
 
 void AnimationController::checkUsable(const char* operation) const {
   if (disposed_) {
@@ -163,9 +162,9 @@ void AnimationController::setValue(double value) {
   checkNumber(value, "value");
   stop();
   internalSetValue(value);
-  auto alive = alive_;
+  const auto alive = alive_.observer();
   notifyListeners();
-  if (!*alive) return;
+  if (!alive.alive()) return;
   checkStatusChanged();
 }
 
@@ -228,12 +227,12 @@ runtime::Future<void> AnimationController::animateToInternal(
   }
   stop();
   if (runDuration.count() == 0) {
-    auto alive = alive_;
+    const auto alive = alive_.observer();
     double clamped = std::clamp(target, lowerBound_, upperBound_);
     if (value_ != clamped) {
       value_ = clamped;
       notifyListeners();
-      if (!*alive) return runtime::Future<void>::value();
+      if (!alive.alive()) return runtime::Future<void>::value();
     }
     status_ =
         direction_ == Direction::forward ? AnimationStatus::completed : AnimationStatus::dismissed;
@@ -296,9 +295,9 @@ void AnimationController::tick(runtime::Duration elapsed) {
     stop(false);
   }
   // Listeners may dispose or even destroy the controller.
-  auto alive = alive_;
+  const auto alive = alive_.observer();
   notifyListeners();
-  if (!*alive || disposed_) return;
+  if (!alive.alive() || disposed_) return;
   checkStatusChanged();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/clock.hpp"
 #include "platform/runtime/future.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/animation/animation.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/foundation/callback_list.hpp"
@@ -116,7 +117,7 @@ class AnimationController : public Animation<double> {
   bool disposed_ = false;
   CallbackList<> listeners_;
   CallbackList<AnimationStatus> statusListeners_;
-  std::shared_ptr<bool> alive_;
+  runtime::LifetimeFlag alive_;
 };
 
 }  // namespace ui

@@ -43,7 +43,7 @@ const char* toString(AppLifecycleState state) {
 }
 
 PlatformDispatcher::PlatformDispatcher()
-    : previous_(currentDispatcher), lifetime_(std::make_shared<char>(0)) {
+    : previous_(currentDispatcher) {
   currentDispatcher = this;
 }
 
@@ -135,9 +135,9 @@ void PlatformDispatcher::removeLifecycleObserver(ListenerId id) { lifecycleObser
 ListenerHandle PlatformDispatcher::observeLifecycle(
     std::function<void(AppLifecycleState)> observer) {
   ListenerId id = addLifecycleObserver(std::move(observer));
-  std::weak_ptr<char> alive = lifetime_;
+  const auto alive = lifetime_.observer();
   return ListenerHandle([this, alive, id] {
-    if (alive.lock()) removeLifecycleObserver(id);
+    if (alive.alive()) removeLifecycleObserver(id);
   });
 }
 

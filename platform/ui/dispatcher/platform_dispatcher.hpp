@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/dispatcher/app_lifecycle_state.hpp"
 #include "platform/ui/dispatcher/brightness.hpp"
 #include "platform/ui/foundation/callback_list.hpp"
@@ -71,7 +72,7 @@ class PlatformDispatcher {
   void metricsChanged();
 
   PlatformDispatcher* previous_;
-  std::shared_ptr<char> lifetime_;
+  runtime::LifetimeFlag lifetime_;
   Brightness brightness_ = Brightness::light;
   VoidCallback onBrightnessChanged_;
   Size physicalSize_ = kDefaultPhysicalSize;

@@ -35,9 +35,9 @@ ListenerHandle Listenable::listen(VoidCallback listener) {
 }
 
 ListenerHandle Listenable::makeHandle(std::function<void(ListenerId)> remove, ListenerId id) const {
-  std::weak_ptr<char> alive = lifetime_;
+  const auto alive = lifetime_.observer();
   return ListenerHandle([alive, remove = std::move(remove), id] {
-    if (alive.lock()) remove(id);
+    if (alive.alive()) remove(id);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include "platform/runtime/lifetime_flag.hpp"
 
 namespace ui {
 
@@ -41,7 +42,7 @@ class [[nodiscard]] ListenerHandle {
 // An object that tells its listeners when it changes.
 class Listenable {
  public:
-  Listenable() : lifetime_(std::make_shared<char>(0)) {}
+  Listenable() = default;
   virtual ~Listenable() = default;
   Listenable(const Listenable&) = delete;
   Listenable& operator=(const Listenable&) = delete;
@@ -58,7 +59,7 @@ class Listenable {
   ListenerHandle makeHandle(std::function<void(ListenerId)> remove, ListenerId id) const;
 
  private:
-  std::shared_ptr<char> lifetime_;
+  runtime::LifetimeFlag lifetime_;
 };
 
 }  // namespace ui

@@ -88,7 +88,7 @@ PrimaryPointerGestureRecognizer::PrimaryPointerGestureRecognizer(
     : deadline_(deadline), preAcceptSlop_(pre), postAcceptSlop_(post) {}
 
 PrimaryPointerGestureRecognizer::~PrimaryPointerGestureRecognizer() {
-  *alive_ = false;
+  alive_.end();
   stopTimer();
 }
 
@@ -101,10 +101,9 @@ void PrimaryPointerGestureRecognizer::addAllowedPointer(const PointerEvent& down
     accepted_ = false;
     if (deadline_) {
       timerLoop_ = &runtime::EventLoop::current();
-      std::weak_ptr<bool> alive = alive_;
+      const auto alive = alive_.observer();
       timer_ = timerLoop_->addTimer(*deadline_, [this, alive] {
-        auto a = alive.lock();
-        if (!a || !*a) return;
+        if (!alive.alive()) return;
         timer_.reset();
         didExceedDeadline();
       });

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/event_loop.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/gestures/arena.hpp"
 #include "platform/ui/gestures/pointer_event.hpp"
 
@@ -102,7 +103,7 @@ class PrimaryPointerGestureRecognizer : public OneSequenceGestureRecognizer {
   bool accepted_ = false;
   std::optional<runtime::EventLoop::TimerId> timer_;
   runtime::EventLoop* timerLoop_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  runtime::LifetimeFlag alive_;
 };
 
 }  // namespace ui

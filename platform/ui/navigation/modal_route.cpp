@@ -3,11 +3,9 @@
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_controller.hpp"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <typeinfo>
 
+#include "platform/runtime/type_name.hpp"
 #include "platform/ui/animation/curved_animation.hpp"
 #include "platform/ui/animation/tween.hpp"
 #include "platform/ui/navigation/navigator.hpp"
@@ -19,15 +17,6 @@
 namespace ui {
 
 namespace {
-
-std::string shortTypeName(const std::type_info& t) {
-  int status = 0;
-  char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
-  std::string name = (status == 0 && d) ? d : t.name();
-  std::free(d);
-  auto colon = name.rfind("::");
-  return colon == std::string::npos ? name : name.substr(colon + 2);
-}
 
 bool ignoresInput(const AnimationPtr& a) {
   return a &&
@@ -270,7 +259,7 @@ void ModalRoute::changedExternalState() {
   if (scope_ && scope_->mounted()) scope_->setState();
 }
 
-std::string ModalRoute::toString() const { return describe(shortTypeName(typeid(*this))); }
+std::string ModalRoute::toString() const { return describe(runtime::unqualifiedTypeName(typeid(*this))); }
 
 bool PageRoute::canTransitionTo(const TransitionRoute& next) const {
   return dynamic_cast<const PageRoute*>(&next) != nullptr;

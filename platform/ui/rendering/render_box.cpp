@@ -1,7 +1,6 @@
 #include "platform/ui/rendering/render_box.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/runtime/errors.hpp"
 
@@ -165,57 +164,12 @@ bool RenderProxyBoxWithHitTestBehavior::hitTest(BoxHitTestResult& result, Offset
 
 // ---- ContainerRenderBox ----
 
-ContainerRenderBox::~ContainerRenderBox() {
-  for (auto* c : children_) c->clearParentLink();
-}
-
-void ContainerRenderBox::insert(RenderBox* child, std::size_t index) {
-  if (!child) return;
-  index = std::min(index, children_.size());
-  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
-  adoptChild(*child);
-}
-
-void ContainerRenderBox::remove(RenderBox* child) {
-  auto it = std::find(children_.begin(), children_.end(), child);
-  if (it == children_.end()) return;
-  children_.erase(it);
-  dropChild(*child);
-}
-
-void ContainerRenderBox::setChildrenFromElements(const std::vector<RenderObject*>& list) {
-  std::vector<RenderBox*> next;
-  next.reserve(list.size());
-  for (auto* r : list) {
-    auto* b = dynamic_cast<RenderBox*>(r);
-    if (!b) throw runtime::ArgumentError(debugName() + " takes box children");
-    next.push_back(b);
-  }
-  if (next == children_) return;
-  std::unordered_set<RenderBox*> keep(next.begin(), next.end());
-  std::unordered_set<RenderBox*> had(children_.begin(), children_.end());
-  for (auto* c : children_)
-    if (!keep.count(c)) dropChild(*c);
-  children_ = next;
-  for (auto* c : children_)
-    if (!had.count(c)) adoptChild(*c);
-  markNeedsLayout();
-}
-
-void ContainerRenderBox::removeChildFromElement(RenderObject* child) {
-  auto it = std::find(children_.begin(), children_.end(), child);
-  if (it == children_.end()) return;
-  auto* b = *it;
-  children_.erase(it);
-  dropChild(*b);
-}
-
-void ContainerRenderBox::visitChildren(const std::function<void(RenderObject&)>& visitor) const {
-  for (auto* c : children_) visitor(*c);
+std::string ContainerRenderBox::wrongChildMessage(const RenderObject&) const {
+  return debugName() + " takes box children";
 }
 
 bool ContainerRenderBox::defaultHitTestChildren(BoxHitTestResult& result, Offset position) {
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+  for (auto it = children().rbegin(); it != children().rend(); ++it) {
     RenderBox* child = *it;
     Offset o = boxData(*child).offset;
     if (result.addWithPaintOffset(
@@ -226,12 +180,12 @@ bool ContainerRenderBox::defaultHitTestChildren(BoxHitTestResult& result, Offset
 }
 
 void ContainerRenderBox::defaultPaint(PaintingContext& context, Offset offset) {
-  for (auto* c : children_) context.paintChild(*c, offset + boxData(*c).offset);
+  for (auto* c : children()) context.paintChild(*c, offset + boxData(*c).offset);
 }
 
 std::optional<double> ContainerRenderBox::defaultComputeDistanceToFirstActualBaseline(
     TextBaseline b) const {
-  for (auto* c : children_) {
+  for (auto* c : children()) {
     if (auto d = c->getDistanceToActualBaseline(b)) return *d + boxData(*c).offset.dy;
   }
   return std::nullopt;
@@ -240,7 +194,7 @@ std::optional<double> ContainerRenderBox::defaultComputeDistanceToFirstActualBas
 std::optional<double> ContainerRenderBox::defaultComputeDistanceToHighestActualBaseline(
     TextBaseline b) const {
   std::optional<double> best;
-  for (auto* c : children_) {
+  for (auto* c : children()) {
     if (auto d = c->getDistanceToActualBaseline(b)) {
       double v = *d + boxData(*c).offset.dy;
       if (!best || v < *best) best = v;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/rendering/container_render_object_mixin.hpp"
 #include "platform/ui/rendering/render_object.hpp"
 #include "platform/ui/text/text_style.hpp"
 
@@ -142,27 +143,14 @@ class RenderProxyBoxWithHitTestBehavior : public RenderProxyBox {
 };
 
 // A box with any number of children, kept in paint order.
-class ContainerRenderBox : public RenderBox {
- public:
-  ~ContainerRenderBox() override;
-  const std::vector<RenderBox*>& children() const { return children_; }
-  std::size_t childCount() const { return children_.size(); }
-  void insert(RenderBox* child, std::size_t index);
-  void add(RenderBox* child) { insert(child, children_.size()); }
-  void remove(RenderBox* child);
-  void setChildrenFromElements(const std::vector<RenderObject*>& children) override;
-  void removeChildFromElement(RenderObject* child) override;
-  void visitChildren(const std::function<void(RenderObject&)>& visitor) const override;
-
+class ContainerRenderBox : public ContainerRenderObjectMixin<RenderBox, RenderBox> {
  protected:
+  std::string wrongChildMessage(const RenderObject& child) const override;
   // Children in reverse paint order (topmost first), each at its parent-data offset.
   bool defaultHitTestChildren(BoxHitTestResult& result, Offset position);
   void defaultPaint(PaintingContext& context, Offset offset);
   std::optional<double> defaultComputeDistanceToFirstActualBaseline(TextBaseline baseline) const;
   std::optional<double> defaultComputeDistanceToHighestActualBaseline(TextBaseline baseline) const;
-
- private:
-  std::vector<RenderBox*> children_;
 };
 
 }  // namespace ui

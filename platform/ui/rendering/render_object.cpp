@@ -1,13 +1,11 @@
 #include "platform/ui/rendering/render_object.hpp"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <typeinfo>
 
 #include "platform/runtime/errors.hpp"
+#include "platform/runtime/type_name.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
 
 namespace ui {
@@ -26,40 +24,42 @@ void PaintingContext::paintChild(RenderObject& child, Offset offset) {
   }
 }
 
-void PaintingContext::pushClipRect(Offset offset, const Rect& r, const Painter& painter,
-                                   Clip clip) {
+namespace {
+
+// Paints inside a clip that `applyClip(antiAlias)` sets on the canvas; Clip::none paints as is.
+template <class ApplyClip>
+void paintClipped(PaintingContext& context, Offset offset, const PaintingContext::Painter& painter,
+                  Clip clip, const ApplyClip& applyClip) {
   if (clip == Clip::none) {
-    painter(*this, offset);
+    painter(context, offset);
     return;
   }
-  canvas_.save();
-  canvas_.clipRect(r.shift(offset), ClipOp::intersect, clip != Clip::hardEdge);
-  painter(*this, offset);
-  canvas_.restore();
+  context.canvas().save();
+  applyClip(clip != Clip::hardEdge);
+  painter(context, offset);
+  context.canvas().restore();
+}
+
+}  // namespace
+
+void PaintingContext::pushClipRect(Offset offset, const Rect& r, const Painter& painter,
+                                   Clip clip) {
+  paintClipped(*this, offset, painter, clip, [&](bool antiAlias) {
+    canvas_.clipRect(r.shift(offset), ClipOp::intersect, antiAlias);
+  });
 }
 
 void PaintingContext::pushClipRRect(Offset offset, const RRect& r, const Painter& painter,
                                     Clip clip) {
-  if (clip == Clip::none) {
-    painter(*this, offset);
-    return;
-  }
-  canvas_.save();
-  canvas_.clipRRect({r.rect.shift(offset), r.radius}, clip != Clip::hardEdge);
-  painter(*this, offset);
-  canvas_.restore();
+  paintClipped(*this, offset, painter, clip, [&](bool antiAlias) {
+    canvas_.clipRRect({r.rect.shift(offset), r.radius}, antiAlias);
+  });
 }
 
 void PaintingContext::pushClipPath(Offset offset, const Path& p, const Painter& painter,
                                    Clip clip) {
-  if (clip == Clip::none) {
-    painter(*this, offset);
-    return;
-  }
-  canvas_.save();
-  canvas_.clipPath(p.shift(offset), clip != Clip::hardEdge);
-  painter(*this, offset);
-  canvas_.restore();
+  paintClipped(*this, offset, painter, clip,
+               [&](bool antiAlias) { canvas_.clipPath(p.shift(offset), antiAlias); });
 }
 
 void PaintingContext::pushTransform(Offset offset, const Matrix4& transform,
@@ -345,14 +345,6 @@ Matrix4 RenderObject::getTransformTo(const RenderObject* ancestor) const {
   return m;
 }
 
-std::string RenderObject::debugName() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = (status == 0 && demangled) ? demangled : mangled;
-  std::free(demangled);
-  if (name.rfind("ui::", 0) == 0) name = name.substr(4);
-  return name;
-}
+std::string RenderObject::debugName() const { return runtime::unqualifiedTypeName(typeid(*this)); }
 
 }  // namespace ui

@@ -22,7 +22,6 @@ SchedulerBinding& defaultBinding() {
 
 SchedulerBinding::SchedulerBinding()
     : previous_(currentBinding),
-      lifetime_(std::make_shared<char>(0)),
       epoch_(runtime::EventLoop::current().now()) {
   currentBinding = this;
 }
@@ -95,10 +94,10 @@ void SchedulerBinding::armFrameTimer() {
   auto intoSlot = sinceEpoch % kFrameInterval;
   if (intoSlot < runtime::Duration(0)) intoSlot += kFrameInterval;
   runtime::Duration delay = kFrameInterval - intoSlot;
-  std::weak_ptr<char> alive = lifetime_;
+  const auto alive = lifetime_.observer();
   timerLoop_ = &loop;
   frameTimer_ = loop.addTimer(delay, [this, alive] {
-    if (!alive.lock()) return;
+    if (!alive.alive()) return;
     frameTimer_ = 0;
     timerLoop_ = nullptr;
     if (!hasScheduledFrame_ || policy_ != FramePolicy::automatic) return;

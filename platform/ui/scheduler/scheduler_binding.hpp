@@ -9,6 +9,7 @@
 
 #include "platform/runtime/clock.hpp"
 #include "platform/runtime/event_loop.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 
 namespace ui {
 
@@ -78,7 +79,7 @@ class SchedulerBinding {
   runtime::Instant epoch() const { return epoch_; }
 
   // Expires with the binding; tickers use it so they never touch a binding that is gone.
-  std::weak_ptr<void> lifetimeToken() const { return lifetime_; }
+  runtime::LifetimeFlag::Observer lifetimeToken() const { return lifetime_.observer(); }
 
  private:
   void armFrameTimer();
@@ -87,7 +88,7 @@ class SchedulerBinding {
   static int nextId(int& counter);
 
   SchedulerBinding* previous_;
-  std::shared_ptr<char> lifetime_;
+  runtime::LifetimeFlag lifetime_;
   runtime::Instant epoch_;
   FramePolicy policy_ = FramePolicy::automatic;
   SchedulerPhase phase_ = SchedulerPhase::idle;

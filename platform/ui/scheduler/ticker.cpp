@@ -9,11 +9,10 @@ namespace ui {
 
 Ticker::Ticker(TickerCallback onTick, std::string debugLabel)
     : onTick_(std::move(onTick)),
-      debugLabel_(std::move(debugLabel)),
-      alive_(std::make_shared<bool>(true)) {}
+      debugLabel_(std::move(debugLabel)) {}
 
 Ticker::~Ticker() {
-  *alive_ = false;
+  alive_.end();
   unscheduleTick();
 }
 
@@ -70,7 +69,7 @@ void Ticker::scheduleTick() {
 
 void Ticker::unscheduleTick() {
   if (frameCallbackId_ == 0) return;
-  if (!bindingAlive_.expired()) binding_->cancelFrameCallbackWithId(frameCallbackId_);
+  if (bindingAlive_.alive()) binding_->cancelFrameCallbackWithId(frameCallbackId_);
   frameCallbackId_ = 0;
   binding_ = nullptr;
 }
@@ -79,11 +78,11 @@ void Ticker::tick(runtime::Duration timeStamp) {
   frameCallbackId_ = 0;
   binding_ = nullptr;
   if (!startTime_) startTime_ = timeStamp;
-  auto alive = alive_;
+  const auto alive = alive_.observer();
   runtime::Duration elapsed = timeStamp - *startTime_;
   if (elapsed < runtime::Duration(0)) elapsed = runtime::Duration(0);
   onTick_(elapsed);
-  if (!*alive) return;
+  if (!alive.alive()) return;
   if (isTicking()) scheduleTick();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/clock.hpp"
 #include "platform/runtime/future.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 
 namespace ui {
 
@@ -56,9 +57,9 @@ class Ticker {
   bool disposed_ = false;
   int frameCallbackId_ = 0;
   SchedulerBinding* binding_ = nullptr;
-  std::weak_ptr<void> bindingAlive_;
+  runtime::LifetimeFlag::Observer bindingAlive_;
   // Lets tick() notice that its callback destroyed the ticker.
-  std::shared_ptr<bool> alive_;
+  runtime::LifetimeFlag alive_;
 };
 
 }  // namespace ui

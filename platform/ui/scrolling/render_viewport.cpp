@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/scrolling/scroll_position.hpp"
@@ -41,7 +40,6 @@ Size RenderViewport::computeDryLayout(const BoxConstraints& constraints) const {
 
 RenderViewport::~RenderViewport() {
   offsetListener_.reset();
-  for (auto* c : children_) c->clearParentLink();
 }
 
 void RenderViewport::setAxisDirection(AxisDirection d) {
@@ -85,35 +83,8 @@ void RenderViewport::detach() {
   RenderBox::detach();
 }
 
-void RenderViewport::setChildrenFromElements(const std::vector<RenderObject*>& list) {
-  std::vector<RenderSliver*> next;
-  next.reserve(list.size());
-  for (auto* r : list) {
-    auto* s = dynamic_cast<RenderSliver*>(r);
-    if (!s) throw runtime::ArgumentError("a viewport takes sliver children, not " + r->debugName());
-    next.push_back(s);
-  }
-  if (next == children_) return;
-  std::unordered_set<RenderSliver*> keep(next.begin(), next.end());
-  std::unordered_set<RenderSliver*> had(children_.begin(), children_.end());
-  for (auto* c : children_)
-    if (!keep.count(c)) dropChild(*c);
-  children_ = next;
-  for (auto* c : children_)
-    if (!had.count(c)) adoptChild(*c);
-  markNeedsLayout();
-}
-
-void RenderViewport::removeChildFromElement(RenderObject* child) {
-  auto it = std::find(children_.begin(), children_.end(), child);
-  if (it == children_.end()) return;
-  RenderSliver* s = *it;
-  children_.erase(it);
-  dropChild(*s);
-}
-
-void RenderViewport::visitChildren(const std::function<void(RenderObject&)>& visitor) const {
-  for (auto* c : children_) visitor(*c);
+std::string RenderViewport::wrongChildMessage(const RenderObject& child) const {
+  return "a viewport takes sliver children, not " + child.debugName();
 }
 
 void RenderViewport::setupParentData(RenderObject& child) {
@@ -146,7 +117,7 @@ void RenderViewport::performLayout() {
   double mainAxisExtent = vertical ? size().height : size().width;
   double crossAxisExtent = vertical ? size().width : size().height;
   if (offset_) offset_->applyViewportDimension(mainAxisExtent);
-  if (children_.empty()) {
+  if (children().empty()) {
     maxScrollExtent_ = 0;
     hasVisualOverflow_ = false;
     if (offset_) offset_->applyContentDimensions(0, 0);
@@ -179,8 +150,8 @@ void RenderViewport::performShrinkWrapLayout() {
   double effective = minMain;
   for (int count = 0; count < kMaxLayoutCycles; ++count) {
     double pixels = offset_ ? offset_->pixels() : 0.0;
-    double correction = children_.empty() ? 0.0 : attemptLayout(maxMain, crossAxisExtent, pixels);
-    if (children_.empty()) maxScrollExtent_ = 0;
+    double correction = children().empty() ? 0.0 : attemptLayout(maxMain, crossAxisExtent, pixels);
+    if (children().empty()) maxScrollExtent_ = 0;
     if (correction != 0.0 && offset_) {
       offset_->correctBy(correction);
       continue;
@@ -219,7 +190,7 @@ double RenderViewport::attemptLayout(double mainAxisExtent, double crossAxisExte
   ScrollDirection userDirection = offset_ ? offset_->userScrollDirection() : ScrollDirection::idle;
   double maxPaintOffset = layoutOffset + overlap;
   double precedingScrollExtent = 0;
-  for (RenderSliver* child : children_) {
+  for (RenderSliver* child : children()) {
     double sliverScrollOffset = scrollOffset <= 0.0 ? 0.0 : scrollOffset;
     double correctedCacheOrigin = std::max(cacheOrigin, -sliverScrollOffset);
     double cacheExtentCorrection = cacheOrigin - correctedCacheOrigin;
@@ -265,10 +236,10 @@ Offset RenderViewport::paintOffsetOf(const RenderSliver& child) const {
 }
 
 void RenderViewport::paint(PaintingContext& context, Offset offset) {
-  if (children_.empty()) return;
+  if (children().empty()) return;
   auto paintContents = [this](PaintingContext& ctx, Offset o) {
     // Later slivers first, so the earlier ones (pinned headers) paint over them.
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    for (auto it = children().rbegin(); it != children().rend(); ++it) {
       RenderSliver* child = *it;
       if (child->geometry().isVisible()) ctx.paintChild(*child, o + paintOffsetOf(*child));
     }
@@ -288,7 +259,7 @@ void RenderViewport::applyPaintTransform(const RenderObject& child, Matrix4& tra
 
 bool RenderViewport::hitTestChildren(BoxHitTestResult& result, Offset position) {
   bool vertical = axis() == Axis::vertical;
-  for (RenderSliver* child : children_) {
+  for (RenderSliver* child : children()) {
     if (!child->geometry().isVisible()) continue;
     Offset paintOffset = paintOffsetOf(*child);
     Offset local = position - paintOffset;
@@ -315,7 +286,7 @@ std::optional<double> RenderViewport::getOffsetToReveal(const RenderObject& targ
   auto* sliver = dynamic_cast<const RenderSliver*>(child);
   if (!sliver) return std::nullopt;
   double leading = 0;
-  for (RenderSliver* s : children_) {
+  for (RenderSliver* s : children()) {
     if (s == sliver) break;
     leading += s->geometry().scrollExtent;
   }

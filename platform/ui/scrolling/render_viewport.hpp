@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/ui/foundation/listenable.hpp"
+#include "platform/ui/rendering/container_render_object_mixin.hpp"
 #include "platform/ui/scrolling/render_sliver.hpp"
 
 namespace ui {
 
 class ScrollPosition;
 
-class RenderViewport final : public RenderBox {
+class RenderViewport final : public ContainerRenderObjectMixin<RenderBox, RenderSliver> {
  public:
   // How far beyond each edge of the view slivers prepare their content.
   static constexpr double kDefaultCacheExtent = 250.0;
@@ -34,10 +35,6 @@ class RenderViewport final : public RenderBox {
   bool shrinkWrap() const { return shrinkWrap_; }
   void setShrinkWrap(bool v);
 
-  const std::vector<RenderSliver*>& children() const { return children_; }
-  void setChildrenFromElements(const std::vector<RenderObject*>& children) override;
-  void removeChildFromElement(RenderObject* child) override;
-  void visitChildren(const std::function<void(RenderObject&)>& visitor) const override;
   void setupParentData(RenderObject& child) override;
 
   void attach(PipelineOwner& owner) override;
@@ -56,6 +53,7 @@ class RenderViewport final : public RenderBox {
   std::optional<double> getOffsetToReveal(const RenderObject& target, double alignment) const;
 
  protected:
+  std::string wrongChildMessage(const RenderObject& child) const override;
   bool hitTestChildren(BoxHitTestResult& result, Offset position) override;
   Size computeDryLayout(const BoxConstraints& constraints) const override;
 
@@ -70,7 +68,6 @@ class RenderViewport final : public RenderBox {
   double cacheExtent_;
   Clip clipBehavior_;
   bool shrinkWrap_;
-  std::vector<RenderSliver*> children_;
   ListenerHandle offsetListener_;
   double maxScrollExtent_ = 0;
   bool hasVisualOverflow_ = false;

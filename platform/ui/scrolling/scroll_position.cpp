@@ -24,7 +24,7 @@ ScrollPosition::ScrollPosition(ScrollPhysicsPtr physics, ScrollContext& context,
 }
 
 ScrollPosition::~ScrollPosition() {
-  *alive_ = false;
+  alive_.end();
   if (activity_) {
     auto a = std::move(activity_);
     a->dispose();
@@ -169,9 +169,9 @@ void ScrollPosition::applyNewDimensions() {
 void ScrollPosition::scheduleMetricsNotification() {
   if (metricsNotificationScheduled_) return;
   metricsNotificationScheduled_ = true;
-  std::weak_ptr<bool> alive = alive_;
+  const auto alive = alive_.observer();
   SchedulerBinding::instance().addPostFrameCallback([this, alive](runtime::Duration) {
-    if (alive.expired() || !*alive.lock()) return;
+    if (!alive.alive()) return;
     metricsNotificationScheduled_ = false;
     Element* ctx = context_->notificationContext();
     if (ctx) ScrollMetricsNotification(metrics(), ctx).dispatch(ctx);

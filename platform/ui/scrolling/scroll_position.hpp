@@ -10,6 +10,7 @@
 
 #include "platform/runtime/clock.hpp"
 #include "platform/runtime/future.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/foundation/change_notifier.hpp"
 #include "platform/ui/foundation/value_notifier.hpp"
@@ -132,7 +133,7 @@ class ScrollPosition : public ChangeNotifier, public ScrollActivityDelegate {
   double heldPreviousVelocity_ = 0;
   ValueNotifier<bool> isScrolling_{false};
   bool metricsNotificationScheduled_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  runtime::LifetimeFlag alive_;
 };
 
 }  // namespace ui

@@ -80,6 +80,51 @@ class SingleChildViewport : public SingleChildWidgetWith<SingleChildViewportArgs
   }
 };
 
+// The settings of a scroll view's own arguments that the scrollable and viewport take.
+template <class ViewArgs>
+ScrollViewSettings settingsOf(const ViewArgs& a) {
+  return {a.scrollDirection, a.controller,   a.primary,      a.physics,
+          a.shrinkWrap,      a.cacheExtent, a.clipBehavior, a.dragStartBehavior};
+}
+
+// A view's arguments from a factory's: every setting the factory has is passed on (the others
+// keep the view's default), and the children come from `delegate`.
+template <class ViewArgs, class FactoryArgs>
+ViewArgs viewArgsOf(const FactoryArgs& a, SliverChildDelegatePtr delegate) {
+  ViewArgs v;
+  v.key = a.key;
+  v.scrollDirection = a.scrollDirection;
+  v.controller = a.controller;
+  v.primary = a.primary;
+  v.physics = a.physics;
+  v.shrinkWrap = a.shrinkWrap;
+  v.padding = a.padding;
+  if constexpr (requires { a.cacheExtent; }) v.cacheExtent = a.cacheExtent;
+  if constexpr (requires { a.clipBehavior; }) v.clipBehavior = a.clipBehavior;
+  if constexpr (requires { a.dragStartBehavior; }) v.dragStartBehavior = a.dragStartBehavior;
+  if constexpr (requires { a.addAutomaticKeepAlives; }) {
+    v.addAutomaticKeepAlives = a.addAutomaticKeepAlives;
+  }
+  if constexpr (requires { a.itemExtent; }) v.itemExtent = a.itemExtent;
+  v.childrenDelegate = std::move(delegate);
+  return v;
+}
+
+// The children of a builder factory.
+template <class FactoryArgs>
+SliverChildDelegatePtr builderDelegate(const FactoryArgs& a) {
+  return std::make_shared<SliverChildBuilderDelegate>(
+      SliverChildBuilderDelegate::Args{a.itemBuilder, a.itemCount, a.addAutomaticKeepAlives, {}});
+}
+
+// The view's delegate, else its children as a list.
+SliverChildDelegatePtr delegateOf(const SliverChildDelegatePtr& delegate,
+                                  const WidgetList& children, bool addAutomaticKeepAlives) {
+  if (delegate) return delegate;
+  return std::make_shared<SliverChildListDelegate>(
+      SliverChildListDelegate::Args{children, addAutomaticKeepAlives});
+}
+
 }  // namespace
 
 WidgetPtr buildScrollView(BuildContext& context, const ScrollViewSettings& settings,
@@ -111,28 +156,11 @@ WidgetPtr buildScrollView(BuildContext& context, const ScrollViewSettings& setti
 }
 
 WidgetPtr CustomScrollView::build(BuildContext& context) const {
-  return buildScrollView(context,
-                         {scrollDirection, controller, primary, physics, shrinkWrap, cacheExtent,
-                          clipBehavior, dragStartBehavior},
-                         slivers);
+  return buildScrollView(context, settingsOf(*this), slivers);
 }
 
 std::shared_ptr<const ListView> ListView::builder(ListViewBuilderArgs a) {
-  auto delegate = std::make_shared<SliverChildBuilderDelegate>(
-      SliverChildBuilderDelegate::Args{a.itemBuilder, a.itemCount, a.addAutomaticKeepAlives, {}});
-  return make<ListView>({.key = a.key,
-                         .scrollDirection = a.scrollDirection,
-                         .controller = a.controller,
-                         .primary = a.primary,
-                         .physics = a.physics,
-                         .shrinkWrap = a.shrinkWrap,
-                         .padding = a.padding,
-                         .itemExtent = a.itemExtent,
-                         .cacheExtent = a.cacheExtent,
-                         .clipBehavior = a.clipBehavior,
-                         .dragStartBehavior = a.dragStartBehavior,
-                         .addAutomaticKeepAlives = a.addAutomaticKeepAlives,
-                         .childrenDelegate = delegate});
+  return make<ListView>(viewArgsOf<ListViewArgs>(a, builderDelegate(a)));
 }
 
 std::shared_ptr<const ListView> ListView::separated(ListViewSeparatedArgs a) {
@@ -150,25 +178,11 @@ std::shared_ptr<const ListView> ListView::separated(ListViewSeparatedArgs a) {
       childCount,
       a.addAutomaticKeepAlives,
       {}});
-  return make<ListView>({.key = a.key,
-                         .scrollDirection = a.scrollDirection,
-                         .controller = a.controller,
-                         .primary = a.primary,
-                         .physics = a.physics,
-                         .shrinkWrap = a.shrinkWrap,
-                         .padding = a.padding,
-                         .cacheExtent = a.cacheExtent,
-                         .clipBehavior = a.clipBehavior,
-                         .dragStartBehavior = a.dragStartBehavior,
-                         .addAutomaticKeepAlives = a.addAutomaticKeepAlives,
-                         .childrenDelegate = delegate});
+  return make<ListView>(viewArgsOf<ListViewArgs>(a, std::move(delegate)));
 }
 
 WidgetPtr ListView::build(BuildContext& context) const {
-  SliverChildDelegatePtr delegate = childrenDelegate;
-  if (!delegate)
-    delegate = std::make_shared<SliverChildListDelegate>(
-        SliverChildListDelegate::Args{children, addAutomaticKeepAlives});
+  SliverChildDelegatePtr delegate = delegateOf(childrenDelegate, children, addAutomaticKeepAlives);
   WidgetPtr sliver;
   if (itemExtent) {
     sliver = make<SliverFixedExtentList>({.delegate = delegate, .itemExtent = *itemExtent});
@@ -176,60 +190,34 @@ WidgetPtr ListView::build(BuildContext& context) const {
     sliver = make<SliverList>({.delegate = delegate});
   }
   sliver = padSliver(context, scrollDirection, padding, std::move(sliver));
-  return buildScrollView(context,
-                         {scrollDirection, controller, primary, physics, shrinkWrap, cacheExtent,
-                          clipBehavior, dragStartBehavior},
-                         {sliver});
+  return buildScrollView(context, settingsOf(*this), {sliver});
 }
 
 std::shared_ptr<const GridView> GridView::builder(GridViewBuilderArgs a) {
-  auto delegate = std::make_shared<SliverChildBuilderDelegate>(
-      SliverChildBuilderDelegate::Args{a.itemBuilder, a.itemCount, a.addAutomaticKeepAlives, {}});
-  return make<GridView>({.key = a.key,
-                         .scrollDirection = a.scrollDirection,
-                         .controller = a.controller,
-                         .primary = a.primary,
-                         .physics = a.physics,
-                         .shrinkWrap = a.shrinkWrap,
-                         .padding = a.padding,
-                         .gridDelegate = a.gridDelegate,
-                         .cacheExtent = a.cacheExtent,
-                         .clipBehavior = a.clipBehavior,
-                         .addAutomaticKeepAlives = a.addAutomaticKeepAlives,
-                         .childrenDelegate = delegate});
+  GridViewArgs v = viewArgsOf<GridViewArgs>(a, builderDelegate(a));
+  v.gridDelegate = a.gridDelegate;
+  return make<GridView>(std::move(v));
 }
 
 std::shared_ptr<const GridView> GridView::count(GridViewCountArgs a) {
-  auto grid = std::make_shared<SliverGridDelegateWithFixedCrossAxisCount>(
+  GridViewArgs v = viewArgsOf<GridViewArgs>(a, nullptr);
+  v.gridDelegate = std::make_shared<SliverGridDelegateWithFixedCrossAxisCount>(
       SliverGridDelegateWithFixedCrossAxisCount::Args{a.crossAxisCount, a.mainAxisSpacing,
                                                       a.crossAxisSpacing, a.childAspectRatio,
                                                       std::nullopt});
-  return make<GridView>({.key = a.key,
-                         .scrollDirection = a.scrollDirection,
-                         .controller = a.controller,
-                         .primary = a.primary,
-                         .physics = a.physics,
-                         .shrinkWrap = a.shrinkWrap,
-                         .padding = a.padding,
-                         .gridDelegate = grid,
-                         .children = a.children});
+  v.children = std::move(a.children);
+  return make<GridView>(std::move(v));
 }
 
 WidgetPtr GridView::build(BuildContext& context) const {
-  SliverChildDelegatePtr delegate = childrenDelegate;
-  if (!delegate)
-    delegate = std::make_shared<SliverChildListDelegate>(
-        SliverChildListDelegate::Args{children, addAutomaticKeepAlives});
+  SliverChildDelegatePtr delegate = delegateOf(childrenDelegate, children, addAutomaticKeepAlives);
   SliverGridDelegatePtr grid = gridDelegate;
   if (!grid)
     grid = std::make_shared<SliverGridDelegateWithFixedCrossAxisCount>(
         SliverGridDelegateWithFixedCrossAxisCount::Args{});
   WidgetPtr sliver = make<SliverGrid>({.delegate = delegate, .gridDelegate = grid});
   sliver = padSliver(context, scrollDirection, padding, std::move(sliver));
-  return buildScrollView(context,
-                         {scrollDirection, controller, primary, physics, shrinkWrap, cacheExtent,
-                          clipBehavior, dragStartBehavior},
-                         {sliver});
+  return buildScrollView(context, settingsOf(*this), {sliver});
 }
 
 WidgetPtr SingleChildScrollView::build(BuildContext& context) const {

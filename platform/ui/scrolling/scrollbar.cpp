@@ -1,3 +1,4 @@
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/scrolling/scrollbar.hpp"
 
 #include <algorithm>
@@ -96,9 +97,9 @@ class ScrollbarState : public State<Scrollbar>, public SingleTickerProviderState
       if (fade_->value() < 1.0 && !fade_->isAnimating()) fade_->forward().ignore();
     } else if (dynamic_cast<const ScrollEndNotification*>(&n) && !widget().thumbVisibility) {
       fadeTimer_.cancel();
-      std::weak_ptr<bool> alive = alive_;
+      const auto alive = alive_.observer();
       fadeTimer_ = runtime::Timer::run(widget().timeToFade, [this, alive] {
-        if (alive.expired() || !mounted()) return;
+        if (!alive.alive() || !mounted()) return;
         fade_->reverse().ignore();
       });
     }
@@ -111,7 +112,7 @@ class ScrollbarState : public State<Scrollbar>, public SingleTickerProviderState
   std::shared_ptr<FunctionPainter> painter_;
   std::unique_ptr<AnimationController> fade_;
   runtime::Timer fadeTimer_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  runtime::LifetimeFlag alive_;
 };
 
 }  // namespace

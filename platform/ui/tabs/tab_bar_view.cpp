@@ -1,3 +1,4 @@
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/tabs/tab_bar_view.hpp"
 
 #include <algorithm>
@@ -67,10 +68,10 @@ class TabBarViewState : public State<TabBarView> {
     if (page && *page == currentIndex_) return;
     ++warpUnderway_;
     if (controller_->indexIsChanging() && controller_->animationDuration() > runtime::Duration(0)) {
-      std::weak_ptr<bool> alive = alive_;
+      const auto alive = alive_.observer();
       pageController_->animateToPage(currentIndex_, controller_->animationDuration(), Curves::ease)
           .then([this, alive] {
-            if (alive.expired()) return;
+            if (!alive.alive()) return;
             --warpUnderway_;
           });
     } else {
@@ -105,7 +106,7 @@ class TabBarViewState : public State<TabBarView> {
   std::shared_ptr<PageController> pageController_;
   int currentIndex_ = 0;
   int warpUnderway_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  runtime::LifetimeFlag alive_;
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ TabController::TabController(int length, TickerProvider& vsync, int initialIndex
                                                      static_cast<double>(initialIndex));
 }
 
-TabController::~TabController() { *alive_ = false; }
+TabController::~TabController() { alive_.end(); }
 
 void TabController::checkIndex(int value) const {
   if (value < 0 || value >= std::max(1, length_))
@@ -57,9 +57,9 @@ void TabController::changeIndex(int value, std::optional<runtime::Duration> dura
   if (duration && *duration > runtime::Duration(0)) {
     indexIsChangingCount_ += 1;
     notifyListeners();
-    std::weak_ptr<bool> alive = alive_;
+    const auto alive = alive_.observer();
     animation_->animateTo(static_cast<double>(index_), duration, curve).then([this, alive, run] {
-      if (alive.expired() || isDisposed() || run != changeRun_) return;
+      if (!alive.alive() || isDisposed() || run != changeRun_) return;
       indexIsChangingCount_ -= 1;
       notifyListeners();
     });

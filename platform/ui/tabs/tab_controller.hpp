@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/runtime/clock.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/animation/animation_controller.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/foundation/change_notifier.hpp"
@@ -53,7 +54,7 @@ class TabController : public ChangeNotifier {
   std::unique_ptr<AnimationController> animation_;
   // Which animated change is the latest; an older one ends as interrupted.
   int changeRun_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  runtime::LifetimeFlag alive_;
 };
 
 }  // namespace ui

@@ -1,13 +1,13 @@
 #pragma once
 // Finders locate elements in the widget tree of the current binding, the way a page author
 // names what a test should look at: by text, key, type, widget, or relative to another finder.
-#include <boost/core/demangle.hpp>
 
 #include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "platform/runtime/type_name.hpp"
 #include "platform/ui/widgets/element.hpp"
 
 namespace ui::testing {
@@ -56,7 +56,7 @@ Finder byKey(const KeyPtr& key, bool skipOffstage = true);
 template <class W>
 Finder byType(bool skipOffstage = true) {
   return Finder(
-      "type " + boost::core::demangle(typeid(W).name()),
+      "type " + runtime::unqualifiedTypeName<W>(),
       [](const Element& e) {
         const Widget& w = e.widget();
         return typeid(w) == typeid(W);
@@ -67,7 +67,7 @@ Finder byType(bool skipOffstage = true) {
 template <class W>
 Finder bySubtype(bool skipOffstage = true) {
   return Finder(
-      "subtype " + boost::core::demangle(typeid(W).name()),
+      "subtype " + runtime::unqualifiedTypeName<W>(),
       [](const Element& e) { return dynamic_cast<const W*>(&e.widget()) != nullptr; },
       skipOffstage);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/runtime/errors.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/painting/image_cache.hpp"
 #include "platform/ui/painting/image_codec.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
@@ -264,9 +265,7 @@ TEST(ImageCacheTest, ImagesOnScreenStaySharedWhenNothingIsKept) {
 class AssetFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ui_assets_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    root_ = pattern;
+    root_ = folder_.path();
     std::filesystem::create_directories(root_ / "assets/images");
     auto png = twoPixelPng();
     std::ofstream(root_ / "assets/images/dot.png", std::ios::binary)
@@ -277,9 +276,8 @@ class AssetFolder : public ::testing::Test {
   }
   void TearDown() override {
     setAssetRoot(previousRoot_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
+  runtime::testing::TempDir folder_{"ui_assets"};
   std::filesystem::path root_;
   std::string previousRoot_;
 };

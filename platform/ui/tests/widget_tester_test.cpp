@@ -39,6 +39,9 @@ TEST(WidgetTester, FindersByTextKeyTypeAndRelation) {
   EXPECT_EQ(find::text("same").count(), 2u);
   EXPECT_EQ(find::textContaining("words").count(), 1u);
   EXPECT_EQ(find::byType<Padding>().count(), 2u);
+  // Descriptions name types as the source does.
+  EXPECT_EQ(find::byType<Padding>().description(), "type Padding");
+  EXPECT_EQ(find::bySubtype<StatelessWidget>().description(), "subtype StatelessWidget");
   EXPECT_EQ(find::descendant(find::byKey(valueKey("second")), find::text("same")).count(), 1u);
   EXPECT_EQ(
       t.widget<Padding>(find::ancestor(find::text("same").last(), find::byType<Padding>())).padding,
@@ -158,7 +161,7 @@ TEST(WidgetTester, FinderMatchersCountAndExplainWhatTheyFound) {
       {find::text("one"), findsNWidgets(3), "finds exactly 3 widgets", "text \"one\"",
        "which finds one widget"},
       // Type names read as written in the code.
-      {find::byType<Text>(), findsNothing(), "finds nothing", "type ui::Text",
+      {find::byType<Text>(), findsNothing(), "finds nothing", "type Text",
        "which finds 3 widgets"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/painting/color.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
 
 namespace ui::raster_test {
 
@@ -26,22 +27,7 @@ inline ::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expec
                                        << Color(expected).toString();
 }
 
-// A fresh directory under the test temp dir, removed when the helper goes away.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ui_raster_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// A folder that exists for one test.
+using TempDir = runtime::testing::TempDir;
 
 }  // namespace ui::raster_test

@@ -1,0 +1,82 @@
+#pragma once
+// The children of a render object that has any number of them, kept in paint order: adopted
+// when they come, dropped when they go, and told they have no parent when the holder goes
+// first.
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/errors.hpp"
+#include "platform/ui/rendering/render_object.hpp"
+
+namespace ui {
+
+template <class Base, class Child>
+class ContainerRenderObjectMixin : public Base {
+ public:
+  using Base::Base;
+  ~ContainerRenderObjectMixin() override {
+    for (auto* c : children_) c->clearParentLink();
+  }
+
+  const std::vector<Child*>& children() const { return children_; }
+  std::size_t childCount() const { return children_.size(); }
+
+  void insert(Child* child, std::size_t index) {
+    if (!child) return;
+    index = std::min(index, children_.size());
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+    this->adoptChild(*child);
+  }
+  void add(Child* child) { insert(child, children_.size()); }
+  void remove(Child* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    this->dropChild(*child);
+  }
+
+  void setChildrenFromElements(const std::vector<RenderObject*>& list) override {
+    std::vector<Child*> next;
+    next.reserve(list.size());
+    for (auto* r : list) {
+      auto* c = dynamic_cast<Child*>(r);
+      if (!c) throw runtime::ArgumentError(wrongChildMessage(*r));
+      next.push_back(c);
+    }
+    if (next == children_) return;
+    std::unordered_set<Child*> keep(next.begin(), next.end());
+    std::unordered_set<Child*> had(children_.begin(), children_.end());
+    for (auto* c : children_)
+      if (!keep.count(c)) this->dropChild(*c);
+    children_ = std::move(next);
+    for (auto* c : children_)
+      if (!had.count(c)) this->adoptChild(*c);
+    this->markNeedsLayout();
+  }
+
+  void removeChildFromElement(RenderObject* child) override {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    Child* c = *it;
+    children_.erase(it);
+    this->dropChild(*c);
+  }
+
+  void visitChildren(const std::function<void(RenderObject&)>& visitor) const override {
+    for (auto* c : children_) visitor(*c);
+  }
+
+ protected:
+  // The error for an element child that is not a Child.
+  virtual std::string wrongChildMessage(const RenderObject& child) const = 0;
+
+ private:
+  std::vector<Child*> children_;
+};
+
+}  // namespace ui
