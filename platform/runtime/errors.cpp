@@ -1,5 +1,7 @@
 #include "platform/runtime/errors.hpp"
 
+#include <cxxabi.h>
+
 #include <typeinfo>
 
 #include "platform/runtime/type_name.hpp"
@@ -26,6 +28,10 @@ ErrorDescription describeError(const std::exception_ptr& error) {
   } catch (const std::exception& e) {
     return {typeName(typeid(e)), e.what()};
   } catch (...) {
+    // Something that is no exception class (a thrown int, say): its type is still worth naming.
+    if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+      return {typeName(*type), "unknown error"};
+    }
     return {"Object", "unknown error"};
   }
 }

@@ -4,8 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/gestures/pointer_event.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/foundation/matrix4.hpp"
+#include "platform/ui/gestures/pointer_event.hpp"
 
 namespace ui {
 
@@ -13,23 +14,23 @@ struct HitTestEntry;
 
 class HitTestTarget {
  public:
-  HitTestTarget() : alive_(std::make_shared<char>(0)) {}
+  HitTestTarget() = default;
   virtual ~HitTestTarget() = default;
   HitTestTarget(const HitTestTarget&) = delete;
   HitTestTarget& operator=(const HitTestTarget&) = delete;
   virtual void handleEvent(const PointerEvent& event, const HitTestEntry& entry) = 0;
-  std::weak_ptr<void> aliveToken() const { return alive_; }
+  runtime::LifetimeFlag::Observer aliveToken() const { return alive_.observer(); }
 
  private:
-  std::shared_ptr<char> alive_;
+  runtime::LifetimeFlag alive_;
 };
 
 struct HitTestEntry {
   HitTestTarget* target = nullptr;
-  std::weak_ptr<void> alive;
+  runtime::LifetimeFlag::Observer alive;
   Matrix4 transform;  // global -> local
   // The target still exists.
-  bool isAlive() const { return !alive.expired(); }
+  bool isAlive() const { return alive.alive(); }
 };
 
 class HitTestResult {

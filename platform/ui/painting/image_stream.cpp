@@ -39,10 +39,10 @@ void ImageStreamCompleter::setImage(std::shared_ptr<const Bitmap> image) {
   }
   image_ = std::move(image);
   // A completion callback may drop the last hold on this completer.
-  std::weak_ptr<char> alive = lifetime_;
+  runtime::LifetimeFlag::Observer alive = lifetime_.observer();
   auto completion = std::exchange(completion_, {});
   for (auto& callback : completion) callback();
-  if (alive.expired()) return;
+  if (!alive.alive()) return;
   listeners_.notify("image resource service", "while notifying the listeners of an image");
 }
 
@@ -53,10 +53,10 @@ void ImageStreamCompleter::setError(std::exception_ptr error) {
     return;
   }
   error_ = error;
-  std::weak_ptr<char> alive = lifetime_;
+  runtime::LifetimeFlag::Observer alive = lifetime_.observer();
   auto completion = std::exchange(completion_, {});
   for (auto& callback : completion) callback();
-  if (alive.expired()) return;
+  if (!alive.alive()) return;
   listeners_.notify("image resource service", "while notifying the listeners of an image");
 }
 
@@ -65,7 +65,7 @@ OneFrameImageStreamCompleter::OneFrameImageStreamCompleter(
     : ImageStreamCompleter(scale) {
   image.onComplete([this, alive = lifetime()](const std::shared_ptr<const Bitmap>* b,
                                               std::exception_ptr error) {
-    if (alive.expired()) return;
+    if (!alive.alive()) return;
     if (error) {
       setError(error);
     } else {
@@ -78,7 +78,7 @@ MultiFrameImageStreamCompleter::MultiFrameImageStreamCompleter(runtime::Future<C
                                                                double scale)
     : ImageStreamCompleter(scale) {
   codec.onComplete([this, alive = lifetime()](const CodecPtr* c, std::exception_ptr error) {
-    if (alive.expired()) return;
+    if (!alive.alive()) return;
     if (!error && !(c && *c))
       error = std::make_exception_ptr(runtime::StateError("the image codec is missing"));
     if (error) {
@@ -114,7 +114,7 @@ void MultiFrameImageStreamCompleter::decodeNextFrame() {
     next = runtime::Future<FrameInfo>::error(std::current_exception());
   }
   next.onComplete([this, alive = lifetime()](const FrameInfo* frame, std::exception_ptr error) {
-    if (alive.expired()) return;
+    if (!alive.alive()) return;
     decoding_ = false;
     if (!error && !(frame && frame->image))
       error = std::make_exception_ptr(runtime::StateError("the image codec gave no frame"));
@@ -135,9 +135,9 @@ void MultiFrameImageStreamCompleter::handleFrame(const FrameInfo& frame) {
     shownDuration_ = frame.duration;
     framesEmitted_ = 1;
     if (codec_->frameCount() <= 1) finished_ = true;
-    std::weak_ptr<char> alive = lifetime();
+    runtime::LifetimeFlag::Observer alive = lifetime();
     setImage(frame.image);
-    if (alive.expired() || finished_) return;
+    if (!alive.alive() || finished_) return;
     if (hasListeners()) decodeNextFrame();
     return;
   }
@@ -151,7 +151,7 @@ void MultiFrameImageStreamCompleter::scheduleAppFrame() {
   bindingAlive_ = binding_->lifetimeToken();
   frameCallbackId_ = binding_->scheduleFrameCallback(
       [this, alive = lifetime()](runtime::Duration timeStamp) {
-        if (alive.expired()) return;
+        if (!alive.alive()) return;
         frameCallbackId_ = 0;
         handleAppFrame(timeStamp);
       });
@@ -164,7 +164,7 @@ void MultiFrameImageStreamCompleter::handleAppFrame(runtime::Duration timeStamp)
   if (shownFor < shownDuration_) {
     timer_.cancel();
     timer_ = runtime::Timer::run(shownDuration_ - shownFor, [this, alive = lifetime()] {
-      if (!alive.expired()) scheduleAppFrame();
+      if (alive.alive()) scheduleAppFrame();
     });
     return;
   }
@@ -179,9 +179,9 @@ void MultiFrameImageStreamCompleter::handleAppFrame(runtime::Duration timeStamp)
   if (repetitions >= 0 && frames > 0 &&
       framesEmitted_ >= static_cast<std::uint64_t>(frames) * (std::uint64_t(repetitions) + 1))
     finished_ = true;
-  std::weak_ptr<char> alive = lifetime();
+  runtime::LifetimeFlag::Observer alive = lifetime();
   setImage(std::move(frame.image));
-  if (alive.expired()) return;
+  if (!alive.alive()) return;
   decodeNextFrame();
 }
 
@@ -202,7 +202,7 @@ void MultiFrameImageStreamCompleter::didChangeListening() {
 
 void MultiFrameImageStreamCompleter::pause() {
   timer_.cancel();
-  if (frameCallbackId_ != 0 && !bindingAlive_.expired())
+  if (frameCallbackId_ != 0 && bindingAlive_.alive())
     binding_->cancelFrameCallbackWithId(frameCallbackId_);
   frameCallbackId_ = 0;
   // The frame on screen shows for its whole duration again once the animation resumes.

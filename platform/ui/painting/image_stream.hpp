@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/runtime/clock.hpp"
 #include "platform/runtime/event_loop.hpp"
 #include "platform/runtime/future.hpp"
@@ -49,11 +50,11 @@ class ImageStreamCompleter : public Listenable {
   // After the first listener came or the last one went.
   virtual void didChangeListening() {}
   // Expires with the completer, for callbacks that may outlive it.
-  std::weak_ptr<char> lifetime() const { return lifetime_; }
+  runtime::LifetimeFlag::Observer lifetime() const { return lifetime_.observer(); }
 
  private:
   double scale_;
-  std::shared_ptr<char> lifetime_ = std::make_shared<char>(0);
+  runtime::LifetimeFlag lifetime_;
   std::shared_ptr<const Bitmap> image_;
   std::exception_ptr error_;
   CallbackList<> listeners_;
@@ -99,7 +100,7 @@ class MultiFrameImageStreamCompleter final : public ImageStreamCompleter {
   runtime::Timer timer_;
   int frameCallbackId_ = 0;
   SchedulerBinding* binding_ = nullptr;
-  std::weak_ptr<void> bindingAlive_;
+  runtime::LifetimeFlag::Observer bindingAlive_;
 };
 
 }  // namespace ui
