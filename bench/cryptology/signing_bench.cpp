@@ -1,9 +1,12 @@
-// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content.
-// "ratio" in SignedVsBareHmac is the cost of one signed request over one bare HMAC.
+// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content, the MAC
+// fetched and its digest chosen once, keyed for every message. In SignedVsBareHmac "ratio" is
+// the cost of one signed request over one bare HMAC and "signed_rate_of_bare" the signing rate as
+// a share of the bare rate (the goal: at least 0.8).
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
 
 #include <chrono>
 #include <string>
@@ -38,12 +41,30 @@ void signOnce() {
   benchmark::DoNotOptimize(result);
 }
 
+// The bare MAC's context: HMAC fetched and SHA-1 chosen once, for the whole run.
+EVP_MAC_CTX* bareMac() {
+  static EVP_MAC_CTX* const context = [] {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_MAC_CTX* c = EVP_MAC_CTX_new(mac);
+    EVP_MAC_free(mac);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_end(),
+    };
+    EVP_MAC_CTX_set_params(c, params);
+    return c;
+  }();
+  return context;
+}
+
 void bareHmacOnce() {
   unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  benchmark::DoNotOptimize(HMAC(EVP_sha1(), kSecret, sizeof kSecret - 1,
-                                reinterpret_cast<const unsigned char*>(kContent.data()),
-                                kContent.size(), out, &length));
+  std::size_t length = 0;
+  EVP_MAC_CTX* mac = bareMac();
+  EVP_MAC_init(mac, reinterpret_cast<const unsigned char*>(kSecret), sizeof kSecret - 1, nullptr);
+  EVP_MAC_update(mac, reinterpret_cast<const unsigned char*>(kContent.data()), kContent.size());
+  benchmark::DoNotOptimize(EVP_MAC_final(mac, out, &length, sizeof out));
   benchmark::DoNotOptimize(out);
 }
 
@@ -80,6 +101,7 @@ void SignedVsBareHmac(benchmark::State& state) {
     state.counters["signed_per_s"] = count / signedSeconds;
     state.counters["bare_hmac_per_s"] = count / bareSeconds;
     state.counters["ratio"] = signedSeconds / bareSeconds;
+    state.counters["signed_rate_of_bare"] = bareSeconds / signedSeconds;
   }
 }
 BENCHMARK(SignedVsBareHmac);
