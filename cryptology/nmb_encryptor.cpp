@@ -58,6 +58,24 @@ std::optional<Bytes> aesRun(std::string_view key, std::string_view iv, ByteView 
       .output;
 }
 
+// This thread's HMAC-SHA1 context, duplicated from the template on first use and keyed again for
+// every MAC: duplicating it costs about as much as the MAC of a short text. It is freed when the
+// thread ends (the main thread's before OpenSSL's own clean-up at exit).
+EVP_MAC_CTX* threadHmacSha1() {
+  struct Holder {
+    EVP_MAC_CTX* context = nullptr;
+    bool failed = false;
+    ~Holder() { EVP_MAC_CTX_free(context); }
+  };
+  thread_local Holder holder;
+  if (holder.context == nullptr && !holder.failed) {
+    const EVP_MAC_CTX* prototype = detail::openssl().hmacSha1Template;
+    holder.context = prototype == nullptr ? nullptr : EVP_MAC_CTX_dup(prototype);
+    holder.failed = holder.context == nullptr;
+  }
+  return holder.context;
+}
+
 }  // namespace
 
 std::optional<std::string> NMBEncryptor::HMACSHA1ForText(std::optional<std::string_view> text) {
@@ -81,11 +99,8 @@ std::optional<std::string> NMBEncryptor::HMACSHA1ForText(std::optional<std::stri
 
 std::optional<std::string> NMBEncryptor::HMACSHA1ForText(std::string_view text,
                                                          std::string_view key) {
-  const EVP_MAC_CTX* prototype = detail::openssl().hmacSha1Template;
-  if (prototype == nullptr) return std::nullopt;
-  const std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> mac(EVP_MAC_CTX_dup(prototype),
-                                                                      &EVP_MAC_CTX_free);
-  if (!mac) return std::nullopt;
+  EVP_MAC_CTX* const mac = threadHmacSha1();
+  if (mac == nullptr) return std::nullopt;
   const std::string_view keyBytes = untilNul(key);
   const std::string_view textBytes = untilNul(text);
   // A null key pointer means "keep the previous key" to OpenSSL; an empty key must be non-null.
@@ -94,10 +109,10 @@ std::optional<std::string> NMBEncryptor::HMACSHA1ForText(std::string_view text,
       keyBytes.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(keyBytes.data());
   std::array<unsigned char, EVP_MAX_MD_SIZE> value{};
   std::size_t length = 0;
-  if (EVP_MAC_init(mac.get(), keyData, keyBytes.size(), nullptr) != 1 ||
-      EVP_MAC_update(mac.get(), reinterpret_cast<const unsigned char*>(textBytes.data()),
+  if (EVP_MAC_init(mac, keyData, keyBytes.size(), nullptr) != 1 ||
+      EVP_MAC_update(mac, reinterpret_cast<const unsigned char*>(textBytes.data()),
                      textBytes.size()) != 1 ||
-      EVP_MAC_final(mac.get(), value.data(), &length, value.size()) != 1) {
+      EVP_MAC_final(mac, value.data(), &length, value.size()) != 1) {
     return std::nullopt;
   }
   return base64EncodingWithNSData(ByteView(value.data(), length));

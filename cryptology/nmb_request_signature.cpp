@@ -143,7 +143,12 @@ std::optional<std::string> tav_signatureContentFromMethod(std::optional<std::str
                                                           double timestamp) {
   const auto encodedPath = tav_encodedPathFromPath(path);
   if (!encodedPath || encodedPath->empty()) return std::nullopt;
-  std::string content(method.value_or("GET"));
+  const std::string_view methodText = method.value_or("GET");
+  const std::string stamp = timestampText(timestamp);
+  std::string content;
+  content.reserve(methodText.size() + encodedPath->size() + (token ? token->size() + 1 : 0) +
+                  stamp.size() + 2);
+  content += methodText;
   for (char& c : content) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -154,20 +159,24 @@ std::optional<std::string> tav_signatureContentFromMethod(std::optional<std::str
     content += *token;
   }
   content += '&';
-  content += timestampText(timestamp);
+  content += stamp;
   return content;
 }
 
+// Looked up by view: the map's transparent comparison needs no key string.
 void tav_removeSignatureFromParameters(Parameters& parameters) {
-  parameters.erase(std::string(kSignatureKey));
-  parameters.erase(std::string(kTimestampKey));
+  if (auto it = parameters.find(kSignatureKey); it != parameters.end()) parameters.erase(it);
+  if (auto it = parameters.find(kTimestampKey); it != parameters.end()) parameters.erase(it);
 }
 
-void tav_addSignatureToParameters(Parameters& parameters, const std::string& signature,
+// The old entries are gone, so both keys go in as new nodes, each placed by a hint.
+void tav_addSignatureToParameters(Parameters& parameters, std::string signature,
                                   double timestamp) {
   if (signature.empty()) return;
-  parameters.insert_or_assign(std::string(kSignatureKey), ParameterValue(signature));
-  parameters.insert_or_assign(std::string(kTimestampKey), ParameterValue(timestamp));
+  parameters.emplace_hint(parameters.lower_bound(kSignatureKey), std::string(kSignatureKey),
+                          ParameterValue(std::move(signature)));
+  parameters.emplace_hint(parameters.lower_bound(kTimestampKey), std::string(kTimestampKey),
+                          ParameterValue(timestamp));
 }
 
 }  // namespace
@@ -182,7 +191,7 @@ std::optional<Parameters> NMBRequestSignature::createSignedParametersFromMethod(
     std::optional<std::string_view> accessToken, const std::optional<Parameters>& parameters,
     std::optional<std::string_view> appSecret, const SignatureClock& clock) {
   if (!appSecret || appSecret->empty()) return parameters;
-  Parameters signedParameters = parameters.value_or(Parameters{});
+  Parameters signedParameters = parameters ? *parameters : Parameters{};
   if (!path || path->empty()) return signedParameters;
   tav_removeSignatureFromParameters(signedParameters);
   const double now = clock ? clock() : systemSecondsSince1970();
@@ -190,7 +199,7 @@ std::optional<Parameters> NMBRequestSignature::createSignedParametersFromMethod(
   if (!std::isfinite(now)) return signedParameters;
   const double timestamp = std::floor(now);
   const auto signature = createSignatureFromMethod(method, path, accessToken, appSecret, timestamp);
-  if (signature) tav_addSignatureToParameters(signedParameters, *signature, timestamp);
+  if (signature) tav_addSignatureToParameters(signedParameters, std::move(*signature), timestamp);
   return signedParameters;
 }
 
