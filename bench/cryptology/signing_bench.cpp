@@ -1,7 +1,8 @@
-// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content, the MAC
-// fetched and its digest chosen once, keyed for every message. In SignedVsBareHmac "ratio" is
-// the cost of one signed request over one bare HMAC and "signed_rate_of_bare" the signing rate as
-// a share of the bare rate (the goal: at least 0.8).
+// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content: the HMAC
+// fetched once for the run, a context made, keyed and freed per message (what a caller that
+// keeps nothing but the fetched MAC pays). In SignedVsBareHmac "ratio" is the cost of one signed
+// request over one bare HMAC and "signed_rate_of_bare" the signing rate as a share of the bare
+// rate (the goal: at least 0.8). BareHmacSha1KeptContext is the floor: one context for the run.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -41,31 +42,35 @@ void signOnce() {
   benchmark::DoNotOptimize(result);
 }
 
-// The bare MAC's context: HMAC fetched and SHA-1 chosen once, for the whole run.
-EVP_MAC_CTX* bareMac() {
-  static EVP_MAC_CTX* const context = [] {
-    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    EVP_MAC_CTX* c = EVP_MAC_CTX_new(mac);
-    EVP_MAC_free(mac);
-    char digest[] = "SHA1";
-    const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_end(),
-    };
-    EVP_MAC_CTX_set_params(c, params);
-    return c;
-  }();
-  return context;
+EVP_MAC* fetchedHmac() {
+  static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  return mac;
 }
 
-void bareHmacOnce() {
+EVP_MAC_CTX* newHmacSha1Context() {
+  EVP_MAC_CTX* c = EVP_MAC_CTX_new(fetchedHmac());
+  char digest[] = "SHA1";
+  const OSSL_PARAM params[] = {
+      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+      OSSL_PARAM_construct_end(),
+  };
+  EVP_MAC_CTX_set_params(c, params);
+  return c;
+}
+
+void macOnce(EVP_MAC_CTX* mac) {
   unsigned char out[EVP_MAX_MD_SIZE];
   std::size_t length = 0;
-  EVP_MAC_CTX* mac = bareMac();
   EVP_MAC_init(mac, reinterpret_cast<const unsigned char*>(kSecret), sizeof kSecret - 1, nullptr);
   EVP_MAC_update(mac, reinterpret_cast<const unsigned char*>(kContent.data()), kContent.size());
   benchmark::DoNotOptimize(EVP_MAC_final(mac, out, &length, sizeof out));
   benchmark::DoNotOptimize(out);
+}
+
+void bareHmacOnce() {
+  EVP_MAC_CTX* mac = newHmacSha1Context();
+  macOnce(mac);
+  EVP_MAC_CTX_free(mac);
 }
 
 void SignedParameters(benchmark::State& state) {
@@ -79,6 +84,14 @@ void BareHmacSha1(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BareHmacSha1);
+
+void BareHmacSha1KeptContext(benchmark::State& state) {
+  EVP_MAC_CTX* mac = newHmacSha1Context();
+  for (auto _ : state) macOnce(mac);
+  EVP_MAC_CTX_free(mac);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BareHmacSha1KeptContext);
 
 // Alternating batches of both, so the ratio is measured under the same conditions.
 void SignedVsBareHmac(benchmark::State& state) {

@@ -85,6 +85,8 @@ struct ListFixture {
     middle = controller->position().maxScrollExtent() / 2;
     controller->jumpTo(middle);
     frame();
+    // The first frames build the page: they are not what is measured.
+    worst = 0;
   }
   // One frame; with the real engine the frame is also drawn into pixels. Returns its seconds.
   double frame(std::optional<runtime::Duration> step = std::nullopt) {

@@ -1,4 +1,4 @@
-// Laying out one paragraph of a long URL-like text (no spaces) at a phone's width, on the test
+// Laying out one paragraph of a long URL (no spaces, no break opportunities) at a phone's width, on the test
 // engine (engine 0) and the Pango engine (engine 1), for 10,000 and 100,000 characters. Layout
 // must be near-linear in the length: BM_LongParagraphRatio prints "ratio", the time of the
 // 100,000-character paragraph over the 10,000-character one (near 10, never near 100).
@@ -16,9 +16,11 @@ namespace {
 
 using namespace ui;
 
+// A URL whose query is one long token: after the scheme and host there is nowhere a line may
+// break, so every line is cut inside the token.
 std::string longUrl(std::size_t length) {
-  std::string text = "https://example.com/";
-  const std::string piece = "path/segment-0123456789?query=value&";
+  std::string text = "https://example.com/?token=";
+  const std::string piece = "AbCdEfGhIjKlMnOpQrStUvWxYz";
   while (text.size() < length) text += piece;
   text.resize(length);
   return text;
