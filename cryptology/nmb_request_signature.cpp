@@ -118,15 +118,23 @@ std::optional<std::string> tav_encodedPathFromPath(std::optional<std::string_vie
   if (!path || path->empty() || !isValidUtf8(*path)) return std::nullopt;
   const auto urlPath = urlPathOf(*path);
   if (!urlPath || urlPath->empty()) return std::nullopt;
-  std::string text(*urlPath);
+  std::string_view text = *urlPath;
   // Reading a URL's path drops one trailing "/" (but keeps a lone "/"); a second one goes
-  // below, so "/a//" signs as "/a".
-  if (text.size() > 1 && text.back() == '/') text.pop_back();
-  if (text.front() != '/') text.insert(text.begin(), '/');
-  if (text.back() == '/') text.pop_back();
-  const auto decoded = percentDecoded(text);
-  if (!decoded) return std::nullopt;
-  return percentEncodedUnreserved(*decoded);
+  // below, so "/a//" signs as "/a". A path without a leading "/" gets one, which encodes as
+  // "%2F" in front of the rest.
+  if (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
+  const bool addSlash = text.front() != '/';
+  if (text.back() == '/') text.remove_suffix(1);
+  // Without an escape the decoded text is the text itself (already checked as UTF-8).
+  std::optional<std::string> decoded;
+  if (text.find('%') != std::string_view::npos) {
+    decoded = percentDecoded(text);
+    if (!decoded) return std::nullopt;
+    text = *decoded;
+  }
+  std::string encoded = percentEncodedUnreserved(text);
+  if (addSlash) encoded.insert(0, "%2F");
+  return encoded;
 }
 
 // As "%.16g" writes it, but independent of the C locale's decimal point.
