@@ -16,7 +16,7 @@ namespace ui {
 class ParagraphCache {
  public:
   // At most `capacity` paragraphs holding at most `textBytes` of text between them.
-  explicit ParagraphCache(std::size_t capacity = 512, std::size_t textBytes = 4 << 20);
+  explicit ParagraphCache(std::size_t capacity = 256, std::size_t textBytes = 1 << 20);
 
   using Factory =
       std::function<std::shared_ptr<Paragraph>(const ParagraphStyle&, std::vector<ParagraphRun>)>;
