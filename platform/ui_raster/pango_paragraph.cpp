@@ -404,10 +404,11 @@ struct PangoParagraph::Impl {
 
   // Pango shapes what is left of an item again for each line it breaks the item into, which makes
   // a long run of one style (a URL, a pasted page) quadratic in its length. Attribute boundaries
-  // end items, so a long text gets one every few hundred bytes, placed after a space or between
-  // two characters that never join (so no cluster or ligature of real text is split). The
-  // attribute asks for what is the default anyway, so nothing else changes; short texts are
-  // left as they are.
+  // end items, so a long text gets one every few hundred bytes, placed after a space where there
+  // is one, else between two characters that form no cluster (no combining mark, joiner or
+  // selector is cut off; a kerning pair or ligature there may be lost, once in a few hundred
+  // characters). The attribute asks for what is the default anyway; short texts are left as they
+  // are.
   static void splitLongText(PangoAttrList* list, const std::string& text) {
     if (text.size() <= kLongText) return;
     std::size_t start = 0;
@@ -423,14 +424,14 @@ struct PangoParagraph::Impl {
   static constexpr std::size_t kLongText = 2048;
   static constexpr std::size_t kChunk = 256;
 
-  // Code points between which a text may be split without changing how it is shaped.
+  // Code points that never join a neighbour into one cluster (kana voicing marks U+3099/U+309A do).
   static bool standsAlone(char32_t c) {
-    return (c > 0x20 && c < 0x7F) || (c >= 0x3041 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+    return (c > 0x20 && c < 0x7F) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x309B && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
            (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF60);
   }
-  // The end of the item starting at `start`: after the last space, else the last split between two
-  // stand-alone characters, in the next kChunk bytes; when there is neither, the next place either
-  // is found further on (or the text's end).
+  // The end of the item starting at `start`: after the last space in the next kChunk bytes, else
+  // the last split between two stand-alone characters; when there is neither, the next place
+  // either is found further on (or the text's end).
   static std::size_t chunkEnd(const std::string& text, std::size_t start) {
     std::size_t limit = start + kChunk;
     std::size_t space = 0, between = 0;
@@ -448,8 +449,10 @@ struct PangoParagraph::Impl {
       previous = c;
       i += len;
     }
-    if (space) return space;
+    // A space far back would make a short item: then the later split is better.
+    if (space && (space >= start + kChunk / 2 || space >= between)) return space;
     if (between) return between;
+    if (space) return space;
     return text.size();
   }
 
