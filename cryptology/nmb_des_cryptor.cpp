@@ -30,7 +30,7 @@ std::optional<Bytes> NMBDesCryptor::decrpyt(ByteView data) const { return run(da
 std::optional<Bytes> NMBDesCryptor::run(ByteView data, bool encrypt) const {
   // A short key would make the cipher read past it; refuse instead.
   if (key_.size() < kDesKeySize) return fail(kKeySizeError);
-  const EVP_CIPHER* cipher = detail::openssl().desEcb;
+  const EVP_CIPHER* cipher = detail::desEcb();
   if (cipher == nullptr) return fail(kUnimplemented);
   if (!encrypt) {
     if (data.size() > kDecryptCapacity) return fail(kBufferTooSmall);

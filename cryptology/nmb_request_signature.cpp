@@ -82,16 +82,24 @@ std::optional<std::string> tav_encodedPathFromPath(std::optional<std::string_vie
   if (!path || path->empty() || !isValidUtf8(*path)) return std::nullopt;
   const auto urlPath = urlPathOf(*path);
   if (!urlPath || urlPath->empty()) return std::nullopt;
-  std::string text(*urlPath);
+  std::string_view text = *urlPath;
   // Reading a URL's path drops one trailing "/" (but keeps a lone "/"); a second one goes
-  // below, so "/a//" signs as "/a".
-  if (text.size() > 1 && text.back() == '/') text.pop_back();
-  if (text.front() != '/') text.insert(text.begin(), '/');
-  if (text.back() == '/') text.pop_back();
-  const auto decoded = percentDecoded(text);
-  if (!decoded) return std::nullopt;
+  // below, so "/a//" signs as "/a". A path without a leading "/" gets one, which encodes as
+  // "%2F" in front of the rest.
+  if (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
+  const bool addSlash = text.front() != '/';
+  if (text.back() == '/') text.remove_suffix(1);
+  // Without an escape the decoded text is the text itself (already checked as UTF-8).
+  std::optional<std::string> decoded;
+  if (text.find('%') != std::string_view::npos) {
+    decoded = percentDecoded(text);
+    if (!decoded) return std::nullopt;
+    text = *decoded;
+  }
   // Every byte but ASCII letters, digits and "_-.~" as "%XX" with upper-case digits.
-  return runtime::percentEncode(*decoded, runtime::percent_sets::kUnreserved);
+  std::string encoded = runtime::percentEncode(text, runtime::percent_sets::kUnreserved);
+  if (addSlash) encoded.insert(0, "%2F");
+  return encoded;
 }
 
 // As "%.16g" writes it, but independent of the C locale's decimal point.
@@ -108,7 +116,12 @@ std::optional<std::string> tav_signatureContentFromMethod(std::optional<std::str
                                                           double timestamp) {
   const auto encodedPath = tav_encodedPathFromPath(path);
   if (!encodedPath || encodedPath->empty()) return std::nullopt;
-  std::string content(method.value_or("GET"));
+  const std::string_view methodText = method.value_or("GET");
+  const std::string stamp = timestampText(timestamp);
+  std::string content;
+  content.reserve(methodText.size() + encodedPath->size() + (token ? token->size() + 1 : 0) +
+                  stamp.size() + 2);
+  content += methodText;
   for (char& c : content) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -119,20 +132,24 @@ std::optional<std::string> tav_signatureContentFromMethod(std::optional<std::str
     content += *token;
   }
   content += '&';
-  content += timestampText(timestamp);
+  content += stamp;
   return content;
 }
 
+// Looked up by view: the map's transparent comparison needs no key string.
 void tav_removeSignatureFromParameters(Parameters& parameters) {
-  parameters.erase(std::string(kSignatureKey));
-  parameters.erase(std::string(kTimestampKey));
+  if (auto it = parameters.find(kSignatureKey); it != parameters.end()) parameters.erase(it);
+  if (auto it = parameters.find(kTimestampKey); it != parameters.end()) parameters.erase(it);
 }
 
-void tav_addSignatureToParameters(Parameters& parameters, const std::string& signature,
+// The old entries are gone, so both keys go in as new nodes, each placed by a hint.
+void tav_addSignatureToParameters(Parameters& parameters, std::string signature,
                                   double timestamp) {
   if (signature.empty()) return;
-  parameters.insert_or_assign(std::string(kSignatureKey), ParameterValue(signature));
-  parameters.insert_or_assign(std::string(kTimestampKey), ParameterValue(timestamp));
+  parameters.emplace_hint(parameters.lower_bound(kSignatureKey), std::string(kSignatureKey),
+                          ParameterValue(std::move(signature)));
+  parameters.emplace_hint(parameters.lower_bound(kTimestampKey), std::string(kTimestampKey),
+                          ParameterValue(timestamp));
 }
 
 }  // namespace
@@ -147,7 +164,7 @@ std::optional<Parameters> NMBRequestSignature::createSignedParametersFromMethod(
     std::optional<std::string_view> accessToken, const std::optional<Parameters>& parameters,
     std::optional<std::string_view> appSecret, const SignatureClock& clock) {
   if (!appSecret || appSecret->empty()) return parameters;
-  Parameters signedParameters = parameters.value_or(Parameters{});
+  Parameters signedParameters = parameters ? *parameters : Parameters{};
   if (!path || path->empty()) return signedParameters;
   tav_removeSignatureFromParameters(signedParameters);
   const double now = clock ? clock() : systemSecondsSince1970();
@@ -155,7 +172,7 @@ std::optional<Parameters> NMBRequestSignature::createSignedParametersFromMethod(
   if (!std::isfinite(now)) return signedParameters;
   const double timestamp = std::floor(now);
   const auto signature = createSignatureFromMethod(method, path, accessToken, appSecret, timestamp);
-  if (signature) tav_addSignatureToParameters(signedParameters, *signature, timestamp);
+  if (signature) tav_addSignatureToParameters(signedParameters, std::move(*signature), timestamp);
   return signedParameters;
 }
 

@@ -28,13 +28,6 @@ OpenSslAlgorithms* load() {
   algorithms->context = context;
   // Loading any provider explicitly turns off the implicit default one, so load both.
   if (OSSL_PROVIDER_load(context, "default") == nullptr) logUnavailable("the default provider");
-  // Single DES lives only in the legacy provider; without it DES fails, nothing else does.
-  if (OSSL_PROVIDER_load(context, "legacy") == nullptr) {
-    logUnavailable("the legacy provider (DES)");
-  } else {
-    algorithms->desEcb = EVP_CIPHER_fetch(context, "DES-ECB", nullptr);
-    if (algorithms->desEcb == nullptr) logUnavailable("DES-ECB");
-  }
   algorithms->sha1 = EVP_MD_fetch(context, "SHA1", nullptr);
   if (algorithms->sha1 == nullptr) logUnavailable("SHA-1");
   algorithms->aes128Cbc = EVP_CIPHER_fetch(context, "AES-128-CBC", nullptr);
@@ -68,6 +61,33 @@ const OpenSslAlgorithms& openssl() {
   // so threads still running at exit never see freed algorithms.
   static const OpenSslAlgorithms* const algorithms = load();
   return *algorithms;
+}
+
+namespace {
+EVP_CIPHER* loadDes() {
+  OSSL_LIB_CTX* context = openssl().context;
+  if (context == nullptr) return nullptr;
+  // Single DES lives only in the legacy provider; without it DES fails, nothing else does.
+  if (OSSL_PROVIDER_load(context, "legacy") == nullptr) {
+    logUnavailable("the legacy provider (DES)");
+    return nullptr;
+  }
+  EVP_CIPHER* cipher = EVP_CIPHER_fetch(context, "DES-ECB", nullptr);
+  if (cipher == nullptr) logUnavailable("DES-ECB");
+  ERR_clear_error();
+  return cipher;
+}
+}  // namespace
+
+const EVP_CIPHER* desEcb() {
+  // Never freed, like the other algorithms.
+  static const EVP_CIPHER* const cipher = loadDes();
+  return cipher;
+}
+
+bool legacyProviderLoaded() {
+  OSSL_LIB_CTX* context = openssl().context;
+  return context != nullptr && OSSL_PROVIDER_available(context, "legacy") == 1;
 }
 
 }  // namespace cryptology::detail

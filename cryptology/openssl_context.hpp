@@ -6,17 +6,22 @@
 
 namespace cryptology::detail {
 
-// Algorithms fetched once from a private library context with the default and legacy
-// providers. Shared read-only by all threads; never freed (lives as long as the process).
+// Algorithms fetched once from a private library context with the default provider. Shared
+// read-only by all threads; never freed (lives as long as the process).
 struct OpenSslAlgorithms {
   OSSL_LIB_CTX* context = nullptr;
   EVP_MD* sha1 = nullptr;
   EVP_CIPHER* aes128Cbc = nullptr;
-  EVP_CIPHER* desEcb = nullptr;             // null when the legacy provider cannot be loaded
   EVP_MAC_CTX* hmacSha1Template = nullptr;  // HMAC with SHA-1 chosen, no key; duplicated per use
 };
 
-// Loads the providers and fetches the algorithms on first use (thread-safe).
+// Loads the default provider and fetches the algorithms on first use (thread-safe).
 const OpenSslAlgorithms& openssl();
+
+// Single DES, from the legacy provider, which is loaded into the same context on the first call
+// (thread-safe) and not before: it costs memory that only DES needs. Null when unavailable.
+const EVP_CIPHER* desEcb();
+// Whether the legacy provider was loaded (for tests and memory figures).
+bool legacyProviderLoaded();
 
 }  // namespace cryptology::detail

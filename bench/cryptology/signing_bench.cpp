@@ -1,9 +1,13 @@
-// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content.
-// "ratio" in SignedVsBareHmac is the cost of one signed request over one bare HMAC.
+// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content: the HMAC
+// fetched once for the run, a context made, keyed and freed per message (what a caller that
+// keeps nothing but the fetched MAC pays). In SignedVsBareHmac "ratio" is the cost of one signed
+// request over one bare HMAC and "signed_rate_of_bare" the signing rate as a share of the bare
+// rate (the goal: at least 0.8). BareHmacSha1KeptContext is the floor: one context for the run.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/core_names.h>
+#include <openssl/params.h>
 
 #include <chrono>
 #include <string>
@@ -38,13 +42,35 @@ void signOnce() {
   benchmark::DoNotOptimize(result);
 }
 
-void bareHmacOnce() {
+EVP_MAC* fetchedHmac() {
+  static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  return mac;
+}
+
+EVP_MAC_CTX* newHmacSha1Context() {
+  EVP_MAC_CTX* c = EVP_MAC_CTX_new(fetchedHmac());
+  char digest[] = "SHA1";
+  const OSSL_PARAM params[] = {
+      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+      OSSL_PARAM_construct_end(),
+  };
+  EVP_MAC_CTX_set_params(c, params);
+  return c;
+}
+
+void macOnce(EVP_MAC_CTX* mac) {
   unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  benchmark::DoNotOptimize(HMAC(EVP_sha1(), kSecret, sizeof kSecret - 1,
-                                reinterpret_cast<const unsigned char*>(kContent.data()),
-                                kContent.size(), out, &length));
+  std::size_t length = 0;
+  EVP_MAC_init(mac, reinterpret_cast<const unsigned char*>(kSecret), sizeof kSecret - 1, nullptr);
+  EVP_MAC_update(mac, reinterpret_cast<const unsigned char*>(kContent.data()), kContent.size());
+  benchmark::DoNotOptimize(EVP_MAC_final(mac, out, &length, sizeof out));
   benchmark::DoNotOptimize(out);
+}
+
+void bareHmacOnce() {
+  EVP_MAC_CTX* mac = newHmacSha1Context();
+  macOnce(mac);
+  EVP_MAC_CTX_free(mac);
 }
 
 void SignedParameters(benchmark::State& state) {
@@ -58,6 +84,14 @@ void BareHmacSha1(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BareHmacSha1);
+
+void BareHmacSha1KeptContext(benchmark::State& state) {
+  EVP_MAC_CTX* mac = newHmacSha1Context();
+  for (auto _ : state) macOnce(mac);
+  EVP_MAC_CTX_free(mac);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BareHmacSha1KeptContext);
 
 // Alternating batches of both, so the ratio is measured under the same conditions.
 void SignedVsBareHmac(benchmark::State& state) {
@@ -80,6 +114,7 @@ void SignedVsBareHmac(benchmark::State& state) {
     state.counters["signed_per_s"] = count / signedSeconds;
     state.counters["bare_hmac_per_s"] = count / bareSeconds;
     state.counters["ratio"] = signedSeconds / bareSeconds;
+    state.counters["signed_rate_of_bare"] = bareSeconds / signedSeconds;
   }
 }
 BENCHMARK(SignedVsBareHmac);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cryptology/nmb_des_cryptor.hpp"
+#include "cryptology/nmb_encryptor.hpp"
+#include "cryptology/openssl_context.hpp"
 #include "cryptology/tests/test_support.hpp"
 
 namespace cryptology {
@@ -21,6 +24,22 @@ TEST(DesCryptorTest, KnownValueAndRoundTrip) {
   EXPECT_EQ(cryptor.decrpyt(*encrypted), bytes("01234567"));
   // Only the first 8 key bytes count.
   EXPECT_EQ(NMBDesCryptor("12345678 and more").encrypt(bytes("01234567")), encrypted);
+}
+
+// The legacy provider costs memory that only DES needs: a process that hashes, MACs and
+// encrypts with AES never loads it. Run in a fresh process, so no earlier test has used DES.
+TEST(DesCryptorDeathTest, LegacyProviderLoadsOnlyForDes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bool ok = NMBEncryptor::HMACSHA1ForText("text", "key").has_value() &&
+                  NMBEncryptor::AES128EncryptWithKey("key", "iv", bytes("data")).has_value() &&
+                  !detail::legacyProviderLoaded();
+        ok = ok && NMBDesCryptor("12345678").encrypt(bytes("01234567")).has_value() &&
+             detail::legacyProviderLoaded();
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DesCryptorTest, OutputLengths) {

@@ -33,6 +33,30 @@ TEST(EncryptorTest, HmacSha1Base64) {
             "7/zfauXrL6LSdBbV8YTfnCWafHk=");
 }
 
+// A MAC keeps its key between calls on a thread: every change of key, back and forth, an empty
+// key included, must still give each key's own MAC.
+TEST(EncryptorTest, HmacSha1KeyChangesBetweenCalls) {
+  const std::string rfcKey(20, '\x0b');
+  const struct {
+    const char* text;
+    std::string key;
+    const char* mac;
+  } calls[] = {
+      {"what do ya want for nothing?", "Jefe", "7/zfauXrL6LSdBbV8YTfnCWafHk="},
+      {"Hi There", rfcKey, "thcxhlUFcmTii8C2+zeMjvFGvgA="},
+      {"what do ya want for nothing?", "Jefe", "7/zfauXrL6LSdBbV8YTfnCWafHk="},
+      {"what do ya want for nothing?", "Jefe", "7/zfauXrL6LSdBbV8YTfnCWafHk="},
+      {"", "", "+9sdGxiqbAgyS31ktx+3Y3BpDh0="},
+      {"Hi There", rfcKey, "thcxhlUFcmTii8C2+zeMjvFGvgA="},
+      {"", "", "+9sdGxiqbAgyS31ktx+3Y3BpDh0="},
+  };
+  int n = 0;
+  for (const auto& c : calls) {
+    SCOPED_TRACE(n++);
+    EXPECT_EQ(NMBEncryptor::HMACSHA1ForText(c.text, c.key), c.mac);
+  }
+}
+
 TEST(EncryptorTest, Base64Encoding) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""},

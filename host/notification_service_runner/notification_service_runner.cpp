@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -84,6 +85,24 @@ double peakMemoryMB() {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// Private dirty memory, as the phone counts an extension's memory against its limit: pages this
+// process wrote that no other process shares (shared libraries' clean pages do not count).
+// Negative when the kernel does not tell.
+double privateDirtyMB() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string key;
+  while (rollup >> key) {
+    if (key == "Private_Dirty:") {
+      double kilobytes = 0;
+      if (rollup >> kilobytes) return kilobytes / 1024.0;
+      break;
+    }
+    std::string rest;
+    std::getline(rollup, rest);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -203,6 +222,9 @@ int main(int argc, char** argv) {
   std::snprintf(line, sizeof line,
                 "peak memory: %.1f MB (the platform allows an extension about %.0f MB)",
                 peakMemoryMB(), kExtensionMemoryLimitMB);
+  std::cout << line << "\n";
+  std::snprintf(line, sizeof line, "private memory: %.1f MB (dirty pages; the goal is at most 8 MB)",
+                privateDirtyMB());
   std::cout << line << "\n";
   foundation::URLTransport::setDefaultTransport(nullptr);
   return 0;

@@ -27,6 +27,12 @@ GObjectPtr<PangoContext> PangoFonts::newContext(TextDirection direction) const {
   return ctx;
 }
 
+PangoContext* PangoFonts::context(TextDirection direction) const {
+  GObjectPtr<PangoContext>& slot = direction == TextDirection::rtl ? rtlContext_ : ltrContext_;
+  if (!slot) slot = newContext(direction);
+  return slot.get();
+}
+
 FontDescriptionPtr PangoFonts::describe(const TextStyle& style, double fontSize) const {
   FontDescriptionPtr d(pango_font_description_new());
   std::string list = families.familyList(style.fontFamily, style.fontFamilyFallback);

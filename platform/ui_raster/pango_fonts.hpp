@@ -1,6 +1,7 @@
 #pragma once
 // The font map, family resolution and font descriptions the Pango engine and the canvas's text
 // drawing share (internal). Pango's font maps are not thread-safe: use one from one thread.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -17,15 +18,26 @@ struct PangoFonts {
   // A context laying out in logical pixels, without hinting, so that positions do not depend on
   // the device pixel ratio the text is later drawn at.
   GObjectPtr<PangoContext> newContext(TextDirection direction) const;
+  // The context every paragraph of this font set lays out in, one per base direction. Made on
+  // first use and never changed after, so layouts made in it stay valid; sharing it keeps
+  // Pango's font and shaping caches warm across paragraphs.
+  PangoContext* context(TextDirection direction) const;
   // The description of a resolved style at a font size in logical pixels.
   FontDescriptionPtr describe(const TextStyle& style, double fontSize) const;
 
   GObjectPtr<PangoFontMap> fontMap;
   FontFamilies families;
   PangoLanguage* language = nullptr;
+  // How many times a paragraph was shaped and broken into lines (layouts made or re-laid out at
+  // another width): what the layout cache and the width reuse save.
+  mutable std::size_t shapings = 0;
 
   // The instance the canvas uses for paragraphs of other engines.
   static std::shared_ptr<PangoFonts> shared();
+
+ private:
+  mutable GObjectPtr<PangoContext> ltrContext_;
+  mutable GObjectPtr<PangoContext> rtlContext_;
 };
 
 // Pango units from logical pixels, clamped to what Pango's integers hold (NaN counts as 0).

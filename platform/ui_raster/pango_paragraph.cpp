@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/runtime/text.hpp"
@@ -136,6 +137,50 @@ double widestLine(PangoLayout* layout) {
   return widest;
 }
 
+// The widest piece between two break opportunities, trailing spaces left out, measured on a
+// layout without a width (its lines end only at line breaks). Linear in the text.
+double widestUnbreakable(PangoLayout* layout) {
+  const char* text = pango_layout_get_text(layout);
+  const std::size_t bytes = std::strlen(text);
+  // Character index of every byte.
+  std::vector<int> charAt(bytes + 1, 0);
+  for (std::size_t b = 0, n = 0; b <= bytes; ++b) {
+    charAt[b] = static_cast<int>(n);
+    if (b < bytes && (static_cast<unsigned char>(text[b]) & 0xC0) != 0x80) ++n;
+  }
+  int nAttrs = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &nAttrs);
+  // Logical width of every character, by character index.
+  std::vector<int> widths(static_cast<std::size_t>(std::max(nAttrs, 0)), 0);
+  raster::LayoutIterPtr it(pango_layout_get_iter(layout));
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it.get());
+    if (!run) continue;
+    std::vector<int> runWidths(static_cast<std::size_t>(std::max(run->item->num_chars, 0)), 0);
+    pango_glyph_item_get_logical_widths(run, text, runWidths.data());
+    int first = charAt[std::min(bytes, static_cast<std::size_t>(std::max(run->item->offset, 0)))];
+    for (std::size_t k = 0; k < runWidths.size(); ++k) {
+      std::size_t index = static_cast<std::size_t>(first) + k;
+      if (index < widths.size()) widths[index] = runWidths[k];
+    }
+  } while (pango_layout_iter_next_run(it.get()));
+  long long widest = 0, piece = 0, trailing = 0;
+  for (int i = 0; i + 1 < nAttrs; ++i) {
+    if (i > 0 && (attrs[i].is_line_break || attrs[i].is_mandatory_break)) {
+      widest = std::max(widest, piece);
+      piece = trailing = 0;
+    }
+    if (attrs[i].is_white) {
+      trailing += widths[static_cast<std::size_t>(i)];
+    } else {
+      piece += trailing + widths[static_cast<std::size_t>(i)];
+      trailing = 0;
+    }
+  }
+  widest = std::max(widest, piece);
+  return static_cast<double>(widest) / PANGO_SCALE;
+}
+
 void setLayoutWidth(PangoLayout* layout, double width) {
   pango_layout_set_width(layout, std::isfinite(width) ? std::max(0, toPangoUnits(width)) : -1);
 }
@@ -153,7 +198,7 @@ struct PangoParagraph::Impl {
   std::vector<int> byteTo16;
   std::vector<int> u16ToByte;
   std::vector<PlaceholderInfo> placeholders;
-  raster::GObjectPtr<PangoContext> context;
+  PangoContext* context = nullptr;  // the engine's, shared by its paragraphs
   raster::GObjectPtr<PangoLayout> full;
 
   // The visible part, when lines were dropped or an ellipsis put in.
@@ -166,6 +211,8 @@ struct PangoParagraph::Impl {
 
   std::vector<LineInfo> lines;
   bool laidOut = false;
+  // Whether a line of the whole text ends at a wrap rather than a line break.
+  bool softWrapped = false;
   double layoutWidth = 0;
   double height = 0;
   double longest = 0;
@@ -208,7 +255,7 @@ struct PangoParagraph::Impl {
 
   Impl(std::shared_ptr<raster::PangoFonts> f, const ParagraphStyle& s, std::vector<ParagraphRun> r)
       : fonts(std::move(f)), style(s), runs(std::move(r)) {
-    context = fonts->newContext(style.textDirection);
+    context = fonts->context(style.textDirection);
     for (std::size_t i = 0; i < runs.size(); ++i) {
       auto& run = runs[i];
       int start = static_cast<int>(plain.size());
@@ -237,7 +284,7 @@ struct PangoParagraph::Impl {
     TextStyle st = resolvedStyle(run);
     double fs = *st.fontSize;
     raster::FontDescriptionPtr desc = fonts->describe(st, fs);
-    PangoFontMetrics* metrics = pango_context_get_metrics(context.get(), desc.get(), fonts->language);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, desc.get(), fonts->language);
     double textAscent = metrics ? fromPangoUnits(pango_font_metrics_get_ascent(metrics)) : 0.8 * fs;
     double textDescent = metrics ? fromPangoUnits(pango_font_metrics_get_descent(metrics)) : 0.2 * fs;
     if (metrics) pango_font_metrics_unref(metrics);
@@ -288,6 +335,7 @@ struct PangoParagraph::Impl {
 
   raster::AttrListPtr buildAttributes(const std::string& text, const std::vector<Segment>& segs) const {
     raster::AttrListPtr list(pango_attr_list_new());
+    splitLongText(list.get(), text);
     for (const auto& seg : segs) {
       if (seg.start >= seg.end) continue;
       auto add = [&](PangoAttribute* a) {
@@ -354,8 +402,62 @@ struct PangoParagraph::Impl {
     return list;
   }
 
+  // Pango shapes what is left of an item again for each line it breaks the item into, which makes
+  // a long run of one style (a URL, a pasted page) quadratic in its length. Attribute boundaries
+  // end items, so a long text gets one every few hundred bytes, placed after a space where there
+  // is one, else between two characters that form no cluster (no combining mark, joiner or
+  // selector is cut off; a kerning pair or ligature there may be lost, once in a few hundred
+  // characters). The attribute asks for what is the default anyway; short texts are left as they
+  // are.
+  static void splitLongText(PangoAttrList* list, const std::string& text) {
+    if (text.size() <= kLongText) return;
+    std::size_t start = 0;
+    while (text.size() - start > kChunk) {
+      std::size_t cut = chunkEnd(text, start);
+      PangoAttribute* a = pango_attr_fallback_new(TRUE);
+      a->start_index = static_cast<guint>(start);
+      a->end_index = static_cast<guint>(cut);
+      pango_attr_list_insert(list, a);
+      start = cut;
+    }
+  }
+  static constexpr std::size_t kLongText = 2048;
+  static constexpr std::size_t kChunk = 256;
+
+  // Code points that never join a neighbour into one cluster (kana voicing marks U+3099/U+309A do).
+  static bool standsAlone(char32_t c) {
+    return (c > 0x20 && c < 0x7F) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x309B && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF60);
+  }
+  // The end of the item starting at `start`: after the last space in the next kChunk bytes, else
+  // the last split between two stand-alone characters; when there is neither, the next place
+  // either is found further on (or the text's end).
+  static std::size_t chunkEnd(const std::string& text, std::size_t start) {
+    std::size_t limit = start + kChunk;
+    std::size_t space = 0, between = 0;
+    std::size_t i = start;
+    char32_t previous = 0;
+    while (i < text.size()) {
+      std::size_t len = 1;
+      char32_t c = decodeAt(text, i, len);
+      len = std::min(len, text.size() - i);
+      if (i > start) {
+        if (previous == ' ' && c != ' ') space = i;
+        else if (standsAlone(previous) && standsAlone(c)) between = i;
+      }
+      if (i >= limit && (space || between)) break;
+      previous = c;
+      i += len;
+    }
+    // A space far back would make a short item: then the later split is better.
+    if (space && (space >= start + kChunk / 2 || space >= between)) return space;
+    if (between) return between;
+    if (space) return space;
+    return text.size();
+  }
+
   PangoLayout* newLayout(const std::string& text, const std::vector<Segment>& segs) const {
-    PangoLayout* layout = pango_layout_new(context.get());
+    PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     TextStyle base = resolvedStyle(-1);
@@ -400,6 +502,7 @@ struct PangoParagraph::Impl {
     }
     cut.reset(newLayout(cutText, cutSegments));
     setLayoutWidth(cut.get(), layoutWidth);
+    ++fonts->shapings;
   }
 
   // Fits as much text as the width allows on line `index` before the ellipsis. The line may take
@@ -447,8 +550,28 @@ struct PangoParagraph::Impl {
     return b - a;
   }
 
+  // Whether the lines laid out now are also those at `width`: nothing was wrapped or cut, every
+  // line fits and lines start at the left edge whatever the width. A label laid out at the width
+  // it may take and then at the width it needs is then shaped once.
+  bool keepsLinesAt(double width) const {
+    if (!laidOut || cut || softWrapped || longest > width) return false;
+    bool rtl = style.textDirection == TextDirection::rtl;
+    switch (style.textAlign) {
+      case TextAlign::left: return true;
+      case TextAlign::start:
+      case TextAlign::justify: return !rtl;
+      case TextAlign::end: return rtl;
+      default: return false;
+    }
+  }
+
   void layout(double width) {
     if (std::isnan(width) || width < 0) width = 0;
+    if (laidOut && width == layoutWidth) return;
+    if (keepsLinesAt(width)) {
+      layoutWidth = width;
+      return;
+    }
     layoutWidth = width;
     cut.reset();
     cutText.clear();
@@ -457,6 +580,7 @@ struct PangoParagraph::Impl {
     cutAtBreak = false;
     exceeded = false;
     setLayoutWidth(full.get(), width);
+    ++fonts->shapings;
 
     std::optional<int> maxLines = style.maxLines;
     if (style.ellipsis && !maxLines) maxLines = 1;
@@ -484,6 +608,8 @@ struct PangoParagraph::Impl {
     }
     collectLines();
     laidOut = true;
+    // Without a wrap the lines are those of the unbounded layout: the widest is the widest of all.
+    if (!cut && !softWrapped && !maxIntrinsic) maxIntrinsic = longest;
   }
 
   void collectLines() {
@@ -522,6 +648,8 @@ struct PangoParagraph::Impl {
     pango_layout_get_extents(d, nullptr, &logical);
     height = fromPangoUnits(logical.height);
     longest = 0;
+    softWrapped = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) softWrapped = softWrapped || !lines[i].hardBreak;
     for (const auto& l : lines) longest = std::max(longest, l.width);
   }
 
@@ -561,6 +689,9 @@ PangoParagraph::PangoParagraph(std::shared_ptr<raster::PangoFonts> fonts, const 
 PangoParagraph::~PangoParagraph() = default;
 
 void PangoParagraph::layout(double width) { impl_->layout(width); }
+bool PangoParagraph::keepsLinesAt(double width) const {
+  return !std::isnan(width) && width >= 0 && impl_->keepsLinesAt(width);
+}
 
 double PangoParagraph::width() const {
   return std::isfinite(impl_->layoutWidth) ? impl_->layoutWidth : impl_->longest;
@@ -571,10 +702,17 @@ double PangoParagraph::longestLine() const { return impl_->longest; }
 double PangoParagraph::minIntrinsicWidth() const {
   if (!impl_->minIntrinsic) {
     raster::GObjectPtr<PangoLayout> copy(pango_layout_copy(impl_->full.get()));
-    // Breaking at every opportunity leaves the longest unbreakable piece as the widest line.
-    pango_layout_set_wrap(copy.get(), PANGO_WRAP_WORD);
-    pango_layout_set_width(copy.get(), 1);
-    impl_->minIntrinsic = widestLine(copy.get());
+    ++impl_->fonts->shapings;
+    if (impl_->plain.size() > Impl::kLongText) {
+      // One line per piece would shape a long text once per piece: measure the pieces on one line.
+      pango_layout_set_width(copy.get(), -1);
+      impl_->minIntrinsic = widestUnbreakable(copy.get());
+    } else {
+      // Breaking at every opportunity leaves the longest unbreakable piece as the widest line.
+      pango_layout_set_wrap(copy.get(), PANGO_WRAP_WORD);
+      pango_layout_set_width(copy.get(), 1);
+      impl_->minIntrinsic = widestLine(copy.get());
+    }
   }
   return *impl_->minIntrinsic;
 }
@@ -582,6 +720,7 @@ double PangoParagraph::minIntrinsicWidth() const {
 double PangoParagraph::maxIntrinsicWidth() const {
   if (!impl_->maxIntrinsic) {
     raster::GObjectPtr<PangoLayout> copy(pango_layout_copy(impl_->full.get()));
+    ++impl_->fonts->shapings;
     pango_layout_set_width(copy.get(), -1);
     impl_->maxIntrinsic = widestLine(copy.get());
   }

@@ -23,6 +23,7 @@ class PangoParagraph final : public Paragraph {
   PangoParagraph& operator=(const PangoParagraph&) = delete;
 
   void layout(double width) override;
+  bool keepsLinesAt(double width) const override;
   double width() const override;
   double height() const override;
   double longestLine() const override;

@@ -16,4 +16,6 @@ std::shared_ptr<Paragraph> PangoTextEngine::createParagraph(const ParagraphStyle
 
 const FontFamilies& PangoTextEngine::families() const { return fonts_->families; }
 
+std::size_t PangoTextEngine::shapingCount() const { return fonts_->shapings; }
+
 }  // namespace ui

@@ -2,6 +2,7 @@
 // A text engine that shapes and breaks real text with Pango and fontconfig. Programs install it
 // with TextEngine::setCurrent; tests keep the fixed-metrics engine unless they need real text.
 // Paragraphs it makes are drawn by CairoCanvas with the glyphs they were measured with.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class PangoTextEngine final : public TextEngine {
   std::shared_ptr<Paragraph> createParagraph(const ParagraphStyle& style, std::vector<ParagraphRun> runs) override;
   // How style families map to what this machine has.
   const FontFamilies& families() const;
+  // How many times this engine's paragraphs were shaped and broken into lines.
+  std::size_t shapingCount() const;
 
  private:
   std::shared_ptr<raster::PangoFonts> fonts_;

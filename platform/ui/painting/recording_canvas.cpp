@@ -10,12 +10,13 @@ namespace ui {
 RecordingCanvas::RecordingCanvas() = default;
 
 RecordingCanvas::Command& RecordingCanvas::record(Op op) {
-  Command c{op};
+  // Built in place: a command is large, and most of it stays at its defaults.
+  Command& c = commands_.emplace_back();
+  c.op = op;
   c.ctm = current_.ctm;
   c.clipBounds = current_.clip;
   c.opacity = current_.opacity;
-  commands_.push_back(std::move(c));
-  return commands_.back();
+  return c;
 }
 
 void RecordingCanvas::clipDevice(const Rect& localBounds) {

@@ -81,7 +81,7 @@ void RenderParagraph::performLayout() {
   const BoxConstraints& c = constraints();
   layoutChildren(c);
   layoutText(c.minWidth, c.maxWidth);
-  auto boxes = painter_.inlinePlaceholderBoxes();
+  auto boxes = children().empty() ? std::vector<TextBox>{} : painter_.inlinePlaceholderBoxes();
   std::size_t i = 0;
   for (RenderBox* child : children()) {
     boxData(*child).offset = i < boxes.size() ? boxes[i].rect.topLeft() : Offset{-1e9, -1e9};
@@ -107,6 +107,7 @@ void RenderParagraph::paint(PaintingContext& context, Offset offset) {
   if (!painter_.paragraph()) return;
   auto body = [this](PaintingContext& ctx, Offset o) {
     painter_.paint(ctx.canvas(), o);
+    if (children().empty()) return;
     auto boxes = painter_.inlinePlaceholderBoxes();
     std::size_t i = 0;
     for (RenderBox* child : children()) {
@@ -122,6 +123,7 @@ void RenderParagraph::paint(PaintingContext& context, Offset offset) {
 }
 
 bool RenderParagraph::hitTestChildren(BoxHitTestResult& result, Offset position) {
+  if (children().empty()) return false;
   auto boxes = painter_.inlinePlaceholderBoxes();
   std::size_t i = 0;
   for (RenderBox* child : children()) {

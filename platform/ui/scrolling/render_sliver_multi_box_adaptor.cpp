@@ -11,8 +11,27 @@ RenderSliverMultiBoxAdaptor::~RenderSliverMultiBoxAdaptor() {
   for (auto& [i, c] : keepAliveBucket_) c->clearParentLink();
 }
 
+namespace {
+
+// Children are kept in index order: positions are found by binary search, not by a walk, so a
+// list with many built rows does not get slower per row.
+bool indexBelow(RenderBox* c, int index) { return RenderSliverMultiBoxAdaptor::indexOf(*c) < index; }
+bool indexAbove(int index, RenderBox* c) { return index < RenderSliverMultiBoxAdaptor::indexOf(*c); }
+
+template <class Vector>
+auto findChildIn(Vector& children, const RenderBox& child) {
+  const int index = RenderSliverMultiBoxAdaptor::indexOf(child);
+  for (auto it = std::lower_bound(children.begin(), children.end(), index, indexBelow);
+       it != children.end() && RenderSliverMultiBoxAdaptor::indexOf(**it) == index; ++it)
+    if (*it == &child) return it;
+  // Not where its index says (not a child of this list): look everywhere.
+  return std::find(children.begin(), children.end(), &child);
+}
+
+}  // namespace
+
 RenderBox* RenderSliverMultiBoxAdaptor::childAfter(const RenderBox& child) const {
-  auto it = std::find(children_.begin(), children_.end(), &child);
+  auto it = findChildIn(children_, child);
   if (it == children_.end() || ++it == children_.end()) return nullptr;
   return *it;
 }
@@ -29,9 +48,8 @@ void RenderSliverMultiBoxAdaptor::insertChild(RenderBox& child, int index) {
   data.keptAlive = false;
   if (auto r = replacedOffsets_.find(index); r != replacedOffsets_.end())
     data.layoutOffset = r->second;
-  auto pos = std::find_if(children_.begin(), children_.end(),
-                          [&](RenderBox* c) { return indexOf(*c) > index; });
-  children_.insert(pos, &child);
+  children_.insert(std::upper_bound(children_.begin(), children_.end(), index, indexAbove),
+                   &child);
 }
 
 void RenderSliverMultiBoxAdaptor::moveChild(RenderBox& child, int index) {
@@ -42,17 +60,16 @@ void RenderSliverMultiBoxAdaptor::moveChild(RenderBox& child, int index) {
     data.index = index;
     keepAliveBucket_[index] = &child;
   } else {
-    children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());
+    if (auto it = findChildIn(children_, child); it != children_.end()) children_.erase(it);
     data.index = index;
-    auto pos = std::find_if(children_.begin(), children_.end(),
-                            [&](RenderBox* c) { return indexOf(*c) > index; });
-    children_.insert(pos, &child);
+    children_.insert(std::upper_bound(children_.begin(), children_.end(), index, indexAbove),
+                     &child);
   }
   markNeedsLayout();
 }
 
 void RenderSliverMultiBoxAdaptor::removeChildBox(RenderBox& child) {
-  auto it = std::find(children_.begin(), children_.end(), &child);
+  auto it = findChildIn(children_, child);
   if (it != children_.end()) {
     if (owner() && !owner()->debugDoingLayout())
       replacedOffsets_[dataOf(child).index] = dataOf(child).layoutOffset;
@@ -86,9 +103,8 @@ void RenderSliverMultiBoxAdaptor::createOrObtainChild(int index) {
       RenderBox* child = kept->second;
       keepAliveBucket_.erase(kept);
       dataOf(*child).keptAlive = false;
-      auto pos = std::find_if(children_.begin(), children_.end(),
-                              [&](RenderBox* c) { return indexOf(*c) > index; });
-      children_.insert(pos, child);
+      children_.insert(std::upper_bound(children_.begin(), children_.end(), index, indexAbove),
+                       child);
       return;
     }
     manager_->createChild(index);
@@ -98,7 +114,7 @@ void RenderSliverMultiBoxAdaptor::createOrObtainChild(int index) {
 void RenderSliverMultiBoxAdaptor::destroyOrCacheChild(RenderBox& child) {
   auto& data = dataOf(child);
   if (data.keepAlive) {
-    children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());
+    if (auto it = findChildIn(children_, child); it != children_.end()) children_.erase(it);
     keepAliveBucket_[data.index] = &child;
     data.keptAlive = true;
   } else {

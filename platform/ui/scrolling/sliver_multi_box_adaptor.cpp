@@ -68,10 +68,13 @@ void SliverMultiBoxAdaptorElement::rebuildChildren() {
 
 void SliverMultiBoxAdaptorElement::visitChildren(
     const std::function<void(Element&)>& visitor) const {
-  // A copy: a visitor may change the children (deactivation).
-  auto copy = childElements_;
-  for (auto& [i, e] : copy)
-    if (e) visitor(*e);
+  // A copy, holding each child alive: a visitor may change the children (deactivation). One
+  // vector, not a copy of the map, which would allocate a node per built row on every visit.
+  std::vector<std::shared_ptr<Element>> copy;
+  copy.reserve(childElements_.size());
+  for (const auto& [i, e] : childElements_)
+    if (e) copy.push_back(e);
+  for (const auto& e : copy) visitor(*e);
 }
 
 void SliverMultiBoxAdaptorElement::forgetChild(Element& child) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct LayoutCase {
   std::function<WidgetPtr()> tree;
   std::vector<std::pair<const char*, Rect>> expected;
 };
+
+// Cases print as their names: test names then stay the same from build to build (the default
+// prints the case's bytes, pointers included).
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -81,6 +81,7 @@ class FixedParagraph final : public Paragraph {
   }
 
   void layout(double width) override;
+  bool keepsLinesAt(double width) const override;
   double width() const override {
     return std::isfinite(layoutWidth_) ? layoutWidth_ : longestLine_;
   }
@@ -434,6 +435,22 @@ void FixedParagraph::layout(double width) {
     }
   }
   height_ = top;
+}
+
+// Lines that start at the left edge, none wrapped or cut and all within the width, are the
+// lines of any width that holds them.
+bool FixedParagraph::keepsLinesAt(double width) const {
+  if (std::isnan(width) || width < 0 || exceeded_ || longestLine_ > width) return false;
+  for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
+    if (!lines_[i].hardBreak) return false;
+  switch (style_.textAlign) {
+    case TextAlign::right:
+    case TextAlign::end:
+    case TextAlign::center:
+      return false;
+    default:
+      return true;
+  }
 }
 
 template <class F>

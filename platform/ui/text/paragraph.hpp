@@ -59,6 +59,7 @@ struct PlaceholderDimensions {
   // Distance from the placeholder's top to its baseline, for baseline alignment.
   std::optional<double> baselineOffset = {};
   TextBaseline baseline = TextBaseline::alphabetic;
+  bool operator==(const PlaceholderDimensions&) const = default;
 };
 
 struct ParagraphStyle {
@@ -71,6 +72,7 @@ struct ParagraphStyle {
   double textScaleFactor = 1.0;
   // The style of empty lines and of an empty paragraph.
   TextStyle defaultStyle = {};
+  bool operator==(const ParagraphStyle&) const = default;
 };
 
 // One piece of the paragraph's content with its own style: text, or one placeholder.
@@ -79,6 +81,7 @@ struct ParagraphRun {
   TextStyle style;
   bool isPlaceholder = false;
   PlaceholderDimensions placeholder = {};
+  bool operator==(const ParagraphRun&) const = default;
 };
 
 class Paragraph {
@@ -87,6 +90,9 @@ class Paragraph {
 
   // Breaks lines for the given width (infinity: only at hard breaks).
   virtual void layout(double width) = 0;
+  // Whether a layout at `width` would give the lines of the last layout, positions included, so
+  // that a caller may keep this one for that width.
+  virtual bool keepsLinesAt(double /*width*/) const { return false; }
 
   virtual double width() const = 0;
   virtual double height() const = 0;

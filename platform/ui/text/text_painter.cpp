@@ -63,8 +63,9 @@ std::vector<ParagraphRun> TextPainter::collectRuns() {
   return runs;
 }
 
-void TextPainter::createParagraph() {
-  auto runs = collectRuns();
+void TextPainter::ensureContent() {
+  if (contentValid_) return;
+  runs_ = collectRuns();
   TextStyle rootStyle = (text_ && text_->style) ? *text_->style : TextStyle{};
   ParagraphStyle ps;
   ps.textAlign = textAlign_;
@@ -74,29 +75,52 @@ void TextPainter::createParagraph() {
   ps.textScaleFactor =
       std::isfinite(textScaleFactor_) && textScaleFactor_ > 0 ? textScaleFactor_ : 1.0;
   ps.defaultStyle = rootStyle;
-  paragraph_ = TextEngine::current().createParagraph(ps, std::move(runs));
+  paragraphStyle_ = std::move(ps);
+  contentValid_ = true;
+}
+
+void TextPainter::ensureParagraph() {
+  if (paragraph_) return;
+  ensureContent();
+  paragraph_ = TextEngine::current().layoutParagraph(paragraphStyle_, runs_,
+                                                     std::numeric_limits<double>::infinity());
   lastMin_ = lastMax_ = -1;
 }
+
+namespace {
+// Whether a line was wrapped (so the text is wider than the width it was laid out at).
+bool wrapped(const Paragraph& p) {
+  auto lines = p.computeLineMetrics();
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (!lines[i].hardBreak) return true;
+  return false;
+}
+}  // namespace
 
 void TextPainter::layout(double minWidth, double maxWidth) {
   if (std::isnan(maxWidth)) maxWidth = 0;
   if (std::isnan(minWidth)) minWidth = 0;
   if (maxWidth < minWidth) maxWidth = minWidth;
   if (paragraph_ && lastMin_ == minWidth && lastMax_ == maxWidth) return;
-  if (!paragraph_) createParagraph();
-  paragraph_->layout(maxWidth);
-  double content =
-      widthBasis_ == TextWidthBasis::longestLine
-          ? paragraph_->longestLine()
-          : (paragraph_->maxIntrinsicWidth() <= maxWidth ? paragraph_->maxIntrinsicWidth()
-                                                         : maxWidth);
-  if (widthBasis_ == TextWidthBasis::parent && paragraph_->didExceedMaxLines() &&
-      std::isfinite(maxWidth))
+  ensureContent();
+  TextEngine& engine = TextEngine::current();
+  std::shared_ptr<const Paragraph> p = engine.layoutParagraph(paragraphStyle_, runs_, maxWidth);
+  double content = 0;
+  if (widthBasis_ == TextWidthBasis::longestLine) {
+    content = p->longestLine();
+  } else if (std::isfinite(maxWidth) && (p->didExceedMaxLines() || wrapped(*p))) {
+    // Wrapped or cut text is wider than the box: it takes the whole width (and the unbounded
+    // width need not be measured).
     content = maxWidth;
+  } else {
+    content = p->maxIntrinsicWidth() <= maxWidth ? p->maxIntrinsicWidth() : maxWidth;
+  }
   double w = std::clamp(content, minWidth, maxWidth);
-  if (!std::isfinite(w)) w = paragraph_->longestLine();
-  // Lay out again at the final width so alignment is relative to the box the text gets.
-  if (w != maxWidth) paragraph_->layout(w);
+  if (!std::isfinite(w)) w = p->longestLine();
+  // Lay out again at the final width so alignment is relative to the box the text gets, unless
+  // that gives the same lines.
+  if (w != maxWidth && !p->keepsLinesAt(w)) p = engine.layoutParagraph(paragraphStyle_, runs_, w);
+  paragraph_ = std::move(p);
   width_ = w;
   lastMin_ = minWidth;
   lastMax_ = maxWidth;
@@ -105,12 +129,12 @@ void TextPainter::layout(double minWidth, double maxWidth) {
 double TextPainter::height() const { return paragraph_ ? paragraph_->height() : 0; }
 
 double TextPainter::minIntrinsicWidth() {
-  if (!paragraph_) createParagraph();
+  ensureParagraph();
   return paragraph_->minIntrinsicWidth();
 }
 
 double TextPainter::maxIntrinsicWidth() {
-  if (!paragraph_) createParagraph();
+  ensureParagraph();
   return paragraph_->maxIntrinsicWidth();
 }
 
@@ -119,8 +143,8 @@ double TextPainter::preferredLineHeight() {
   ParagraphStyle ps;
   ps.textScaleFactor = textScaleFactor_;
   ps.defaultStyle = s;
-  auto p = TextEngine::current().createParagraph(ps, {ParagraphRun{" ", s}});
-  p->layout(std::numeric_limits<double>::infinity());
+  auto p = TextEngine::current().layoutParagraph(ps, {ParagraphRun{" ", s}},
+                                                 std::numeric_limits<double>::infinity());
   return p->height();
 }
 

@@ -29,7 +29,10 @@ class TextPainter {
   TextAlign textAlign() const { return textAlign_; }
   std::optional<int> maxLines() const { return maxLines_; }
 
-  void markNeedsLayout() { paragraph_.reset(); }
+  void markNeedsLayout() {
+    paragraph_.reset();
+    contentValid_ = false;
+  }
   // Lays the text out at a width between the bounds (the narrowest that holds it, up to max).
   void layout(double minWidth = 0, double maxWidth = std::numeric_limits<double>::infinity());
 
@@ -52,7 +55,7 @@ class TextPainter {
   // The innermost text span holding the character at the position.
   const TextSpan* spanAt(TextPosition position) const;
   std::string plainText() const { return text_ ? text_->toPlainText() : std::string(); }
-  const std::shared_ptr<Paragraph>& paragraph() const { return paragraph_; }
+  const std::shared_ptr<const Paragraph>& paragraph() const { return paragraph_; }
 
   void paint(Canvas& canvas, Offset offset) const;
 
@@ -63,7 +66,10 @@ class TextPainter {
     field = std::move(value);
     markNeedsLayout();
   }
-  void createParagraph();
+  // Collects the runs and paragraph style the paragraph is made of, when they changed.
+  void ensureContent();
+  // A paragraph for the intrinsic sizes when there is none yet.
+  void ensureParagraph();
   std::vector<ParagraphRun> collectRuns();
 
   struct SpanRange {
@@ -80,7 +86,10 @@ class TextPainter {
   std::optional<std::string> ellipsis_;
   TextWidthBasis widthBasis_ = TextWidthBasis::parent;
   std::vector<PlaceholderDimensions> placeholders_;
-  std::shared_ptr<Paragraph> paragraph_;
+  std::shared_ptr<const Paragraph> paragraph_;
+  std::vector<ParagraphRun> runs_;
+  ParagraphStyle paragraphStyle_;
+  bool contentValid_ = false;
   std::vector<SpanRange> spanRanges_;
   double width_ = 0;
   double lastMin_ = -1;
