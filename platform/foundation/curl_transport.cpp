@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -33,7 +34,8 @@ struct Transfer {
   std::optional<std::string> body;
   HTTPHeaderFields requestHeaders;
   TransportOptions options;
-  std::chrono::milliseconds timeLimit{0};
+  // The time-out covers the whole chain of redirects.
+  std::chrono::steady_clock::time_point deadline;
   int redirects = 0;
   std::string data;
   HTTPHeaderFields replyHeaders;
@@ -179,7 +181,10 @@ bool configure(Transfer& t) {
     ok = ok && curl_easy_setopt(e, CURLOPT_CAINFO, t.options.caFile->c_str()) == CURLE_OK;
     curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
   }
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t.timeLimit.count()));
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      t.deadline - std::chrono::steady_clock::now());
+  const std::int64_t leftMs = std::max<std::int64_t>(1, left.count());
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(leftMs));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
@@ -437,7 +442,8 @@ URLTransport::TransferId CurlTransport::start(const URLRequest& request,
   t->body = request.httpBody();
   t->requestHeaders = request.allHTTPHeaderFields();
   t->options = options;
-  t->timeLimit = transferTimeLimit(request.timeoutInterval());
+  t->deadline =
+      std::chrono::steady_clock::now() + transferTimeLimit(request.timeoutInterval());
   t->done = std::move(done);
   t->easy = refuseHandles_ ? nullptr : curl_easy_init();
   if (!t->easy || !configure(*t)) {
