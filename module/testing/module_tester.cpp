@@ -1,5 +1,7 @@
 #include "module/testing/module_tester.hpp"
 
+#include <gtest/gtest.h>
+
 #include "module/main/app_globals.hpp"
 #include "module/main/main.hpp"
 #include "module/testing/module_fixture.hpp"
@@ -18,11 +20,23 @@ ModuleTester::ModuleTester() {
   host.listen("plugins.device_info");
   host.listen("plugins.package_info");
   host.replyValue("page.getQuillaControllerReferURI", channels::Value("host://referrer"));
+  // The plugins answer as a host with nothing to tell; a null would be a crash report.
+  host.replyValue("getDeviceInfo", channels::Value(channels::ValueMap()));
+  host.replyValue("getAll", channels::Value(channels::ValueMap()));
 }
 
 ModuleTester::~ModuleTester() {
   tester.binding().detachRootWidget();
   tester.flush();
+  // The module sends what nobody caught to the host as crash reports: one the test did not
+  // take is a failure it would otherwise never see.
+  const auto reports = host.callsTo("postException");
+  for (std::size_t i = takenCrashReports_; i < reports.size(); ++i) {
+    ADD_FAILURE() << "Crash report that the test did not take: "
+                  << reports[i].arguments["type"].asString() << ": "
+                  << reports[i].arguments["error"].asString()
+                  << " (a test that expects it takes it with takeCrashReports())";
+  }
   resetModuleState();
   resetAppGlobalsForTesting();
   runtime::Zone::setRootErrorHandler({});
@@ -33,6 +47,14 @@ void ModuleTester::start(const std::string& url, const std::vector<std::string>&
   app::main(arguments, url);
   tester.flush();
   tester.pump();
+}
+
+std::vector<channels::MethodCall> ModuleTester::takeCrashReports() {
+  auto reports = host.callsTo("postException");
+  reports.erase(reports.begin(),
+                reports.begin() + static_cast<std::ptrdiff_t>(takenCrashReports_));
+  takenCrashReports_ += reports.size();
+  return reports;
 }
 
 std::vector<std::string> ModuleTester::routes() {
