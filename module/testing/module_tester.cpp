@@ -1,5 +1,7 @@
 #include "module/testing/module_tester.hpp"
 
+#include <gtest/gtest.h>
+
 #include "module/main/app_globals.hpp"
 #include "module/main/main.hpp"
 #include "module/testing/module_fixture.hpp"
@@ -26,6 +28,15 @@ ModuleTester::ModuleTester() {
 ModuleTester::~ModuleTester() {
   tester.binding().detachRootWidget();
   tester.flush();
+  // The module sends what nobody caught to the host as crash reports: one the test did not
+  // take is a failure it would otherwise never see.
+  const auto reports = host.callsTo("postException");
+  for (std::size_t i = takenCrashReports_; i < reports.size(); ++i) {
+    ADD_FAILURE() << "Crash report that the test did not take: "
+                  << reports[i].arguments["type"].asString() << ": "
+                  << reports[i].arguments["error"].asString()
+                  << " (a test that expects it takes it with takeCrashReports())";
+  }
   resetModuleState();
   resetAppGlobalsForTesting();
   runtime::Zone::setRootErrorHandler({});
@@ -36,6 +47,14 @@ void ModuleTester::start(const std::string& url, const std::vector<std::string>&
   app::main(arguments, url);
   tester.flush();
   tester.pump();
+}
+
+std::vector<channels::MethodCall> ModuleTester::takeCrashReports() {
+  auto reports = host.callsTo("postException");
+  reports.erase(reports.begin(),
+                reports.begin() + static_cast<std::ptrdiff_t>(takenCrashReports_));
+  takenCrashReports_ += reports.size();
+  return reports;
 }
 
 std::vector<std::string> ModuleTester::routes() {

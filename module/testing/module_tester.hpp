@@ -28,10 +28,16 @@ class ModuleTester {
   std::vector<std::string> popGestureSwitches() const;
   // "event {attributes}" of every log call so far.
   std::vector<std::string> logEvents() const;
+  // The "postException" calls (crash reports) not taken before. Reports left untaken when the
+  // tester ends fail the test.
+  std::vector<channels::MethodCall> takeCrashReports();
 
   channels::MessengerLink link;
   host::TestHost host{link.hostSide()};
   ui::testing::WidgetTester tester;
+
+ private:
+  std::size_t takenCrashReports_ = 0;
 };
 
 }  // namespace app::testing

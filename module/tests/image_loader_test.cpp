@@ -68,7 +68,7 @@ TEST(ImageLoader, AMissingImageIsNotACrashReport) {
   }}));
   m.tester.pumpAndSettle();
   // The missing icon is dropped; the mistyped reply is a crash report.
-  const auto reports = m.host.callsTo("postException");
+  const auto reports = m.takeCrashReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].arguments["type"].asString(), "TypeError");
 }

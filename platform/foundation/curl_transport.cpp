@@ -2,10 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,11 +28,19 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* connectTo = nullptr;
-  std::string body;
+  // What the current hop sends: the request as made, then as each redirect changes it.
+  URL url;
+  std::string method;
+  std::optional<std::string> body;
+  HTTPHeaderFields requestHeaders;
+  TransportOptions options;
+  // The time-out covers the whole chain of redirects.
+  std::chrono::steady_clock::time_point deadline;
+  int redirects = 0;
   std::string data;
   HTTPHeaderFields replyHeaders;
   bool tooLarge = false;
-  URL url;
+  bool badReplyHeader = false;
   URLTransport::Completion done;
 
   explicit Transfer(URL u) : url(std::move(u)) {}
@@ -71,8 +82,14 @@ std::size_t onHeader(char* ptr, std::size_t size, std::size_t count, void* user)
   }
   const auto colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return n;
-  t->replyHeaders.emplace_back(std::string(trim(line.substr(0, colon))),
-                               std::string(trim(line.substr(colon + 1))));
+  const auto value = trim(line.substr(colon + 1));
+  // A CR or another control character inside a value could split or smuggle headers further
+  // on: the whole reply is refused.
+  if (!isValidHeaderValue(value)) {
+    t->badReplyHeader = true;
+    return 0;
+  }
+  t->replyHeaders.emplace_back(std::string(trim(line.substr(0, colon))), std::string(value));
   return n;
 }
 
@@ -96,12 +113,13 @@ URLError errorFor(CURLcode code, const Transfer& t) {
     case CURLE_SSL_CIPHER:
     case CURLE_USE_SSL_FAILED:
       return URLError(C::secureConnectionFailed, "the secure connection failed");
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return URLError(C::unsupportedURL, "unsupported URL");
     case CURLE_URL_MALFORMAT:
       return URLError(C::badURL, "bad URL");
     case CURLE_TOO_MANY_REDIRECTS:
       return URLError(C::httpTooManyRedirects, "too many redirects");
+    // Schemes are checked before each hop, so libcurl's "unsupported protocol" means the reply
+    // was not HTTP (it refuses HTTP/0.9).
+    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_GOT_NOTHING:
     case CURLE_WEIRD_SERVER_REPLY:
       return URLError(C::badServerResponse, "the server's reply is not HTTP");
@@ -111,6 +129,9 @@ URLError errorFor(CURLcode code, const Transfer& t) {
       return URLError(C::networkConnectionLost, "the connection was lost");
     case CURLE_WRITE_ERROR:
       if (t.tooLarge) return URLError(C::dataLengthExceedsMaximum, "the reply is too large");
+      if (t.badReplyHeader) {
+        return URLError(C::badServerResponse, "a reply header value holds control characters");
+      }
       [[fallthrough]];
     default:
       return URLError(C::unknown, curl_easy_strerror(code));
@@ -121,7 +142,132 @@ std::string hostForCurl(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
+int defaultPort(const std::string& scheme) { return scheme == "http" ? 80 : 443; }
+
+// Same scheme, host and port: where a request's own header fields may go.
+bool sameOrigin(const URL& a, const URL& b) {
+  return a.scheme() == b.scheme() && equalsIgnoringCase(a.host(), b.host()) &&
+         a.port().value_or(defaultPort(a.scheme())) == b.port().value_or(defaultPort(b.scheme()));
+}
+
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Sets up the transfer's handle for its current hop. False when libcurl refuses.
+bool configure(Transfer& t) {
+  CURL* e = t.easy;
+  curl_easy_reset(e);
+  curl_slist_free_all(t.headers);
+  t.headers = nullptr;
+  curl_slist_free_all(t.connectTo);
+  t.connectTo = nullptr;
+  t.data.clear();
+  t.replyHeaders.clear();
+  t.tooLarge = false;
+  t.badReplyHeader = false;
+
+  bool ok = curl_easy_setopt(e, CURLOPT_URL, t.url.absoluteString().c_str()) == CURLE_OK;
+  curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(static_cast<std::uintptr_t>(t.id)));
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  // Redirects are followed here, hop by hop, so that each hop's headers can be chosen.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  ok = ok && curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  if (t.options.caFile) {
+    ok = ok && curl_easy_setopt(e, CURLOPT_CAINFO, t.options.caFile->c_str()) == CURLE_OK;
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      t.deadline - std::chrono::steady_clock::now());
+  const std::int64_t leftMs = std::max<std::int64_t>(1, left.count());
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(leftMs));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+
+  if (!t.options.connectTo.empty()) {
+    for (const auto& route : t.options.connectTo) {
+      if (!isLoopbackHost(route.loopbackHost)) continue;
+      const std::string entry = hostForCurl(route.host) + ":" + std::to_string(route.port) + ":" +
+                                hostForCurl(route.loopbackHost) + ":" +
+                                std::to_string(route.loopbackPort);
+      t.connectTo = curl_slist_append(t.connectTo, entry.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_CONNECT_TO, t.connectTo);
+    // A routed request goes to the loopback server directly, never through a proxy.
+    curl_easy_setopt(e, CURLOPT_PROXY, "");
+  }
+
+  const auto& method = t.method;
+  if (method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else if (method != "GET") {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  if (t.body || method == "POST") {
+    if (!t.body) t.body.emplace();
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body->data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body->size()));
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  bool hasExpect = false;
+  for (const auto& [name, value] : t.requestHeaders) {
+    if (equalsIgnoringCase(name, "Expect")) hasExpect = true;
+    // "Name;" sends a header with an empty value; "Name:" would remove one.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    t.headers = curl_slist_append(t.headers, line.c_str());
+  }
+  // No waiting for "100 Continue" before a body.
+  if (!hasExpect) t.headers = curl_slist_append(t.headers, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+  return ok;
+}
+
+// Turns the transfer into the next hop of a redirect to `location`; an error when it may not
+// be followed.
+std::optional<URLError> redirect(Transfer& t, long status, const char* location) {
+  using C = URLError::Code;
+  if (++t.redirects > CurlTransport::kMaxRedirects) {
+    return URLError(C::httpTooManyRedirects, "too many redirects");
+  }
+  auto next = URL::URLWithString(location);
+  if (!next || next->host().empty()) return URLError(C::badServerResponse, "a bad redirect");
+  if (next->scheme() != "https") {
+    return URLError(C::unsupportedURL, "redirects are followed to https only");
+  }
+  // As browsers do: a 303 asks for a GET, and a POST answered by 301 or 302 becomes a GET.
+  const bool toGet = (status == 303 && t.method != "HEAD") ||
+                     ((status == 301 || status == 302) && t.method == "POST");
+  if (toGet) {
+    t.method = "GET";
+    t.body.reset();
+    std::erase_if(t.requestHeaders, [](const auto& h) {
+      return equalsIgnoringCase(h.first, "Content-Type") ||
+             equalsIgnoringCase(h.first, "Content-Length");
+    });
+  }
+  // The request's own fields (credentials, signatures, cookies among them) are for the
+  // server they were made for: another scheme, host or port gets none of them.
+  if (!sameOrigin(t.url, *next)) t.requestHeaders.clear();
+  t.url = std::move(*next);
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::chrono::milliseconds transferTimeLimit(double timeoutInterval) {
+  constexpr double kMaxMs = 24.0 * 3600.0 * 1000.0;
+  // Not "> 0" covers NaN too.
+  const double seconds = timeoutInterval > 0 ? timeoutInterval : URLRequest::kDefaultTimeoutInterval;
+  const double ms = std::min(std::ceil(seconds * 1000.0), kMaxMs);
+  return std::chrono::milliseconds(static_cast<std::int64_t>(ms));
+}
 
 struct CurlTransport::Impl {
   std::mutex mutex;
@@ -185,11 +331,21 @@ struct CurlTransport::Impl {
         if (code == CURLE_OK) {
           long status = 0;
           curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-          char* effective = nullptr;
-          curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
-          auto url = effective ? URL::URLWithString(effective) : std::nullopt;
-          result.response = URLResponse(url.value_or(t->url), static_cast<int>(status),
-                                        std::move(t->replyHeaders));
+          char* location = nullptr;
+          if (isRedirect(status)) curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
+          if (location) {
+            if (auto refused = redirect(*t, status, location)) {
+              finish(std::move(t), {std::nullopt, {}, std::move(refused)});
+            } else if (!configure(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+              finish(std::move(t),
+                     {std::nullopt, {}, URLError(URLError::Code::unknown, "cannot redirect")});
+            } else {
+              active.emplace(id, std::move(t));
+            }
+            continue;
+          }
+          result.response =
+              URLResponse(t->url, static_cast<int>(status), std::move(t->replyHeaders));
           result.data = std::move(t->data);
         } else {
           result.error = errorFor(code, *t);
@@ -207,7 +363,7 @@ std::shared_ptr<CurlTransport> CurlTransport::shared() {
   // TLS library's own clean-up (registered earlier, so it runs later).
   static const struct StopAtExit {
     CurlTransport* t;
-    ~StopAtExit() { t->shutdown(); }
+    ~StopAtExit() { t->shutdown(false); }
   } stop{transport.get()};
   return transport;
 }
@@ -219,11 +375,11 @@ CurlTransport::CurlTransport() : impl_(std::make_unique<Impl>()) {
 }
 
 CurlTransport::~CurlTransport() {
-  shutdown();
+  shutdown(true);
   curl_multi_cleanup(impl_->multi);
 }
 
-void CurlTransport::shutdown() {
+void CurlTransport::shutdown(bool completeOpenTransfers) {
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->stopping) return;
@@ -231,103 +387,68 @@ void CurlTransport::shutdown() {
   }
   curl_multi_wakeup(impl_->multi);
   if (impl_->thread.joinable()) impl_->thread.join();
-  // Transfers still open when the process ends are dropped without a word.
-  for (auto& [id, t] : impl_->active) curl_multi_remove_handle(impl_->multi, t->easy);
+  std::vector<std::unique_ptr<Transfer>> open;
+  for (auto& [id, t] : impl_->active) {
+    curl_multi_remove_handle(impl_->multi, t->easy);
+    open.push_back(std::move(t));
+  }
   impl_->active.clear();
-  std::lock_guard lock(impl_->mutex);
-  impl_->incoming.clear();
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (auto& t : impl_->incoming) open.push_back(std::move(t));
+    impl_->incoming.clear();
+  }
+  // At process exit the queues a completion would post to may be gone already.
+  if (!completeOpenTransfers) return;
+  for (auto& t : open) {
+    impl_->finish(std::move(t),
+                  {std::nullopt, {}, URLError(URLError::Code::cancelled, "cancelled")});
+  }
 }
 
 URLTransport::TransferId CurlTransport::start(const URLRequest& request,
                                               const TransportOptions& options, Completion done) {
   const TransferId id = impl_->nextId++;
-  auto fail = [&](URLError::Code code, const char* message) {
-    // Completion never runs inside start().
-    DispatchQueue::global().async([done = std::move(done), code, message]() mutable {
-      done({std::nullopt, {}, URLError(code, message)});
+  // Every failure below answers through `done`, wherever it is held by then; never inside
+  // start().
+  auto fail = [id](Completion completion, URLError::Code code, const char* message) {
+    DispatchQueue::global().async([completion = std::move(completion), code, message] {
+      if (completion) completion({std::nullopt, {}, URLError(code, message)});
     });
     return id;
   };
 
   const auto scheme = request.url().scheme();
   if (scheme != "https" && scheme != "http") {
-    return fail(URLError::Code::unsupportedURL, "only http and https URLs can be loaded");
+    return fail(std::move(done), URLError::Code::unsupportedURL,
+                "only http and https URLs can be loaded");
   }
-  if (request.url().host().empty()) return fail(URLError::Code::badURL, "the URL has no host");
+  if (request.url().host().empty()) {
+    return fail(std::move(done), URLError::Code::badURL, "the URL has no host");
+  }
   for (const auto& [name, value] : request.allHTTPHeaderFields()) {
     if (!isValidHeaderName(name) || !isValidHeaderValue(value)) {
-      return fail(URLError::Code::badRequestHeader, "a header field is not valid");
+      return fail(std::move(done), URLError::Code::badRequestHeader, "a header field is not valid");
     }
   }
   const auto& method = request.httpMethod();
-  if (!isValidHeaderName(method)) return fail(URLError::Code::badURL, "the method is not valid");
+  if (!isValidHeaderName(method)) {
+    return fail(std::move(done), URLError::Code::badURL, "the method is not valid");
+  }
 
   auto t = std::make_unique<Transfer>(request.url());
   t->id = id;
+  t->method = method;
+  t->body = request.httpBody();
+  t->requestHeaders = request.allHTTPHeaderFields();
+  t->options = options;
+  t->deadline =
+      std::chrono::steady_clock::now() + transferTimeLimit(request.timeoutInterval());
   t->done = std::move(done);
-  t->easy = curl_easy_init();
-  if (!t->easy) return fail(URLError::Code::unknown, "cannot make a transfer");
-  CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, request.url().absoluteString().c_str());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(static_cast<std::uintptr_t>(id)));
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  if (options.caFile) {
-    curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile->c_str());
-    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+  t->easy = refuseHandles_ ? nullptr : curl_easy_init();
+  if (!t->easy || !configure(*t)) {
+    return fail(std::move(t->done), URLError::Code::unknown, "cannot make a transfer");
   }
-  const double timeout = request.timeoutInterval();
-  if (std::isfinite(timeout) && timeout > 0) {
-    const double ms = std::min(timeout * 1000.0, 24.0 * 3600.0 * 1000.0);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(ms)));
-  }
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-
-  if (!options.connectTo.empty()) {
-    for (const auto& route : options.connectTo) {
-      if (!isLoopbackHost(route.loopbackHost)) continue;
-      const std::string entry = hostForCurl(route.host) + ":" + std::to_string(route.port) + ":" +
-                                hostForCurl(route.loopbackHost) + ":" +
-                                std::to_string(route.loopbackPort);
-      t->connectTo = curl_slist_append(t->connectTo, entry.c_str());
-    }
-    curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connectTo);
-    // A routed request goes to the loopback server directly, never through a proxy.
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-  }
-
-  if (method == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-  } else if (method != "GET") {
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
-  }
-  if (request.httpBody() || method == "POST") {
-    t->body = request.httpBody().value_or("");
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
-  }
-  bool hasExpect = false;
-  for (const auto& [name, value] : request.allHTTPHeaderFields()) {
-    if (equalsIgnoringCase(name, "Expect")) hasExpect = true;
-    // "Name;" sends a header with an empty value; "Name:" would remove one.
-    const std::string line = value.empty() ? name + ";" : name + ": " + value;
-    t->headers = curl_slist_append(t->headers, line.c_str());
-  }
-  // No waiting for "100 Continue" before a body.
-  if (!hasExpect) t->headers = curl_slist_append(t->headers, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
   {
     std::lock_guard lock(impl_->mutex);
@@ -335,10 +456,7 @@ URLTransport::TransferId CurlTransport::start(const URLRequest& request,
       impl_->incoming.push_back(std::move(t));
     }
   }
-  if (t) {
-    done = std::move(t->done);
-    return fail(URLError::Code::cancelled, "the transport has stopped");
-  }
+  if (t) return fail(std::move(t->done), URLError::Code::cancelled, "the transport has stopped");
   curl_multi_wakeup(impl_->multi);
   return id;
 }

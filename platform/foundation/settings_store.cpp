@@ -7,9 +7,12 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/property_list_serialization.hpp"
 #include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/text.hpp"
 
 namespace foundation {
 namespace {
@@ -83,7 +86,11 @@ std::optional<PropertyValue> readRow(sqlite3_stmt* stmt, int kindColumn, int val
       if (type != SQLITE_TEXT) return std::nullopt;
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, valueColumn));
       const int n = sqlite3_column_bytes(stmt, valueColumn);
-      return PropertyValue(std::string(p ? p : "", p ? static_cast<std::size_t>(n) : 0));
+      std::string text(p ? p : "", p ? static_cast<std::size_t>(n) : 0);
+      // SQLite hands back whatever bytes another program stored; text that is not UTF-8 goes
+      // no further.
+      if (!runtime::isValidUtf8(text)) return std::nullopt;
+      return PropertyValue(std::move(text));
     }
     case kInteger:
       if (type != SQLITE_INTEGER) return std::nullopt;
@@ -115,6 +122,22 @@ std::optional<PropertyValue> readRow(sqlite3_stmt* stmt, int kindColumn, int val
   }
 }
 
+// Whether `entries` is the table this store writes: exactly key (the primary key), kind and
+// value. Another program's table of that name would take no write of ours.
+bool hasSettingsSchema(sqlite3* db) {
+  Statement st(db, "SELECT name, pk FROM pragma_table_info('entries') ORDER BY cid");
+  if (!st.ok()) return false;
+  std::vector<std::pair<std::string, int>> columns;
+  int rc = SQLITE_OK;
+  while ((rc = stepRetrying(st.get())) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    columns.emplace_back(name ? name : "", sqlite3_column_int(st.get(), 1));
+  }
+  if (rc != SQLITE_DONE) return false;
+  const std::vector<std::pair<std::string, int>> expected{{"key", 1}, {"kind", 0}, {"value", 0}};
+  return columns == expected;
+}
+
 }  // namespace
 
 std::shared_ptr<SettingsStore> SettingsStore::prepare(sqlite3* db) {
@@ -126,13 +149,25 @@ std::shared_ptr<SettingsStore> SettingsStore::prepare(sqlite3* db) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   auto pause = std::chrono::milliseconds(2);
+  // A file we may only read is read as it stands: its mode and table are not ours to change,
+  // and every write to it is reported as failed.
+  const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
   for (;;) {
     const bool ok =
-        exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=NORMAL") &&
-        exec(db,
-             "CREATE TABLE IF NOT EXISTS entries ("
-             "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
-    if (ok) return std::shared_ptr<SettingsStore>(new SettingsStore(db));
+        readOnly ? exec(db, "SELECT count(*) FROM sqlite_schema")
+                 : exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=NORMAL") &&
+                       exec(db,
+                            "CREATE TABLE IF NOT EXISTS entries ("
+                            "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+                            "WITHOUT ROWID");
+    if (ok) {
+      if (!hasSettingsSchema(db)) {
+        runtime::debugPrint("settings: the file is not a settings database");
+        sqlite3_close_v2(db);
+        return nullptr;
+      }
+      return std::shared_ptr<SettingsStore>(new SettingsStore(db));
+    }
     if (!isBusy(sqlite3_errcode(db)) || std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
@@ -202,8 +237,10 @@ PropertyValue::Dictionary SettingsStore::readAll() {
   for (int rc = stepRetrying(st.get()); rc == SQLITE_ROW; rc = sqlite3_step(st.get())) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
     const int n = sqlite3_column_bytes(st.get(), 0);
+    if (!k) continue;
+    std::string key(k, static_cast<std::size_t>(n));
     auto value = readRow(st.get(), 1, 2);
-    if (k && value) out.insert_or_assign(std::string(k, static_cast<std::size_t>(n)), *value);
+    if (value && runtime::isValidUtf8(key)) out.insert_or_assign(std::move(key), *value);
   }
   return out;
 }
@@ -213,7 +250,10 @@ bool SettingsStore::write(std::string_view key, const PropertyValue& value) {
   Statement st(db_,
                "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3) "
                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-  if (!st.ok() || !st.bindText(1, key)) return false;
+  if (!st.ok() || !st.bindText(1, key)) {
+    runtime::debugPrint(std::string("settings: write failed: ") + sqlite3_errmsg(db_));
+    return false;
+  }
   sqlite3_stmt* s = st.get();
   int kind = 0;
   int rc = SQLITE_OK;
@@ -263,8 +303,11 @@ bool SettingsStore::write(std::string_view key, const PropertyValue& value) {
 bool SettingsStore::remove(std::string_view key) {
   std::lock_guard lock(mutex_);
   Statement st(db_, "DELETE FROM entries WHERE key = ?1");
-  if (!st.ok() || !st.bindText(1, key)) return false;
-  return stepRetrying(st.get()) == SQLITE_DONE;
+  if (!st.ok() || !st.bindText(1, key) || stepRetrying(st.get()) != SQLITE_DONE) {
+    runtime::debugPrint(std::string("settings: remove failed: ") + sqlite3_errmsg(db_));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace foundation

@@ -17,7 +17,8 @@ namespace foundation {
 // several connections and processes (WAL, a busy time-out); every read goes to the file.
 class SettingsStore {
  public:
-  // None when the file cannot be opened or is not a settings database.
+  // None when the file cannot be opened or is not a settings database (another program's
+  // `entries` table included). A file that may only be read opens for reading.
   static std::shared_ptr<SettingsStore> open(const std::filesystem::path& file);
   // A store that lives in memory for the life of the process, one per name.
   static std::shared_ptr<SettingsStore> inMemory(const std::string& name);
@@ -26,9 +27,11 @@ class SettingsStore {
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // None when absent, or when the stored bytes no longer read as a value.
+  // None when absent, or when the stored bytes no longer read as a value (text that is not
+  // UTF-8 among them).
   std::optional<PropertyValue> read(std::string_view key);
   PropertyValue::Dictionary readAll();
+  // Both answer false, and say why in the debug output, when the file did not change.
   bool write(std::string_view key, const PropertyValue& value);
   bool remove(std::string_view key);
 

@@ -161,7 +161,7 @@ bool UserDefaults::setObject(const PropertyValue& value, std::string_view key) {
   return store_->write(key, value);
 }
 
-void UserDefaults::removeObjectForKey(std::string_view key) { store_->remove(key); }
+bool UserDefaults::removeObjectForKey(std::string_view key) { return store_->remove(key); }
 
 void UserDefaults::registerDefaults(const PropertyValue::Dictionary& defaults) {
   std::lock_guard lock(registrationMutex_);

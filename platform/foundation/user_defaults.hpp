@@ -55,7 +55,8 @@ class UserDefaults {
   bool setInteger(std::int64_t value, std::string_view key) { return setObject(value, key); }
   bool setDouble(double value, std::string_view key) { return setObject(value, key); }
   bool setBool(bool value, std::string_view key) { return setObject(value, key); }
-  void removeObjectForKey(std::string_view key);
+  // False when the value could not be removed (it is then still stored).
+  bool removeObjectForKey(std::string_view key);
 
   // Values are written when set; kept for callers that ask for a write at once.
   bool synchronize() { return true; }

@@ -18,12 +18,15 @@ void runTask(const EventLoop::Task& task) {
 }
 }  // namespace
 
-EventLoop::EventLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
+EventLoop::EventLoop(std::shared_ptr<Clock> clock)
+    : clock_(std::move(clock)), self_(this, [](EventLoop*) {}) {
   if (!clock_) throw ArgumentError("an event loop needs a clock");
 }
 
 EventLoop::~EventLoop() {
   if (tCurrentLoop == this) tCurrentLoop = nullptr;
+  // First, so that timers cancelled by the tasks destroyed below no longer reach this loop.
+  self_.reset();
   // Tasks may own suspended coroutines whose destruction schedules nothing further here.
   std::deque<Task> micro = std::move(microtasks_);
   std::map<TimerKey, TimerEntry> timers = std::move(timers_);
@@ -197,7 +200,7 @@ void EventLoop::stop() {
 // ---------------------------------------------------------------------------------------------
 
 struct Timer::State {
-  EventLoop* loop = nullptr;
+  std::weak_ptr<EventLoop> loop;
   EventLoop::TimerId id = 0;
   bool periodic = false;
   bool cancelled = false;
@@ -211,10 +214,11 @@ struct Timer::State {
 
 Timer Timer::run(Duration delay, std::function<void()> callback) {
   auto state = std::make_shared<State>();
-  state->loop = &EventLoop::current();
+  EventLoop& loop = EventLoop::current();
+  state->loop = loop.weakRef();
   state->zone = Zone::current();
   state->oneShot = std::move(callback);
-  state->id = state->loop->addTimer(delay, [state] {
+  state->id = loop.addTimer(delay, [state] {
     state->fired = true;
     auto cb = std::move(state->oneShot);
     state->oneShot = nullptr;
@@ -224,7 +228,9 @@ Timer Timer::run(Duration delay, std::function<void()> callback) {
 }
 
 void Timer::schedulePeriodic(const std::shared_ptr<State>& state) {
-  state->id = state->loop->addTimer(state->period, [state] {
+  auto loop = state->loop.lock();
+  if (!loop) return;
+  state->id = loop->addTimer(state->period, [state] {
     if (state->cancelled) return;
     ++state->ticks;
     // Reschedule first so that a callback that cancels the timer cancels the next firing.
@@ -236,7 +242,7 @@ void Timer::schedulePeriodic(const std::shared_ptr<State>& state) {
 
 Timer Timer::periodic(Duration period, std::function<void(Timer&)> callback) {
   auto state = std::make_shared<State>();
-  state->loop = &EventLoop::current();
+  state->loop = EventLoop::current().weakRef();
   state->zone = Zone::current();
   state->periodic = true;
   state->period = period.count() < 0 ? Duration(0) : period;
@@ -248,16 +254,17 @@ Timer Timer::periodic(Duration period, std::function<void(Timer&)> callback) {
 void Timer::cancel() {
   if (!state_ || state_->cancelled) return;
   state_->cancelled = true;
-  auto* loop = state_->loop;
   const auto id = state_->id;
   state_->oneShot = nullptr;
   // The loop's task holds the state: cancelling may drop the last reference to it.
   auto keep = state_;
-  loop->cancelTimer(id);
+  if (auto loop = state_->loop.lock()) loop->cancelTimer(id);
 }
 
 bool Timer::isActive() const {
   if (!state_ || state_->cancelled) return false;
+  // A timer whose loop has gone will never fire.
+  if (state_->loop.expired()) return false;
   if (state_->periodic) return true;
   return !state_->fired;
 }

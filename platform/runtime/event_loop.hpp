@@ -43,6 +43,10 @@ class EventLoop {
     EventLoop* previous_;
   };
 
+  // Refers to this loop without keeping it: expires when the loop is destroyed, so a handle
+  // (a timer) can outlive the loop it was scheduled on.
+  std::weak_ptr<EventLoop> weakRef() const { return self_; }
+
   Clock& clock() const { return *clock_; }
   Instant now() const { return clock_->now(); }
 
@@ -83,6 +87,8 @@ class EventLoop {
   bool fireNextDueTimer();
 
   std::shared_ptr<Clock> clock_;
+  // Owns nothing: only there so that weakRef() expires with the loop.
+  std::shared_ptr<EventLoop> self_;
   std::deque<Task> microtasks_;
   std::map<TimerKey, TimerEntry> timers_;
   std::map<TimerId, TimerKey> timerIndex_;
@@ -96,7 +102,8 @@ class EventLoop {
 };
 
 // A timer shaped like the platform runtime's: it runs its callback in the zone that created it.
-// Dropping the handle does not cancel the timer.
+// Dropping the handle does not cancel the timer. A handle may outlive its loop: it then is
+// inactive, and cancelling it does nothing.
 class Timer {
  public:
   Timer() = default;

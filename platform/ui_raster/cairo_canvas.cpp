@@ -340,10 +340,14 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
   return s;
 }
 
+// What restore() needs: for a layer, only how it is composited back (never a whole Paint, whose
+// shader a plain save would carry around for nothing).
 struct SaveEntry {
   bool layer = false;
-  Paint paint;
   bool degenerate = false;
+  Color color{0xFF000000};
+  BlendMode blendMode = BlendMode::srcOver;
+  std::optional<ColorFilter> colorFilter;
 };
 
 struct CachedImage {
@@ -543,23 +547,23 @@ struct CairoCanvas::Impl {
 
   void restore() {
     if (stack.empty()) return;
-    SaveEntry e = stack.back();
+    const SaveEntry e = stack.back();
     stack.pop_back();
     if (e.layer) {
       cairo_pop_group_to_source(cr);
       if (!e.degenerate) {
-        if (e.paint.colorFilter) {
+        if (e.colorFilter) {
           PatternPtr layer(cairo_pattern_reference(cairo_get_source(cr)));
           cairo_push_group(cr);
           cairo_set_source(cr, layer.get());
           cairo_paint(cr);
-          setSourceColor(cr, e.paint.colorFilter->color);
-          cairo_set_operator(cr, toCairoOperator(e.paint.colorFilter->mode));
+          setSourceColor(cr, e.colorFilter->color);
+          cairo_set_operator(cr, toCairoOperator(e.colorFilter->mode));
           cairo_paint(cr);
           cairo_pop_group_to_source(cr);
         }
-        cairo_set_operator(cr, toCairoOperator(e.paint.blendMode));
-        cairo_paint_with_alpha(cr, e.paint.color.opacity());
+        cairo_set_operator(cr, toCairoOperator(e.blendMode));
+        cairo_paint_with_alpha(cr, e.color.opacity());
       }
     }
     cairo_restore(cr);
@@ -576,7 +580,9 @@ cairo_t* CairoCanvas::context() const { return impl_->cr; }
 
 void CairoCanvas::save() {
   cairo_save(impl_->cr);
-  impl_->stack.push_back({false, {}, impl_->degenerate});
+  SaveEntry entry;
+  entry.degenerate = impl_->degenerate;
+  impl_->stack.push_back(entry);
 }
 
 void CairoCanvas::saveLayer(const std::optional<Rect>& bounds, const Paint& paint) {
@@ -588,7 +594,13 @@ void CairoCanvas::saveLayer(const std::optional<Rect>& bounds, const Paint& pain
     cairo_clip(cr);
   }
   cairo_push_group(cr);
-  impl_->stack.push_back({true, paint, impl_->degenerate});
+  SaveEntry entry;
+  entry.layer = true;
+  entry.degenerate = impl_->degenerate;
+  entry.color = paint.color;
+  entry.blendMode = paint.blendMode;
+  entry.colorFilter = paint.colorFilter;
+  impl_->stack.push_back(entry);
 }
 
 void CairoCanvas::restore() { impl_->restore(); }

@@ -44,6 +44,7 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Han
     impl->changed.notify_all();
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType.c_str());
+    for (const auto& [k, v] : reply.headers) res.set_header(k, v);
   };
   auto& s = *impl_->server;
   // One request per connection, so stopping never waits for an idle keep-alive connection.

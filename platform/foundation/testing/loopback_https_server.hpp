@@ -34,6 +34,8 @@ class LoopbackHttpsServer {
     int status = 200;
     std::string body = "{}";
     std::string contentType = "application/json";
+    // More reply header fields ("Location" for a redirect).
+    HTTPHeaderFields headers = {};
   };
 
   using Handler = std::function<Reply(const Received&)>;

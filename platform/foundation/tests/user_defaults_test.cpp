@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/tests/test_support.hpp"
+#include "platform/runtime/debug_print.hpp"
 
 namespace foundation {
 namespace {
@@ -33,6 +35,15 @@ class UserDefaultsTest : public ::testing::Test {
     FileManager::defaultManager().setAppGroupContainersRoot(std::nullopt);
     FileManager::defaultManager().setHomeDirectory(std::nullopt);
     UserDefaults::resetStandardUserDefaults();
+  }
+  // Runs SQL on the suite's file through a connection of its own.
+  int execute(const char* sql) const {
+    std::filesystem::create_directories(suiteFile().parent_path());
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(suiteFile().c_str(), &db);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
   }
   std::filesystem::path suiteFile() const {
     return root_.path() / kGroup / "Library" / "Preferences" / (std::string(kGroup) + ".sqlite");
@@ -152,6 +163,82 @@ TEST_F(UserDefaultsTest, SuitesThatCannotBeOpenedAnswerNone) {
   std::filesystem::create_directories(suiteFile().parent_path());
   std::ofstream(suiteFile()) << "this is not a database, just some text that fills the header";
   EXPECT_EQ(UserDefaults::initWithSuiteName(kGroup), nullptr);
+
+  // Another program's database with a table of the same name: every write would fail.
+  std::filesystem::remove(suiteFile());
+  ASSERT_EQ(execute("CREATE TABLE entries (id INTEGER PRIMARY KEY, payload TEXT)"), SQLITE_OK);
+  EXPECT_EQ(UserDefaults::initWithSuiteName(kGroup), nullptr);
+  std::filesystem::remove(suiteFile());
+  ASSERT_EQ(execute("CREATE TABLE entries (key TEXT PRIMARY KEY, kind INTEGER, value, extra)"),
+            SQLITE_OK);
+  EXPECT_EQ(UserDefaults::initWithSuiteName(kGroup), nullptr);
+}
+
+TEST_F(UserDefaultsTest, AFailedRemoveIsReportedAndKeepsTheValue) {
+  auto suite = UserDefaults::initWithSuiteName(kGroup);
+  ASSERT_TRUE(suite);
+  ASSERT_TRUE(suite->setObject("kept", "key"));
+  ASSERT_EQ(execute("CREATE TRIGGER keep BEFORE DELETE ON entries "
+                    "BEGIN SELECT RAISE(ABORT, 'kept by a trigger'); END"),
+            SQLITE_OK);
+  std::vector<std::string> printed;
+  auto previous =
+      runtime::setDebugPrintSink([&](std::string_view line) { printed.emplace_back(line); });
+  const bool removed = suite->removeObjectForKey("key");
+  runtime::setDebugPrintSink(std::move(previous));
+  EXPECT_FALSE(removed);
+  EXPECT_EQ(suite->stringForKey("key"), "kept");
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_NE(printed[0].find("remove failed"), std::string::npos) << printed[0];
+  ASSERT_EQ(execute("DROP TRIGGER keep"), SQLITE_OK);
+  EXPECT_TRUE(suite->removeObjectForKey("key"));
+}
+
+TEST_F(UserDefaultsTest, AReadOnlySuiteFileCanStillBeRead) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    const char* journal;
+  } cases[] = {
+      {"rollback journal", "PRAGMA journal_mode=DELETE"},
+      {"write-ahead log", "PRAGMA journal_mode=WAL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(suiteFile());
+    {
+      auto suite = UserDefaults::initWithSuiteName(kGroup);
+      ASSERT_TRUE(suite);
+      ASSERT_TRUE(suite->setObject("stored", "key"));
+    }
+    ASSERT_EQ(execute(c.journal), SQLITE_OK);
+    // Folders anyone may enter, the suite's own one writable (a write-ahead log needs its
+    // index file there); a file nobody may write.
+    for (auto p = suiteFile().parent_path(); p != root_.path().parent_path();
+         p = p.parent_path()) {
+      fs::permissions(p, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                             fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::permissions(suiteFile().parent_path(), fs::perms::all);
+    fs::permissions(suiteFile(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Permissions do not bind the superuser: read as an ordinary user instead.
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+      auto suite = UserDefaults::initWithSuiteName(kGroup);
+      if (!suite) ::_exit(11);
+      if (suite->stringForKey("key") != "stored") ::_exit(12);
+      if (suite->setObject("changed", "key") || suite->removeObjectForKey("key")) ::_exit(13);
+      ::_exit(suite->stringForKey("key") == "stored" ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: not opened, 12: not read, 13: a write passed";
+    fs::permissions(suiteFile(), fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 TEST_F(UserDefaultsTest, AValueThatNoLongerReadsIsAbsentNotACrash) {
@@ -170,6 +257,15 @@ TEST_F(UserDefaultsTest, AValueThatNoLongerReadsIsAbsentNotACrash) {
   sqlite3_close(db);
   EXPECT_EQ(suite->objectForKey("list"), std::nullopt);
   EXPECT_EQ(suite->objectForKey("text"), std::nullopt);
+
+  // Text that is not UTF-8, as a value and as a key, is never handed on.
+  ASSERT_EQ(execute("INSERT INTO entries VALUES ('bad', 1, CAST(x'61ff62' AS TEXT));"
+                    "INSERT INTO entries VALUES (CAST(x'c0af' AS TEXT), 1, 'value');"
+                    "INSERT INTO entries VALUES ('good', 1, 'ok');"),
+            SQLITE_OK);
+  EXPECT_EQ(suite->objectForKey("bad"), std::nullopt);
+  EXPECT_EQ(suite->dictionaryRepresentation(),
+            (PropertyValue::Dictionary{{"good", PropertyValue("ok")}}));
 }
 
 TEST_F(UserDefaultsTest, TwoConnectionsWritingAtOnceLoseNothing) {

@@ -1,5 +1,7 @@
 #include "platform/runtime/testing/fake_loop.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -22,15 +24,37 @@ FakeLoop::FakeLoop(Instant start)
       loop_(std::make_unique<EventLoop>(clock_)),
       scope_(std::make_unique<EventLoop::Scope>(*loop_)) {
   previousHandler_ = Zone::setRootErrorHandler(
-      [this](std::exception_ptr e) { uncaught_.push_back(errorText(e)); });
+      [this](std::exception_ptr e) { uncaught_.push_back(std::move(e)); });
 }
 
 FakeLoop::~FakeLoop() {
   Zone::setRootErrorHandler(std::move(previousHandler_));
   loop_.reset();
   scope_.reset();
+  for (const auto& e : uncaught_) {
+    ADD_FAILURE() << "Uncaught error that the test did not take: " << errorText(e)
+                  << " (a test that expects it takes it with takeUncaughtErrors())";
+  }
 }
 
-std::vector<std::string> FakeLoop::takeUncaughtErrors() { return std::exchange(uncaught_, {}); }
+std::vector<std::string> FakeLoop::uncaughtErrors() const {
+  std::vector<std::string> texts;
+  texts.reserve(uncaught_.size());
+  for (const auto& e : uncaught_) texts.push_back(errorText(e));
+  return texts;
+}
+
+std::vector<std::string> FakeLoop::takeUncaughtErrors() {
+  auto texts = uncaughtErrors();
+  uncaught_.clear();
+  return texts;
+}
+
+std::exception_ptr FakeLoop::takeUncaughtError() {
+  if (uncaught_.empty()) return nullptr;
+  auto e = std::move(uncaught_.front());
+  uncaught_.erase(uncaught_.begin());
+  return e;
+}
 
 }  // namespace runtime::testing

@@ -12,7 +12,9 @@
 namespace runtime::testing {
 
 // A fake-clock event loop made current for its lifetime. Uncaught errors of the root zone are
-// collected instead of printed; debug output is silenced unless NIMBO_VERBOSE is set.
+// collected instead of printed; any still untaken when the loop ends fail the running test, so
+// a failure left unawaited cannot pass unseen (a test that expects one takes it). Debug output
+// is silenced unless NIMBO_VERBOSE is set.
 class FakeLoop {
  public:
   explicit FakeLoop(Instant start = FakeClock::kDefaultStart);
@@ -28,15 +30,17 @@ class FakeLoop {
   void flush() { loop_->runUntilIdle(); }
   void advance(Duration d) { loop_->advance(d); }
   // Texts of the errors that reached the root zone, oldest first; take() clears them.
-  const std::vector<std::string>& uncaughtErrors() const { return uncaught_; }
+  std::vector<std::string> uncaughtErrors() const;
   std::vector<std::string> takeUncaughtErrors();
+  // The oldest error not yet taken (null when none); takes only that one.
+  std::exception_ptr takeUncaughtError();
 
  private:
   std::shared_ptr<FakeClock> clock_;
   std::unique_ptr<EventLoop> loop_;
   std::unique_ptr<EventLoop::Scope> scope_;
   Zone::ErrorHandler previousHandler_;
-  std::vector<std::string> uncaught_;
+  std::vector<std::exception_ptr> uncaught_;
 };
 
 }  // namespace runtime::testing

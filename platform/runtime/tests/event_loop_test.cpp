@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
+#include "platform/runtime/future.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/zone.hpp"
 
@@ -71,6 +73,33 @@ TEST(EventLoop, CancelledAndPeriodicTimers) {
   EXPECT_EQ(fake.loop().pendingTimerCount(), 0u);
 }
 
+TEST(EventLoop, TimerHandlesOutliveTheirLoop) {
+  Timer oneShot;
+  Timer periodic;
+  {
+    EventLoop loop(std::make_shared<FakeClock>());
+    EventLoop::Scope scope(loop);
+    oneShot = Timer::run(milliseconds(5), [] {});
+    periodic = Timer::periodic(milliseconds(5), [](Timer&) {});
+    EXPECT_TRUE(oneShot.isActive());
+  }
+  // The loop and its tasks are gone: the handles read nothing freed.
+  EXPECT_FALSE(oneShot.isActive());
+  EXPECT_FALSE(periodic.isActive());
+  oneShot.cancel();
+  periodic.cancel();
+
+  // A timer cancelled while its loop tears down (its owner dies with a pending task).
+  {
+    EventLoop loop(std::make_shared<FakeClock>());
+    EventLoop::Scope scope(loop);
+    auto held = std::make_shared<Timer>(Timer::run(seconds(1), [] {}));
+    Timer::run(seconds(2), [cancelOnDrop = std::shared_ptr<void>(nullptr, [held](void*) {
+                              held->cancel();
+                            })] {});
+  }
+}
+
 TEST(EventLoop, TimerCallbacksRunInTheirZoneAndErrorsGoToItsHandler) {
   FakeLoop fake;
   std::vector<std::string> caught;
@@ -79,6 +108,33 @@ TEST(EventLoop, TimerCallbacksRunInTheirZoneAndErrorsGoToItsHandler) {
   fake.advance(milliseconds(1));
   EXPECT_EQ(caught, (std::vector<std::string>{"Bad state: boom"}));
   EXPECT_TRUE(fake.uncaughtErrors().empty());
+}
+
+TEST(FakeLoop, AnErrorNobodyTookFailsTheTestThatLeftIt) {
+  // A failed future nobody awaits, and a throw in a timer outside any guarded zone.
+  EXPECT_NONFATAL_FAILURE(
+      {
+        FakeLoop fake;
+        auto unawaited = Future<int>::error(StateError("left behind"));
+        fake.flush();
+      },
+      "Bad state: left behind");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        FakeLoop fake;
+        Timer::run(milliseconds(1), [] { throw FormatException("bad timer"); });
+        fake.advance(milliseconds(1));
+      },
+      "bad timer");
+
+  // Taken errors, one at a time or all at once, fail nothing.
+  FakeLoop fake;
+  auto first = Future<int>::error(StateError("one"));
+  auto second = Future<int>::error(StateError("two"));
+  fake.flush();
+  EXPECT_EQ(errorText(fake.takeUncaughtError()), "Bad state: one");
+  EXPECT_EQ(fake.takeUncaughtErrors(), (std::vector<std::string>{"Bad state: two"}));
+  EXPECT_EQ(fake.takeUncaughtError(), nullptr);
 }
 
 TEST(EventLoop, PostedTasksFromOtherThreadsRun) {

@@ -59,6 +59,8 @@ void resetImageCache() {
   cache.setMaximumSize(ImageCache::kDefaultMaximumSize);
   cache.setMaximumSizeBytes(ImageCache::kDefaultMaximumSizeBytes);
 }
+// The library named for errors that reached the root zone.
+constexpr std::string_view kRootZone = "root zone";
 }  // namespace
 
 WidgetTester::WidgetTester() {
@@ -70,6 +72,9 @@ WidgetTester::WidgetTester() {
   scheduler_ = std::make_unique<SchedulerBinding>();
   scheduler_->setFramePolicy(FramePolicy::manual);
   previousHook_ = setErrorHook([this](const ErrorDetails& d) { errors_.push_back(d); });
+  previousRootHandler_ = runtime::Zone::setRootErrorHandler([this](std::exception_ptr e) {
+    errors_.push_back({std::move(e), std::string(kRootZone), "(nobody awaited or caught it)"});
+  });
   binding_ = std::make_unique<WidgetsBinding>();
 }
 
@@ -82,8 +87,16 @@ WidgetTester::~WidgetTester() {
   scheduler_.reset();
   dispatcher_.reset();
   setErrorHook(previousHook_);
-  for (const auto& e : errors_)
-    ADD_FAILURE() << "Unhandled toolkit error: " << describeErrorDetails(e);
+  runtime::Zone::setRootErrorHandler(std::move(previousRootHandler_));
+  for (const auto& e : errors_) {
+    if (e.library == kRootZone) {
+      ADD_FAILURE() << "Uncaught error that the test did not take: "
+                    << runtime::errorText(e.exception)
+                    << " (a test that expects it takes it with takeException())";
+    } else {
+      ADD_FAILURE() << "Unhandled toolkit error: " << describeErrorDetails(e);
+    }
+  }
   loop_.reset();
 }
 

@@ -4,8 +4,9 @@
 //
 // A tester owns the fake-clock loop, the platform dispatcher, the scheduler (frames run only
 // when the tester pumps) and the widgets binding, so tests never share state. Errors the
-// toolkit reports are collected; any left untaken when the tester ends fail the test. The image
-// cache is emptied when a tester starts and when it ends.
+// toolkit reports and errors that reach the root zone (a failed future nobody awaited, a throw
+// in a timer outside any guarded zone) are collected; any left untaken when the tester ends
+// fail the test. The image cache is emptied when a tester starts and when it ends.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -128,6 +129,7 @@ class WidgetTester {
   bool pageBack();
 
   // ---- errors ----
+  // Toolkit and root-zone errors, in the order they came.
   // The first reported error not yet taken (null when none); clears them all.
   std::exception_ptr takeException();
   std::vector<ErrorDetails> takeErrors();
@@ -164,6 +166,7 @@ class WidgetTester {
   std::unique_ptr<SchedulerBinding> scheduler_;
   std::unique_ptr<WidgetsBinding> binding_;
   ErrorHook previousHook_;
+  runtime::Zone::ErrorHandler previousRootHandler_;
   std::vector<ErrorDetails> errors_;
   int pointerCounter_ = 0;
 };

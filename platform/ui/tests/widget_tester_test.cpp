@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/runtime/errors.hpp"
+#include "platform/runtime/future.hpp"
 #include "platform/ui/animation/animation_controller.hpp"
 #include "platform/ui/navigation/app.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
@@ -110,6 +111,36 @@ TEST(WidgetTester, TakeExceptionHandsOverReportedErrors) {
   ASSERT_TRUE(e);
   EXPECT_EQ(runtime::errorText(e), "FormatException: bad");
   EXPECT_EQ(t.takeException(), nullptr);
+}
+
+// A widget whose state starts work and forgets to await its failure.
+class Forgetful : public StatefulWidget {
+ public:
+  std::unique_ptr<StateBase> createState() const override;
+};
+class ForgetfulState : public State<Forgetful> {
+ public:
+  void initState() override {
+    State::initState();
+    auto forgotten = runtime::Future<int>::error(runtime::StateError("nobody awaited me"));
+  }
+  WidgetPtr build(BuildContext&) override { return make<SizedBox>(); }
+};
+std::unique_ptr<StateBase> Forgetful::createState() const {
+  return std::make_unique<ForgetfulState>();
+}
+
+TEST(WidgetTester, AnUnawaitedFailureFailsTheTestUnlessTaken) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        WidgetTester t;
+        t.pumpWidget(make<Forgetful>());
+      },
+      "Bad state: nobody awaited me");
+
+  WidgetTester t;
+  t.pumpWidget(make<Forgetful>());
+  EXPECT_EQ(runtime::errorText(t.takeException()), "Bad state: nobody awaited me");
 }
 
 }  // namespace

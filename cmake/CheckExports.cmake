@@ -1,0 +1,21 @@
+# cmake -DNM=... -DLIBRARY=... -DEXPECTED="a;b" -P CheckExports.cmake
+# Fails unless the shared library defines exactly the expected dynamic symbols.
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot list the symbols of ${LIBRARY}")
+endif()
+string(REGEX REPLACE "\n$" "" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(exported)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND exported ${name})
+endforeach()
+list(SORT exported)
+set(expected ${EXPECTED})
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  list(LENGTH exported count)
+  message(FATAL_ERROR "${LIBRARY} exports ${count} symbols, expected only ${EXPECTED}: ${exported}")
+endif()
