@@ -188,8 +188,9 @@ TEST(Startup, ARouteWhoseUrlCannotBeSentStillTracksAndSwitches) {
   m.tester.pumpAndSettle();
   EXPECT_EQ(PageEventManager::stack().size(), 1u);
   EXPECT_EQ(m.popGestureSwitches(), (std::vector<std::string>{"true", "false", "true"}));
-  EXPECT_FALSE(m.host.callsTo("postException").empty());
-  for (const auto& r : m.host.callsTo("postException")) {
+  const auto reports = m.takeCrashReports();
+  EXPECT_FALSE(reports.empty());
+  for (const auto& r : reports) {
     EXPECT_EQ(r.arguments["type"].asString(), "ArgumentError") << r.arguments.toString();
   }
   EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
