@@ -11,7 +11,6 @@ std::string_view textView(ByteView bytes) {
 
 }  // namespace
 
-
 ByteView bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }

@@ -98,8 +98,7 @@ bool startMac(ThreadHmacSha1& mac, std::string_view key) {
   mac.key.assign(key);
   // An empty key must still be given as a non-null pointer.
   static const unsigned char kNoKey = 0;
-  const auto* keyData =
-      key.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(key.data());
+  const auto* keyData = key.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(key.data());
   if (EVP_MAC_init(mac.context, keyData, key.size(), nullptr) != 1) return false;
   mac.keyed = true;
   return true;

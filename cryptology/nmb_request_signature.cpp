@@ -143,8 +143,7 @@ void tav_removeSignatureFromParameters(Parameters& parameters) {
 }
 
 // The old entries are gone, so both keys go in as new nodes, each placed by a hint.
-void tav_addSignatureToParameters(Parameters& parameters, std::string signature,
-                                  double timestamp) {
+void tav_addSignatureToParameters(Parameters& parameters, std::string signature, double timestamp) {
   if (signature.empty()) return;
   parameters.emplace_hint(parameters.lower_bound(kSignatureKey), std::string(kSignatureKey),
                           ParameterValue(std::move(signature)));

@@ -5,8 +5,8 @@
 // rate (the goal: at least 0.8). BareHmacSha1KeptContext is the floor: one context for the run.
 
 #include <benchmark/benchmark.h>
-#include <openssl/evp.h>
 #include <openssl/core_names.h>
+#include <openssl/evp.h>
 #include <openssl/params.h>
 
 #include <chrono>

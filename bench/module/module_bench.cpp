@@ -15,11 +15,11 @@ const std::string H(settings::kAppUrlHost);
 
 void BM_RouteResolution(benchmark::State& state) {
   const std::vector<std::string> urls = {
-      "tavlin://" + H + "/quilla_demo",                          // first row
-      "tavlin://" + H + "/mine/browser_history?from=me",         // row 5
-      "tavlin.internal://" + H + "/beanshop/12?source=x",        // row 8
+      "tavlin://" + H + "/quilla_demo",                           // first row
+      "tavlin://" + H + "/mine/browser_history?from=me",          // row 5
+      "tavlin.internal://" + H + "/beanshop/12?source=x",         // row 8
       "tavlin://" + H + "/mine/beans/recycle_gadget?callback=f",  // last row
-      "https://elsewhere.test/no/route",                         // no row
+      "https://elsewhere.test/no/route",                          // no row
   };
   std::size_t i = 0;
   for (auto _ : state) {

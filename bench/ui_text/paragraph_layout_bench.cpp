@@ -1,6 +1,6 @@
-// Laying out one paragraph of a long URL (no spaces, no break opportunities) at a phone's width, on the test
-// engine (engine 0) and the Pango engine (engine 1), for 10,000 and 100,000 characters. Layout
-// must be near-linear in the length: BM_LongParagraphRatio prints "ratio", the time of the
+// Laying out one paragraph of a long URL (no spaces, no break opportunities) at a phone's width, on
+// the test engine (engine 0) and the Pango engine (engine 1), for 10,000 and 100,000 characters.
+// Layout must be near-linear in the length: BM_LongParagraphRatio prints "ratio", the time of the
 // 100,000-character paragraph over the 10,000-character one (near 10, never near 100).
 #include <benchmark/benchmark.h>
 
@@ -63,7 +63,11 @@ void BM_LongParagraphRatio(benchmark::State& state) {
   }
   if (shortSeconds > 0) state.counters["ratio"] = longSeconds / shortSeconds;
 }
-BENCHMARK(BM_LongParagraphRatio)->ArgNames({"engine"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongParagraphRatio)
+    ->ArgNames({"engine"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -113,8 +113,8 @@ void check(const Bytes& data) {
   // The same data frame by frame, as an animation player reads it: every frame fills the
   // canvas, and reading past the end starts over.
   try {
-    auto reader = ctx.manager.readFrames(std::make_shared<const Bytes>(data),
-                                         {.maxFrames = kMaxFrames});
+    auto reader =
+        ctx.manager.readFrames(std::make_shared<const Bytes>(data), {.maxFrames = kMaxFrames});
     if (reader->format() != format || reader->frameCount() < 1 ||
         reader->frameCount() > kMaxFrames ||
         std::uint64_t(reader->width()) * std::uint64_t(reader->height()) > kCap) {

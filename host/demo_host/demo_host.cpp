@@ -63,9 +63,12 @@ std::vector<std::string> DemoHost::journal() const {
 
 std::string DemoHost::describe(const MethodCall& call) {
   const Value& a = call.arguments;
-  auto text = [&](const char* key) { return a[key].isString() ? a[key].asString() : a[key].toString(); };
+  auto text = [&](const char* key) {
+    return a[key].isString() ? a[key].asString() : a[key].toString();
+  };
   if (call.method.rfind("toast.", 0) == 0 && a.isMap()) return call.method + " " + text("message");
-  if (call.method == "brakkenLogger") return "log " + text("event") + " " + a["attributes"].toString();
+  if (call.method == "brakkenLogger")
+    return "log " + text("event") + " " + a["attributes"].toString();
   if (call.method == "postException") return "crash " + text("type") + ": " + text("error");
   if (call.method == "doRequest") return "request " + text("method") + " " + text("url");
   if (a.isNull()) return call.method;

@@ -66,8 +66,8 @@ int run(const Options& options) {
   if (!options.theme.empty()) arguments = {"--theme", options.theme};
   std::vector<const char*> argv;
   for (const auto& a : arguments) argv.push_back(a.c_str());
-  const int started = nimbo_app_main(&link.moduleSide(), static_cast<int>(argv.size()),
-                                     argv.data(), options.url.c_str());
+  const int started = nimbo_app_main(&link.moduleSide(), static_cast<int>(argv.size()), argv.data(),
+                                     options.url.c_str());
   if (started != 0) {
     std::fprintf(stderr, "nimbo-host: the module did not start (bad launch arguments)\n");
     return 1;
@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 3600.0));
   cli.add_option("--tap", options.taps, "tap the text shown on the screen (repeatable)");
   cli.add_option("--fixtures", options.fixtures, "folder of the demo host's data");
-  cli.add_option("--assets", options.assets, "folder holding the module's assets/ (its asset images)");
+  cli.add_option("--assets", options.assets,
+                 "folder holding the module's assets/ (its asset images)");
   cli.add_flag("--verbose", options.verbose, "show the module's debug output");
   cli.add_option("url", options.url, "the initial URL")->required();
   CLI11_PARSE(cli, argc, argv);

@@ -223,7 +223,8 @@ int main(int argc, char** argv) {
                 "peak memory: %.1f MB (the platform allows an extension about %.0f MB)",
                 peakMemoryMB(), kExtensionMemoryLimitMB);
   std::cout << line << "\n";
-  std::snprintf(line, sizeof line, "private memory: %.1f MB (dirty pages; the goal is at most 8 MB)",
+  std::snprintf(line, sizeof line,
+                "private memory: %.1f MB (dirty pages; the goal is at most 8 MB)",
                 privateDirtyMB());
   std::cout << line << "\n";
   foundation::URLTransport::setDefaultTransport(nullptr);

@@ -95,17 +95,20 @@ std::vector<std::string> TestHost::methods() const {
 }
 
 const MethodCall& TestHost::heldCall(std::size_t index) const {
-  if (index >= held_.size()) throw runtime::RangeError("no held call at index " + std::to_string(index));
+  if (index >= held_.size())
+    throw runtime::RangeError("no held call at index " + std::to_string(index));
   return held_[index].call;
 }
 
 void TestHost::release(std::size_t index) {
-  if (index >= held_.size()) throw runtime::RangeError("no held call at index " + std::to_string(index));
+  if (index >= held_.size())
+    throw runtime::RangeError("no held call at index " + std::to_string(index));
   release(index, scriptedReply(held_[index].call));
 }
 
 void TestHost::release(std::size_t index, HostReply reply) {
-  if (index >= held_.size()) throw runtime::RangeError("no held call at index " + std::to_string(index));
+  if (index >= held_.size())
+    throw runtime::RangeError("no held call at index " + std::to_string(index));
   Held held = std::move(held_[index]);
   held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
   held.completer.complete(encode(reply));

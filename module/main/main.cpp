@@ -35,8 +35,9 @@ void main(const std::vector<std::string>& rawLaunchArguments, const std::string&
   // Failures that nobody awaits outside the application zone reach the host the same way.
   runtime::Zone::setRootErrorHandler([](std::exception_ptr e) { CrashLogger::postException(e); });
   // Every refresh list that names no header of its own gets the classic one.
-  refresh::RefreshView::setDefaultHeaderBuilder(
-      [] { return std::make_shared<refresh::ClassicHeader>(refresh::ClassicHeader::defaultSettings()); });
+  refresh::RefreshView::setDefaultHeaderBuilder([] {
+    return std::make_shared<refresh::ClassicHeader>(refresh::ClassicHeader::defaultSettings());
+  });
 
   LifecycleMethodHandler::prepare();
   TopBarInsetsMethodHandler::prepare();
@@ -46,9 +47,8 @@ void main(const std::vector<std::string>& rawLaunchArguments, const std::string&
 
   // In a later turn, after main has returned.
   runtime::Future<void>::value().then([args, initialUrl] {
-    runtime::runZonedGuarded(
-        [&] { ui::runApp(std::make_shared<MyApp>(args, initialUrl)); },
-        [](std::exception_ptr e) { CrashLogger::postException(e); });
+    runtime::runZonedGuarded([&] { ui::runApp(std::make_shared<MyApp>(args, initialUrl)); },
+                             [](std::exception_ptr e) { CrashLogger::postException(e); });
   });
 }
 

@@ -63,7 +63,9 @@ class MyAppState : public ui::State<MyApp> {
         .initialRoute = widget().initialRoute,
         .onGenerateRoute = generateRoute,
         .onGenerateInitialRoutes =
-            [](ui::NavigatorState&, const std::string& initial) { return generateInitialRoutes(initial); },
+            [](ui::NavigatorState&, const std::string& initial) {
+              return generateInitialRoutes(initial);
+            },
         .navigatorObservers = {routeObserver()},
         .title = kAppTitle,
         .theme = ui::ThemeData::light(),
@@ -101,7 +103,8 @@ ui::RoutePtr generateRoute(const ui::RouteSettings& settings) {
       if (ui::NavigatorState* navigator = navigatorKey()->currentState()) navigator->push(alert);
     });
     return std::make_shared<ui::CupertinoPageRoute>(ui::PageRouteArgs{
-        .builder = [](ui::BuildContext&) { return ui::make<ui::SizedBox>({.key = blankPageKey()}); },
+        .builder =
+            [](ui::BuildContext&) { return ui::make<ui::SizedBox>({.key = blankPageKey()}); },
     });
   }
   return std::make_shared<ui::CupertinoPageRoute>(

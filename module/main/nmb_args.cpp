@@ -26,7 +26,7 @@ void NMBArgs::parse(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     throw runtime::FormatException(std::string("Bad launch arguments: ") + e.what());
   }
-  themeMode = theme == "light" ? ui::ThemeMode::light
+  themeMode = theme == "light"  ? ui::ThemeMode::light
               : theme == "dark" ? ui::ThemeMode::dark
                                 : ui::ThemeMode::system;
 }

@@ -14,7 +14,8 @@ ui::WidgetPtr PlaceholderPage::build(ui::BuildContext& context) const {
   const std::string uri = routeUriOf(context);
   return ui::make<ui::Container>({
       .color = ui::Color(0xFFFFFFFF),
-      .width = sheet ? std::optional<double>(std::numeric_limits<double>::infinity()) : std::nullopt,
+      .width =
+          sheet ? std::optional<double>(std::numeric_limits<double>::infinity()) : std::nullopt,
       .height = sheet ? std::optional<double>(320) : std::nullopt,
       .child = ui::make<ui::Center>({
           .child = ui::make<ui::Column>({

@@ -28,13 +28,13 @@ WidgetPtr beansGadgetShopItemAlertPage(ui::BuildContext&) {
 }
 WidgetPtr beansGadgetMinePage(ui::BuildContext&) { return placeholder("BeansGadgetMinePage"); }
 WidgetPtr beansTransPage(ui::BuildContext&) { return placeholder("BeansTransPage"); }
-WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) { return placeholder("BeansGadgetsRecordPage"); }
+WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) {
+  return placeholder("BeansGadgetsRecordPage");
+}
 WidgetPtr fundingCenterPage(ui::BuildContext&) { return ui::make<FundingCenterPage>(); }
 WidgetPtr nmbFeatureFundingPage(ui::BuildContext&) { return ui::make<NMBFeatureFundingPage>(); }
 WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return sheet("NMBRedeemGadgetPage"); }
-WidgetPtr beansBuyFeatureAlertPage(ui::BuildContext&) {
-  return sheet("BeansBuyFeatureAlertPage");
-}
+WidgetPtr beansBuyFeatureAlertPage(ui::BuildContext&) { return sheet("BeansBuyFeatureAlertPage"); }
 WidgetPtr mineFishPage(ui::BuildContext&) { return ui::make<MineFishPage>(); }
 WidgetPtr beansTransactionEntranceAlertPage(ui::BuildContext&) {
   return sheet("BeansTransactionEntranceAlertPage");

@@ -11,13 +11,13 @@ void CrashLogger::postException(std::exception_ptr error, const std::string& sta
   if (description.text == "Bad state: no image bytes") return;
   // The channel carries only UTF-8: a message built from bad bytes is repaired, not lost.
   NMBMethodChannelManager::instance()
-      .sendMessageToNative("postException",
-                           channels::Value::map({
-                               {"error", runtime::toValidUtf8(description.text)},
-                               {"type", runtime::toValidUtf8(description.typeName)},
-                               {"stack", stack.empty() ? std::string("null")
-                                                       : runtime::toValidUtf8(stack)},
-                           }))
+      .sendMessageToNative(
+          "postException",
+          channels::Value::map({
+              {"error", runtime::toValidUtf8(description.text)},
+              {"type", runtime::toValidUtf8(description.typeName)},
+              {"stack", stack.empty() ? std::string("null") : runtime::toValidUtf8(stack)},
+          }))
       // A failed report is dropped, so a host without crash reporting cannot start a loop.
       .ignore();
 }

@@ -1,8 +1,8 @@
 #include "module/services/event_bus.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "module/services/nmb_method_channel_manager.hpp"
 #include "platform/runtime/debug_print.hpp"
@@ -92,8 +92,7 @@ ui::ListenerHandle EventBus::addListener(const std::string& name, Owner owner, C
   });
 }
 
-void EventBus::removeRegistration(const std::string& name,
-                                  const std::shared_ptr<OwnerEntry>& owner,
+void EventBus::removeRegistration(const std::string& name, const std::shared_ptr<OwnerEntry>& owner,
                                   const std::shared_ptr<Listener>& listener) {
   listener->removed = true;
   std::erase(owner->listeners, listener);

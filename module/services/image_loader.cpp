@@ -42,9 +42,7 @@ ui::ImageStreamCompleterPtr stream(runtime::Future<ImageBytes> bytes, double sca
 ui::ImageStreamCompleterPtr NMBNetworkImage::loadImage() const {
   return stream(loadBytes(), scale);
 }
-ui::ImageStreamCompleterPtr NMBLocalImage::loadImage() const {
-  return stream(loadBytes(), scale);
-}
+ui::ImageStreamCompleterPtr NMBLocalImage::loadImage() const { return stream(loadBytes(), scale); }
 
 runtime::Future<ui::BitmapPtr> NMBNetworkImage::load() const { return decode(loadBytes()); }
 bool NMBNetworkImage::equals(const ui::ImageProvider& other) const {

@@ -14,7 +14,8 @@ runtime::Json decodeReply(const channels::Value& reply) {
     const channels::Value* v = map.find(key);
     if (!v || v->isNull()) continue;
     if (!v->isString()) {
-      throw runtime::TypeError(std::string("\"") + key + "\" of a request reply must be a String, got " +
+      throw runtime::TypeError(std::string("\"") + key +
+                               "\" of a request reply must be a String, got " +
                                std::string(v->kindName()));
     }
     result[key] = runtime::json::decode(v->asString());
@@ -37,8 +38,8 @@ runtime::Future<runtime::Json> NMBHttpClient::doRequest(const std::string& metho
                                                         const std::string& url,
                                                         channels::Value params) {
   return NMBMethodChannelManager::instance()
-      .sendMessageToNative("doRequest",
-                    channels::Value::map({{"method", method}, {"url", url}, {"params", params}}))
+      .sendMessageToNative(
+          "doRequest", channels::Value::map({{"method", method}, {"url", url}, {"params", params}}))
       .then([](const channels::Value& reply) { return decodeReply(reply); });
 }
 

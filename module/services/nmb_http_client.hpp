@@ -16,8 +16,8 @@ class NMBHttpClient {
                                                    channels::Value params = {});
   static runtime::Future<runtime::Json> postRequest(const std::string& url,
                                                     channels::Value params = {});
-  static runtime::Future<runtime::Json> doRequest(const std::string& method,
-                                                  const std::string& url, channels::Value params);
+  static runtime::Future<runtime::Json> doRequest(const std::string& method, const std::string& url,
+                                                  channels::Value params);
 };
 
 // Shows the user-facing text of a server error object as a toast.

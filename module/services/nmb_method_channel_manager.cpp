@@ -1,8 +1,8 @@
 #include "module/services/nmb_method_channel_manager.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/runtime/debug_print.hpp"
 
@@ -60,12 +60,12 @@ ui::ListenerHandle NMBMethodChannelManager::addHandler(
   runtime::debugPrint(fmt::format("add {}, size={}", handler->toString(), handlers_.size()));
   if (!entry) return {};
   // Removes exactly this registration, not a later one of the same handler.
-  return ui::ListenerHandle([this, alive = std::weak_ptr<char>(lifetime_),
-                             weak = std::weak_ptr<Entry>(entry)] {
-    auto e = weak.lock();
-    if (!alive.lock() || !e || e->removed) return;
-    removeHandler(e->handler.get());
-  });
+  return ui::ListenerHandle(
+      [this, alive = std::weak_ptr<char>(lifetime_), weak = std::weak_ptr<Entry>(entry)] {
+        auto e = weak.lock();
+        if (!alive.lock() || !e || e->removed) return;
+        removeHandler(e->handler.get());
+      });
 }
 
 void NMBMethodChannelManager::erase(const NMBMethodChannelHandler* handler) {

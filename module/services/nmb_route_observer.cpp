@@ -41,7 +41,8 @@ void NMBRouteObserver::didPop(ui::Route& route, ui::Route* previousRoute) {
 }
 
 void NMBRouteObserver::didRemove(ui::Route& route, ui::Route* previousRoute) {
-  runtime::debugPrint("didRemove route: " + text(&route) + ", previousRoute: " + text(previousRoute));
+  runtime::debugPrint("didRemove route: " + text(&route) +
+                      ", previousRoute: " + text(previousRoute));
   updateBackSwipeSwitch();
 }
 

@@ -24,8 +24,10 @@ class LifecycleObserver : public PageLifecycleObserver {
  public:
   LifecycleObserver()
       : pageLifecycle_(PageLifecycleBinding::addObserver(*this)),
-        appLifecycle_(ui::PlatformDispatcher::instance().observeLifecycle(
-            [](ui::AppLifecycleState state) { PageEventManager::didChangeAppLifecycleState(state); })) {}
+        appLifecycle_(
+            ui::PlatformDispatcher::instance().observeLifecycle([](ui::AppLifecycleState state) {
+              PageEventManager::didChangeAppLifecycleState(state);
+            })) {}
   void onPageShow() override { PageEventManager::pageShow(); }
   void onPageHide() override { PageEventManager::pageHideen(); }
 

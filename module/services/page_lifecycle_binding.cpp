@@ -1,9 +1,9 @@
 #include "module/services/page_lifecycle_binding.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <functional>
-
-#include <fmt/format.h>
 
 #include "module/services/nmb_method_channel_manager.hpp"
 #include "platform/runtime/debug_print.hpp"
@@ -47,18 +47,18 @@ void PageLifecycleObserver::onPageHide() { runtime::debugPrint("LifecyclePage - 
 
 ui::ListenerHandle PageLifecycleBinding::addObserver(PageLifecycleObserver& observer) {
   auto& set = *observers();
-  const bool present = std::any_of(set.begin(), set.end(),
-                                   [&](const auto& e) { return e->observer == &observer; });
+  const bool present =
+      std::any_of(set.begin(), set.end(), [&](const auto& e) { return e->observer == &observer; });
   if (present) return {};
   auto entry = std::make_shared<Entry>(Entry{&observer});
   set.push_back(entry);
-  return ui::ListenerHandle([owner = std::weak_ptr<Observers>(observers()),
-                             weak = std::weak_ptr<Entry>(entry)] {
-    auto set = owner.lock();
-    auto e = weak.lock();
-    if (!set || !e) return;
-    eraseIf(*set, [&](const Entry& candidate) { return &candidate == e.get(); });
-  });
+  return ui::ListenerHandle(
+      [owner = std::weak_ptr<Observers>(observers()), weak = std::weak_ptr<Entry>(entry)] {
+        auto set = owner.lock();
+        auto e = weak.lock();
+        if (!set || !e) return;
+        eraseIf(*set, [&](const Entry& candidate) { return &candidate == e.get(); });
+      });
 }
 
 void PageLifecycleBinding::removeObserver(PageLifecycleObserver& observer) {
@@ -81,7 +81,9 @@ void PageLifecycleBinding::resetForTesting() {
 
 void LifecycleMethodHandler::prepare() {
   // Registered for the life of the module.
-  NMBMethodChannelManager::instance().addHandler(std::make_shared<LifecycleMethodHandler>()).release();
+  NMBMethodChannelManager::instance()
+      .addHandler(std::make_shared<LifecycleMethodHandler>())
+      .release();
 }
 
 bool LifecycleMethodHandler::canHandleMethodCall(const channels::MethodCall& call) {

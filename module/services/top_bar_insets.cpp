@@ -1,9 +1,9 @@
 #include "module/services/top_bar_insets.hpp"
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <memory>
-
-#include <fmt/format.h>
 
 #include "module/services/nmb_method_channel_manager.hpp"
 

@@ -30,8 +30,9 @@ runtime::Future<std::optional<std::string>> UserManager::getSelectedUser() {
 }
 
 runtime::Future<void> UserManager::gotoLogin() {
-  return NMBMethodChannelManager::instance().sendMessageToNative("user.gotoLogin").then(
-      [](const channels::Value&) {});
+  return NMBMethodChannelManager::instance()
+      .sendMessageToNative("user.gotoLogin")
+      .then([](const channels::Value&) {});
 }
 
 }  // namespace app

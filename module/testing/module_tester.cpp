@@ -51,8 +51,7 @@ void ModuleTester::start(const std::string& url, const std::vector<std::string>&
 
 std::vector<channels::MethodCall> ModuleTester::takeCrashReports() {
   auto reports = host.callsTo("postException");
-  reports.erase(reports.begin(),
-                reports.begin() + static_cast<std::ptrdiff_t>(takenCrashReports_));
+  reports.erase(reports.begin(), reports.begin() + static_cast<std::ptrdiff_t>(takenCrashReports_));
   takenCrashReports_ += reports.size();
   return reports;
 }
@@ -82,7 +81,8 @@ std::vector<std::string> ModuleTester::popGestureSwitches() const {
 std::vector<std::string> ModuleTester::logEvents() const {
   std::vector<std::string> out;
   for (const auto& call : host.callsTo("brakkenLogger")) {
-    out.push_back(call.arguments["event"].asString() + " " + call.arguments["attributes"].toString());
+    out.push_back(call.arguments["event"].asString() + " " +
+                  call.arguments["attributes"].toString());
   }
   return out;
 }

@@ -1,9 +1,10 @@
+#include "module/pages/group/count_cell.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
-#include "module/pages/group/count_cell.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"

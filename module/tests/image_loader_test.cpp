@@ -1,6 +1,7 @@
+#include "module/services/image_loader.hpp"
+
 #include <gtest/gtest.h>
 
-#include "module/services/image_loader.hpp"
 #include "module/testing/module_tester.hpp"
 #include "platform/imagekit/bitmap.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
@@ -42,8 +43,8 @@ TEST(ImageLoader, WebPBytesFromTheHostAreShown) {
                     channels::Value(encoder.encode(bitmap, imagekit::ImageFormat::webP)));
   m.tester.pumpWidget(ui::make<ui::Align>(
       {.alignment = ui::Alignment::topLeft(),
-       .child = ui::make<ui::Image>(
-           {.key = ui::valueKey("cover"), .image = ImageLoader::load("https://img.test/c.webp", 2)})}));
+       .child = ui::make<ui::Image>({.key = ui::valueKey("cover"),
+                                     .image = ImageLoader::load("https://img.test/c.webp", 2)})}));
   m.tester.pumpAndSettle();
   EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), 1u);
   EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
@@ -62,10 +63,11 @@ TEST(ImageLoader, AMissingImageIsNotACrashReport) {
   m.start("https://elsewhere.test/");  // installs the module's error hook
   m.host.replyValue("image.loadLocalImage", channels::Value());
   m.host.replyValue("image.loadUrl", channels::Value("not bytes"));
-  m.tester.pumpWidget(ui::make<ui::Column>({.children = {
-      ui::make<ui::Image>({.image = ImageLoader::loadLocalImage("ic_close")}),
-      ui::make<ui::Image>({.image = ImageLoader::load("https://img.test/b.png")}),
-  }}));
+  m.tester.pumpWidget(ui::make<ui::Column>(
+      {.children = {
+           ui::make<ui::Image>({.image = ImageLoader::loadLocalImage("ic_close")}),
+           ui::make<ui::Image>({.image = ImageLoader::load("https://img.test/b.png")}),
+       }}));
   m.tester.pumpAndSettle();
   // The missing icon is dropped; the mistyped reply is a crash report.
   const auto reports = m.takeCrashReports();

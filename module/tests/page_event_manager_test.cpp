@@ -1,6 +1,7 @@
+#include "module/services/page_event_manager.hpp"
+
 #include <gtest/gtest.h>
 
-#include "module/services/page_event_manager.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/testing/module_fixture.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
@@ -16,7 +17,8 @@ std::vector<std::string> events(const host::TestHost& host) {
   for (const auto& c : host.calls()) {
     const auto& call = c.call;
     if (call.method == "brakkenLogger") {
-      out.push_back(call.arguments["event"].asString() + " " + call.arguments["attributes"].toString());
+      out.push_back(call.arguments["event"].asString() + " " +
+                    call.arguments["attributes"].toString());
     } else if (call.method == "page.updateCurrentURI") {
       out.push_back("current " + call.arguments["uri"].asString());
     } else if (call.method == "page.getQuillaControllerReferURI") {
@@ -27,9 +29,7 @@ std::vector<std::string> events(const host::TestHost& host) {
 }
 
 struct Fixture : testing::ModuleFixture {
-  Fixture() {
-    host.replyValue("page.getQuillaControllerReferURI", Value("host://list"));
-  }
+  Fixture() { host.replyValue("page.getQuillaControllerReferURI", Value("host://list")); }
 };
 
 TEST(PageEventManager, PushPushPopLogsFlowAndDurations) {
@@ -93,8 +93,9 @@ TEST(PageEventManager, PausedTimeIsNotCounted) {
   m.host.clearCalls();
   PageEventManager::popPage();
   m.flush();
-  EXPECT_EQ(events(m.host), (std::vector<std::string>{
-                                "stay_duration {uri: a://1, duration: 3.0, referer: host://list}"}));
+  EXPECT_EQ(events(m.host),
+            (std::vector<std::string>{
+                "stay_duration {uri: a://1, duration: 3.0, referer: host://list}"}));
 }
 
 TEST(PageEventManager, HeldReferrerRepliesReleasedOutOfOrder) {

@@ -1,9 +1,10 @@
+#include "module/utils/router/routes.hpp"
+
 #include <gtest/gtest.h>
 
 #include "config/build_settings.hpp"
 #include "module/services/initial_route_channel.hpp"
 #include "module/testing/module_fixture.hpp"
-#include "module/utils/router/routes.hpp"
 
 namespace app {
 namespace {

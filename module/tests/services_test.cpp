@@ -20,8 +20,9 @@ using testing::ModuleFixture;
 
 std::string outcome(runtime::Future<Value> f, ModuleFixture& m) {
   std::string text = "pending";
-  f.then([&](const Value& v) { text = "value " + v.toString(); })
-      .catchError([&](std::exception_ptr e) { text = runtime::errorText(e); });
+  f.then([&](const Value& v) {
+     text = "value " + v.toString();
+   }).catchError([&](std::exception_ptr e) { text = runtime::errorText(e); });
   m.flush();
   return text;
 }
@@ -55,7 +56,8 @@ TEST(NMBMethodChannelManager, AsksTheNewestHandlerFirstAndAnswersNullWhenNoneAcc
   manager.setMethodHandler();
 
   EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "onPageShow"), m), "value first");
-  EXPECT_EQ(log, (std::vector<std::string>{"declining asked onPageShow", "first asked onPageShow"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"declining asked onPageShow", "first asked onPageShow"}));
 
   manager.removeHandler(first.get());
   EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification"), m), "value null");
@@ -67,10 +69,9 @@ TEST(NMBMethodChannelManager, AHandlerFailureBecomesTheErrorReply) {
   manager.setMethodHandler();
   (void)bus();  // the bus joins the handlers on first use
   // "name" must be a text.
-  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification",
-                                  Value::map({{"name", 3}})),
-                    m),
-            "PlatformException(error, \"name\" of a notification must be a String, got int, null, null)");
+  EXPECT_EQ(
+      outcome(m.host.invoke("nimbo.container", "QuillaNotification", Value::map({{"name", 3}})), m),
+      "PlatformException(error, \"name\" of a notification must be a String, got int, null, null)");
 }
 
 TEST(NMBHttpClient, DecodesErrorAndDataTexts) {
@@ -81,7 +82,8 @@ TEST(NMBHttpClient, DecodesErrorAndDataTexts) {
   const std::vector<Case> cases = {
       {Value::map({{"data", "{\"count\":3}"}}), R"({"data":{"count":3}})"},
       {Value::map({{"error", "{\"msg\":\"no\"}"}, {"data", nullptr}}), R"({"error":{"msg":"no"}})"},
-      {Value::map({{"data", "[1]"}, {"error", "{\"msg\":\"x\"}"}}), R"({"error":{"msg":"x"},"data":[1]})"},
+      {Value::map({{"data", "[1]"}, {"error", "{\"msg\":\"x\"}"}}),
+       R"({"error":{"msg":"x"},"data":[1]})"},
       {Value(channels::ValueMap()), "{}"},
   };
   for (const auto& c : cases) {
@@ -143,7 +145,8 @@ TEST(NMBToastManager, EmptyMessagesSendNothingExceptLoading) {
   NMBToastManager::showLoading("");
   NMBToastManager::dismiss();
   m.flush();
-  ASSERT_EQ(m.hostMethods(), (std::vector<std::string>{"toast.success", "toast.loading", "toast.dismiss"}));
+  ASSERT_EQ(m.hostMethods(),
+            (std::vector<std::string>{"toast.success", "toast.loading", "toast.dismiss"}));
   EXPECT_EQ(m.host.calls()[0].call.arguments.toString(), "{message: done, imageName: }");
   EXPECT_EQ(m.host.calls()[1].call.arguments.toString(),
             "{message: , maskType: 0, backgroundColor: , titleColor: }");
@@ -166,7 +169,8 @@ TEST(CrashLogger, UnawaitedFailuresGiveExactlyOneReport) {
   EXPECT_EQ(reports[0].arguments.toString(),
             "{error: MissingPluginException(No implementation found for method brakkenLogger on "
             "channel nimbo.container), type: MissingPluginException, stack: null}");
-  EXPECT_EQ(reports[1].arguments["error"].asString(), "PlatformException(E, toast failed, null, null)");
+  EXPECT_EQ(reports[1].arguments["error"].asString(),
+            "PlatformException(E, toast failed, null, null)");
   EXPECT_EQ(m.host.callsTo("brakkenLogger")[0].arguments.toString(),
             "{event: page_flow, attributes: {}}");
   // The failed reports themselves were dropped.
@@ -188,7 +192,8 @@ TEST(EventBus, DeliversToOwnersInOrderAndForwardsToTheHost) {
           bus().addListener("x", &b, [&](const runtime::Json&) { got.push_back("b2"); }));
     }
   }));
-  handles.push_back(bus().addListener("y", &a, [&](const runtime::Json&) { got.push_back("a y"); }));
+  handles.push_back(
+      bus().addListener("y", &a, [&](const runtime::Json&) { got.push_back("a y"); }));
   bus().sendEvent("x", nullptr, true);
   EXPECT_EQ(got, (std::vector<std::string>{"a null", "b null", "b2"}));
   m.flush();
@@ -249,9 +254,12 @@ TEST(PageLifecycleBinding, HostShowAndHideReachEachObserverOnce) {
 
 TEST(NMBInfoUtils, AsksEachPluginOnceAndAlwaysSaysApple) {
   ModuleFixture m;
-  m.host.replyValue("getAll", Value::map({{"appName", "A"}, {"packageName", "p"}, {"version", "1.0"},
-                                          {"buildNumber", "7"}}));
-  m.host.replyValue("getDeviceInfo", Value::map({{"machine", "iPhone15,2"}, {"systemVersion", "17.1"}}));
+  m.host.replyValue(
+      "getAll",
+      Value::map(
+          {{"appName", "A"}, {"packageName", "p"}, {"version", "1.0"}, {"buildNumber", "7"}}));
+  m.host.replyValue("getDeviceInfo",
+                    Value::map({{"machine", "iPhone15,2"}, {"systemVersion", "17.1"}}));
   std::string text;
   NMBInfoUtils::getAppInfo().then([&](const AppInfo&) {
     NMBInfoUtils::getAppInfo().then([&](const AppInfo& a) { text = a.appName + a.buildNumber; });
@@ -305,8 +313,7 @@ TEST(UserManager, ReadsTheHostsUserEveryTime) {
   EXPECT_EQ(id, "");
   EXPECT_EQ(m.host.callsTo("user.getCurrentUser").size(), 2u);
 
-  for (const auto& [reply, expected] :
-       std::vector<std::pair<channels::Value, std::string>>{
+  for (const auto& [reply, expected] : std::vector<std::pair<channels::Value, std::string>>{
            {channels::Value(), "expected String but got Null"},
            {channels::Value("[1]"), "the current user must be a JSON object, got"},
            {channels::Value("{"), "FormatException"}}) {
@@ -344,8 +351,10 @@ TEST(ImageLoader, ANullReplyIsNoImageBytesAndNoCrashReport) {
   m.host.replyValue("image.loadUrl", channels::Value());
   std::string error;
   m.runInAppZone([&] {
-    ImageLoader::load("https://x/a.png")->loadBytes().then([](const ImageBytes&) {}).catchError(
-        [&](std::exception_ptr e) { error = runtime::errorText(e); });
+    ImageLoader::load("https://x/a.png")
+        ->loadBytes()
+        .then([](const ImageBytes&) {})
+        .catchError([&](std::exception_ptr e) { error = runtime::errorText(e); });
     ImageLoader::loadLocalImage("icon")->loadBytes();  // nobody waits: reaches the zone
   });
   m.flush();
@@ -373,7 +382,8 @@ TEST(EventBus, AListenerGoesWithItsHandleAndLeavesNothingAtTheOwnersAddress) {
   int storage = 0;
   const void* address = &storage;
   int other = 0;
-  auto early = bus().addListener("x", address, [&](const runtime::Json&) { got.push_back("gone"); });
+  auto early =
+      bus().addListener("x", address, [&](const runtime::Json&) { got.push_back("gone"); });
   auto kept = bus().addListener("x", &other, [&](const runtime::Json&) { got.push_back("other"); });
   early.reset();  // the first owner is destroyed, and its handle with it
   EXPECT_EQ(bus().ownerCount("x"), 1u);
@@ -534,7 +544,8 @@ TEST(NMBMethodChannelManager, ACallThatCannotBeSentFailsItsFuture) {
   EXPECT_NO_THROW(NMBInfoUtils::getDeviceInfo().then([](const DeviceInfo&) {}).catchError(take));
   EXPECT_NO_THROW(NMBInfoUtils::getAppInfo().then([](const AppInfo&) {}).catchError(take));
   EXPECT_NO_THROW(UserManager::getUserID().then([](const std::string&) {}).catchError(take));
-  EXPECT_NO_THROW(NMBHttpClient::getRequest("https://api.test/x").then([](const runtime::Json&) {})
+  EXPECT_NO_THROW(NMBHttpClient::getRequest("https://api.test/x")
+                      .then([](const runtime::Json&) {})
                       .catchError(take));
   m.flush();
   EXPECT_EQ(errors, (std::vector<std::string>(4, "StateError")));
@@ -552,7 +563,8 @@ TEST(NMBNavbar, SendsEachSettingAndHandsBackTheHostsFuture) {
       .catchError([&](std::exception_ptr e) { menu = runtime::errorText(e); });
   m.flush();
   std::vector<std::string> got;
-  for (const auto& c : m.host.calls()) got.push_back(c.call.method + " " + c.call.arguments.toString());
+  for (const auto& c : m.host.calls())
+    got.push_back(c.call.method + " " + c.call.arguments.toString());
   EXPECT_EQ(got, (std::vector<std::string>{
                      "navbar.setTitle {title: 标题}",
                      "navbar.setHidden {hidden: true}",

@@ -7,12 +7,12 @@
 #include "module/main/nmb_args.hpp"
 #include "module/services/page_event_manager.hpp"
 #include "module/testing/module_fixture.hpp"
-#include "platform/ui/dispatcher/platform_dispatcher.hpp"
-#include "platform/ui/widgets/theme.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "platform/runtime/errors.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/testing/finders.hpp"
+#include "platform/ui/widgets/theme.hpp"
 
 namespace app {
 namespace {
@@ -39,12 +39,13 @@ TEST(Startup, AnInitialPageIsTheFirstRouteWithBothArguments) {
   ModuleTester m;
   m.start(kHistory);
   EXPECT_TRUE(m.link.moduleSide().hasMessageHandler("nimbo.container"));
-  EXPECT_EQ(m.routes(), (std::vector<std::string>{"/browsing_history isInitial=true uri=" + kHistory}));
+  EXPECT_EQ(m.routes(),
+            (std::vector<std::string>{"/browsing_history isInitial=true uri=" + kHistory}));
   EXPECT_TRUE(find::text("BrowsingHistoryPage").exists());
   m.tester.pumpAndSettle();
   EXPECT_EQ(m.popGestureSwitches(), (std::vector<std::string>{"true"}));
-  EXPECT_EQ(m.logEvents(),
-            (std::vector<std::string>{"page_flow {uri: " + kHistory + ", referer: host://referrer}"}));
+  EXPECT_EQ(m.logEvents(), (std::vector<std::string>{"page_flow {uri: " + kHistory +
+                                                     ", referer: host://referrer}"}));
 }
 
 TEST(Startup, AnInitialAlertLiesOverABlankPagePushedTenMillisecondsLater) {
@@ -55,8 +56,8 @@ TEST(Startup, AnInitialAlertLiesOverABlankPagePushedTenMillisecondsLater) {
   m.pump(runtime::milliseconds(9));
   EXPECT_EQ(m.routes().size(), 1u);
   m.pump(runtime::milliseconds(1));
-  EXPECT_EQ(m.routes(), (std::vector<std::string>{
-                            "-", "/beans_shop_alert isInitial=true uri=" + kShop}));
+  EXPECT_EQ(m.routes(),
+            (std::vector<std::string>{"-", "/beans_shop_alert isInitial=true uri=" + kShop}));
   m.tester.pumpAndSettle();
   EXPECT_TRUE(find::text("BeansShopAlertPage").exists());
   // Once the blank page is mounted, the host's own back swipe is off.
@@ -161,8 +162,8 @@ TEST(Startup, AnInitialUrlThatIsNotUtf8IsRepairedAndTracked) {
   const std::string repaired = page1 + "\uFFFD\uFFFD";
   EXPECT_EQ(m.routes(), (std::vector<std::string>{"/page1 isInitial=true uri=" + repaired}));
   EXPECT_TRUE(find::text(repaired).exists());
-  EXPECT_EQ(m.logEvents(),
-            (std::vector<std::string>{"page_flow {uri: " + repaired + ", referer: host://referrer}"}));
+  EXPECT_EQ(m.logEvents(), (std::vector<std::string>{"page_flow {uri: " + repaired +
+                                                     ", referer: host://referrer}"}));
   ASSERT_EQ(m.host.callsTo("page.updateCurrentURI").size(), 1u);
   EXPECT_EQ(m.host.callsTo("page.updateCurrentURI")[0].arguments["uri"].asString(), repaired);
 

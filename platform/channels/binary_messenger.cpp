@@ -9,7 +9,8 @@ namespace channels {
 class MessengerLink::Endpoint : public BinaryMessenger,
                                 public std::enable_shared_from_this<Endpoint> {
  public:
-  Endpoint(bool moduleSide, std::shared_ptr<Tap> tap) : moduleSide_(moduleSide), tap_(std::move(tap)) {}
+  Endpoint(bool moduleSide, std::shared_ptr<Tap> tap)
+      : moduleSide_(moduleSide), tap_(std::move(tap)) {}
 
   void connect(const std::shared_ptr<Endpoint>& peer) { peer_ = peer; }
 
@@ -19,14 +20,15 @@ class MessengerLink::Endpoint : public BinaryMessenger,
     std::weak_ptr<Endpoint> weakPeer = peer_;
     // Messages are events: they arrive in a later turn, never inside the sender's microtasks.
     auto& loop = runtime::EventLoop::current();
-    loop.addTimer(runtime::Duration(0), [weakPeer, channel, message = std::move(message), completer] {
-      auto peer = weakPeer.lock();
-      if (!peer) {
-        completer.complete(Reply());
-        return;
-      }
-      peer->receive(channel, message, completer);
-    });
+    loop.addTimer(runtime::Duration(0),
+                  [weakPeer, channel, message = std::move(message), completer] {
+                    auto peer = weakPeer.lock();
+                    if (!peer) {
+                      completer.complete(Reply());
+                      return;
+                    }
+                    peer->receive(channel, message, completer);
+                  });
     return completer.future();
   }
 
@@ -71,20 +73,20 @@ class MessengerLink::Endpoint : public BinaryMessenger,
     }
     auto tap = tap_;
     const bool fromModule = !moduleSide_;
-    pending->onComplete([completer, tap, channel, fromModule](const Reply* reply,
-                                                               std::exception_ptr error) {
-      Reply out;
-      if (error) {
-        runtime::debugPrint("message handler of " + channel +
-                            " failed: " + runtime::errorText(error));
-      } else if (reply) {
-        out = *reply;
-      }
-      if (*tap && out) (*tap)(channel + " (reply)", fromModule, *out);
-      // The reply, too, travels as an event.
-      runtime::EventLoop::current().addTimer(
-          runtime::Duration(0), [completer, out = std::move(out)] { completer.complete(out); });
-    });
+    pending->onComplete(
+        [completer, tap, channel, fromModule](const Reply* reply, std::exception_ptr error) {
+          Reply out;
+          if (error) {
+            runtime::debugPrint("message handler of " + channel +
+                                " failed: " + runtime::errorText(error));
+          } else if (reply) {
+            out = *reply;
+          }
+          if (*tap && out) (*tap)(channel + " (reply)", fromModule, *out);
+          // The reply, too, travels as an event.
+          runtime::EventLoop::current().addTimer(
+              runtime::Duration(0), [completer, out = std::move(out)] { completer.complete(out); });
+        });
   }
 
   bool moduleSide_;
@@ -93,8 +95,7 @@ class MessengerLink::Endpoint : public BinaryMessenger,
   std::map<std::string, Registered> handlers_;
 };
 
-MessengerLink::MessengerLink()
-    : tap_(std::make_shared<Tap>()) {
+MessengerLink::MessengerLink() : tap_(std::make_shared<Tap>()) {
   module_ = std::make_shared<Endpoint>(true, tap_);
   host_ = std::make_shared<Endpoint>(false, tap_);
   module_->connect(host_);

@@ -29,8 +29,8 @@ runtime::Future<Value> MethodChannel::invokeMethod(const std::string& method,
   const std::string channel = name_;
   return messenger().send(channel, std::move(message)).then([method, channel](const Reply& reply) {
     if (!reply) {
-      throw MissingPluginException("No implementation found for method " + method +
-                                   " on channel " + channel);
+      throw MissingPluginException("No implementation found for method " + method + " on channel " +
+                                   channel);
     }
     return StandardMethodCodec().decodeEnvelope(*reply);
   });
@@ -63,9 +63,10 @@ void MethodChannel::setMethodCallHandler(Handler handler) const {
         } catch (...) {
           return runtime::Future<Reply>::value(encodeFailure(std::current_exception()));
         }
-        return result.then([](const Value& v) -> Reply {
-                       return StandardMethodCodec().encodeSuccessEnvelope(v);
-                     })
+        return result
+            .then([](const Value& v) -> Reply {
+              return StandardMethodCodec().encodeSuccessEnvelope(v);
+            })
             .catchError(encodeFailure);
       });
 }

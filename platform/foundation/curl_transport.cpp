@@ -264,7 +264,8 @@ std::optional<URLError> redirect(Transfer& t, long status, const char* location)
 std::chrono::milliseconds transferTimeLimit(double timeoutInterval) {
   constexpr double kMaxMs = 24.0 * 3600.0 * 1000.0;
   // Not "> 0" covers NaN too.
-  const double seconds = timeoutInterval > 0 ? timeoutInterval : URLRequest::kDefaultTimeoutInterval;
+  const double seconds =
+      timeoutInterval > 0 ? timeoutInterval : URLRequest::kDefaultTimeoutInterval;
   const double ms = std::min(std::ceil(seconds * 1000.0), kMaxMs);
   return std::chrono::milliseconds(static_cast<std::int64_t>(ms));
 }
@@ -442,8 +443,7 @@ URLTransport::TransferId CurlTransport::start(const URLRequest& request,
   t->body = request.httpBody();
   t->requestHeaders = request.allHTTPHeaderFields();
   t->options = options;
-  t->deadline =
-      std::chrono::steady_clock::now() + transferTimeLimit(request.timeoutInterval());
+  t->deadline = std::chrono::steady_clock::now() + transferTimeLimit(request.timeoutInterval());
   t->done = std::move(done);
   t->easy = refuseHandles_ ? nullptr : curl_easy_init();
   if (!t->easy || !configure(*t)) {

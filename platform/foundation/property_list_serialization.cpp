@@ -1,6 +1,6 @@
-#include <algorithm>
 #include "platform/foundation/property_list_serialization.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 

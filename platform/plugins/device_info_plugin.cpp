@@ -11,8 +11,9 @@ std::string text(const channels::Value& map, const char* key) {
 }  // namespace
 
 runtime::Future<IosDeviceInfo> DeviceInfoPlugin::iosInfo() const {
-  return channels::MethodChannel(kChannel).invokeMethod("getDeviceInfo").then(
-      [](const channels::Value& reply) {
+  return channels::MethodChannel(kChannel)
+      .invokeMethod("getDeviceInfo")
+      .then([](const channels::Value& reply) {
         return IosDeviceInfo{text(reply, "name"), text(reply, "model"), text(reply, "systemName"),
                              text(reply, "systemVersion"), text(reply, "machine")};
       });

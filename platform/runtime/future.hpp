@@ -196,14 +196,13 @@ class Future {
   Future() : state_(detail::makeState<T>()) {}
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  static Future value(U v) {
+  requires(!std::is_void_v<U>) static Future value(U v) {
     auto s = detail::makeState<T>();
     s->complete(std::move(v));
     return Future(s);
   }
   template <class U = T>
-    requires std::is_void_v<U>
+  requires std::is_void_v<U>
   static Future value() {
     auto s = detail::makeState<T>();
     s->complete(std::monostate{});
@@ -215,10 +214,8 @@ class Future {
     return Future(s);
   }
   template <class E>
-    requires std::is_base_of_v<std::exception, E>
-  static Future error(E e) {
-    return error(std::make_exception_ptr(std::move(e)));
-  }
+  requires std::is_base_of_v<std::exception, E>
+  static Future error(E e) { return error(std::make_exception_ptr(std::move(e))); }
 
   bool isCompleted() const { return state_->completed(); }
   bool hasError() const { return state_->completed() && state_->hasError(); }
@@ -357,15 +354,12 @@ class Completer {
   bool isCompleted() const { return producer_->state()->completed(); }
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  void complete(U v) const {
+  requires(!std::is_void_v<U>) void complete(U v) const {
     producer_->state()->complete(std::move(v));
   }
   template <class U = T>
-    requires std::is_void_v<U>
-  void complete() const {
-    producer_->state()->complete(std::monostate{});
-  }
+  requires std::is_void_v<U>
+  void complete() const { producer_->state()->complete(std::monostate{}); }
   // Completes with the outcome of another future.
   void completeFrom(const Future<T>& other) const {
     auto producer = producer_;
@@ -377,12 +371,12 @@ class Completer {
       }
     });
   }
-  void completeError(std::exception_ptr e) const { producer_->state()->completeError(std::move(e)); }
-  template <class E>
-    requires std::is_base_of_v<std::exception, E>
-  void completeError(E e) const {
-    completeError(std::make_exception_ptr(std::move(e)));
+  void completeError(std::exception_ptr e) const {
+    producer_->state()->completeError(std::move(e));
   }
+  template <class E>
+  requires std::is_base_of_v<std::exception, E>
+  void completeError(E e) const { completeError(std::make_exception_ptr(std::move(e))); }
 
  private:
   std::shared_ptr<detail::Producer<T>> producer_;

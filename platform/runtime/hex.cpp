@@ -20,10 +20,9 @@ std::string hexEncode(std::span<const std::uint8_t> bytes, HexCase letters) {
 }
 
 std::string hexEncode(std::string_view bytes, HexCase letters) {
-  return hexEncode(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                    bytes.size()),
-      letters);
+  return hexEncode(std::span<const std::uint8_t>(
+                       reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                   letters);
 }
 
 std::optional<std::vector<std::uint8_t>> hexDecode(std::string_view text) {

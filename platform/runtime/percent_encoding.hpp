@@ -78,8 +78,7 @@ enum class PercentDecodeFault { none, truncated, notHex };
 
 // Decodes every "%XX" once (and "+" as a space with plusAsSpace) into `out`, which is cleared
 // first; the first fault stops decoding and is returned. The bytes are not checked as UTF-8.
-PercentDecodeFault percentDecode(std::string_view text, std::string& out,
-                                 bool plusAsSpace = false);
+PercentDecodeFault percentDecode(std::string_view text, std::string& out, bool plusAsSpace = false);
 
 // The decoded bytes, or none when an escape is malformed.
 std::optional<std::string> percentDecoded(std::string_view text, bool plusAsSpace = false);

@@ -26,14 +26,18 @@ std::array<int, 3> boxWidths(double sigma) {
 }
 
 // One box pass along a line of `count` pixels, `step` bytes apart, for all four channels.
-void boxLine(unsigned char* line, int count, std::ptrdiff_t step, int radius, std::vector<unsigned char>& scratch) {
+void boxLine(unsigned char* line, int count, std::ptrdiff_t step, int radius,
+             std::vector<unsigned char>& scratch) {
   scratch.resize(static_cast<std::size_t>(count) * 4u);
   for (int i = 0; i < count; ++i)
-    for (int c = 0; c < 4; ++c) scratch[static_cast<std::size_t>(i) * 4u + static_cast<std::size_t>(c)] = line[i * step + c];
+    for (int c = 0; c < 4; ++c)
+      scratch[static_cast<std::size_t>(i) * 4u + static_cast<std::size_t>(c)] = line[i * step + c];
   const int window = 2 * radius + 1;
   for (int c = 0; c < 4; ++c) {
     auto at = [&](int i) -> int {
-      return i < 0 || i >= count ? 0 : scratch[static_cast<std::size_t>(i) * 4u + static_cast<std::size_t>(c)];
+      return i < 0 || i >= count
+                 ? 0
+                 : scratch[static_cast<std::size_t>(i) * 4u + static_cast<std::size_t>(c)];
     };
     int sum = 0;
     for (int i = -radius; i <= radius; ++i) sum += at(i);
@@ -53,8 +57,10 @@ void gaussianBlurArgb32(unsigned char* data, int width, int height, int stride, 
   for (int w : boxWidths(sigma)) {
     int radius = (w - 1) / 2;
     if (radius <= 0) continue;
-    for (int y = 0; y < height; ++y) boxLine(data + static_cast<std::ptrdiff_t>(y) * stride, width, 4, radius, scratch);
-    for (int x = 0; x < width; ++x) boxLine(data + static_cast<std::ptrdiff_t>(x) * 4, height, stride, radius, scratch);
+    for (int y = 0; y < height; ++y)
+      boxLine(data + static_cast<std::ptrdiff_t>(y) * stride, width, 4, radius, scratch);
+    for (int x = 0; x < width; ++x)
+      boxLine(data + static_cast<std::ptrdiff_t>(x) * 4, height, stride, radius, scratch);
   }
 }
 

@@ -38,8 +38,8 @@ bool finiteMatrix(const cairo_matrix_t& m) {
 }
 
 Rect sorted(const Rect& r) {
-  return Rect::fromLTRB(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                        std::max(r.top, r.bottom));
+  return Rect::fromLTRB(std::min(r.left, r.right), std::min(r.top, r.bottom),
+                        std::max(r.left, r.right), std::max(r.top, r.bottom));
 }
 
 // Device-space bounds of a user-space box.
@@ -57,33 +57,44 @@ Rect deviceBounds(cairo_t* cr, double x1, double y1, double x2, double y2) {
 
 cairo_extend_t toExtend(TileMode mode) {
   switch (mode) {
-    case TileMode::clamp: return CAIRO_EXTEND_PAD;
-    case TileMode::repeated: return CAIRO_EXTEND_REPEAT;
-    case TileMode::mirror: return CAIRO_EXTEND_REFLECT;
-    case TileMode::decal: return CAIRO_EXTEND_NONE;
+    case TileMode::clamp:
+      return CAIRO_EXTEND_PAD;
+    case TileMode::repeated:
+      return CAIRO_EXTEND_REPEAT;
+    case TileMode::mirror:
+      return CAIRO_EXTEND_REFLECT;
+    case TileMode::decal:
+      return CAIRO_EXTEND_NONE;
   }
   return CAIRO_EXTEND_PAD;
 }
 
 cairo_filter_t toFilter(FilterQuality q) {
   switch (q) {
-    case FilterQuality::none: return CAIRO_FILTER_NEAREST;
-    case FilterQuality::low: return CAIRO_FILTER_BILINEAR;
-    case FilterQuality::medium: return CAIRO_FILTER_GOOD;
-    case FilterQuality::high: return CAIRO_FILTER_BEST;
+    case FilterQuality::none:
+      return CAIRO_FILTER_NEAREST;
+    case FilterQuality::low:
+      return CAIRO_FILTER_BILINEAR;
+    case FilterQuality::medium:
+      return CAIRO_FILTER_GOOD;
+    case FilterQuality::high:
+      return CAIRO_FILTER_BEST;
   }
   return CAIRO_FILTER_BILINEAR;
 }
 
 PatternPtr solidPattern(Color c) {
-  return PatternPtr(cairo_pattern_create_rgba(c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity()));
+  return PatternPtr(
+      cairo_pattern_create_rgba(c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity()));
 }
 
 // The position along a gradient for an unbounded t, by the tile mode; negative: transparent.
 double tiled(TileMode mode, double t, double tile) {
   switch (mode) {
-    case TileMode::clamp: return std::clamp(t, 0.0, 1.0);
-    case TileMode::decal: return tile < 0 || tile > 1 ? -1.0 : std::clamp(t, 0.0, 1.0);
+    case TileMode::clamp:
+      return std::clamp(t, 0.0, 1.0);
+    case TileMode::decal:
+      return tile < 0 || tile > 1 ? -1.0 : std::clamp(t, 0.0, 1.0);
     case TileMode::repeated:
     case TileMode::mirror: {
       double k = std::floor(tile);
@@ -107,8 +118,8 @@ constexpr std::size_t kMaxSweepEdges = 4096;
 // edge's angle to the colour at the other's. Cairo's mesh rasteriser is not exact to the pixel,
 // so this is only for sweeps too big to compute pixel by pixel.
 template <class ColorAt>
-PatternPtr sweepMesh(const SweepGradient& g, Offset c, double reach, const std::vector<double>& stops,
-                     ColorAt colorAt) {
+PatternPtr sweepMesh(const SweepGradient& g, Offset c, double reach,
+                     const std::vector<double>& stops, ColorAt colorAt) {
   const double start = g.startAngle, span = g.endAngle - g.startAngle;
   constexpr double kTurn = 2 * std::numbers::pi;
   std::vector<double> edges;
@@ -118,7 +129,8 @@ PatternPtr sweepMesh(const SweepGradient& g, Offset c, double reach, const std::
   const bool repeats = g.tileMode == TileMode::repeated || g.tileMode == TileMode::mirror;
   double firstTile = repeats ? std::floor((0 - start) / span) : 0;
   double lastTile = repeats ? std::floor((kTurn - start) / span) : 0;
-  if (lastTile - firstTile + 1 <= static_cast<double>(kMaxSweepEdges) / static_cast<double>(stops.size() + 1)) {
+  if (lastTile - firstTile + 1 <=
+      static_cast<double>(kMaxSweepEdges) / static_cast<double>(stops.size() + 1)) {
     for (double k = firstTile; k <= lastTile; ++k) {
       for (double st : stops) {
         if (!std::isfinite(st)) continue;
@@ -131,7 +143,9 @@ PatternPtr sweepMesh(const SweepGradient& g, Offset c, double reach, const std::
     }
   }
   std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end(), [](double a, double b) { return b - a < 1e-9; }), edges.end());
+  edges.erase(
+      std::unique(edges.begin(), edges.end(), [](double a, double b) { return b - a < 1e-9; }),
+      edges.end());
 
   PatternPtr p(cairo_pattern_create_mesh());
   for (std::size_t i = 1; i < edges.size(); ++i) {
@@ -139,7 +153,8 @@ PatternPtr sweepMesh(const SweepGradient& g, Offset c, double reach, const std::
     double tileOfSlice = ((a0 + a1) / 2 - start) / span;
     // The outer side is a chord: pushed out so the arc of radius `reach` stays inside.
     double r = reach / std::cos((a1 - a0) / 2) + 1;
-    Color c0 = colorAt((a0 - start) / span, tileOfSlice), c1 = colorAt((a1 - start) / span, tileOfSlice);
+    Color c0 = colorAt((a0 - start) / span, tileOfSlice),
+          c1 = colorAt((a1 - start) / span, tileOfSlice);
     cairo_mesh_pattern_begin_patch(p.get());
     cairo_mesh_pattern_move_to(p.get(), c.dx, c.dy);
     cairo_mesh_pattern_line_to(p.get(), c.dx + r * std::cos(a0), c.dy + r * std::sin(a0));
@@ -147,8 +162,9 @@ PatternPtr sweepMesh(const SweepGradient& g, Offset c, double reach, const std::
     cairo_mesh_pattern_line_to(p.get(), c.dx, c.dy);
     unsigned corner = 0;
     for (Color col : {c0, c0, c1, c1})
-      cairo_mesh_pattern_set_corner_color_rgba(p.get(), corner++, col.red() / 255.0, col.green() / 255.0,
-                                               col.blue() / 255.0, col.opacity());
+      cairo_mesh_pattern_set_corner_color_rgba(p.get(), corner++, col.red() / 255.0,
+                                               col.green() / 255.0, col.blue() / 255.0,
+                                               col.opacity());
     cairo_mesh_pattern_end_patch(p.get());
   }
   return p;
@@ -199,9 +215,11 @@ PatternPtr sweepPattern(cairo_t* cr, const Paint& paint, const SweepGradient& g,
     Color col = finalColor(g.colorAt(static_cast<double>(i) / kSweepTableSize));
     std::uint32_t a = static_cast<std::uint32_t>(col.alpha());
     auto pm = [a](int v) { return (static_cast<std::uint32_t>(v) * a + 127) / 255; };
-    table[static_cast<std::size_t>(i)] = (a << 24) | (pm(col.red()) << 16) | (pm(col.green()) << 8) | pm(col.blue());
+    table[static_cast<std::size_t>(i)] =
+        (a << 24) | (pm(col.red()) << 16) | (pm(col.green()) << 8) | pm(col.blue());
   }
-  SurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+  SurfacePtr image(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
   if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return {};
   cairo_surface_flush(image.get());
   unsigned char* data = cairo_image_surface_get_data(image.get());
@@ -216,7 +234,8 @@ PatternPtr sweepPattern(cairo_t* cr, const Paint& paint, const SweepGradient& g,
       if (angle < 0) angle += kTurn;
       double t = tiled(g.tileMode, (angle - start) / span, (angle - start) / span);
       std::uint32_t value = 0;  // decal beyond the arc, and a t lost to overflow
-      if (t >= 0 && t <= 1) value = table[static_cast<std::size_t>(std::lround(t * kSweepTableSize))];
+      if (t >= 0 && t <= 1)
+        value = table[static_cast<std::size_t>(std::lround(t * kSweepTableSize))];
       std::memcpy(row + i, &value, 4);
     }
   }
@@ -269,7 +288,8 @@ PatternPtr gradientPattern(cairo_t* cr, const Paint& paint) {
     t = std::max(t, previous);
     previous = t;
     Color c = finalColor(g.colors[i]);
-    cairo_pattern_add_color_stop_rgba(p.get(), t, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity());
+    cairo_pattern_add_color_stop_rgba(p.get(), t, c.red() / 255.0, c.green() / 255.0,
+                                      c.blue() / 255.0, c.opacity());
   }
   cairo_pattern_set_extend(p.get(), toExtend(g.tileMode));
   return p;
@@ -297,14 +317,26 @@ void applyStroke(cairo_t* cr, const Paint& paint) {
   }
   cairo_set_line_width(cr, width);
   switch (paint.strokeCap) {
-    case StrokeCap::butt: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
-    case StrokeCap::round: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
-    case StrokeCap::square: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+    case StrokeCap::butt:
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+      break;
+    case StrokeCap::round:
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      break;
+    case StrokeCap::square:
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+      break;
   }
   switch (paint.strokeJoin) {
-    case StrokeJoin::miter: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
-    case StrokeJoin::round: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
-    case StrokeJoin::bevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+    case StrokeJoin::miter:
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+      break;
+    case StrokeJoin::round:
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      break;
+    case StrokeJoin::bevel:
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+      break;
   }
   cairo_set_miter_limit(cr, 4.0);
 }
@@ -321,11 +353,14 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
   const auto& px = bitmap.pixels();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
+      std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                       static_cast<std::size_t>(x)) *
+                      4u;
       std::uint32_t r = px[i], g = px[i + 1], b = px[i + 2], a = px[i + 3];
       if (filter) {
-        Color c = applyColorFilter(*filter, Color::fromARGB(static_cast<int>(a), static_cast<int>(r), static_cast<int>(g),
-                                                            static_cast<int>(b)));
+        Color c =
+            applyColorFilter(*filter, Color::fromARGB(static_cast<int>(a), static_cast<int>(r),
+                                                      static_cast<int>(g), static_cast<int>(b)));
         r = static_cast<std::uint32_t>(c.red());
         g = static_cast<std::uint32_t>(c.green());
         b = static_cast<std::uint32_t>(c.blue());
@@ -333,7 +368,9 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
       }
       auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
       std::uint32_t value = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
-      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4, &value, 4);
+      std::memcpy(
+          data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4,
+          &value, 4);
     }
   }
   cairo_surface_mark_dirty(s.get());
@@ -376,7 +413,8 @@ struct CairoCanvas::Impl {
     cairo_status_t status = cairo_status(cr);
     if (status != CAIRO_STATUS_SUCCESS && !reportedError) {
       reportedError = true;
-      runtime::debugPrint(std::string("CairoCanvas: cairo stopped drawing: ") + cairo_status_to_string(status));
+      runtime::debugPrint(std::string("CairoCanvas: cairo stopped drawing: ") +
+                          cairo_status_to_string(status));
     }
   }
 
@@ -387,7 +425,8 @@ struct CairoCanvas::Impl {
     cairo_matrix_multiply(&next, &m, &current);
     double det = next.xx * next.yy - next.xy * next.yx;
     cairo_matrix_t probe = next;
-    if (!finiteMatrix(next) || !(std::abs(det) > 1e-12) || cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) {
+    if (!finiteMatrix(next) || !(std::abs(det) > 1e-12) ||
+        cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) {
       degenerate = true;
       return;
     }
@@ -395,7 +434,8 @@ struct CairoCanvas::Impl {
   }
 
   template <class Build>
-  void drawShape(const Paint& paint, Build build, bool stroke, cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
+  void drawShape(const Paint& paint, Build build, bool stroke,
+                 cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
     if (degenerate) return;
     if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma)) {
       if (drawBlurred(paint, build, stroke, rule)) return;
@@ -425,7 +465,8 @@ struct CairoCanvas::Impl {
   }
 
   static bool isUnbounded(BlendMode mode) {
-    return mode == BlendMode::srcIn || mode == BlendMode::srcOut || mode == BlendMode::dstIn || mode == BlendMode::dstATop;
+    return mode == BlendMode::srcIn || mode == BlendMode::srcOut || mode == BlendMode::dstIn ||
+           mode == BlendMode::dstATop;
   }
 
   // Draws the shape into an offscreen mask, blurs it and composites it. False when the mask
@@ -463,7 +504,8 @@ struct CairoCanvas::Impl {
       cairo_restore(cr);
       return false;
     }
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+    SurfacePtr mask(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
     if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
       cairo_restore(cr);
       return false;
@@ -483,8 +525,8 @@ struct CairoCanvas::Impl {
       }
     }
     cairo_surface_flush(mask.get());
-    gaussianBlurArgb32(cairo_image_surface_get_data(mask.get()), static_cast<int>(w), static_cast<int>(h),
-                       cairo_image_surface_get_stride(mask.get()), sigma);
+    gaussianBlurArgb32(cairo_image_surface_get_data(mask.get()), static_cast<int>(w),
+                       static_cast<int>(h), cairo_image_surface_get_stride(mask.get()), sigma);
     cairo_surface_mark_dirty(mask.get());
     if (paint.maskBlurStyle != BlurStyle::normal) {
       // The shape once more, sharp, decides where the blur stays: solid puts the shape itself
@@ -526,10 +568,12 @@ struct CairoCanvas::Impl {
     return true;
   }
 
-  cairo_surface_t* imageSurface(const std::shared_ptr<const Bitmap>& image, const std::optional<ColorFilter>& filter) {
+  cairo_surface_t* imageSurface(const std::shared_ptr<const Bitmap>& image,
+                                const std::optional<ColorFilter>& filter) {
     std::erase_if(images, [](const CachedImage& c) { return c.owner.expired(); });
     for (auto& c : images)
-      if (c.key == image.get() && c.filter == filter && c.owner.lock() == image) return c.surface.get();
+      if (c.key == image.get() && c.filter == filter && c.owner.lock() == image)
+        return c.surface.get();
     SurfacePtr s = bitmapSurface(*image, filter);
     if (!s) return nullptr;
     if (images.size() >= kImageCacheSize) images.erase(images.begin());
@@ -637,8 +681,8 @@ void CairoCanvas::rotate(double radians) {
 void CairoCanvas::transform(const Matrix4& matrix) {
   // The 2-D part of the 4x4 transform; perspective is not drawn.
   cairo_matrix_t m;
-  cairo_matrix_init(&m, matrix.entry(0, 0), matrix.entry(1, 0), matrix.entry(0, 1), matrix.entry(1, 1), matrix.entry(0, 3),
-                    matrix.entry(1, 3));
+  cairo_matrix_init(&m, matrix.entry(0, 0), matrix.entry(1, 0), matrix.entry(0, 1),
+                    matrix.entry(1, 1), matrix.entry(0, 3), matrix.entry(1, 3));
   impl_->concat(m);
 }
 
@@ -677,7 +721,8 @@ void CairoCanvas::clipPath(const Path& path, bool antiAlias) {
   cairo_t* cr = impl_->cr;
   cairo_new_path(cr);
   addPath(cr, path);
-  cairo_set_fill_rule(cr, path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_set_fill_rule(cr, path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                 : CAIRO_FILL_RULE_WINDING);
   cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_clip(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -697,12 +742,14 @@ void CairoCanvas::drawColor(Color color, BlendMode mode) {
 void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
   if (!isFinite(rect)) return;
   Rect r = sorted(rect);
-  impl_->drawShape(paint, [&](cairo_t* c) { addRect(c, r); }, paint.style == PaintingStyle::stroke);
+  impl_->drawShape(
+      paint, [&](cairo_t* c) { addRect(c, r); }, paint.style == PaintingStyle::stroke);
 }
 
 void CairoCanvas::drawRRect(const RRect& rrect, const Paint& paint) {
   if (!isFinite(rrect)) return;
-  impl_->drawShape(paint, [&](cairo_t* c) { addRRect(c, rrect); }, paint.style == PaintingStyle::stroke);
+  impl_->drawShape(
+      paint, [&](cairo_t* c) { addRRect(c, rrect); }, paint.style == PaintingStyle::stroke);
 }
 
 void CairoCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint& paint) {
@@ -721,7 +768,8 @@ void CairoCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint
 
 void CairoCanvas::drawOval(const Rect& rect, const Paint& paint) {
   if (!isFinite(rect)) return;
-  impl_->drawShape(paint, [&](cairo_t* c) { addOval(c, rect); }, paint.style == PaintingStyle::stroke);
+  impl_->drawShape(
+      paint, [&](cairo_t* c) { addOval(c, rect); }, paint.style == PaintingStyle::stroke);
 }
 
 void CairoCanvas::drawCircle(Offset center, double radius, const Paint& paint) {
@@ -740,7 +788,8 @@ void CairoCanvas::drawLine(Offset p1, Offset p2, const Paint& paint) {
       true);
 }
 
-void CairoCanvas::drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint) {
+void CairoCanvas::drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter,
+                          const Paint& paint) {
   if (!isFinite(rect) || !std::isfinite(startAngle) || !std::isfinite(sweepAngle)) return;
   constexpr double kTurn = 2 * std::numbers::pi;
   double sweep = std::clamp(sweepAngle, -kTurn, kTurn);
@@ -761,29 +810,35 @@ void CairoCanvas::drawArc(const Rect& rect, double startAngle, double sweepAngle
 
 void CairoCanvas::drawPath(const Path& path, const Paint& paint) {
   if (path.isEmpty() || !isFinite(path)) return;
-  impl_->drawShape(paint, [&](cairo_t* c) { addPath(c, path); }, paint.style == PaintingStyle::stroke,
-                   path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  impl_->drawShape(
+      paint, [&](cairo_t* c) { addPath(c, path); }, paint.style == PaintingStyle::stroke,
+      path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
 }
 
-void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) {
+void CairoCanvas::drawShadow(const Path& path, Color color, double elevation,
+                             bool transparentOccluder) {
   (void)transparentOccluder;  // the occluder is drawn over the shadow either way
-  if (path.isEmpty() || !isFinite(path) || !std::isfinite(elevation) || elevation <= 0 || color.alpha() == 0) return;
+  if (path.isEmpty() || !isFinite(path) || !std::isfinite(elevation) || elevation <= 0 ||
+      color.alpha() == 0)
+    return;
   elevation = std::min(elevation, 1000.0);
   auto layer = [&](double alphaFactor, double dy, double sigma) {
     Paint p;
     p.color = color.withAlpha(static_cast<int>(std::lround(color.alpha() * alphaFactor)));
     p.maskBlurSigma = sigma;
     Path shifted = path.shift({0, dy});
-    impl_->drawShape(p, [&](cairo_t* c) { addPath(c, shifted); }, false,
-                     path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    impl_->drawShape(
+        p, [&](cairo_t* c) { addPath(c, shifted); }, false,
+        path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                               : CAIRO_FILL_RULE_WINDING);
   };
   // An ambient shadow all round and a key-light shadow below, as material surfaces cast them.
   layer(0.12, 0, elevation * 0.5);
   layer(0.24, elevation * 0.6, elevation * 0.6);
 }
 
-void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
-                                const Paint& paint) {
+void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src,
+                                const Rect& dst, const Paint& paint) {
   if (impl_->degenerate || !image || !isFinite(src) || !isFinite(dst)) return;
   Rect s = sorted(src), d = sorted(dst);
   if (s.isEmpty() || d.isEmpty()) return;

@@ -41,9 +41,11 @@ class CairoCanvas final : public Canvas {
   void drawOval(const Rect& rect, const Paint& paint) override;
   void drawCircle(Offset center, double radius, const Paint& paint) override;
   void drawLine(Offset p1, Offset p2, const Paint& paint) override;
-  void drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint) override;
+  void drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter,
+               const Paint& paint) override;
   void drawPath(const Path& path, const Paint& paint) override;
-  void drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) override;
+  void drawShadow(const Path& path, Color color, double elevation,
+                  bool transparentOccluder) override;
   void drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
                      const Paint& paint) override;
   void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) override;

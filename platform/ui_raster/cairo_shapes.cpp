@@ -9,7 +9,8 @@ namespace ui::raster {
 bool isFinite(double v) { return std::isfinite(v); }
 bool isFinite(Offset o) { return std::isfinite(o.dx) && std::isfinite(o.dy); }
 bool isFinite(const Rect& r) {
-  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
+  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) &&
+         std::isfinite(r.bottom);
 }
 bool isFinite(const RRect& r) {
   const auto& b = r.radius;
@@ -31,7 +32,8 @@ bool isFinite(const Path& p) {
         if (!isFinite(c.p[0]) || !isFinite(c.p[1]) || !isFinite(c.p[2])) return false;
         break;
       case Path::Verb::arcTo:
-        if (!isFinite(c.rect) || !std::isfinite(c.startAngle) || !std::isfinite(c.sweepAngle)) return false;
+        if (!isFinite(c.rect) || !std::isfinite(c.startAngle) || !std::isfinite(c.sweepAngle))
+          return false;
         break;
       case Path::Verb::addRect:
       case Path::Verb::addOval:
@@ -40,7 +42,8 @@ bool isFinite(const Path& p) {
       case Path::Verb::addRRect:
         if (!isFinite(c.rrect)) return false;
         break;
-      case Path::Verb::close: break;
+      case Path::Verb::close:
+        break;
     }
   }
   return true;
@@ -82,7 +85,8 @@ void addRect(cairo_t* cr, const Rect& r) {
 namespace {
 
 // Cubic segments of an elliptical arc, each spanning at most a quarter turn.
-void arcSegments(cairo_t* cr, double cx, double cy, double rx, double ry, double start, double sweep) {
+void arcSegments(cairo_t* cr, double cx, double cy, double rx, double ry, double start,
+                 double sweep) {
   int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 2) - 1e-9)));
   double step = sweep / n;
   double k = 4.0 / 3.0 * std::tan(step / 4);
@@ -90,8 +94,8 @@ void arcSegments(cairo_t* cr, double cx, double cy, double rx, double ry, double
   for (int i = 0; i < n; ++i) {
     double b = a + step;
     double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    cairo_curve_to(cr, cx + rx * (ca - k * sa), cy + ry * (sa + k * ca), cx + rx * (cb + k * sb), cy + ry * (sb - k * cb),
-                   cx + rx * cb, cy + ry * sb);
+    cairo_curve_to(cr, cx + rx * (ca - k * sa), cy + ry * (sa + k * ca), cx + rx * (cb + k * sb),
+                   cy + ry * (sb - k * cb), cx + rx * cb, cy + ry * sb);
     a = b;
   }
 }
@@ -102,8 +106,10 @@ void addArc(cairo_t* cr, const Rect& oval, double startAngle, double sweepAngle,
   double cx = (oval.left + oval.right) / 2, cy = (oval.top + oval.bottom) / 2;
   double rx = std::abs(oval.width()) / 2, ry = std::abs(oval.height()) / 2;
   double sx = cx + rx * std::cos(startAngle), sy = cy + ry * std::sin(startAngle);
-  if (connect && cairo_has_current_point(cr)) cairo_line_to(cr, sx, sy);
-  else cairo_move_to(cr, sx, sy);
+  if (connect && cairo_has_current_point(cr))
+    cairo_line_to(cr, sx, sy);
+  else
+    cairo_move_to(cr, sx, sy);
   if (sweepAngle == 0) return;
   arcSegments(cr, cx, cy, rx, ry, startAngle, sweepAngle);
 }
@@ -121,16 +127,20 @@ void addRRect(cairo_t* cr, const RRect& in) {
   cairo_move_to(cr, b.left + rad.topLeft.x, b.top);
   cairo_line_to(cr, b.right - rad.topRight.x, b.top);
   if (rad.topRight.x > 0)
-    arcSegments(cr, b.right - rad.topRight.x, b.top + rad.topRight.y, rad.topRight.x, rad.topRight.y, -pi / 2, pi / 2);
+    arcSegments(cr, b.right - rad.topRight.x, b.top + rad.topRight.y, rad.topRight.x,
+                rad.topRight.y, -pi / 2, pi / 2);
   cairo_line_to(cr, b.right, b.bottom - rad.bottomRight.y);
   if (rad.bottomRight.x > 0)
-    arcSegments(cr, b.right - rad.bottomRight.x, b.bottom - rad.bottomRight.y, rad.bottomRight.x, rad.bottomRight.y, 0, pi / 2);
+    arcSegments(cr, b.right - rad.bottomRight.x, b.bottom - rad.bottomRight.y, rad.bottomRight.x,
+                rad.bottomRight.y, 0, pi / 2);
   cairo_line_to(cr, b.left + rad.bottomLeft.x, b.bottom);
   if (rad.bottomLeft.x > 0)
-    arcSegments(cr, b.left + rad.bottomLeft.x, b.bottom - rad.bottomLeft.y, rad.bottomLeft.x, rad.bottomLeft.y, pi / 2, pi / 2);
+    arcSegments(cr, b.left + rad.bottomLeft.x, b.bottom - rad.bottomLeft.y, rad.bottomLeft.x,
+                rad.bottomLeft.y, pi / 2, pi / 2);
   cairo_line_to(cr, b.left, b.top + rad.topLeft.y);
   if (rad.topLeft.x > 0)
-    arcSegments(cr, b.left + rad.topLeft.x, b.top + rad.topLeft.y, rad.topLeft.x, rad.topLeft.y, pi, pi / 2);
+    arcSegments(cr, b.left + rad.topLeft.x, b.top + rad.topLeft.y, rad.topLeft.x, rad.topLeft.y, pi,
+                pi / 2);
   cairo_close_path(cr);
 }
 
@@ -141,7 +151,9 @@ void addPath(cairo_t* cr, const Path& path) {
   };
   for (const auto& c : path.commands()) {
     switch (c.verb) {
-      case Path::Verb::moveTo: cairo_move_to(cr, c.p[0].dx, c.p[0].dy); break;
+      case Path::Verb::moveTo:
+        cairo_move_to(cr, c.p[0].dx, c.p[0].dy);
+        break;
       case Path::Verb::lineTo:
         ensureStart();
         cairo_line_to(cr, c.p[0].dx, c.p[0].dy);
@@ -151,48 +163,76 @@ void addPath(cairo_t* cr, const Path& path) {
         double x0, y0;
         cairo_get_current_point(cr, &x0, &y0);
         Offset q = c.p[0], e = c.p[1];
-        cairo_curve_to(cr, x0 + 2.0 / 3.0 * (q.dx - x0), y0 + 2.0 / 3.0 * (q.dy - y0), e.dx + 2.0 / 3.0 * (q.dx - e.dx),
-                       e.dy + 2.0 / 3.0 * (q.dy - e.dy), e.dx, e.dy);
+        cairo_curve_to(cr, x0 + 2.0 / 3.0 * (q.dx - x0), y0 + 2.0 / 3.0 * (q.dy - y0),
+                       e.dx + 2.0 / 3.0 * (q.dx - e.dx), e.dy + 2.0 / 3.0 * (q.dy - e.dy), e.dx,
+                       e.dy);
         break;
       }
       case Path::Verb::cubicTo:
         ensureStart();
         cairo_curve_to(cr, c.p[0].dx, c.p[0].dy, c.p[1].dx, c.p[1].dy, c.p[2].dx, c.p[2].dy);
         break;
-      case Path::Verb::arcTo: addArc(cr, c.rect, c.startAngle, c.sweepAngle, !c.forceMoveTo); break;
-      case Path::Verb::close: cairo_close_path(cr); break;
-      case Path::Verb::addRect: addRect(cr, c.rect); break;
-      case Path::Verb::addRRect: addRRect(cr, c.rrect); break;
-      case Path::Verb::addOval: addOval(cr, c.rect); break;
+      case Path::Verb::arcTo:
+        addArc(cr, c.rect, c.startAngle, c.sweepAngle, !c.forceMoveTo);
+        break;
+      case Path::Verb::close:
+        cairo_close_path(cr);
+        break;
+      case Path::Verb::addRect:
+        addRect(cr, c.rect);
+        break;
+      case Path::Verb::addRRect:
+        addRRect(cr, c.rrect);
+        break;
+      case Path::Verb::addOval:
+        addOval(cr, c.rect);
+        break;
     }
   }
 }
 
 cairo_operator_t toCairoOperator(BlendMode mode) {
   switch (mode) {
-    case BlendMode::clear: return CAIRO_OPERATOR_CLEAR;
-    case BlendMode::src: return CAIRO_OPERATOR_SOURCE;
-    case BlendMode::dst: return CAIRO_OPERATOR_DEST;
-    case BlendMode::srcOver: return CAIRO_OPERATOR_OVER;
-    case BlendMode::dstOver: return CAIRO_OPERATOR_DEST_OVER;
-    case BlendMode::srcIn: return CAIRO_OPERATOR_IN;
-    case BlendMode::dstIn: return CAIRO_OPERATOR_DEST_IN;
-    case BlendMode::srcOut: return CAIRO_OPERATOR_OUT;
-    case BlendMode::dstOut: return CAIRO_OPERATOR_DEST_OUT;
-    case BlendMode::srcATop: return CAIRO_OPERATOR_ATOP;
-    case BlendMode::dstATop: return CAIRO_OPERATOR_DEST_ATOP;
-    case BlendMode::xor_: return CAIRO_OPERATOR_XOR;
-    case BlendMode::plus: return CAIRO_OPERATOR_ADD;
+    case BlendMode::clear:
+      return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::src:
+      return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::dst:
+      return CAIRO_OPERATOR_DEST;
+    case BlendMode::srcOver:
+      return CAIRO_OPERATOR_OVER;
+    case BlendMode::dstOver:
+      return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::srcIn:
+      return CAIRO_OPERATOR_IN;
+    case BlendMode::dstIn:
+      return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::srcOut:
+      return CAIRO_OPERATOR_OUT;
+    case BlendMode::dstOut:
+      return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::srcATop:
+      return CAIRO_OPERATOR_ATOP;
+    case BlendMode::dstATop:
+      return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::xor_:
+      return CAIRO_OPERATOR_XOR;
+    case BlendMode::plus:
+      return CAIRO_OPERATOR_ADD;
     // Cairo has no modulate; multiply is the same on opaque colours.
-    case BlendMode::modulate: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::screen: return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::modulate:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::multiply:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::screen:
+      return CAIRO_OPERATOR_SCREEN;
   }
   return CAIRO_OPERATOR_OVER;
 }
 
 void setSourceColor(cairo_t* cr, Color c) {
-  cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.alpha() / 255.0);
+  cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0,
+                        c.alpha() / 255.0);
 }
 
 }  // namespace ui::raster

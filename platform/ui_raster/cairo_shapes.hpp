@@ -2,8 +2,8 @@
 // Puts the toolkit's shapes on a cairo path and maps its paint enums to cairo's (internal).
 #include <cairo.h>
 
-#include "platform/ui/painting/color.hpp"
 #include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/painting/color.hpp"
 #include "platform/ui/painting/paint.hpp"
 #include "platform/ui/painting/path.hpp"
 

@@ -19,7 +19,9 @@ Premul premul(Color c) {
 Color unpremul(Premul p) {
   double a = std::clamp(p.a, 0.0, 1.0);
   if (a <= 0) return Color::transparent();
-  auto ch = [&](double v) { return static_cast<int>(std::lround(std::clamp(v / a, 0.0, 1.0) * 255.0)); };
+  auto ch = [&](double v) {
+    return static_cast<int>(std::lround(std::clamp(v / a, 0.0, 1.0) * 255.0));
+  };
   return Color::fromARGB(static_cast<int>(std::lround(a * 255.0)), ch(p.r), ch(p.g), ch(p.b));
 }
 
@@ -35,57 +37,83 @@ Color blendColors(Color src, Color dst, BlendMode mode) {
   Premul s = premul(src), d = premul(dst);
   Premul out{};
   switch (mode) {
-    case BlendMode::clear: out = {0, 0, 0, 0}; break;
-    case BlendMode::src: out = s; break;
-    case BlendMode::dst: out = d; break;
+    case BlendMode::clear:
+      out = {0, 0, 0, 0};
+      break;
+    case BlendMode::src:
+      out = s;
+      break;
+    case BlendMode::dst:
+      out = d;
+      break;
     case BlendMode::srcOver:
-      out = each(s, d, [](double x, double y, double xa, double) { return x + y * (1 - xa); },
-                 [](double xa, double ya) { return xa + ya * (1 - xa); });
+      out = each(
+          s, d, [](double x, double y, double xa, double) { return x + y * (1 - xa); },
+          [](double xa, double ya) { return xa + ya * (1 - xa); });
       break;
     case BlendMode::dstOver:
-      out = each(s, d, [](double x, double y, double, double ya) { return y + x * (1 - ya); },
-                 [](double xa, double ya) { return ya + xa * (1 - ya); });
+      out = each(
+          s, d, [](double x, double y, double, double ya) { return y + x * (1 - ya); },
+          [](double xa, double ya) { return ya + xa * (1 - ya); });
       break;
     case BlendMode::srcIn:
-      out = each(s, d, [](double x, double, double, double ya) { return x * ya; }, [](double xa, double ya) { return xa * ya; });
+      out = each(
+          s, d, [](double x, double, double, double ya) { return x * ya; },
+          [](double xa, double ya) { return xa * ya; });
       break;
     case BlendMode::dstIn:
-      out = each(s, d, [](double, double y, double xa, double) { return y * xa; }, [](double xa, double ya) { return xa * ya; });
+      out = each(
+          s, d, [](double, double y, double xa, double) { return y * xa; },
+          [](double xa, double ya) { return xa * ya; });
       break;
     case BlendMode::srcOut:
-      out = each(s, d, [](double x, double, double, double ya) { return x * (1 - ya); },
-                 [](double xa, double ya) { return xa * (1 - ya); });
+      out = each(
+          s, d, [](double x, double, double, double ya) { return x * (1 - ya); },
+          [](double xa, double ya) { return xa * (1 - ya); });
       break;
     case BlendMode::dstOut:
-      out = each(s, d, [](double, double y, double xa, double) { return y * (1 - xa); },
-                 [](double xa, double ya) { return ya * (1 - xa); });
+      out = each(
+          s, d, [](double, double y, double xa, double) { return y * (1 - xa); },
+          [](double xa, double ya) { return ya * (1 - xa); });
       break;
     case BlendMode::srcATop:
-      out = each(s, d, [](double x, double y, double xa, double ya) { return x * ya + y * (1 - xa); },
-                 [](double, double ya) { return ya; });
+      out = each(
+          s, d, [](double x, double y, double xa, double ya) { return x * ya + y * (1 - xa); },
+          [](double, double ya) { return ya; });
       break;
     case BlendMode::dstATop:
-      out = each(s, d, [](double x, double y, double xa, double ya) { return y * xa + x * (1 - ya); },
-                 [](double xa, double) { return xa; });
+      out = each(
+          s, d, [](double x, double y, double xa, double ya) { return y * xa + x * (1 - ya); },
+          [](double xa, double) { return xa; });
       break;
     case BlendMode::xor_:
-      out = each(s, d, [](double x, double y, double xa, double ya) { return x * (1 - ya) + y * (1 - xa); },
-                 [](double xa, double ya) { return xa + ya - 2 * xa * ya; });
+      out = each(
+          s, d,
+          [](double x, double y, double xa, double ya) { return x * (1 - ya) + y * (1 - xa); },
+          [](double xa, double ya) { return xa + ya - 2 * xa * ya; });
       break;
     case BlendMode::plus:
-      out = each(s, d, [](double x, double y, double, double) { return std::min(1.0, x + y); },
-                 [](double xa, double ya) { return std::min(1.0, xa + ya); });
+      out = each(
+          s, d, [](double x, double y, double, double) { return std::min(1.0, x + y); },
+          [](double xa, double ya) { return std::min(1.0, xa + ya); });
       break;
     case BlendMode::modulate:
-      out = each(s, d, [](double x, double y, double, double) { return x * y; }, [](double xa, double ya) { return xa * ya; });
+      out = each(
+          s, d, [](double x, double y, double, double) { return x * y; },
+          [](double xa, double ya) { return xa * ya; });
       break;
     case BlendMode::multiply:
-      out = each(s, d, [](double x, double y, double xa, double ya) { return x * (1 - ya) + y * (1 - xa) + x * y; },
-                 [](double xa, double ya) { return xa + ya - xa * ya; });
+      out = each(
+          s, d,
+          [](double x, double y, double xa, double ya) {
+            return x * (1 - ya) + y * (1 - xa) + x * y;
+          },
+          [](double xa, double ya) { return xa + ya - xa * ya; });
       break;
     case BlendMode::screen:
-      out = each(s, d, [](double x, double y, double, double) { return x + y - x * y; },
-                 [](double xa, double ya) { return xa + ya - xa * ya; });
+      out = each(
+          s, d, [](double x, double y, double, double) { return x + y - x * y; },
+          [](double xa, double ya) { return xa + ya - xa * ya; });
       break;
   }
   return unpremul(out);

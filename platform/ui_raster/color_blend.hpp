@@ -12,6 +12,8 @@ namespace ui::raster {
 Color blendColors(Color src, Color dst, BlendMode mode);
 
 // What a colour filter makes of one colour.
-inline Color applyColorFilter(const ColorFilter& filter, Color color) { return blendColors(filter.color, color, filter.mode); }
+inline Color applyColorFilter(const ColorFilter& filter, Color color) {
+  return blendColors(filter.color, color, filter.mode);
+}
 
 }  // namespace ui::raster

@@ -17,19 +17,23 @@ namespace ui {
 namespace {
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
 bool isGeneric(const std::string& family) {
-  static const char* const kGeneric[] = {"sans-serif", "sans", "serif", "monospace", "cursive", "fantasy", "system-ui"};
+  static const char* const kGeneric[] = {"sans-serif", "sans",    "serif",    "monospace",
+                                         "cursive",    "fantasy", "system-ui"};
   std::string l = lower(family);
-  return std::any_of(std::begin(kGeneric), std::end(kGeneric), [&](const char* g) { return l == g; });
+  return std::any_of(std::begin(kGeneric), std::end(kGeneric),
+                     [&](const char* g) { return l == g; });
 }
 
 // Names may not carry the separators of a family list.
 bool isUsableName(const std::string& family) {
-  return !family.empty() && family.size() < 256 && family.find_first_of(",;\n\r") == std::string::npos &&
+  return !family.empty() && family.size() < 256 &&
+         family.find_first_of(",;\n\r") == std::string::npos &&
          family.find('\0') == std::string::npos;
 }
 
@@ -95,14 +99,16 @@ std::optional<std::string> FontFamilies::installedFor(const std::string& family)
   return out;
 }
 
-std::vector<std::string> FontFamilies::resolve(const std::optional<std::string>& family,
-                                               const std::optional<std::vector<std::string>>& fallback) const {
+std::vector<std::string> FontFamilies::resolve(
+    const std::optional<std::string>& family,
+    const std::optional<std::vector<std::string>>& fallback) const {
   std::vector<std::string> out;
   auto add = [&](const std::string& name) {
     auto installed = installedFor(name);
     if (!installed) return;
     std::string key = lower(*installed);
-    if (std::none_of(out.begin(), out.end(), [&](const std::string& s) { return lower(s) == key; })) out.push_back(*installed);
+    if (std::none_of(out.begin(), out.end(), [&](const std::string& s) { return lower(s) == key; }))
+      out.push_back(*installed);
   };
   add(family && !family->empty() ? *family : options_.defaultFamily);
   if (fallback)
@@ -111,8 +117,9 @@ std::vector<std::string> FontFamilies::resolve(const std::optional<std::string>&
   return out;
 }
 
-std::string FontFamilies::familyList(const std::optional<std::string>& family,
-                                     const std::optional<std::vector<std::string>>& fallback) const {
+std::string FontFamilies::familyList(
+    const std::optional<std::string>& family,
+    const std::optional<std::vector<std::string>>& fallback) const {
   std::string out;
   for (const auto& f : resolve(family, fallback)) {
     if (!out.empty()) out += ",";

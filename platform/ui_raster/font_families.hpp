@@ -17,10 +17,8 @@ struct FontFamilyOptions {
   std::string cjkFamily = "Noto Sans CJK SC";
   // Stand-ins for families the machine may lack, by case-insensitive name.
   std::map<std::string, std::string> substitutes = {
-      {"PingFang SC", "Noto Sans CJK SC"},
-      {"PingFang TC", "Noto Sans CJK TC"},
-      {"PingFang HK", "Noto Sans CJK HK"},
-      {"Hiragino Sans GB", "Noto Sans CJK SC"},
+      {"PingFang SC", "Noto Sans CJK SC"}, {"PingFang TC", "Noto Sans CJK TC"},
+      {"PingFang HK", "Noto Sans CJK HK"}, {"Hiragino Sans GB", "Noto Sans CJK SC"},
       {"Heiti SC", "Noto Sans CJK SC"},
   };
 };

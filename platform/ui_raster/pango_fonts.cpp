@@ -3,19 +3,21 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 namespace ui::raster {
 
 PangoFonts::PangoFonts(FontFamilyOptions options, const std::string& lang)
-    : fontMap(pango_cairo_font_map_new()), families(std::move(options)),
+    : fontMap(pango_cairo_font_map_new()),
+      families(std::move(options)),
       language(pango_language_from_string(lang.empty() ? nullptr : lang.c_str())) {}
 
 GObjectPtr<PangoContext> PangoFonts::newContext(TextDirection direction) const {
   GObjectPtr<PangoContext> ctx(pango_font_map_create_context(fontMap.get()));
   if (language) pango_context_set_language(ctx.get(), language);
-  pango_context_set_base_dir(ctx.get(), direction == TextDirection::rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+  pango_context_set_base_dir(
+      ctx.get(), direction == TextDirection::rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
   pango_context_set_round_glyph_positions(ctx.get(), FALSE);
   cairo_font_options_t* fo = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
@@ -40,13 +42,16 @@ FontDescriptionPtr PangoFonts::describe(const TextStyle& style, double fontSize)
   int size = toPangoUnits(std::clamp(fontSize, 0.0, 10000.0));
   pango_font_description_set_absolute_size(d.get(), std::max(1, size));
   int weight = static_cast<int>(style.fontWeight.value_or(FontWeight::w400));
-  pango_font_description_set_weight(d.get(), static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
-  pango_font_description_set_style(d.get(), style.fontStyle == FontStyle::italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(d.get(),
+                                    static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
+  pango_font_description_set_style(
+      d.get(), style.fontStyle == FontStyle::italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return d;
 }
 
 std::shared_ptr<PangoFonts> PangoFonts::shared() {
-  static std::shared_ptr<PangoFonts> fonts = std::make_shared<PangoFonts>(FontFamilyOptions{}, "zh-cn");
+  static std::shared_ptr<PangoFonts> fonts =
+      std::make_shared<PangoFonts>(FontFamilyOptions{}, "zh-cn");
   return fonts;
 }
 

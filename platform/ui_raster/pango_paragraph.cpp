@@ -61,19 +61,30 @@ char32_t decodeAt(const std::string& s, std::size_t i, std::size_t& length) {
   auto cont = [&](std::size_t k) -> char32_t {
     return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) & 0x3F : 0;
   };
-  if (b < 0x80) { length = 1; return b; }
-  if ((b & 0xE0) == 0xC0) { length = 2; return (static_cast<char32_t>(b & 0x1F) << 6) | cont(1); }
-  if ((b & 0xF0) == 0xE0) { length = 3; return (static_cast<char32_t>(b & 0x0F) << 12) | (cont(1) << 6) | cont(2); }
+  if (b < 0x80) {
+    length = 1;
+    return b;
+  }
+  if ((b & 0xE0) == 0xC0) {
+    length = 2;
+    return (static_cast<char32_t>(b & 0x1F) << 6) | cont(1);
+  }
+  if ((b & 0xF0) == 0xE0) {
+    length = 3;
+    return (static_cast<char32_t>(b & 0x0F) << 12) | (cont(1) << 6) | cont(2);
+  }
   length = 4;
   return (static_cast<char32_t>(b & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
 }
 
 // Characters between which a line may break without a space (CJK and full-width forms).
 bool isWide(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
-         (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+         (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3000; }
 bool isBreakChar(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
@@ -82,7 +93,9 @@ bool isBreakChar(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c
 int trimTrailingSpaces(const std::string& text, int start, int end) {
   while (end > start) {
     int b = end - 1;
-    while (b > start && (static_cast<unsigned char>(text[static_cast<std::size_t>(b)]) & 0xC0) == 0x80) --b;
+    while (b > start &&
+           (static_cast<unsigned char>(text[static_cast<std::size_t>(b)]) & 0xC0) == 0x80)
+      --b;
     std::size_t len = 0;
     if (!isSpaceChar(decodeAt(text, static_cast<std::size_t>(b), len))) break;
     end = b;
@@ -231,7 +244,8 @@ struct PangoParagraph::Impl {
     return std::isfinite(scaled) && scaled > 0 ? scaled : 0;
   }
   TextStyle resolvedStyle(int run) const {
-    TextStyle r = run >= 0 ? style.defaultStyle.merge(runs[static_cast<std::size_t>(run)].style) : style.defaultStyle;
+    TextStyle r = run >= 0 ? style.defaultStyle.merge(runs[static_cast<std::size_t>(run)].style)
+                           : style.defaultStyle;
     r.fontSize = fontSizeOf(r);
     if (!r.color) r.color = Color(0xFF000000);
     return r;
@@ -249,7 +263,10 @@ struct PangoParagraph::Impl {
     return byteTo16[static_cast<std::size_t>(byte)];
   }
   int toByte(int u16) const {
-    int b = u16 <= 0 ? 0 : (static_cast<std::size_t>(u16) >= u16ToByte.size() ? u16ToByte.back() : u16ToByte[static_cast<std::size_t>(u16)]);
+    int b = u16 <= 0 ? 0
+                     : (static_cast<std::size_t>(u16) >= u16ToByte.size()
+                            ? u16ToByte.back()
+                            : u16ToByte[static_cast<std::size_t>(u16)]);
     return cut ? std::min(b, keptBytes) : b;
   }
 
@@ -267,8 +284,10 @@ struct PangoParagraph::Impl {
         // Pango refuses NUL bytes; U+FFFD has the same UTF-16 length.
         std::string clean;
         for (char c : text) {
-          if (c == '\0') clean += "\xEF\xBF\xBD";
-          else clean += c;
+          if (c == '\0')
+            clean += "\xEF\xBF\xBD";
+          else
+            clean += c;
         }
         plain += clean;
       }
@@ -286,7 +305,8 @@ struct PangoParagraph::Impl {
     raster::FontDescriptionPtr desc = fonts->describe(st, fs);
     PangoFontMetrics* metrics = pango_context_get_metrics(context, desc.get(), fonts->language);
     double textAscent = metrics ? fromPangoUnits(pango_font_metrics_get_ascent(metrics)) : 0.8 * fs;
-    double textDescent = metrics ? fromPangoUnits(pango_font_metrics_get_descent(metrics)) : 0.2 * fs;
+    double textDescent =
+        metrics ? fromPangoUnits(pango_font_metrics_get_descent(metrics)) : 0.2 * fs;
     if (metrics) pango_font_metrics_unref(metrics);
     PlaceholderInfo p;
     p.byte = byte;
@@ -295,15 +315,29 @@ struct PangoParagraph::Impl {
     double h = std::isfinite(d.size.height) ? std::clamp(d.size.height, 0.0, 1e6) : 0;
     switch (d.alignment) {
       case PlaceholderAlignment::baseline: {
-        double b = d.baselineOffset && std::isfinite(*d.baselineOffset) ? std::clamp(*d.baselineOffset, 0.0, h) : h;
+        double b = d.baselineOffset && std::isfinite(*d.baselineOffset)
+                       ? std::clamp(*d.baselineOffset, 0.0, h)
+                       : h;
         p.ascent = b;
         p.descent = h - b;
         break;
       }
-      case PlaceholderAlignment::aboveBaseline: p.ascent = h; p.descent = 0; break;
-      case PlaceholderAlignment::belowBaseline: p.ascent = 0; p.descent = h; break;
-      case PlaceholderAlignment::top: p.ascent = textAscent; p.descent = h - textAscent; break;
-      case PlaceholderAlignment::bottom: p.ascent = h - textDescent; p.descent = textDescent; break;
+      case PlaceholderAlignment::aboveBaseline:
+        p.ascent = h;
+        p.descent = 0;
+        break;
+      case PlaceholderAlignment::belowBaseline:
+        p.ascent = 0;
+        p.descent = h;
+        break;
+      case PlaceholderAlignment::top:
+        p.ascent = textAscent;
+        p.descent = h - textAscent;
+        break;
+      case PlaceholderAlignment::bottom:
+        p.ascent = h - textDescent;
+        p.descent = textDescent;
+        break;
       case PlaceholderAlignment::middle: {
         double mid = (textAscent - textDescent) / 2;
         p.ascent = h / 2 + mid;
@@ -333,7 +367,8 @@ struct PangoParagraph::Impl {
     u16ToByte.push_back(static_cast<int>(plain.size()));
   }
 
-  raster::AttrListPtr buildAttributes(const std::string& text, const std::vector<Segment>& segs) const {
+  raster::AttrListPtr buildAttributes(const std::string& text,
+                                      const std::vector<Segment>& segs) const {
     raster::AttrListPtr list(pango_attr_list_new());
     splitLongText(list.get(), text);
     for (const auto& seg : segs) {
@@ -350,7 +385,8 @@ struct PangoParagraph::Impl {
       if (seg.run >= 0 && runs[static_cast<std::size_t>(seg.run)].isPlaceholder) {
         for (const auto& p : placeholders) {
           if (p.run != seg.run) continue;
-          PangoRectangle rect{0, -toPangoUnits(p.ascent), toPangoUnits(p.width), toPangoUnits(p.ascent + p.descent)};
+          PangoRectangle rect{0, -toPangoUnits(p.ascent), toPangoUnits(p.width),
+                              toPangoUnits(p.ascent + p.descent)};
           add(pango_attr_shape_new(&rect, &rect));
         }
         continue;
@@ -361,11 +397,16 @@ struct PangoParagraph::Impl {
       add(pango_attr_foreground_alpha_new(std::max<std::uint16_t>(1, channel16(c.alpha()))));
       if (s.backgroundColor && s.backgroundColor->alpha() > 0) {
         Color b = *s.backgroundColor;
-        add(pango_attr_background_new(channel16(b.red()), channel16(b.green()), channel16(b.blue())));
+        add(pango_attr_background_new(channel16(b.red()), channel16(b.green()),
+                                      channel16(b.blue())));
         add(pango_attr_background_alpha_new(channel16(b.alpha())));
       }
-      double ls = s.letterSpacing && std::isfinite(*s.letterSpacing) ? std::clamp(*s.letterSpacing, -1e4, 1e4) : 0;
-      double ws = s.wordSpacing && std::isfinite(*s.wordSpacing) ? std::clamp(*s.wordSpacing, -1e4, 1e4) : 0;
+      double ls = s.letterSpacing && std::isfinite(*s.letterSpacing)
+                      ? std::clamp(*s.letterSpacing, -1e4, 1e4)
+                      : 0;
+      double ws = s.wordSpacing && std::isfinite(*s.wordSpacing)
+                      ? std::clamp(*s.wordSpacing, -1e4, 1e4)
+                      : 0;
       if (ls != 0) add(pango_attr_letter_spacing_new(toPangoUnits(ls)));
       if (ws != 0) {
         for (int i = seg.start; i < seg.end; ++i) {
@@ -377,7 +418,8 @@ struct PangoParagraph::Impl {
         }
       }
       if (s.height && std::isfinite(*s.height) && *s.height > 0)
-        add(pango_attr_line_height_new_absolute(std::max(1, toPangoUnits(std::min(fs * *s.height, 1e5)))));
+        add(pango_attr_line_height_new_absolute(
+            std::max(1, toPangoUnits(std::min(fs * *s.height, 1e5)))));
       if (s.decoration && s.decoration->mask != 0) {
         const TextDecoration d = *s.decoration;
         Color dc = s.decorationColor.value_or(c);
@@ -387,15 +429,18 @@ struct PangoParagraph::Impl {
                              : style == TextDecorationStyle::wavy  ? PANGO_UNDERLINE_ERROR
                                                                    : PANGO_UNDERLINE_SINGLE;
           add(pango_attr_underline_new(u));
-          add(pango_attr_underline_color_new(channel16(dc.red()), channel16(dc.green()), channel16(dc.blue())));
+          add(pango_attr_underline_color_new(channel16(dc.red()), channel16(dc.green()),
+                                             channel16(dc.blue())));
         }
         if (d.contains(TextDecoration::overline())) {
           add(pango_attr_overline_new(PANGO_OVERLINE_SINGLE));
-          add(pango_attr_overline_color_new(channel16(dc.red()), channel16(dc.green()), channel16(dc.blue())));
+          add(pango_attr_overline_color_new(channel16(dc.red()), channel16(dc.green()),
+                                            channel16(dc.blue())));
         }
         if (d.contains(TextDecoration::lineThrough())) {
           add(pango_attr_strikethrough_new(TRUE));
-          add(pango_attr_strikethrough_color_new(channel16(dc.red()), channel16(dc.green()), channel16(dc.blue())));
+          add(pango_attr_strikethrough_color_new(channel16(dc.red()), channel16(dc.green()),
+                                                 channel16(dc.blue())));
         }
       }
     }
@@ -426,8 +471,9 @@ struct PangoParagraph::Impl {
 
   // Code points that never join a neighbour into one cluster (kana voicing marks U+3099/U+309A do).
   static bool standsAlone(char32_t c) {
-    return (c > 0x20 && c < 0x7F) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x309B && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF60);
+    return (c > 0x20 && c < 0x7F) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x309B && c <= 0x30FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF60);
   }
   // The end of the item starting at `start`: after the last space in the next kChunk bytes, else
   // the last split between two stand-alone characters; when there is neither, the next place
@@ -442,8 +488,10 @@ struct PangoParagraph::Impl {
       char32_t c = decodeAt(text, i, len);
       len = std::min(len, text.size() - i);
       if (i > start) {
-        if (previous == ' ' && c != ' ') space = i;
-        else if (standsAlone(previous) && standsAlone(c)) between = i;
+        if (previous == ' ' && c != ' ')
+          space = i;
+        else if (standsAlone(previous) && standsAlone(c))
+          between = i;
       }
       if (i >= limit && (space || between)) break;
       previous = c;
@@ -466,15 +514,25 @@ struct PangoParagraph::Impl {
     bool rtl = style.textDirection == TextDirection::rtl;
     PangoAlignment align = PANGO_ALIGN_LEFT;
     switch (style.textAlign) {
-      case TextAlign::left: align = PANGO_ALIGN_LEFT; break;
-      case TextAlign::right: align = PANGO_ALIGN_RIGHT; break;
-      case TextAlign::center: align = PANGO_ALIGN_CENTER; break;
+      case TextAlign::left:
+        align = PANGO_ALIGN_LEFT;
+        break;
+      case TextAlign::right:
+        align = PANGO_ALIGN_RIGHT;
+        break;
+      case TextAlign::center:
+        align = PANGO_ALIGN_CENTER;
+        break;
       case TextAlign::justify:
         align = rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
         pango_layout_set_justify(layout, TRUE);
         break;
-      case TextAlign::start: align = rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT; break;
-      case TextAlign::end: align = rtl ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT; break;
+      case TextAlign::start:
+        align = rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+        break;
+      case TextAlign::end:
+        align = rtl ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT;
+        break;
     }
     pango_layout_set_alignment(layout, align);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -516,14 +574,16 @@ struct PangoParagraph::Impl {
     std::size_t i = 0;
     while (static_cast<int>(i) <= end) {
       int b = static_cast<int>(i);
-      if (b >= start && charIndex < nAttrs && attrs[charIndex].is_cursor_position) candidates.push_back(b);
+      if (b >= start && charIndex < nAttrs && attrs[charIndex].is_cursor_position)
+        candidates.push_back(b);
       if (i >= plain.size()) break;
       std::size_t len = 1;
       decodeAt(plain, i, len);
       i += std::min(len, plain.size() - i);
       ++charIndex;
     }
-    if (candidates.empty() || candidates.front() != start) candidates.insert(candidates.begin(), start);
+    if (candidates.empty() || candidates.front() != start)
+      candidates.insert(candidates.begin(), start);
     auto keepFor = [&](int k) { return trimTrailingSpaces(plain, start, k); };
     auto fits = [&](int k) {
       makeCut(keepFor(k), true);
@@ -534,14 +594,17 @@ struct PangoParagraph::Impl {
     std::size_t lo = 0, hi = candidates.size();  // the answer is in [lo, hi)
     while (hi - lo > 1) {
       std::size_t mid = (lo + hi) / 2;
-      if (fits(candidates[mid])) lo = mid;
-      else hi = mid;
+      if (fits(candidates[mid]))
+        lo = mid;
+      else
+        hi = mid;
     }
     makeCut(keepFor(candidates[lo]), true);
   }
 
   double widestLastLine() const {
-    PangoLayoutLine* line = pango_layout_get_line_readonly(cut.get(), pango_layout_get_line_count(cut.get()) - 1);
+    PangoLayoutLine* line =
+        pango_layout_get_line_readonly(cut.get(), pango_layout_get_line_count(cut.get()) - 1);
     if (!line) return 0;
     int end = trimTrailingSpaces(cutText, line->start_index, line->start_index + line->length);
     auto ranges = xRanges(line, line->start_index, end);
@@ -557,11 +620,15 @@ struct PangoParagraph::Impl {
     if (!laidOut || cut || softWrapped || longest > width) return false;
     bool rtl = style.textDirection == TextDirection::rtl;
     switch (style.textAlign) {
-      case TextAlign::left: return true;
+      case TextAlign::left:
+        return true;
       case TextAlign::start:
-      case TextAlign::justify: return !rtl;
-      case TextAlign::end: return rtl;
-      default: return false;
+      case TextAlign::justify:
+        return !rtl;
+      case TextAlign::end:
+        return rtl;
+      default:
+        return false;
     }
   }
 
@@ -590,8 +657,10 @@ struct PangoParagraph::Impl {
       exceeded = true;
       PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), *maxLines - 1);
       int start = line->start_index, end = line->start_index + line->length;
-      if (style.ellipsis) ellipsize(*maxLines - 1, start, end);
-      else makeCut(end, false);
+      if (style.ellipsis)
+        ellipsize(*maxLines - 1, start, end);
+      else
+        makeCut(end, false);
       cutAtBreak = breakAt(plain, end);
     } else if (style.ellipsis && count > 0 && std::isfinite(width)) {
       // Only a single character wider than the line overflows it.
@@ -649,7 +718,8 @@ struct PangoParagraph::Impl {
     height = fromPangoUnits(logical.height);
     longest = 0;
     softWrapped = false;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) softWrapped = softWrapped || !lines[i].hardBreak;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      softWrapped = softWrapped || !lines[i].hardBreak;
     for (const auto& l : lines) longest = std::max(longest, l.width);
   }
 
@@ -682,8 +752,8 @@ struct PangoParagraph::Impl {
   }
 };
 
-PangoParagraph::PangoParagraph(std::shared_ptr<raster::PangoFonts> fonts, const ParagraphStyle& style,
-                               std::vector<ParagraphRun> runs)
+PangoParagraph::PangoParagraph(std::shared_ptr<raster::PangoFonts> fonts,
+                               const ParagraphStyle& style, std::vector<ParagraphRun> runs)
     : impl_(std::make_unique<Impl>(std::move(fonts), style, std::move(runs))) {}
 
 PangoParagraph::~PangoParagraph() = default;
@@ -727,8 +797,12 @@ double PangoParagraph::maxIntrinsicWidth() const {
   return *impl_->maxIntrinsic;
 }
 
-double PangoParagraph::alphabeticBaseline() const { return impl_->lines.empty() ? 0 : impl_->lines[0].baseline; }
-double PangoParagraph::ideographicBaseline() const { return impl_->lines.empty() ? 0 : impl_->lines[0].bottom; }
+double PangoParagraph::alphabeticBaseline() const {
+  return impl_->lines.empty() ? 0 : impl_->lines[0].baseline;
+}
+double PangoParagraph::ideographicBaseline() const {
+  return impl_->lines.empty() ? 0 : impl_->lines[0].bottom;
+}
 bool PangoParagraph::didExceedMaxLines() const { return impl_->exceeded; }
 
 std::vector<LineMetrics> PangoParagraph::computeLineMetrics() const {
@@ -789,7 +863,8 @@ std::vector<TextBox> PangoParagraph::getBoxesForPlaceholders() const {
     if (lineNo < 0 || static_cast<std::size_t>(lineNo) >= impl_->lines.size()) continue;
     double baseline = impl_->lines[static_cast<std::size_t>(lineNo)].baseline;
     double x0 = fromPangoUnits(pos.x), x1 = fromPangoUnits(pos.x + pos.width);
-    out.push_back({Rect::fromLTRB(std::min(x0, x1), baseline - p.ascent, std::max(x0, x1), baseline + p.descent)});
+    out.push_back({Rect::fromLTRB(std::min(x0, x1), baseline - p.ascent, std::max(x0, x1),
+                                  baseline + p.descent)});
   }
   return out;
 }
@@ -802,11 +877,13 @@ TextPosition PangoParagraph::getPositionForOffset(Offset offset) const {
   if (impl_->style.textDirection == TextDirection::ltr) {
     if (offset.dx <= line->left) return {impl_->to16(line->start), TextAffinity::downstream};
     if (offset.dx >= line->left + line->width)
-      return {impl_->to16(line->end), line->hardBreak ? TextAffinity::downstream : TextAffinity::upstream};
+      return {impl_->to16(line->end),
+              line->hardBreak ? TextAffinity::downstream : TextAffinity::upstream};
   }
   double y = (line->top + line->bottom) / 2;
   int index = 0, trailing = 0;
-  pango_layout_xy_to_index(impl_->display(), toPangoUnits(offset.dx), toPangoUnits(y), &index, &trailing);
+  pango_layout_xy_to_index(impl_->display(), toPangoUnits(offset.dx), toPangoUnits(y), &index,
+                           &trailing);
   const std::string& text = impl_->displayText();
   std::size_t byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
   for (int t = 0; t < trailing && byte < text.size(); ++t) {
@@ -815,7 +892,8 @@ TextPosition PangoParagraph::getPositionForOffset(Offset offset) const {
     byte = std::min(text.size(), byte + len);
   }
   int b = std::clamp(static_cast<int>(byte), line->start, line->end);
-  TextAffinity affinity = b >= line->end && !line->hardBreak ? TextAffinity::upstream : TextAffinity::downstream;
+  TextAffinity affinity =
+      b >= line->end && !line->hardBreak ? TextAffinity::upstream : TextAffinity::downstream;
   return {impl_->to16(b), affinity};
 }
 
@@ -826,7 +904,9 @@ TextRange PangoParagraph::getWordBoundary(TextPosition pos) const {
   while (idx < atoms.size() && atoms[idx].start16 + atoms[idx].len16 <= pos.offset) ++idx;
   if (idx >= atoms.size()) idx = atoms.size() - 1;
   bool space = atoms[idx].space;
-  auto same = [&](const WordAtom& a) { return !a.newline && a.space == space && !a.wide && !a.placeholder; };
+  auto same = [&](const WordAtom& a) {
+    return !a.newline && a.space == space && !a.wide && !a.placeholder;
+  };
   if (!same(atoms[idx])) return {atoms[idx].start16, atoms[idx].start16 + atoms[idx].len16};
   std::size_t b = idx, e = idx;
   while (b > 0 && same(atoms[b - 1])) --b;
@@ -880,7 +960,8 @@ std::string PangoParagraph::visibleText() const {
   for (const auto& l : impl_->lines) {
     if (!first) out += "\n";
     first = false;
-    out += text.substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.end - l.start));
+    out +=
+        text.substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.end - l.start));
   }
   return out;
 }

@@ -17,7 +17,8 @@ struct PangoFonts;
 
 class PangoParagraph final : public Paragraph {
  public:
-  PangoParagraph(std::shared_ptr<raster::PangoFonts> fonts, const ParagraphStyle& style, std::vector<ParagraphRun> runs);
+  PangoParagraph(std::shared_ptr<raster::PangoFonts> fonts, const ParagraphStyle& style,
+                 std::vector<ParagraphRun> runs);
   ~PangoParagraph() override;
   PangoParagraph(const PangoParagraph&) = delete;
   PangoParagraph& operator=(const PangoParagraph&) = delete;

@@ -10,7 +10,8 @@ PangoTextEngine::PangoTextEngine(PangoTextEngineOptions options)
 
 PangoTextEngine::~PangoTextEngine() = default;
 
-std::shared_ptr<Paragraph> PangoTextEngine::createParagraph(const ParagraphStyle& style, std::vector<ParagraphRun> runs) {
+std::shared_ptr<Paragraph> PangoTextEngine::createParagraph(const ParagraphStyle& style,
+                                                            std::vector<ParagraphRun> runs) {
   return std::make_shared<PangoParagraph>(fonts_, style, std::move(runs));
 }
 

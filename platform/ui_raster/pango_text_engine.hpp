@@ -27,7 +27,8 @@ class PangoTextEngine final : public TextEngine {
   explicit PangoTextEngine(PangoTextEngineOptions options = {});
   ~PangoTextEngine() override;
 
-  std::shared_ptr<Paragraph> createParagraph(const ParagraphStyle& style, std::vector<ParagraphRun> runs) override;
+  std::shared_ptr<Paragraph> createParagraph(const ParagraphStyle& style,
+                                             std::vector<ParagraphRun> runs) override;
   // How style families map to what this machine has.
   const FontFamilies& families() const;
   // How many times this engine's paragraphs were shaped and broken into lines.

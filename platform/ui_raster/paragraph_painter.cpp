@@ -15,8 +15,8 @@ namespace ui::raster {
 namespace {
 
 bool blank(const std::string& g) {
-  return g == " " || g == "\t" || g == "\n" || g == "\r" || g == "\r\n" || g == "\xC2\xA0" || g == "\xE3\x80\x80" ||
-         g == "\xE2\x80\xA8";
+  return g == " " || g == "\t" || g == "\n" || g == "\r" || g == "\r\n" || g == "\xC2\xA0" ||
+         g == "\xE3\x80\x80" || g == "\xE2\x80\xA8";
 }
 
 void decorate(cairo_t* cr, const Paragraph::PaintedRun& run, double fontSize) {
@@ -39,8 +39,8 @@ void decorate(cairo_t* cr, const Paragraph::PaintedRun& run, double fontSize) {
 
 }  // namespace
 
-void paintParagraphRuns(cairo_t* cr, PangoContext* context, const PangoFonts& fonts, const Paragraph& paragraph,
-                        Offset offset) {
+void paintParagraphRuns(cairo_t* cr, PangoContext* context, const PangoFonts& fonts,
+                        const Paragraph& paragraph, Offset offset) {
   GObjectPtr<PangoLayout> layout(pango_layout_new(context));
   cairo_save(cr);
   cairo_translate(cr, offset.dx, offset.dy);

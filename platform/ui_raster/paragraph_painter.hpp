@@ -11,7 +11,7 @@ namespace ui::raster {
 
 struct PangoFonts;
 
-void paintParagraphRuns(cairo_t* cr, PangoContext* context, const PangoFonts& fonts, const Paragraph& paragraph,
-                        Offset offset);
+void paintParagraphRuns(cairo_t* cr, PangoContext* context, const PangoFonts& fonts,
+                        const Paragraph& paragraph, Offset offset);
 
 }  // namespace ui::raster

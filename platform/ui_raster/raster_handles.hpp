@@ -9,7 +9,9 @@
 namespace ui::raster {
 
 struct GObjectUnref {
-  void operator()(void* p) const { if (p) g_object_unref(p); }
+  void operator()(void* p) const {
+    if (p) g_object_unref(p);
+  }
 };
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;

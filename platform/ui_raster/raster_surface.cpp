@@ -24,7 +24,8 @@ namespace {
 
 int pixelsFor(double logical, double ratio, const char* what) {
   double px = std::ceil(logical * ratio - 1e-9);
-  if (!std::isfinite(logical) || !(logical > 0) || !std::isfinite(px) || px < 1 || px > RasterSurface::kMaxSide)
+  if (!std::isfinite(logical) || !(logical > 0) || !std::isfinite(px) || px < 1 ||
+      px > RasterSurface::kMaxSide)
     throw runtime::ArgumentError(std::string("RasterSurface ") + what + " out of range");
   return static_cast<int>(px);
 }
@@ -53,19 +54,19 @@ RasterSurface::RasterSurface(double width, double height, double devicePixelRati
   impl_->canvas = std::make_unique<CairoCanvas>(impl_->cr.get());
 }
 
-RasterSurface::~RasterSurface() {
-  impl_->canvas.reset();
-}
+RasterSurface::~RasterSurface() { impl_->canvas.reset(); }
 
 Canvas& RasterSurface::canvas() { return *impl_->canvas; }
 
 std::uint32_t RasterSurface::pixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) throw runtime::RangeError("pixel outside the surface");
+  if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_)
+    throw runtime::RangeError("pixel outside the surface");
   cairo_surface_flush(impl_->surface.get());
   const unsigned char* data = cairo_image_surface_get_data(impl_->surface.get());
   int stride = cairo_image_surface_get_stride(impl_->surface.get());
   std::uint32_t v;
-  std::memcpy(&v, data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4, 4);
+  std::memcpy(
+      &v, data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4, 4);
   std::uint32_t a = v >> 24;
   if (a == 0) return 0;
   auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
@@ -74,13 +75,15 @@ std::uint32_t RasterSurface::pixelAt(int x, int y) const {
 
 std::uint32_t RasterSurface::pixelAtLogical(Offset logical) const {
   double x = std::floor(logical.dx * ratio_), y = std::floor(logical.dy * ratio_);
-  if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_)
+  if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || y < 0 || x >= pixelWidth_ ||
+      y >= pixelHeight_)
     throw runtime::RangeError("point outside the surface");
   return pixelAt(static_cast<int>(x), static_cast<int>(y));
 }
 
 std::shared_ptr<const Bitmap> RasterSurface::toBitmap() const {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pixelWidth_) * static_cast<std::size_t>(pixelHeight_) * 4u);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pixelWidth_) *
+                                 static_cast<std::size_t>(pixelHeight_) * 4u);
   std::size_t i = 0;
   for (int y = 0; y < pixelHeight_; ++y) {
     for (int x = 0; x < pixelWidth_; ++x) {
@@ -97,7 +100,8 @@ std::shared_ptr<const Bitmap> RasterSurface::toBitmap() const {
 std::vector<std::uint8_t> RasterSurface::encodePng() const {
   cairo_surface_flush(impl_->surface.get());
   std::vector<std::uint8_t> out;
-  cairo_status_t status = cairo_surface_write_to_png_stream(impl_->surface.get(), appendBytes, &out);
+  cairo_status_t status =
+      cairo_surface_write_to_png_stream(impl_->surface.get(), appendBytes, &out);
   if (status != CAIRO_STATUS_SUCCESS)
     throw RasterIoError(std::string("cannot encode PNG: ") + cairo_status_to_string(status));
   return out;
@@ -111,8 +115,8 @@ void RasterSurface::writePng(const std::string& path) const {
   }
 }
 
-void renderToPng(double width, double height, double devicePixelRatio, const std::function<void(Canvas&)>& paint,
-                 const std::string& path) {
+void renderToPng(double width, double height, double devicePixelRatio,
+                 const std::function<void(Canvas&)>& paint, const std::string& path) {
   RasterSurface surface(width, height, devicePixelRatio);
   if (paint) paint(surface.canvas());
   static_cast<CairoCanvas&>(surface.canvas()).restoreToCount(0);

@@ -63,7 +63,7 @@ class RasterSurface {
 };
 
 // Paints one picture of the given logical size at the ratio and writes it as PNG.
-void renderToPng(double width, double height, double devicePixelRatio, const std::function<void(Canvas&)>& paint,
-                 const std::string& path);
+void renderToPng(double width, double height, double devicePixelRatio,
+                 const std::function<void(Canvas&)>& paint, const std::string& path);
 
 }  // namespace ui

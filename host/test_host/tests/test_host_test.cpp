@@ -24,8 +24,9 @@ struct Fixture {
 // What a module-side call ended with, as text.
 std::string outcome(runtime::Future<Value> f, runtime::testing::FakeLoop& fake) {
   std::string text = "pending";
-  f.then([&](const Value& v) { text = "value " + v.toString(); })
-      .catchError([&](std::exception_ptr e) { text = runtime::errorText(e); });
+  f.then([&](const Value& v) {
+     text = "value " + v.toString();
+   }).catchError([&](std::exception_ptr e) { text = runtime::errorText(e); });
   fake.flush();
   return text;
 }
@@ -37,11 +38,13 @@ TEST(TestHost, AnswersWithScriptedValuesErrorsAndNotImplemented) {
   f.host.reply("toast.info", HostReply::notImplemented());
 
   EXPECT_EQ(outcome(f.channel.invokeMethod("user.getCurrentUser"), f.fake), "value {\"id\":\"1\"}");
-  EXPECT_EQ(outcome(f.channel.invokeMethod("doRequest", Value::map({{Value("method"), Value("GET")}})),
-                    f.fake),
-            "PlatformException(500, server down, null, null)");
-  EXPECT_EQ(outcome(f.channel.invokeMethod("toast.info"), f.fake),
-            "MissingPluginException(No implementation found for method toast.info on channel main)");
+  EXPECT_EQ(
+      outcome(f.channel.invokeMethod("doRequest", Value::map({{Value("method"), Value("GET")}})),
+              f.fake),
+      "PlatformException(500, server down, null, null)");
+  EXPECT_EQ(
+      outcome(f.channel.invokeMethod("toast.info"), f.fake),
+      "MissingPluginException(No implementation found for method toast.info on channel main)");
   EXPECT_EQ(outcome(f.channel.invokeMethod("unscripted"), f.fake), "value null");
 
   EXPECT_EQ(f.host.methods(), (std::vector<std::string>{"user.getCurrentUser", "doRequest",
@@ -93,9 +96,8 @@ TEST(TestHost, CallsTheModuleAndSeesHandlerFailuresAsErrorReplies) {
 TEST(TestHost, ChannelsOfTheSameNameAreOneChannel) {
   Fixture f;
   MethodChannel other("main", &f.link.moduleSide());
-  other.setMethodCallHandler([](const channels::MethodCall&) {
-    return runtime::Future<Value>::value(Value("second"));
-  });
+  other.setMethodCallHandler(
+      [](const channels::MethodCall&) { return runtime::Future<Value>::value(Value("second")); });
   EXPECT_EQ(outcome(f.host.invoke("main", "who"), f.fake), "value second");
   f.channel.setMethodCallHandler({});
   EXPECT_EQ(outcome(f.host.invoke("main", "who"), f.fake),

@@ -38,7 +38,8 @@ int main() {
   host.replyValue("getDeviceInfo", channels::Value(channels::ValueMap()));
   host.replyValue("getAll", channels::Value(channels::ValueMap()));
 
-  const std::string url = "tavlin.internal://" + std::string(settings::kAppUrlHost) + "/beanshop/12";
+  const std::string url =
+      "tavlin.internal://" + std::string(settings::kAppUrlHost) + "/beanshop/12";
   if (nimbo_app_main(&link.moduleSide(), 0, nullptr, url.c_str()) != 0) {
     std::fprintf(stderr, "module_exit: the module did not start\n");
     return 1;

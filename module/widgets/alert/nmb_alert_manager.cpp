@@ -6,7 +6,8 @@
 
 namespace app {
 
-ui::WidgetPtr NMBAlertManager::builderAlert(ui::WidgetPtr child, const ui::AnimationPtr& animation) {
+ui::WidgetPtr NMBAlertManager::builderAlert(ui::WidgetPtr child,
+                                            const ui::AnimationPtr& animation) {
   auto position = ui::Tween<ui::Offset>(ui::Offset(0, 1), ui::Offset(0, 0)).animate(animation);
   return ui::make<ui::Align>({
       .alignment = ui::Alignment::bottomCenter(),

@@ -108,7 +108,9 @@ class Transfer {
   std::atomic<int> calls_{0};
 };
 
-URLRequest requestFor(const std::string& url) { return URLRequest(URL::URLWithString(url).value()); }
+URLRequest requestFor(const std::string& url) {
+  return URLRequest(URL::URLWithString(url).value());
+}
 
 std::optional<URLError::Code> errorCode(const std::optional<TransportResult>& r) {
   if (!r || !r->error) return std::nullopt;
@@ -162,15 +164,16 @@ TEST(CurlTransport, RepliesThatAreNotSoundHttpAreBadServerResponses) {
   RawLoopbackServer sound("HTTP/1.1 200 OK\r\nX-Tab: a\tb\r\nContent-Length: 2\r\n\r\n{}");
   Transfer transfer(transport, requestFor(sound.url()));
   const auto result = transfer.wait();
-  ASSERT_TRUE(result && result->response) << (result && result->error ? result->error->toString()
-                                                                        : "no reply");
+  ASSERT_TRUE(result && result->response)
+      << (result && result->error ? result->error->toString() : "no reply");
   EXPECT_EQ(result->response->valueForHTTPHeaderField("X-Tab"), "a\tb");
   EXPECT_EQ(result->data, "{}");
 }
 
 TEST(CurlTransport, TimeOutsThatAreNotPositiveGetTheDefault) {
   using std::chrono::milliseconds;
-  const milliseconds byDefault(static_cast<std::int64_t>(URLRequest::kDefaultTimeoutInterval * 1000));
+  const milliseconds byDefault(
+      static_cast<std::int64_t>(URLRequest::kDefaultTimeoutInterval * 1000));
   const struct {
     double interval;
     milliseconds limit;
@@ -226,8 +229,8 @@ TEST_F(RedirectTest, CustomHeadersStayWithTheHostTheyWereMadeFor) {
   request.setValue("sig", "X-Signature");
   Transfer same(transport, request, routes(a, b));
   auto result = same.wait();
-  ASSERT_TRUE(result && result->response) << (result && result->error ? result->error->toString()
-                                                                        : "no reply");
+  ASSERT_TRUE(result && result->response)
+      << (result && result->error ? result->error->toString() : "no reply");
   EXPECT_EQ(result->response->url().absoluteString(), "https://a.example.test/moved");
   ASSERT_EQ(a.requests().size(), 2u);
   EXPECT_EQ(a.requests().at(1).header("X-Signature"), "sig") << "same host keeps them";
@@ -247,7 +250,8 @@ TEST_F(RedirectTest, CustomHeadersStayWithTheHostTheyWereMadeFor) {
 TEST_F(RedirectTest, RedirectsAreFollowedToHttpsOnlyAndNotForever) {
   LoopbackHttpsServer loop(ca_, [](const LoopbackHttpsServer::Received& r) {
     if (r.path == "/plain") {
-      return LoopbackHttpsServer::Reply{301, "", "text/plain", {{"Location", "http://a.example.test/"}}};
+      return LoopbackHttpsServer::Reply{
+          301, "", "text/plain", {{"Location", "http://a.example.test/"}}};
     }
     return LoopbackHttpsServer::Reply{302, "", "text/plain", {{"Location", "/again"}}};
   });

@@ -192,9 +192,9 @@ TEST_F(SessionTest, EveryFailureOfAStepEndsTheSendWithThatStepsKind) {
     bool typed;
     K kind;
   };
-  for (const Case& c : {Case{Step::build, false, K::requestBuild},
-                        Case{Step::response, false, K::response},
-                        Case{Step::response, true, K::unexpectedObject}}) {
+  for (const Case& c :
+       {Case{Step::build, false, K::requestBuild}, Case{Step::response, false, K::response},
+        Case{Step::response, true, K::unexpectedObject}}) {
     SCOPED_TRACE(static_cast<int>(c.step) * 2 + (c.typed ? 1 : 0));
     if (c.step != Step::build) fake_->enqueue(Reply::http(200, "{}"));
     Throwing request;

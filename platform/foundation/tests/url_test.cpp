@@ -14,10 +14,8 @@ TEST(URLTest, AppendingPathComponentJoinsAsOnePiece) {
     const char* expected;
   };
   const Case cases[] = {
-      {"https://api.example.test", "v1/days/today",
-       "https://api.example.test/v1/days/today"},
-      {"https://api.example.test", "/v1/days/today",
-       "https://api.example.test/v1/days/today"},
+      {"https://api.example.test", "v1/days/today", "https://api.example.test/v1/days/today"},
+      {"https://api.example.test", "/v1/days/today", "https://api.example.test/v1/days/today"},
       {"https://api.example.test/", "/x", "https://api.example.test/x"},
       {"https://api.example.test/base", "x", "https://api.example.test/base/x"},
       {"https://api.example.test", "", "https://api.example.test"},

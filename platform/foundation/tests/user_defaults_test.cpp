@@ -214,8 +214,7 @@ TEST_F(UserDefaultsTest, AReadOnlySuiteFileCanStillBeRead) {
     ASSERT_EQ(execute(c.journal), SQLITE_OK);
     // Folders anyone may enter, the suite's own one writable (a write-ahead log needs its
     // index file there); a file nobody may write.
-    for (auto p = suiteFile().parent_path(); p != root_.path().parent_path();
-         p = p.parent_path()) {
+    for (auto p = suiteFile().parent_path(); p != root_.path().parent_path(); p = p.parent_path()) {
       fs::permissions(p, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
                              fs::perms::group_read | fs::perms::others_read);
     }

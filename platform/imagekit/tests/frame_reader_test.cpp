@@ -85,9 +85,9 @@ TEST(FrameReaderTest, TheCapBoundsOneCanvasNotTheWholeAnimation) {
   std::vector<Bitmap> frames;
   for (int i = 0; i < 50; ++i) frames.push_back(solid(16, 16, i % 2 ? kRed : kBlue));
   const Bytes webp = animatedWebP(frames, 40);
-  for (const auto& [coder, data] : {std::pair<std::shared_ptr<const ImageCoder>, Bytes>{
-                                        std::make_shared<GifCoder>(), gif},
-                                    {std::make_shared<WebPCoder>(), webp}}) {
+  for (const auto& [coder, data] :
+       {std::pair<std::shared_ptr<const ImageCoder>, Bytes>{std::make_shared<GifCoder>(), gif},
+        {std::make_shared<WebPCoder>(), webp}}) {
     SCOPED_TRACE(coder->name());
     EXPECT_THROW(coder->decode(data, {.maxPixels = 256}), ImageError);
     auto reader = coder->readFrames(shared(data), {.maxPixels = 256});

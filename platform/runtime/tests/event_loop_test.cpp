@@ -1,3 +1,5 @@
+#include "platform/runtime/event_loop.hpp"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "platform/runtime/errors.hpp"
-#include "platform/runtime/event_loop.hpp"
 #include "platform/runtime/future.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/zone.hpp"
@@ -94,9 +95,8 @@ TEST(EventLoop, TimerHandlesOutliveTheirLoop) {
     EventLoop loop(std::make_shared<FakeClock>());
     EventLoop::Scope scope(loop);
     auto held = std::make_shared<Timer>(Timer::run(seconds(1), [] {}));
-    Timer::run(seconds(2), [cancelOnDrop = std::shared_ptr<void>(nullptr, [held](void*) {
-                              held->cancel();
-                            })] {});
+    Timer::run(seconds(2), [cancelOnDrop = std::shared_ptr<void>(
+                                nullptr, [held](void*) { held->cancel(); })] {});
   }
 }
 

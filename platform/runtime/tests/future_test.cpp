@@ -1,10 +1,11 @@
+#include "platform/runtime/future.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/runtime/event_loop.hpp"
-#include "platform/runtime/future.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
 
 namespace runtime {

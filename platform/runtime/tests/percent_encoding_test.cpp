@@ -11,8 +11,7 @@ namespace sets = percent_sets;
 
 // Every byte of the named sets against the characters RFC 3986 lists for them.
 TEST(PercentEncodeSetTest, NamedSetsHoldExactlyTheirCharacters) {
-  const std::string alnum =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string alnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   struct Case {
     const char* name;
     const PercentEncodeSet& set;

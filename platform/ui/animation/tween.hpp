@@ -5,8 +5,8 @@
 
 #include "platform/ui/animation/animation_with_parent.hpp"
 #include "platform/ui/animation/curves.hpp"
-#include "platform/ui/painting/color.hpp"
 #include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/painting/color.hpp"
 
 namespace ui {
 

@@ -42,8 +42,7 @@ const char* toString(AppLifecycleState state) {
   return "AppLifecycleState.resumed";
 }
 
-PlatformDispatcher::PlatformDispatcher()
-    : previous_(currentDispatcher) {
+PlatformDispatcher::PlatformDispatcher() : previous_(currentDispatcher) {
   currentDispatcher = this;
 }
 

@@ -6,8 +6,8 @@
 #include "platform/ui/dispatcher/app_lifecycle_state.hpp"
 #include "platform/ui/dispatcher/brightness.hpp"
 #include "platform/ui/foundation/callback_list.hpp"
-#include "platform/ui/foundation/listenable.hpp"
 #include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/foundation/listenable.hpp"
 
 namespace ui {
 

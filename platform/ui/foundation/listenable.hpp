@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
 #include "platform/runtime/lifetime_flag.hpp"
 
 namespace ui {

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "platform/ui/gestures/arena.hpp"
-#include "platform/ui/gestures/pointer_router.hpp"
 #include "platform/ui/gestures/hit_test.hpp"
+#include "platform/ui/gestures/pointer_router.hpp"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
 #include "platform/ui/navigation/app.hpp"
 
-#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
-#include "platform/ui/widgets/theme.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui/widgets/theme.hpp"
 
 namespace ui {
 

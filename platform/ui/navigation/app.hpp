@@ -11,8 +11,8 @@
 #include "platform/runtime/clock.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/navigation/navigator.hpp"
-#include "platform/ui/widgets/theme_data.hpp"
 #include "platform/ui/widgets/builder.hpp"
+#include "platform/ui/widgets/theme_data.hpp"
 
 namespace ui {
 

@@ -2,12 +2,12 @@
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/animation/curved_animation.hpp"
-#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/navigation/navigator.hpp"
-#include "platform/ui/widgets/theme.hpp"
 #include "platform/ui/navigation/transitions.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/media_query.hpp"
+#include "platform/ui/widgets/theme.hpp"
 
 namespace ui {
 

@@ -1,14 +1,13 @@
 #include "platform/ui/navigation/modal_route.hpp"
 
-#include "platform/ui/scrolling/primary_scroll_controller.hpp"
-#include "platform/ui/scrolling/scroll_controller.hpp"
-
 #include <typeinfo>
 
 #include "platform/runtime/type_name.hpp"
 #include "platform/ui/animation/curved_animation.hpp"
 #include "platform/ui/animation/tween.hpp"
 #include "platform/ui/navigation/navigator.hpp"
+#include "platform/ui/scrolling/primary_scroll_controller.hpp"
+#include "platform/ui/scrolling/scroll_controller.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
@@ -83,10 +82,10 @@ class ModalScopeState : public State<ModalScope> {
         {.route = r,
          .isCurrent = r->isCurrent(),
          .canPop = nav && nav->canPop(),
-         .child = make<Offstage>(
-             {.offstage = r->offstage(),
-              .child = make<PrimaryScrollController>(
-                  {.controller = primaryScrollController_, .child = content})})});
+         .child =
+             make<Offstage>({.offstage = r->offstage(),
+                             .child = make<PrimaryScrollController>(
+                                 {.controller = primaryScrollController_, .child = content})})});
   }
 
  private:
@@ -259,7 +258,9 @@ void ModalRoute::changedExternalState() {
   if (scope_ && scope_->mounted()) scope_->setState();
 }
 
-std::string ModalRoute::toString() const { return describe(runtime::unqualifiedTypeName(typeid(*this))); }
+std::string ModalRoute::toString() const {
+  return describe(runtime::unqualifiedTypeName(typeid(*this)));
+}
 
 bool PageRoute::canTransitionTo(const TransitionRoute& next) const {
   return dynamic_cast<const PageRoute*>(&next) != nullptr;

@@ -7,10 +7,10 @@
 #include "platform/ui/animation/curved_animation.hpp"
 #include "platform/ui/animation/tween.hpp"
 #include "platform/ui/gestures/drag.hpp"
-#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/navigation/navigator.hpp"
 #include "platform/ui/navigation/transitions.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/stack.hpp"
 
 namespace ui {

@@ -1,8 +1,8 @@
 #pragma once
 // Box borders: one side's look, and the four sides of a box.
+#include "platform/ui/foundation/geometry.hpp"
 #include "platform/ui/painting/canvas.hpp"
 #include "platform/ui/painting/color.hpp"
-#include "platform/ui/foundation/geometry.hpp"
 
 namespace ui {
 

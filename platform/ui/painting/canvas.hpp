@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/painting/color.hpp"
 #include "platform/ui/foundation/geometry.hpp"
 #include "platform/ui/foundation/matrix4.hpp"
+#include "platform/ui/painting/color.hpp"
 #include "platform/ui/painting/paint.hpp"
 #include "platform/ui/painting/path.hpp"
 

@@ -58,8 +58,8 @@ class FrameReaderCodec final : public Codec {
     try {
       imagekit::ImageFrame frame = reader_->nextFrame();
       FrameInfo info;
-      info.duration = reader_->frameCount() > 1 ? playedFrameDuration(frame.duration)
-                                                : runtime::Duration{0};
+      info.duration =
+          reader_->frameCount() > 1 ? playedFrameDuration(frame.duration) : runtime::Duration{0};
       info.image = toBitmap(std::move(frame.bitmap));
       return runtime::Future<FrameInfo>::value(std::move(info));
     } catch (...) {

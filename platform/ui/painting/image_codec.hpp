@@ -28,8 +28,8 @@ runtime::Duration playedFrameDuration(runtime::Duration declared);
 std::shared_ptr<const Bitmap> decodeImage(std::span<const std::uint8_t> bytes);
 
 // Turns encoded bytes into one picture. Returning null or throwing fails the image.
-using ImageDecoder = std::function<std::shared_ptr<const Bitmap>(
-    const std::vector<std::uint8_t>& bytes)>;
+using ImageDecoder =
+    std::function<std::shared_ptr<const Bitmap>(const std::vector<std::uint8_t>& bytes)>;
 // Installs a decoder in place of the coders (tests, or an app with a decoder of its own) and
 // returns the previous one; an empty one restores the coders.
 ImageDecoder setImageDecoder(ImageDecoder decoder);

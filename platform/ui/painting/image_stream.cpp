@@ -63,15 +63,15 @@ void ImageStreamCompleter::setError(std::exception_ptr error) {
 OneFrameImageStreamCompleter::OneFrameImageStreamCompleter(
     runtime::Future<std::shared_ptr<const Bitmap>> image, double scale)
     : ImageStreamCompleter(scale) {
-  image.onComplete([this, alive = lifetime()](const std::shared_ptr<const Bitmap>* b,
-                                              std::exception_ptr error) {
-    if (!alive.alive()) return;
-    if (error) {
-      setError(error);
-    } else {
-      setImage(b ? *b : nullptr);
-    }
-  });
+  image.onComplete(
+      [this, alive = lifetime()](const std::shared_ptr<const Bitmap>* b, std::exception_ptr error) {
+        if (!alive.alive()) return;
+        if (error) {
+          setError(error);
+        } else {
+          setImage(b ? *b : nullptr);
+        }
+      });
 }
 
 MultiFrameImageStreamCompleter::MultiFrameImageStreamCompleter(runtime::Future<CodecPtr> codec,
@@ -149,8 +149,8 @@ void MultiFrameImageStreamCompleter::scheduleAppFrame() {
   if (frameCallbackId_ != 0) return;
   binding_ = &SchedulerBinding::instance();
   bindingAlive_ = binding_->lifetimeToken();
-  frameCallbackId_ = binding_->scheduleFrameCallback(
-      [this, alive = lifetime()](runtime::Duration timeStamp) {
+  frameCallbackId_ =
+      binding_->scheduleFrameCallback([this, alive = lifetime()](runtime::Duration timeStamp) {
         if (!alive.alive()) return;
         frameCallbackId_ = 0;
         handleAppFrame(timeStamp);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/runtime/clock.hpp"
 #include "platform/runtime/event_loop.hpp"
 #include "platform/runtime/future.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/foundation/callback_list.hpp"
 #include "platform/ui/foundation/listenable.hpp"
 #include "platform/ui/painting/bitmap.hpp"

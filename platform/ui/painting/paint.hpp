@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/painting/color.hpp"
 #include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/painting/color.hpp"
 
 namespace ui {
 

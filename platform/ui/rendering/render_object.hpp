@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/gestures/hit_test.hpp"
 #include "platform/ui/painting/canvas.hpp"
 #include "platform/ui/rendering/box_constraints.hpp"
-#include "platform/ui/gestures/hit_test.hpp"
 
 namespace ui {
 

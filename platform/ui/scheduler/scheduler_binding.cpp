@@ -21,8 +21,7 @@ SchedulerBinding& defaultBinding() {
 }  // namespace
 
 SchedulerBinding::SchedulerBinding()
-    : previous_(currentBinding),
-      epoch_(runtime::EventLoop::current().now()) {
+    : previous_(currentBinding), epoch_(runtime::EventLoop::current().now()) {
   currentBinding = this;
 }
 

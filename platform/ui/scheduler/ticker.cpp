@@ -8,8 +8,7 @@
 namespace ui {
 
 Ticker::Ticker(TickerCallback onTick, std::string debugLabel)
-    : onTick_(std::move(onTick)),
-      debugLabel_(std::move(debugLabel)) {}
+    : onTick_(std::move(onTick)), debugLabel_(std::move(debugLabel)) {}
 
 Ticker::~Ticker() {
   alive_.end();

@@ -67,8 +67,9 @@ bool PagePosition::applyViewportDimension(double viewportDimension) {
 int roundPage(double page) {
   if (!(page > 0)) return 0;
   double r = std::round(page);
-  return r >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() - 1
-                                                                   : static_cast<int>(r);
+  return r >= static_cast<double>(std::numeric_limits<int>::max())
+             ? std::numeric_limits<int>::max() - 1
+             : static_cast<int>(r);
 }
 
 PageController::PageController(int initialPage, bool keepPage, double viewportFraction)

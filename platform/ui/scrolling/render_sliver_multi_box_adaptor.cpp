@@ -15,8 +15,12 @@ namespace {
 
 // Children are kept in index order: positions are found by binary search, not by a walk, so a
 // list with many built rows does not get slower per row.
-bool indexBelow(RenderBox* c, int index) { return RenderSliverMultiBoxAdaptor::indexOf(*c) < index; }
-bool indexAbove(int index, RenderBox* c) { return index < RenderSliverMultiBoxAdaptor::indexOf(*c); }
+bool indexBelow(RenderBox* c, int index) {
+  return RenderSliverMultiBoxAdaptor::indexOf(*c) < index;
+}
+bool indexAbove(int index, RenderBox* c) {
+  return index < RenderSliverMultiBoxAdaptor::indexOf(*c);
+}
 
 template <class Vector>
 auto findChildIn(Vector& children, const RenderBox& child) {
@@ -48,8 +52,7 @@ void RenderSliverMultiBoxAdaptor::insertChild(RenderBox& child, int index) {
   data.keptAlive = false;
   if (auto r = replacedOffsets_.find(index); r != replacedOffsets_.end())
     data.layoutOffset = r->second;
-  children_.insert(std::upper_bound(children_.begin(), children_.end(), index, indexAbove),
-                   &child);
+  children_.insert(std::upper_bound(children_.begin(), children_.end(), index, indexAbove), &child);
 }
 
 void RenderSliverMultiBoxAdaptor::moveChild(RenderBox& child, int index) {

@@ -38,9 +38,7 @@ Size RenderViewport::computeDryLayout(const BoxConstraints& constraints) const {
   return constraints.smallest();
 }
 
-RenderViewport::~RenderViewport() {
-  offsetListener_.reset();
-}
+RenderViewport::~RenderViewport() { offsetListener_.reset(); }
 
 void RenderViewport::setAxisDirection(AxisDirection d) {
   if (d == axisDirection_) return;

@@ -1,6 +1,5 @@
 #include "platform/ui/scrolling/scroll_view.hpp"
 
-#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/render_single_child_viewport.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
@@ -9,6 +8,7 @@
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/scrolling/viewport.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 
 namespace ui {
 
@@ -83,7 +83,7 @@ class SingleChildViewport : public SingleChildWidgetWith<SingleChildViewportArgs
 // The settings of a scroll view's own arguments that the scrollable and viewport take.
 template <class ViewArgs>
 ScrollViewSettings settingsOf(const ViewArgs& a) {
-  return {a.scrollDirection, a.controller,   a.primary,      a.physics,
+  return {a.scrollDirection, a.controller,  a.primary,      a.physics,
           a.shrinkWrap,      a.cacheExtent, a.clipBehavior, a.dragStartBehavior};
 }
 

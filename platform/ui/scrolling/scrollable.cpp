@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "platform/runtime/errors.hpp"
-#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/rendering/render_pointer.hpp"
 #include "platform/ui/scrolling/render_viewport.hpp"
 #include "platform/ui/scrolling/scroll_configuration.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 
 namespace ui {
 

@@ -1,10 +1,10 @@
-#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/scrolling/scrollbar.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/runtime/event_loop.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/animation/animation_controller.hpp"
 #include "platform/ui/foundation/change_notifier.hpp"
 #include "platform/ui/scrolling/scroll_notification.hpp"

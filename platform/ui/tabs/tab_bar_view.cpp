@@ -1,10 +1,10 @@
-#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/tabs/tab_bar_view.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/runtime/errors.hpp"
+#include "platform/runtime/lifetime_flag.hpp"
 #include "platform/ui/scrolling/clamping_scroll_physics.hpp"
 #include "platform/ui/scrolling/page_scroll_physics.hpp"
 #include "platform/ui/scrolling/page_view.hpp"

@@ -47,9 +47,7 @@ void PrintTo(const Finder& finder, std::ostream* os) { *os << finder.description
 
 ::testing::Matcher<const Finder&> findsNothing() { return counting(0, 0, "nothing"); }
 
-::testing::Matcher<const Finder&> findsOneWidget() {
-  return counting(1, 1, "exactly one widget");
-}
+::testing::Matcher<const Finder&> findsOneWidget() { return counting(1, 1, "exactly one widget"); }
 
 ::testing::Matcher<const Finder&> findsWidgets() {
   return counting(1, std::numeric_limits<std::size_t>::max(), "at least one widget");

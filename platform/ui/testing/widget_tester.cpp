@@ -1,7 +1,5 @@
 #include "platform/ui/testing/widget_tester.hpp"
 
-#include "platform/ui/text_input/text_input.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/text/paragraph.hpp"
+#include "platform/ui/text_input/text_input.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/screenshot.hpp"
 

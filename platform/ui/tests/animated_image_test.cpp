@@ -148,8 +148,8 @@ void play(WidgetTester& t, const std::vector<Step>& steps) {
 TEST(AnimatedImageTest, AGifPlaysFrameByFrameForItsLoopsAndStopsOnItsLastFrame) {
   WidgetTester t;
   // Red 50 ms, green with a delay of 0 (shown 100 ms, as browsers do), blue 200 ms; two plays.
-  auto bytes = std::make_shared<const Bytes>(
-      gifOf({{kRed, 5}, {kGreen, 0}, {kBlue, 20}}, /*plays*/ 2));
+  auto bytes =
+      std::make_shared<const Bytes>(gifOf({{kRed, 5}, {kGreen, 0}, {kBlue, 20}}, /*plays*/ 2));
   t.pumpWidget(shown(bytes));
   t.pump();
   EXPECT_EQ(painted(t), kRed);

@@ -1,11 +1,10 @@
-#include "platform/ui/rendering/container_render_object_mixin.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
 #include "platform/runtime/errors.hpp"
+#include "platform/ui/rendering/container_render_object_mixin.hpp"
 #include "platform/ui/rendering/render_sizing.hpp"
 #include "platform/ui/rendering/render_stack.hpp"
 #include "platform/ui/scrolling/render_sliver.hpp"

@@ -16,31 +16,57 @@ namespace ui {
 namespace {
 
 template <class E>
-concept CanMount = requires(E& e, Element* parent) { e.mount(parent, 0); };
+concept CanMount = requires(E& e, Element* parent) {
+  e.mount(parent, 0);
+};
 template <class E>
-concept CanUpdate = requires(E& e, WidgetPtr w) { e.update(w); };
+concept CanUpdate = requires(E& e, WidgetPtr w) {
+  e.update(w);
+};
 template <class E>
-concept CanActivate = requires(E& e) { e.activate(); };
+concept CanActivate = requires(E& e) {
+  e.activate();
+};
 template <class E>
-concept CanDeactivate = requires(E& e) { e.deactivate(); };
+concept CanDeactivate = requires(E& e) {
+  e.deactivate();
+};
 template <class E>
-concept CanUnmount = requires(E& e) { e.unmount(); };
+concept CanUnmount = requires(E& e) {
+  e.unmount();
+};
 template <class E>
-concept CanRebuild = requires(E& e) { e.rebuild(); };
+concept CanRebuild = requires(E& e) {
+  e.rebuild();
+};
 template <class E>
-concept CanPerformRebuild = requires(E& e) { e.performRebuild(); };
+concept CanPerformRebuild = requires(E& e) {
+  e.performRebuild();
+};
 template <class E>
-concept CanForgetChild = requires(E& e, Element& child) { e.forgetChild(child); };
+concept CanForgetChild = requires(E& e, Element& child) {
+  e.forgetChild(child);
+};
 template <class E>
-concept CanAttach = requires(E& e) { e.attachRenderObject(0); };
+concept CanAttach = requires(E& e) {
+  e.attachRenderObject(0);
+};
 template <class E>
-concept SeesDirtyList = requires(E& e) { e.inDirtyList; };
+concept SeesDirtyList = requires(E& e) {
+  e.inDirtyList;
+};
 template <class E>
-concept CanSetWidget = requires(E& e, WidgetPtr w) { e.setWidget(w); };
+concept CanSetWidget = requires(E& e, WidgetPtr w) {
+  e.setWidget(w);
+};
 template <class E>
-concept CanMarkNeedsBuild = requires(E& e) { e.markNeedsBuild(); };
+concept CanMarkNeedsBuild = requires(E& e) {
+  e.markNeedsBuild();
+};
 template <class E>
-concept CanVisitChildren = requires(E& e) { e.visitChildren([](Element&) {}); };
+concept CanVisitChildren = requires(E& e) {
+  e.visitChildren([](Element&) {});
+};
 
 template <class E>
 constexpr bool lifeCycleHidden =
@@ -63,13 +89,19 @@ static_assert(lifeCycleHidden<LayoutCallbackElement>);
 static_assert(lifeCycleHidden<SliverMultiBoxAdaptorElement>);
 
 template <class O>
-concept OwnerQueuesFromOutside = requires(O& o, Element* e) { o.scheduleBuildFor(e); };
+concept OwnerQueuesFromOutside = requires(O& o, Element* e) {
+  o.scheduleBuildFor(e);
+};
 template <class O>
-concept OwnerRetiresFromOutside = requires(O& o, Element* e) { o.forgetDirty(e); };
+concept OwnerRetiresFromOutside = requires(O& o, Element* e) {
+  o.forgetDirty(e);
+};
 static_assert(!OwnerQueuesFromOutside<BuildOwner> && !OwnerRetiresFromOutside<BuildOwner>);
 
 template <class E>
-concept DependentsEditableFromOutside = requires(E& e, Element* d) { e.addDependent(d); };
+concept DependentsEditableFromOutside = requires(E& e, Element* d) {
+  e.addDependent(d);
+};
 static_assert(!DependentsEditableFromOutside<InheritedElement>);
 
 // The checks above are compile-time; this keeps the file visible in the test list.

@@ -274,9 +274,7 @@ class AssetFolder : public ::testing::Test {
     previousRoot_ = assetRoot();
     setAssetRoot(root_.string());
   }
-  void TearDown() override {
-    setAssetRoot(previousRoot_);
-  }
+  void TearDown() override { setAssetRoot(previousRoot_); }
   runtime::testing::TempDir folder_{"ui_assets"};
   std::filesystem::path root_;
   std::string previousRoot_;

@@ -50,8 +50,9 @@ TEST(LayoutCallback, AFailedBuildShowsTheErrorWidgetUntilTheNextGoodOne) {
   const Case cases[] = {
       {"layout builder",
        [](std::shared_ptr<bool> fail) {
-         return make<LayoutBuilder>(
-             {.builder = [fail](BuildContext&, const BoxConstraints&) { return builtOrThrow(fail); }});
+         return make<LayoutBuilder>({.builder = [fail](BuildContext&, const BoxConstraints&) {
+           return builtOrThrow(fail);
+         }});
        },
        "building LayoutBuilder"},
       {"persistent header",

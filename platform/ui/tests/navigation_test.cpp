@@ -10,16 +10,16 @@
 #include "platform/ui/navigation/animated_switcher.hpp"
 #include "platform/ui/navigation/app.hpp"
 #include "platform/ui/navigation/bottom_sheet.hpp"
-#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
 #include "platform/ui/navigation/route_observer.hpp"
-#include "platform/ui/widgets/theme.hpp"
 #include "platform/ui/navigation/transitions.hpp"
 #include "platform/ui/testing/finder_matchers.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui/widgets/theme.hpp"
 
 namespace ui {
 namespace {

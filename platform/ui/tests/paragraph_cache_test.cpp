@@ -9,8 +9,8 @@ namespace {
 
 class ParagraphCacheTest : public ::testing::Test {
  protected:
-  std::shared_ptr<const Paragraph> get(ParagraphCache& cache, const std::string& text,
-                                       double width, ParagraphStyle style = {}) {
+  std::shared_ptr<const Paragraph> get(ParagraphCache& cache, const std::string& text, double width,
+                                       ParagraphStyle style = {}) {
     return cache.layout(style, {ParagraphRun{text, TextStyle{.fontSize = 10}}}, width,
                         [this](const ParagraphStyle& s, std::vector<ParagraphRun> r) {
                           ++made;

@@ -22,8 +22,10 @@ TEST(RouteScrollController, EachRouteGivesItsPageAPrimaryScrollControllerOfItsOw
   };
   t.pumpWidget(make<MaterialApp>({.navigatorKey = key, .home = make<Text>("home")}));
   seen.clear();
-  key->currentState()->push(std::make_shared<CupertinoPageRoute>(PageRouteArgs{.builder = page("a")}));
-  key->currentState()->push(std::make_shared<CupertinoPageRoute>(PageRouteArgs{.builder = page("b")}));
+  key->currentState()->push(
+      std::make_shared<CupertinoPageRoute>(PageRouteArgs{.builder = page("a")}));
+  key->currentState()->push(
+      std::make_shared<CupertinoPageRoute>(PageRouteArgs{.builder = page("b")}));
   t.pumpAndSettle();
   ASSERT_GE(seen.size(), 2u);
   EXPECT_NE(seen.front(), nullptr);

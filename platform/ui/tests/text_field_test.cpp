@@ -1,3 +1,5 @@
+#include "platform/ui/text_input/text_field.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,16 +9,15 @@
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/text.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
-#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/text_input/focus_node.hpp"
 #include "platform/ui/text_input/text_editing_controller.hpp"
-#include "platform/ui/text_input/text_field.hpp"
 #include "platform/ui/text_input/text_input.hpp"
 #include "platform/ui/text_input/text_input_formatter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace {

@@ -169,8 +169,8 @@ TEST(WidgetTester, FinderMatchersCountAndExplainWhatTheyFound) {
   using testing::findsWidgets;
   using ::testing::HasSubstr;
   WidgetTester t;
-  t.pumpWidget(make<Column>(
-      {.children = {make<Text>("same"), make<Text>("same"), make<Text>("one")}}));
+  t.pumpWidget(
+      make<Column>({.children = {make<Text>("same"), make<Text>("same"), make<Text>("one")}}));
   EXPECT_THAT(find::text("one"), findsOneWidget());
   EXPECT_THAT(find::text("same"), findsNWidgets(2));
   EXPECT_THAT(find::text("same"), findsWidgets());
@@ -192,8 +192,7 @@ TEST(WidgetTester, FinderMatchersCountAndExplainWhatTheyFound) {
       {find::text("one"), findsNWidgets(3), "finds exactly 3 widgets", "text \"one\"",
        "which finds one widget"},
       // Type names read as written in the code.
-      {find::byType<Text>(), findsNothing(), "finds nothing", "type Text",
-       "which finds 3 widgets"},
+      {find::byType<Text>(), findsNothing(), "finds nothing", "type Text", "which finds 3 widgets"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -209,14 +208,13 @@ TEST(WidgetTester, TapFailsWhenTheHitDoesNotReachTheFoundWidget) {
   WidgetTester t;
   int under = 0, cover = 0;
   // The cover fills the view above the text: a tap aimed at the text lands on the cover.
-  t.pumpWidget(make<Stack>({.children = {
-                                make<GestureDetector>({.onTap = [&] { ++under; },
-                                                       .child = make<Text>("under")}),
-                                make<GestureDetector>(
-                                    {.onTap = [&] { ++cover; },
-                                     .behavior = HitTestBehavior::opaque,
-                                     .child = make<SizedBox>({.width = 800, .height = 600})}),
-                            }}));
+  t.pumpWidget(make<Stack>(
+      {.children = {
+           make<GestureDetector>({.onTap = [&] { ++under; }, .child = make<Text>("under")}),
+           make<GestureDetector>({.onTap = [&] { ++cover; },
+                                  .behavior = HitTestBehavior::opaque,
+                                  .child = make<SizedBox>({.width = 800, .height = 600})}),
+       }}));
   std::string failure = failuresOf([&] { t.tap(find::text("under")); });
   EXPECT_THAT(failure, HasSubstr("tap on text \"under\" at (35, 7) does not reach the widget"));
   EXPECT_THAT(failure, HasSubstr("does not contain its render object RenderParagraph"));

@@ -2,9 +2,9 @@
 // The theme of a subtree, and a theme that animates to its new data.
 #include "platform/runtime/clock.hpp"
 #include "platform/ui/animation/curves.hpp"
-#include "platform/ui/widgets/theme_data.hpp"
 #include "platform/ui/widgets/inherited_widget.hpp"
 #include "platform/ui/widgets/stateful_widget.hpp"
+#include "platform/ui/widgets/theme_data.hpp"
 
 namespace ui {
 

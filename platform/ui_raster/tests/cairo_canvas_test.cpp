@@ -1,3 +1,5 @@
+#include "platform/ui_raster/cairo_canvas.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "platform/ui/painting/gradient.hpp"
 #include "platform/ui/painting/recording_canvas.hpp"
 #include "platform/ui/text/fixed_text_engine.hpp"
-#include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/tests/raster_test_support.hpp"
 
@@ -145,12 +146,15 @@ TEST(CairoCanvas, ClipsLimitDrawing) {
 
 TEST(CairoCanvas, RoundedRectanglesHonourEachCorner) {
   White w;
-  BorderRadius r = BorderRadius::only({.topLeft = Radius::circular(15), .topRight = Radius::zero(), .bottomLeft = Radius::zero(), .bottomRight = Radius::elliptical(20, 10)});
+  BorderRadius r = BorderRadius::only({.topLeft = Radius::circular(15),
+                                       .topRight = Radius::zero(),
+                                       .bottomLeft = Radius::zero(),
+                                       .bottomRight = Radius::elliptical(20, 10)});
   w.canvas.drawRRect({Rect::fromLTWH(0, 0, 40, 40), r}, fill(kRed));
-  EXPECT_TRUE(near(w.at(1, 1), kWhite));     // round top-left
-  EXPECT_TRUE(near(w.at(39, 0.5), kRed));    // square top-right
-  EXPECT_TRUE(near(w.at(38, 39), kWhite));   // elliptical bottom-right
-  EXPECT_TRUE(near(w.at(25, 37), kRed));     // ... 20 wide and 10 high
+  EXPECT_TRUE(near(w.at(1, 1), kWhite));    // round top-left
+  EXPECT_TRUE(near(w.at(39, 0.5), kRed));   // square top-right
+  EXPECT_TRUE(near(w.at(38, 39), kWhite));  // elliptical bottom-right
+  EXPECT_TRUE(near(w.at(25, 37), kRed));    // ... 20 wide and 10 high
   EXPECT_TRUE(near(w.at(36, 33), kRed));
   // Radii that do not fit are scaled down together instead of crossing.
   White big;
@@ -173,7 +177,8 @@ TEST(CairoCanvas, ArcsStrokeWithRoundCaps) {
   p.strokeWidth = 4;
   p.strokeCap = StrokeCap::round;
   // A quarter circle from 12 o'clock to 3 o'clock around (20, 20), radius 15.
-  w.canvas.drawArc(Rect::fromCenter({20, 20}, 30, 30), -std::numbers::pi / 2, std::numbers::pi / 2, false, p);
+  w.canvas.drawArc(Rect::fromCenter({20, 20}, 30, 30), -std::numbers::pi / 2, std::numbers::pi / 2,
+                   false, p);
   EXPECT_TRUE(near(w.at(20.5, 5), kRed));
   EXPECT_TRUE(near(w.at(35, 20.5), kRed));
   EXPECT_TRUE(near(w.at(20, 20), kWhite));
@@ -182,12 +187,14 @@ TEST(CairoCanvas, ArcsStrokeWithRoundCaps) {
   EXPECT_NE(w.at(18.5, 5), kWhite);
   White butt;
   p.strokeCap = StrokeCap::butt;
-  butt.canvas.drawArc(Rect::fromCenter({20, 20}, 30, 30), -std::numbers::pi / 2, std::numbers::pi / 2, false, p);
+  butt.canvas.drawArc(Rect::fromCenter({20, 20}, 30, 30), -std::numbers::pi / 2,
+                      std::numbers::pi / 2, false, p);
   EXPECT_TRUE(near(butt.at(18.5, 5), kWhite));
 
   // useCenter fills a pie slice.
   White pie;
-  pie.canvas.drawArc(Rect::fromCenter({20, 20}, 30, 30), 0, std::numbers::pi / 2, true, fill(kBlue));
+  pie.canvas.drawArc(Rect::fromCenter({20, 20}, 30, 30), 0, std::numbers::pi / 2, true,
+                     fill(kBlue));
   EXPECT_TRUE(near(pie.at(25, 25), kBlue));
   EXPECT_TRUE(near(pie.at(15, 15), kWhite));
 }
@@ -198,8 +205,8 @@ TEST(CairoCanvas, BlendModesActOnlyUnderTheShape) {
   Paint in = fill(kBlue);
   in.blendMode = BlendMode::srcIn;
   w.canvas.drawRect(Rect::fromLTWH(10, 10, 20, 20), in);
-  EXPECT_TRUE(near(w.at(15, 15), kBlue));   // blue where there was colour
-  EXPECT_TRUE(near(w.at(5, 5), kRed));      // outside the shape: untouched
+  EXPECT_TRUE(near(w.at(15, 15), kBlue));  // blue where there was colour
+  EXPECT_TRUE(near(w.at(5, 5), kRed));     // outside the shape: untouched
   EXPECT_TRUE(near(w.at(35, 35), kWhite));
   Paint clear;
   clear.blendMode = BlendMode::clear;
@@ -211,17 +218,19 @@ TEST(CairoCanvas, BlendModesActOnlyUnderTheShape) {
 TEST(CairoCanvas, GradientsFillTheirRectangle) {
   White w;
   Paint p;
-  p.shader = Shader{makeGradient<LinearGradient>({.colors = {Color(kRed), Color(kBlue)}}), Rect::fromLTWH(0, 0, 40, 20)};
+  p.shader = Shader{makeGradient<LinearGradient>({.colors = {Color(kRed), Color(kBlue)}}),
+                    Rect::fromLTWH(0, 0, 40, 20)};
   w.canvas.drawRect(Rect::fromLTWH(0, 0, 40, 20), p);
   Paint r;
-  r.shader = Shader{makeGradient<RadialGradient>({.radius = 0.5, .colors = {Color(kRed), Color(kBlue)}}),
-                    Rect::fromLTWH(0, 20, 40, 20)};
+  r.shader =
+      Shader{makeGradient<RadialGradient>({.radius = 0.5, .colors = {Color(kRed), Color(kBlue)}}),
+             Rect::fromLTWH(0, 20, 40, 20)};
   w.canvas.drawRect(Rect::fromLTWH(0, 20, 40, 20), r);
   EXPECT_TRUE(near(w.at(0, 10), kRed, 8));
   EXPECT_TRUE(near(w.at(39, 10), kBlue, 8));
   EXPECT_TRUE(near(w.at(20, 10), 0xFF800080, 8));
-  EXPECT_TRUE(near(w.at(20, 30), kRed, 20));   // centre of the radial one
-  EXPECT_TRUE(near(w.at(1, 21), kBlue, 2));    // beyond its radius: the last colour
+  EXPECT_TRUE(near(w.at(20, 30), kRed, 20));  // centre of the radial one
+  EXPECT_TRUE(near(w.at(1, 21), kBlue, 2));   // beyond its radius: the last colour
 }
 
 TEST(CairoCanvas, SaveLayerCompositesWithItsOpacity) {
@@ -277,8 +286,8 @@ TEST(CairoCanvas, BoxDecorationWithShadowPaintsThroughTheCanvas) {
 
 TEST(CairoCanvas, ImagesAreScaledAndColourFiltered) {
   std::vector<std::uint8_t> px = {
-      255, 0, 0, 255,  0, 0, 255, 255,  // red, blue
-      0, 0, 0, 0,      0, 0, 0, 255,    // transparent, black
+      255, 0, 0, 255, 0, 0, 255, 255,  // red, blue
+      0,   0, 0, 0,   0, 0, 0,   255,  // transparent, black
   };
   auto bitmap = std::make_shared<Bitmap>(2, 2, px);
   White w;
@@ -292,7 +301,8 @@ TEST(CairoCanvas, ImagesAreScaledAndColourFiltered) {
 
   Paint tinted = nearest;
   tinted.colorFilter = ColorFilter{Color(0xFF00FF00), BlendMode::srcIn};
-  w.canvas.drawImageRect(bitmap, Rect::fromLTWH(0, 0, 2, 2), Rect::fromLTWH(20, 20, 20, 20), tinted);
+  w.canvas.drawImageRect(bitmap, Rect::fromLTWH(0, 0, 2, 2), Rect::fromLTWH(20, 20, 20, 20),
+                         tinted);
   EXPECT_TRUE(near(w.at(25, 25), 0xFF00FF00));
   EXPECT_TRUE(near(w.at(35, 35), 0xFF00FF00));
   EXPECT_TRUE(near(w.at(25, 35), kWhite));
@@ -301,7 +311,8 @@ TEST(CairoCanvas, ImagesAreScaledAndColourFiltered) {
   White part;
   Paint faded = nearest;
   faded.color = Color::fromRGBO(0, 0, 0, 0.5);
-  part.canvas.drawImageRect(bitmap, Rect::fromLTWH(1, 0, 1, 1), Rect::fromLTWH(0, 0, 40, 40), faded);
+  part.canvas.drawImageRect(bitmap, Rect::fromLTWH(1, 0, 1, 1), Rect::fromLTWH(0, 0, 40, 40),
+                            faded);
   EXPECT_TRUE(near(part.at(20, 20), 0xFF7F7FFF, 2));
 }
 
@@ -347,8 +358,11 @@ TEST(RasterSurface, SizesAndErrors) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   struct Bad {
     double w, h, ratio;
-  } bad[] = {{0, 10, 1}, {10, -1, 1}, {nan, 10, 1}, {10, 10, 0}, {10, 10, nan}, {1e9, 1e9, 1}, {20000, 10, 1}, {8000, 8000, 2}};
-  for (const auto& b : bad) EXPECT_THROW(RasterSurface(b.w, b.h, b.ratio), runtime::ArgumentError) << b.w << "x" << b.h << "@" << b.ratio;
+  } bad[] = {{0, 10, 1},    {10, -1, 1},   {nan, 10, 1},   {10, 10, 0},
+             {10, 10, nan}, {1e9, 1e9, 1}, {20000, 10, 1}, {8000, 8000, 2}};
+  for (const auto& b : bad)
+    EXPECT_THROW(RasterSurface(b.w, b.h, b.ratio), runtime::ArgumentError)
+        << b.w << "x" << b.h << "@" << b.ratio;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
+#include "platform/ui_raster/color_blend.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/ui_raster/blur.hpp"
-#include "platform/ui_raster/color_blend.hpp"
 
 namespace ui {
 namespace {
@@ -15,12 +16,18 @@ TEST(ColorBlend, PorterDuffAndSeparableModes) {
     BlendMode mode;
     std::uint32_t expected;
   } cases[] = {
-      {red, halfBlue, BlendMode::src, 0xFFFF0000},       {red, halfBlue, BlendMode::dst, 0x800000FF},
-      {halfBlue, red, BlendMode::srcOver, 0xFF7F0080},   {halfBlue, red, BlendMode::dstOver, 0xFFFF0000},
-      {red, halfBlue, BlendMode::srcIn, 0x80FF0000},     {red, clear, BlendMode::srcIn, 0x00000000},
-      {red, halfBlue, BlendMode::dstIn, 0x800000FF},     {red, halfBlue, BlendMode::srcOut, 0x7FFF0000},
-      {halfBlue, red, BlendMode::dstOut, 0x7FFF0000},    {red, halfBlue, BlendMode::srcATop, 0x80FF0000},
-      {red, halfBlue, BlendMode::clear, 0x00000000},     {Color(0xFF808080), Color(0xFF808080), BlendMode::multiply, 0xFF404040},
+      {red, halfBlue, BlendMode::src, 0xFFFF0000},
+      {red, halfBlue, BlendMode::dst, 0x800000FF},
+      {halfBlue, red, BlendMode::srcOver, 0xFF7F0080},
+      {halfBlue, red, BlendMode::dstOver, 0xFFFF0000},
+      {red, halfBlue, BlendMode::srcIn, 0x80FF0000},
+      {red, clear, BlendMode::srcIn, 0x00000000},
+      {red, halfBlue, BlendMode::dstIn, 0x800000FF},
+      {red, halfBlue, BlendMode::srcOut, 0x7FFF0000},
+      {halfBlue, red, BlendMode::dstOut, 0x7FFF0000},
+      {red, halfBlue, BlendMode::srcATop, 0x80FF0000},
+      {red, halfBlue, BlendMode::clear, 0x00000000},
+      {Color(0xFF808080), Color(0xFF808080), BlendMode::multiply, 0xFF404040},
       {Color(0xFF808080), Color(0xFF808080), BlendMode::screen, 0xFFC0C0C0},
       {Color(0xFF800000), Color(0xFF900000), BlendMode::plus, 0xFFFF0000},
       {Color(0xFF808080), Color(0xFF808080), BlendMode::modulate, 0xFF404040},
@@ -29,8 +36,8 @@ TEST(ColorBlend, PorterDuffAndSeparableModes) {
     Color out = raster::blendColors(c.src, c.dst, c.mode);
     auto diff = [](int a, int b) { return a > b ? a - b : b - a; };
     Color e(c.expected);
-    EXPECT_TRUE(diff(out.alpha(), e.alpha()) <= 1 && diff(out.red(), e.red()) <= 1 && diff(out.green(), e.green()) <= 1 &&
-                diff(out.blue(), e.blue()) <= 1)
+    EXPECT_TRUE(diff(out.alpha(), e.alpha()) <= 1 && diff(out.red(), e.red()) <= 1 &&
+                diff(out.green(), e.green()) <= 1 && diff(out.blue(), e.blue()) <= 1)
         << static_cast<int>(c.mode) << ": " << out.toString() << " vs " << e.toString();
   }
 }
@@ -54,7 +61,8 @@ TEST(Blur, SpreadsAPointAndKeepsItsMass) {
   EXPECT_GT(px[static_cast<std::size_t>(20 * stride + 26 * 4 + 3)], 0);
   EXPECT_EQ(px[static_cast<std::size_t>(0 * stride + 0 * 4 + 3)], 0);
   // Premultiplied colour never exceeds alpha.
-  for (int i = 0; i < stride * h; i += 4) ASSERT_LE(px[static_cast<std::size_t>(i)], px[static_cast<std::size_t>(i + 3)]);
+  for (int i = 0; i < stride * h; i += 4)
+    ASSERT_LE(px[static_cast<std::size_t>(i)], px[static_cast<std::size_t>(i + 3)]);
   raster::gaussianBlurArgb32(px.data(), w, h, stride, 1e9);  // clamped, no overflow
   raster::gaussianBlurArgb32(nullptr, w, h, stride, 3);
 }

@@ -39,7 +39,8 @@ TEST_F(PangoLayoutCostTest, SameTextStyleAndWidthIsShapedOnce) {
   };
   const Case cases[] = {
       {"label narrower than the box", "今天 更早", TextAlign::start, 200},
-      {"wrapped paragraph", "a paragraph long enough to wrap at this width, twice over", TextAlign::start, 120},
+      {"wrapped paragraph", "a paragraph long enough to wrap at this width, twice over",
+       TextAlign::start, 120},
       {"centred label", "更早", TextAlign::center, 200},
   };
   for (const auto& c : cases) {

@@ -1,3 +1,5 @@
+#include "platform/ui_raster/pango_text_engine.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,9 +7,8 @@
 
 #include "platform/runtime/text.hpp"
 #include "platform/ui/text/text_painter.hpp"
-#include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/pango_paragraph.hpp"
-#include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/raster_surface.hpp"
 
 namespace ui {
 namespace {
@@ -22,10 +23,12 @@ TextStyle sized(double size) {
 
 class PangoEngineTest : public ::testing::Test {
  protected:
-  std::shared_ptr<Paragraph> make(const std::string& text, TextStyle style = sized(10), ParagraphStyle ps = {}) {
+  std::shared_ptr<Paragraph> make(const std::string& text, TextStyle style = sized(10),
+                                  ParagraphStyle ps = {}) {
     return engine.createParagraph(ps, {ParagraphRun{text, std::move(style)}});
   }
-  std::shared_ptr<Paragraph> laidOut(const std::string& text, double width, TextStyle style = sized(10), ParagraphStyle ps = {}) {
+  std::shared_ptr<Paragraph> laidOut(const std::string& text, double width,
+                                     TextStyle style = sized(10), ParagraphStyle ps = {}) {
     auto p = make(text, std::move(style), std::move(ps));
     p->layout(width);
     return p;
@@ -52,9 +55,12 @@ TEST_F(PangoEngineTest, FamiliesTheMachineLacksAreReplacedOrDropped) {
   const FontFamilies& f = engine.families();
   ASSERT_TRUE(f.isInstalled("Noto Sans CJK SC"));
   EXPECT_FALSE(f.isInstalled("PingFang SC"));
-  EXPECT_EQ(f.resolve(std::string("PingFang SC"), std::nullopt), std::vector<std::string>{"Noto Sans CJK SC"});
-  EXPECT_EQ(f.resolve(std::string("pingfang sc"), std::nullopt), std::vector<std::string>{"Noto Sans CJK SC"});
-  auto withDefault = f.resolve(std::nullopt, std::vector<std::string>{"No Such Family 123", "PingFang SC"});
+  EXPECT_EQ(f.resolve(std::string("PingFang SC"), std::nullopt),
+            std::vector<std::string>{"Noto Sans CJK SC"});
+  EXPECT_EQ(f.resolve(std::string("pingfang sc"), std::nullopt),
+            std::vector<std::string>{"Noto Sans CJK SC"});
+  auto withDefault =
+      f.resolve(std::nullopt, std::vector<std::string>{"No Such Family 123", "PingFang SC"});
   ASSERT_EQ(withDefault.size(), 2u);
   EXPECT_NE(withDefault[0], "sans-serif") << "generic names become the installed family";
   EXPECT_EQ(withDefault[1], "Noto Sans CJK SC");
@@ -141,7 +147,8 @@ TEST_F(PangoEngineTest, MaxLinesCutsAndEllipsizes) {
   EXPECT_LE(lines[0].width, 70);
   std::string v = p->visibleText();
   EXPECT_TRUE(v.size() > 3 && v.compare(v.size() - 3, 3, "…") == 0) << v;
-  EXPECT_EQ(v.rfind("Hello w", 0), 0u) << "the last line is cut inside the word that did not fit: " << v;
+  EXPECT_EQ(v.rfind("Hello w", 0), 0u)
+      << "the last line is cut inside the word that did not fit: " << v;
   auto runs = p->paintedRuns();
   ASSERT_FALSE(runs.empty());
   EXPECT_EQ(runs.back().text.substr(runs.back().text.size() - 3), "…");
@@ -174,7 +181,9 @@ TEST_F(PangoEngineTest, WeightSizeHeightAndSpacingChangeTheLayout) {
 
   ParagraphStyle scaled;
   scaled.textScaleFactor = 2;
-  EXPECT_NEAR(laidOut("一", kInfinity, sized(10), scaled)->getBoxesForRange(0, 1).at(0).rect.width(), 20, 0.5);
+  EXPECT_NEAR(
+      laidOut("一", kInfinity, sized(10), scaled)->getBoxesForRange(0, 1).at(0).rect.width(), 20,
+      0.5);
 }
 
 TEST_F(PangoEngineTest, AlignsLinesWithinTheWidth) {
@@ -213,7 +222,10 @@ TEST_F(PangoEngineTest, PositionQueriesUseUtf16Offsets) {
   EXPECT_EQ(p->getLineBoundary({5}), (TextRange{4, 8}));
 
   // A character outside the basic plane counts two UTF-16 units.
-  auto astral = laidOut("\xF0\x9F\x98\x80" "ab", kInfinity);
+  auto astral = laidOut(
+      "\xF0\x9F\x98\x80"
+      "ab",
+      kInfinity);
   EXPECT_EQ(runtime::utf16Length(astral->plainText()), 4u);
   auto face = astral->getBoxesForRange(0, 2);
   auto a = astral->getBoxesForRange(2, 3);

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ui/painting/color.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/painting/color.hpp"
 
 namespace ui::raster_test {
 
@@ -18,13 +18,16 @@ inline int greenOf(std::uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); 
 inline int blueOf(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
 
 // Whether two pixels differ by at most `tolerance` in every channel.
-inline ::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 2) {
+inline ::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected,
+                                       int tolerance = 2) {
   auto d = [](int a, int b) { return a > b ? a - b : b - a; };
-  if (d(alphaOf(actual), alphaOf(expected)) <= tolerance && d(redOf(actual), redOf(expected)) <= tolerance &&
-      d(greenOf(actual), greenOf(expected)) <= tolerance && d(blueOf(actual), blueOf(expected)) <= tolerance)
+  if (d(alphaOf(actual), alphaOf(expected)) <= tolerance &&
+      d(redOf(actual), redOf(expected)) <= tolerance &&
+      d(greenOf(actual), greenOf(expected)) <= tolerance &&
+      d(blueOf(actual), blueOf(expected)) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << Color(actual).toString() << " is not within " << tolerance << " of "
-                                       << Color(expected).toString();
+  return ::testing::AssertionFailure() << Color(actual).toString() << " is not within " << tolerance
+                                       << " of " << Color(expected).toString();
 }
 
 // A folder that exists for one test.

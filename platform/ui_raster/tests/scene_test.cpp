@@ -31,7 +31,8 @@ std::shared_ptr<const Bitmap> checker() {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       bool m = (x / 2 + y / 2) % 2 == 0;
-      px.insert(px.end(), {255, static_cast<std::uint8_t>(m ? 0 : 255), static_cast<std::uint8_t>(m ? 255 : 0), 255});
+      px.insert(px.end(), {255, static_cast<std::uint8_t>(m ? 0 : 255),
+                           static_cast<std::uint8_t>(m ? 255 : 0), 255});
     }
   return std::make_shared<Bitmap>(4, 4, std::move(px));
 }
@@ -51,12 +52,14 @@ struct Scene {
     arc.style = PaintingStyle::stroke;
     arc.strokeWidth = 6;
     arc.strokeCap = StrokeCap::round;
-    c.drawArc(Rect::fromLTWH(130, 10, 50, 50), -std::numbers::pi, 1.2 * std::numbers::pi, false, arc);
+    c.drawArc(Rect::fromLTWH(130, 10, 50, 50), -std::numbers::pi, 1.2 * std::numbers::pi, false,
+              arc);
     Paint dot;
     dot.color = Color(kGrey);
     c.drawCircle({155, 35}, 4, dot);
 
-    c.drawImageRect(checker(), Rect::fromLTWH(0, 0, 4, 4), Rect::fromLTWH(196, 10, 32, 32), Paint{});
+    c.drawImageRect(checker(), Rect::fromLTWH(0, 0, 4, 4), Rect::fromLTWH(196, 10, 32, 32),
+                    Paint{});
     c.drawParagraph(title, {10, 76});
   }
 };
@@ -74,7 +77,8 @@ TEST(RasterScene, RendersCjkTextGradientArcAndBitmapToPng) {
   // Laid-out width: four ideographs of one em each and a space.
   EXPECT_GT(title->longestLine(), 4 * 20.0);
   EXPECT_LT(title->longestLine(), 4 * 20.0 + 12);
-  for (int i : {0, 1, 3, 4}) EXPECT_NEAR(title->getBoxesForRange(i, i + 1).at(0).rect.width(), 20, 0.5) << i;
+  for (int i : {0, 1, 3, 4})
+    EXPECT_NEAR(title->getBoxesForRange(i, i + 1).at(0).rect.width(), 20, 0.5) << i;
 
   RasterSurface surface(240, 110, 2.0);
   Scene{title}.paint(surface.canvas());
@@ -128,7 +132,8 @@ TEST(RasterScene, RendersCjkTextGradientArcAndBitmapToPng) {
   EXPECT_EQ(cairo_image_surface_get_height(decoded), 220);
   const unsigned char* data = cairo_image_surface_get_data(decoded);
   std::uint32_t px;
-  std::memcpy(&px, data + 20 * cairo_image_surface_get_stride(decoded) + 310 * 4, 4);  // logical (155, 10)
+  std::memcpy(&px, data + 20 * cairo_image_surface_get_stride(decoded) + 310 * 4,
+              4);  // logical (155, 10)
   EXPECT_TRUE(near(px, surface.pixelAt(310, 20), 1));
   cairo_surface_destroy(decoded);
 }
@@ -136,23 +141,30 @@ TEST(RasterScene, RendersCjkTextGradientArcAndBitmapToPng) {
 TEST(RasterScene, RenderToPngWritesTheFileOrSaysWhyNot) {
   raster_test::TempDir dir;
   std::string path = (dir.path() / "dot.png").string();
-  renderToPng(20, 10, 3.0, [](Canvas& c) {
-    c.drawColor(Color(0xFF000000), BlendMode::src);
-    c.saveLayer(std::nullopt, Paint{});  // left open: still reaches the file
-    Paint p;
-    p.color = Color(0xFFFFFFFF);
-    c.drawCircle({10, 5}, 3, p);
-  }, path);
+  renderToPng(
+      20, 10, 3.0,
+      [](Canvas& c) {
+        c.drawColor(Color(0xFF000000), BlendMode::src);
+        c.saveLayer(std::nullopt, Paint{});  // left open: still reaches the file
+        Paint p;
+        p.color = Color(0xFFFFFFFF);
+        c.drawCircle({10, 5}, 3, p);
+      },
+      path);
   cairo_surface_t* decoded = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(decoded), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(decoded), 60);
   EXPECT_EQ(cairo_image_surface_get_height(decoded), 30);
   std::uint32_t centre;
-  std::memcpy(&centre, cairo_image_surface_get_data(decoded) + 15 * cairo_image_surface_get_stride(decoded) + 30 * 4, 4);
+  std::memcpy(
+      &centre,
+      cairo_image_surface_get_data(decoded) + 15 * cairo_image_surface_get_stride(decoded) + 30 * 4,
+      4);
   EXPECT_EQ(centre, 0xFFFFFFFFu);
   cairo_surface_destroy(decoded);
 
-  EXPECT_THROW(renderToPng(10, 10, 1, nullptr, (dir.path() / "missing" / "x.png").string()), RasterIoError);
+  EXPECT_THROW(renderToPng(10, 10, 1, nullptr, (dir.path() / "missing" / "x.png").string()),
+               RasterIoError);
   EXPECT_THROW(renderToPng(10, 10, 1, nullptr, dir.path().string()), RasterIoError);
 }
 

@@ -78,13 +78,12 @@ WidgetPtr scene() {
                                                      make<SizedBox>({.height = 8}),
                                                      make<Row>({.children =
                                                                     {
-                                                                        make<Container>({.key =
-                                                                                             valueKey(
-                                                                                                 "b"
-                                                                                                 "o"
-                                                                                                 "x"),
+                                                                        make<Container>({.key = valueKey("b"
+                                                                                                         "o"
+                                                                                                         "x"),
                                                                                          .decoration = gradientBox,
-                                                                                         .width = 120,
+                                                                                         .width =
+                                                                                             120,
                                                                                          .height = 60}),
                                                                         make<SizedBox>({.width =
                                                                                             10}),
@@ -97,10 +96,11 @@ WidgetPtr scene() {
                                                                                                      .filterQuality = FilterQuality::none}),
                                                                         make<SizedBox>({.width =
                                                                                             10}),
-                                                                        make<Container>({.decoration =
-                                                                                             sweepBox,
-                                                                                         .width = 60,
-                                                                                         .height = 60}),
+                                                                        make<
+                                                                            Container>({.decoration =
+                                                                                            sweepBox,
+                                                                                        .width = 60,
+                                                                                        .height = 60}),
                                                                     }}),
                                                  }})})});
 }
