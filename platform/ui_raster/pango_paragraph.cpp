@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/runtime/text.hpp"
+#include "platform/ui/text/placeholder_extent.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui_raster/pango_fonts.hpp"
 
@@ -313,38 +314,10 @@ struct PangoParagraph::Impl {
     p.run = run;
     p.width = std::isfinite(d.size.width) ? std::clamp(d.size.width, 0.0, 1e6) : 0;
     double h = std::isfinite(d.size.height) ? std::clamp(d.size.height, 0.0, 1e6) : 0;
-    switch (d.alignment) {
-      case PlaceholderAlignment::baseline: {
-        double b = d.baselineOffset && std::isfinite(*d.baselineOffset)
-                       ? std::clamp(*d.baselineOffset, 0.0, h)
-                       : h;
-        p.ascent = b;
-        p.descent = h - b;
-        break;
-      }
-      case PlaceholderAlignment::aboveBaseline:
-        p.ascent = h;
-        p.descent = 0;
-        break;
-      case PlaceholderAlignment::belowBaseline:
-        p.ascent = 0;
-        p.descent = h;
-        break;
-      case PlaceholderAlignment::top:
-        p.ascent = textAscent;
-        p.descent = h - textAscent;
-        break;
-      case PlaceholderAlignment::bottom:
-        p.ascent = h - textDescent;
-        p.descent = textDescent;
-        break;
-      case PlaceholderAlignment::middle: {
-        double mid = (textAscent - textDescent) / 2;
-        p.ascent = h / 2 + mid;
-        p.descent = h / 2 - mid;
-        break;
-      }
-    }
+    const PlaceholderExtent extent =
+        placeholderExtent(d.alignment, h, d.baselineOffset, textAscent, textDescent);
+    p.ascent = extent.ascent;
+    p.descent = extent.descent;
     return p;
   }
 

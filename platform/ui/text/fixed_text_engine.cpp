@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/runtime/text.hpp"
+#include "platform/ui/text/placeholder_extent.hpp"
 
 namespace ui {
 
@@ -182,36 +183,10 @@ void FixedParagraph::buildAtoms() {
       a.placeholderIndex = placeholderIndex++;
       a.width = std::max(0.0, d.size.width);
       double textAscent = FixedTextEngine::kAscent * fs, textDescent = fs - textAscent;
-      switch (d.alignment) {
-        case PlaceholderAlignment::baseline: {
-          double b = std::clamp(d.baselineOffset.value_or(h), 0.0, h);
-          a.ascent = b;
-          a.descent = h - b;
-          break;
-        }
-        case PlaceholderAlignment::aboveBaseline:
-          a.ascent = h;
-          a.descent = 0;
-          break;
-        case PlaceholderAlignment::belowBaseline:
-          a.ascent = 0;
-          a.descent = h;
-          break;
-        case PlaceholderAlignment::top:
-          a.ascent = textAscent;
-          a.descent = h - textAscent;
-          break;
-        case PlaceholderAlignment::bottom:
-          a.ascent = h - textDescent;
-          a.descent = textDescent;
-          break;
-        case PlaceholderAlignment::middle: {
-          double mid = (textAscent - textDescent) / 2;
-          a.ascent = h / 2 + mid;
-          a.descent = h / 2 - mid;
-          break;
-        }
-      }
+      const PlaceholderExtent extent =
+          placeholderExtent(d.alignment, h, d.baselineOffset, textAscent, textDescent);
+      a.ascent = extent.ascent;
+      a.descent = extent.descent;
       atoms_.push_back(a);
       plain_ += kObjectReplacement;
       offset += 1;
