@@ -15,8 +15,8 @@ struct PlaceholderExtent {
 };
 
 inline PlaceholderExtent placeholderExtent(PlaceholderAlignment alignment, double height,
-                                           std::optional<double> baselineOffset,
-                                           double textAscent, double textDescent) {
+                                           std::optional<double> baselineOffset, double textAscent,
+                                           double textDescent) {
   const double h = height;
   switch (alignment) {
     case PlaceholderAlignment::baseline: {
