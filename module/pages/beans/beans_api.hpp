@@ -1,0 +1,20 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/channels/value.hpp"
+#include "platform/runtime/uri.hpp"
+
+namespace app {
+
+// The URL of a beans request: the API base followed by the given path segments, each encoded
+// as one segment, so an id from a reply or a URL can never add segments, a query or a "..".
+// An empty last segment gives a trailing "/" ("/beanpod/transactions/").
+std::string beansApiUrl(std::initializer_list<std::string_view> segments);
+
+// Request parameters as the host's "doRequest" takes them: a map of texts in the given order.
+channels::Value beansRequestParams(const runtime::QueryParameters& params);
+
+}  // namespace app
