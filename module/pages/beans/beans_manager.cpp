@@ -2,11 +2,8 @@
 
 #include <optional>
 
-#include "module/main/app_globals.hpp"
 #include "module/services/nmb_method_channel_manager.hpp"
-#include "platform/runtime/errors.hpp"
-#include "platform/ui/widgets/element.hpp"
-#include "platform/ui/widgets/media_query.hpp"
+#include "module/utils/utils.hpp"
 
 namespace app {
 namespace {
@@ -14,14 +11,6 @@ namespace {
 std::optional<double>& fixedMinHeight() {
   static std::optional<double> height;
   return height;
-}
-
-const ui::MediaQueryData& screenMetrics() {
-  ui::Element* context = navigatorKey()->currentContext();
-  if (context == nullptr) {
-    throw runtime::StateError("the screen size needs the module's navigator to be mounted");
-  }
-  return ui::MediaQuery::of(*context);
 }
 
 }  // namespace
@@ -47,14 +36,14 @@ void BeansManager::updateUserConvertedBeansCount(std::int64_t count) {
 
 double BeansManager::kBeansAlertContentMinHeight() {
   auto& height = fixedMinHeight();
-  if (!height) height = 0.6 * screenMetrics().size.height;
+  if (!height) height = 0.6 * Utils::screenSize().height;
   return *height;
 }
 
 double BeansManager::getAlertContentHeight() {
-  const auto& metrics = screenMetrics();
-  if (metrics.size.width > 320) return kBeansAlertContentMinHeight();
-  return metrics.size.height - (metrics.viewPadding.top + 44);
+  const ui::Size screen = Utils::screenSize();
+  if (screen.width > 320) return kBeansAlertContentMinHeight();
+  return screen.height - (Utils::padding().top + 44);
 }
 
 void BeansManager::resetForTesting() { fixedMinHeight().reset(); }
