@@ -8,10 +8,14 @@
 #include <string>
 
 #include "module/testing/module_tester.hpp"
+#include "platform/ui/foundation/value_notifier.hpp"
+#include "platform/ui/navigation/app.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/key.hpp"
 #include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/theme.hpp"
+#include "platform/ui/widgets/value_listenable_builder.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
 
 namespace app::testing {
@@ -55,6 +59,32 @@ class BeansWidgetTest : public ::testing::Test {
     m.tester.pump();
   }
 
+  // Shows the widget as the home page of an app (a navigator for sheets over it). Later calls
+  // with the same brightness replace the page's content in place, so states under the same keys
+  // stay, as in a page that rebuilds.
+  void showInApp(ui::WidgetPtr home, ui::Brightness brightness = ui::Brightness::light) {
+    if (home_ && appBrightness_ == brightness) {
+      home_->setValue(std::move(home));
+    } else {
+      home_ = std::make_shared<ui::ValueNotifier<ui::WidgetPtr>>(std::move(home));
+      appBrightness_ = brightness;
+      m.tester.pumpWidget(ui::make<ui::MaterialApp>({
+          .key = std::make_shared<ui::UniqueKey>(),
+          .home = ui::make<ui::ValueListenableBuilder<ui::WidgetPtr>>({
+              .valueListenable = home_,
+              .builder = [](ui::BuildContext&, const ui::WidgetPtr& page,
+                            const ui::WidgetPtr&) { return page; },
+          }),
+          .theme = ui::ThemeData::light(),
+          .darkTheme = ui::ThemeData::dark(),
+          .themeMode =
+              brightness == ui::Brightness::dark ? ui::ThemeMode::dark : ui::ThemeMode::light,
+      }));
+    }
+    m.tester.pump();
+    m.tester.pump();
+  }
+
   host::HostReply picture(const std::string& name) const {
     std::ifstream file(root_ + "/host/fixtures/images/" + name, std::ios::binary);
     if (!file) return host::HostReply::success();
@@ -67,6 +97,8 @@ class BeansWidgetTest : public ::testing::Test {
   std::string root_;
   std::string previousAssets_;
   std::shared_ptr<ui::TextEngine> previousEngine_;
+  std::shared_ptr<ui::ValueNotifier<ui::WidgetPtr>> home_;
+  ui::Brightness appBrightness_ = ui::Brightness::light;
 };
 
 }  // namespace app::testing

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/widgets/stateless_widget.hpp"
+
+namespace app {
+
+// The header of the gadget detail sheet: "我的背包" and, when the gadget may be given, the
+// "赠送友邻" button, above a divider; white on the sheet's gadget colour.
+class BeansGadgetShopHeaderWidget : public ui::StatelessWidget {
+ public:
+  BeansGadgetShopHeaderWidget(bool showSendButton, std::function<void()> onSend,
+                              ui::KeyPtr key = {})
+      : StatelessWidget(std::move(key)),
+        showSendButton(showSendButton),
+        onSend(std::move(onSend)) {}
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+
+  bool showSendButton;
+  std::function<void()> onSend;
+};
+
+}  // namespace app
