@@ -115,6 +115,9 @@ class View {
   AnyView multilineTextAlignment(TextAlignment alignment) const;
   AnyView truncationMode(TruncationMode mode) const;
   AnyView minimumScaleFactor(double factor) const;
+  AnyView kerning(double points) const;
+  // Lets content reach under the safe areas; a widget has none, so this changes nothing.
+  AnyView ignoresSafeArea() const;
   AnyView redacted(RedactionReasons reason) const;
   AnyView unredacted() const;
   AnyView environment(std::function<void(EnvironmentValues&)> change) const;
@@ -265,6 +268,14 @@ AnyView View<Self>::truncationMode(TruncationMode mode) const {
 template <class Self>
 AnyView View<Self>::minimumScaleFactor(double factor) const {
   return environment([factor](EnvironmentValues& e) { e.minimumScaleFactor = factor; });
+}
+template <class Self>
+AnyView View<Self>::ignoresSafeArea() const {
+  return AnyView(self());
+}
+template <class Self>
+AnyView View<Self>::kerning(double points) const {
+  return environment([points](EnvironmentValues& e) { e.kerning = points; });
 }
 template <class Self>
 AnyView View<Self>::redacted(RedactionReasons reason) const {
