@@ -94,6 +94,7 @@ AnyView hidden(AnyView view);
 AnyView widgetURL(AnyView view, std::optional<foundation::URL> url);
 AnyView containerBackground(AnyView view, AnyView background);
 AnyView onTapGesture(AnyView view, std::function<void()> action);
+AnyView onAppear(AnyView view, std::function<void()> action);
 }  // namespace modifiers
 
 template <class Self>
@@ -132,6 +133,8 @@ class View {
   AnyView fixedSize(bool horizontal = true, bool vertical = true) const;
   AnyView hidden() const;
   AnyView onTapGesture(std::function<void()> action) const;
+  // Runs once, after the frame that first shows the view.
+  AnyView onAppear(std::function<void()> action) const;
 
   AnyView widgetURL(std::optional<foundation::URL> url) const;
   AnyView containerBackground(AnyView background) const;
@@ -325,6 +328,10 @@ AnyView View<Self>::hidden() const {
 template <class Self>
 AnyView View<Self>::onTapGesture(std::function<void()> action) const {
   return modifiers::onTapGesture(AnyView(self()), std::move(action));
+}
+template <class Self>
+AnyView View<Self>::onAppear(std::function<void()> action) const {
+  return modifiers::onAppear(AnyView(self()), std::move(action));
 }
 template <class Self>
 AnyView View<Self>::widgetURL(std::optional<foundation::URL> url) const {
