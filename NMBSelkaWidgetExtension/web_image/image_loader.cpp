@@ -18,7 +18,7 @@ void ImageLoader::loadIfNeeded() {
   image_ = manager_.decodeImage(**bytes);
   if (!image_) return;
   ImageCache::shared().cache.setObject(image_, url_->absoluteString());
-  notifyListeners();
+  objectDidChange();
 }
 
 }  // namespace selka

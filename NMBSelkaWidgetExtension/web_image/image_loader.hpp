@@ -6,13 +6,14 @@
 #include "platform/foundation/url.hpp"
 #include "platform/imagekit/image.hpp"
 #include "platform/imagekit/manager/image_manager.hpp"
-#include "platform/ui/foundation/change_notifier.hpp"
+#include "platform/viewkit/state_object.hpp"
 
 namespace selka {
 
 // The loader of one web image view: starts from the shared cache and makes at most one attempt
-// to fetch the image. Listeners hear when the image arrives. Lives on the main thread.
-class ImageLoader : public ui::ChangeNotifier {
+// to fetch the image. Observers hear when the image arrives. Lives on the main thread.
+class ImageLoader : public viewkit::ObservableObject,
+                    public std::enable_shared_from_this<ImageLoader> {
  public:
   // Looks the URL up in the shared cache; loads nothing yet. `manager` fetches (http(s) only,
   // time-out, size cap) and decodes; it must outlive the loader.

@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace foundation::testing {
 
@@ -64,6 +66,12 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Han
   port_ = s.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("loopback server: cannot bind");
   impl_->thread = std::thread([impl = impl_.get()] { impl->server->listen_after_bind(); });
+  // A stop() that comes before the listening loop has started is lost, and the loop then runs
+  // for ever: wait until it runs, so a server destroyed at once still stops.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!impl_->server->is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 LoopbackHttpsServer::~LoopbackHttpsServer() {
