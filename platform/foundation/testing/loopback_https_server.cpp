@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace foundation::testing {
 
@@ -36,6 +38,12 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Han
     r.query = q == std::string::npos ? "" : req.target.substr(q + 1);
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
     r.body = req.body;
+    for (const auto& [name, file] : req.files) {
+      FormPart part{file.name, std::nullopt, std::nullopt, file.content};
+      if (!file.filename.empty()) part.fileName = file.filename;
+      if (!file.content_type.empty()) part.contentType = file.content_type;
+      r.parts.push_back(std::move(part));
+    }
     Reply reply = impl->handler ? impl->handler(r) : Reply{};
     {
       std::lock_guard lock(impl->mutex);
@@ -58,6 +66,12 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Han
   port_ = s.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("loopback server: cannot bind");
   impl_->thread = std::thread([impl = impl_.get()] { impl->server->listen_after_bind(); });
+  // A stop() that comes before the listening loop has started is lost, and the loop then runs
+  // for ever: wait until it runs, so a server destroyed at once still stops.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!impl_->server->is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 LoopbackHttpsServer::~LoopbackHttpsServer() {

@@ -1,0 +1,124 @@
+#include "platform/viewkit/text.hpp"
+
+#include <cmath>
+
+#include "platform/runtime/text.hpp"
+#include "platform/ui/text/inline_span.hpp"
+#include "platform/ui/text/text_painter.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
+#include "platform/ui/widgets/text.hpp"
+
+namespace viewkit {
+namespace {
+
+// The line height the engines give a font by default, as a multiple of its size.
+constexpr double kNaturalLineHeight = 1.2;
+
+ui::TextAlign alignFor(TextAlignment a) {
+  switch (a) {
+    case TextAlignment::leading:
+      return ui::TextAlign::left;
+    case TextAlignment::center:
+      return ui::TextAlign::center;
+    case TextAlignment::trailing:
+      return ui::TextAlign::right;
+  }
+  return ui::TextAlign::left;
+}
+
+constexpr const char* kEllipsis = "\u2026";
+
+double lineWidth(const std::string& text, const ui::TextStyle& style) {
+  ui::TextPainter painter(
+      std::make_shared<ui::TextSpan>(ui::TextSpan::Args{.text = text, .style = style}));
+  painter.setMaxLines(1);
+  painter.layout();
+  return painter.maxIntrinsicWidth();
+}
+
+// The one line cut at its head or middle so that it fits `width`: an ellipsis stands for the
+// graphemes left out; as many as fit are kept.
+std::string cutToFit(const std::string& text, const ui::TextStyle& style, double width,
+                     TruncationMode mode) {
+  if (!(width < lineWidth(text, style))) return text;
+  const std::vector<std::string> parts = runtime::graphemes(text);
+  auto keep = [&](std::size_t k) {
+    const std::size_t front = mode == TruncationMode::middle ? (k + 1) / 2 : 0;
+    const std::size_t back = k - front;
+    std::string out;
+    for (std::size_t i = 0; i < front; ++i) out += parts[i];
+    out += kEllipsis;
+    for (std::size_t i = parts.size() - back; i < parts.size(); ++i) out += parts[i];
+    return out;
+  };
+  std::size_t lo = 0;
+  std::size_t hi = parts.empty() ? 0 : parts.size() - 1;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo + 1) / 2;
+    if (lineWidth(keep(mid), style) <= width) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return keep(lo);
+}
+
+}  // namespace
+
+ui::TextStyle textStyleFor(const EnvironmentValues& env) {
+  ui::TextStyle style;
+  const double size = std::isfinite(env.font.size) && env.font.size > 0 ? env.font.size : 17;
+  style.fontSize = size;
+  style.fontWeight = env.font.uiWeight();
+  if (env.font.italic) style.fontStyle = ui::FontStyle::italic;
+  if (env.font.family) style.fontFamily = env.font.family;
+  style.color = env.primaryColor();
+  if (env.kerning != 0 && std::isfinite(env.kerning)) style.letterSpacing = env.kerning;
+  if (env.lineSpacing > 0 && std::isfinite(env.lineSpacing)) {
+    style.height = kNaturalLineHeight + env.lineSpacing / size;
+  }
+  return style;
+}
+
+ui::WidgetPtr Text::build(const ViewContext& context) const {
+  const EnvironmentValues& env = context.environment;
+  ui::TextStyle style = textStyleFor(env);
+  std::optional<int> lines = env.lineLimit;
+  if (lines && *lines < 1) lines = 1;
+  const bool redacted = env.redactionReasons.contains(RedactionReasons::placeholder());
+  const ui::Color ink = style.color.value_or(ui::Color(0xFF000000));
+  if (redacted) style.color = ui::Color::transparent();
+  ui::WidgetPtr text;
+  if (lines == 1 && env.truncationMode != TruncationMode::tail) {
+    // One line cut at its head or middle, measured against the width it is offered.
+    const std::string whole = content;
+    const TruncationMode mode = env.truncationMode;
+    const ui::TextAlign align = alignFor(env.multilineTextAlignment);
+    text = ui::make<ui::LayoutBuilder>(
+        {.builder = [whole, style, mode, align](ui::BuildContext&, const ui::BoxConstraints& c) {
+          return ui::WidgetPtr(
+              ui::make<ui::Text>(cutToFit(whole, style, c.maxWidth, mode),
+                                 ui::TextArgs{.style = style,
+                                              .textAlign = align,
+                                              .overflow = ui::TextOverflow::clip,
+                                              .maxLines = 1,
+                                              .textWidthBasis = ui::TextWidthBasis::longestLine}));
+        }});
+  } else {
+    text = ui::make<ui::Text>(
+        content,
+        ui::TextArgs{.style = style,
+                     .textAlign = alignFor(env.multilineTextAlignment),
+                     .overflow = lines ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
+                     .maxLines = lines,
+                     .textWidthBasis = ui::TextWidthBasis::longestLine});
+  }
+  if (!redacted) return text;
+  return ui::make<ui::DecoratedBox>({.decoration = {.color = ink.withOpacity(0.16),
+                                                    .borderRadius = ui::BorderRadius::circular(4)},
+                                     .child = text});
+}
+
+}  // namespace viewkit
