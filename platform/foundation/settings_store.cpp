@@ -217,6 +217,10 @@ SettingsStore::~SettingsStore() { sqlite3_close_v2(db_); }
 
 std::optional<PropertyValue> SettingsStore::read(std::string_view key) {
   std::lock_guard lock(mutex_);
+  return readLocked(key);
+}
+
+std::optional<PropertyValue> SettingsStore::readLocked(std::string_view key) {
   Statement st(db_, "SELECT kind, value FROM entries WHERE key = ?1");
   if (!st.ok() || !st.bindText(1, key)) return std::nullopt;
   const int rc = stepRetrying(st.get());
@@ -247,6 +251,39 @@ PropertyValue::Dictionary SettingsStore::readAll() {
 
 bool SettingsStore::write(std::string_view key, const PropertyValue& value) {
   std::lock_guard lock(mutex_);
+  return writeLocked(key, value);
+}
+
+bool SettingsStore::update(
+    std::string_view key,
+    const std::function<std::optional<PropertyValue>(std::optional<PropertyValue>)>& change) {
+  std::lock_guard lock(mutex_);
+  // IMMEDIATE takes the write lock before the read, so no other connection or process can
+  // write between this read and this write.
+  bool begun = exec(db_, "BEGIN IMMEDIATE");
+  for (int attempt = 0; attempt < 50 && !begun && isBusy(sqlite3_errcode(db_)); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    begun = exec(db_, "BEGIN IMMEDIATE");
+  }
+  if (!begun) {
+    runtime::debugPrint(std::string("settings: update failed: ") + sqlite3_errmsg(db_));
+    return false;
+  }
+  bool ok = false;
+  try {
+    const auto next = change(readLocked(key));
+    ok = !next || writeLocked(key, *next);
+  } catch (...) {
+    exec(db_, "ROLLBACK");
+    throw;
+  }
+  if (ok && exec(db_, "COMMIT")) return true;
+  runtime::debugPrint(std::string("settings: update failed: ") + sqlite3_errmsg(db_));
+  exec(db_, "ROLLBACK");
+  return false;
+}
+
+bool SettingsStore::writeLocked(std::string_view key, const PropertyValue& value) {
   Statement st(db_,
                "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3) "
                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");

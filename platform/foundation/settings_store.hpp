@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,8 +35,16 @@ class SettingsStore {
   // Both answer false, and say why in the debug output, when the file did not change.
   bool write(std::string_view key, const PropertyValue& value);
   bool remove(std::string_view key);
+  // Reads the value under `key` and stores what `change` makes of it (none leaves it as it
+  // is), in one transaction that no other connection or process can write into. False when
+  // the file did not change. An exception from `change` rolls back and passes on.
+  bool update(
+      std::string_view key,
+      const std::function<std::optional<PropertyValue>(std::optional<PropertyValue>)>& change);
 
  private:
+  std::optional<PropertyValue> readLocked(std::string_view key);
+  bool writeLocked(std::string_view key, const PropertyValue& value);
   explicit SettingsStore(sqlite3* db) : db_(db) {}
   static std::shared_ptr<SettingsStore> prepare(sqlite3* db);
 

@@ -163,6 +163,12 @@ bool UserDefaults::setObject(const PropertyValue& value, std::string_view key) {
 
 bool UserDefaults::removeObjectForKey(std::string_view key) { return store_->remove(key); }
 
+bool UserDefaults::updateObjectForKey(
+    std::string_view key,
+    const std::function<std::optional<PropertyValue>(std::optional<PropertyValue>)>& change) {
+  return store_->update(key, change);
+}
+
 void UserDefaults::registerDefaults(const PropertyValue::Dictionary& defaults) {
   std::lock_guard lock(registrationMutex_);
   for (const auto& [key, value] : defaults) registered_.insert_or_assign(key, value);

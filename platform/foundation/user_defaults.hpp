@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,12 @@ class UserDefaults {
   bool setInteger(std::int64_t value, std::string_view key) { return setObject(value, key); }
   bool setDouble(double value, std::string_view key) { return setObject(value, key); }
   bool setBool(bool value, std::string_view key) { return setObject(value, key); }
+  // Reads the stored value under `key` (none when absent or unreadable) and stores what
+  // `change` makes of it (none stores nothing), in one store transaction: writers in other
+  // processes cannot slip in between. False when nothing could be stored.
+  bool updateObjectForKey(
+      std::string_view key,
+      const std::function<std::optional<PropertyValue>(std::optional<PropertyValue>)>& change);
   // False when the value could not be removed (it is then still stored).
   bool removeObjectForKey(std::string_view key);
 

@@ -36,6 +36,12 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Han
     r.query = q == std::string::npos ? "" : req.target.substr(q + 1);
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
     r.body = req.body;
+    for (const auto& [name, file] : req.files) {
+      FormPart part{file.name, std::nullopt, std::nullopt, file.content};
+      if (!file.filename.empty()) part.fileName = file.filename;
+      if (!file.content_type.empty()) part.contentType = file.content_type;
+      r.parts.push_back(std::move(part));
+    }
     Reply reply = impl->handler ? impl->handler(r) : Reply{};
     {
       std::lock_guard lock(impl->mutex);

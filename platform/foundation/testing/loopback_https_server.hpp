@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/testing/form_reader.hpp"
 #include "platform/foundation/testing/test_certificate_authority.hpp"
 #include "platform/foundation/url_request.hpp"
 
@@ -25,7 +26,9 @@ class LoopbackHttpsServer {
     // The raw query, as it came in the request target ("" when there is none).
     std::string query;
     HTTPHeaderFields headers;
+    // Empty for a multipart/form-data body: the server reads that into `parts`.
     std::string body;
+    std::vector<FormPart> parts;
 
     std::string header(std::string_view name) const;
   };
