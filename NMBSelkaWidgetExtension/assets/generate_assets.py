@@ -33,7 +33,7 @@ def write_png(path, width, height, pixels):
         f.write(png)
 
 
-def render(name, width_pt, height_pt, layers):
+def render(name, width_pt, height_pt, layers, folder=None):
     """layers: list of (inside(x, y) -> bool in points, (r, g, b, a)), painted in order."""
     w, h = width_pt * SCALE, height_pt * SCALE
     pixels = []
@@ -60,7 +60,7 @@ def render(name, width_pt, height_pt, layers):
                 pixels.append(bytes([round(r / a * 255), round(g / a * 255), round(b / a * 255), round(a * 255)]))
             else:
                 pixels.append(bytes([0, 0, 0, 0]))
-    write_png(os.path.join(HERE, "Assets", name + ".png"), w, h, pixels)
+    write_png(os.path.join(folder or os.path.join(HERE, "Assets"), name + ".png"), w, h, pixels)
 
 
 def rounded_rect(x0, y0, x1, y1, radius):
@@ -153,9 +153,22 @@ def rates():
            [(shape, STAR_EMPTY), (both(shape, lambda x, y: x <= 6), STAR)])
 
 
+def grant_icon():
+    # The demo grant dialog's icon (served by the runner's API fixtures): a padlock on a green
+    # tile, 30 x 30 points.
+    folder = os.path.join(HERE, "..", "..", "host", "selka_widget", "fixtures", "grant", "images")
+    os.makedirs(folder, exist_ok=True)
+    tile = rounded_rect(0, 0, 30, 30, 7)
+    shackle = minus(rounded_rect(9.5, 6, 20.5, 18, 5.5), rounded_rect(12, 8.5, 18, 18, 3))
+    body = rounded_rect(7.5, 13.5, 22.5, 24.5, 2.5)
+    hole = either(circle(15, 18, 1.8), polygon([(14.2, 18.5), (15.8, 18.5), (16.3, 22), (13.7, 22)]))
+    render("grant_icon", 30, 30, [(tile, GREEN), (shackle, WHITE), (body, WHITE), (hole, GREEN)], folder)
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "Assets"), exist_ok=True)
     logo()
     default_image()
     quote()
     rates()
+    grant_icon()
