@@ -70,7 +70,7 @@ TEST_F(StandInWidgetsTest, TimelineKeepsThePayloadsGrantDialogOrHasNoEntryWhenTh
       {"status 500", FakeTransport::Reply::http(500, R"({"msg":"busy"})"), 0, false},
       {"not JSON", FakeTransport::Reply::http(200, "<html>"), 0, false},
       {"a list", FakeTransport::Reply::http(200, "[]"), 0, false},
-      {"no connection", FakeTransport::Reply::failure(foundation::URLError::Code::notConnectedToInternet), 0,
+      {"no connection", FakeTransport::Reply::failure(foundation::URLError::Code::cannotConnectToHost), 0,
        false},
   };
   const auto config = configuration("SubjectCollectionWidget");
