@@ -1,0 +1,7 @@
+#pragma once
+
+namespace viewkit {
+
+enum class ColorScheme { light, dark };
+
+}  // namespace viewkit

@@ -1,0 +1,22 @@
+#pragma once
+// A text, sized to fit: it takes the width its lines need up to what it is offered, wraps at
+// word boundaries, stops at the environment's line limit and ends a cut text with an ellipsis.
+// Font, colour, line spacing, alignment and limit come from the environment (the modifiers).
+// Redacted for a placeholder, it draws a rounded bar in its place.
+#include <string>
+
+#include "platform/viewkit/view.hpp"
+
+namespace viewkit {
+
+struct Text : View<Text> {
+  std::string content;
+
+  explicit Text(std::string text) : content(std::move(text)) {}
+  ui::WidgetPtr build(const ViewContext& context) const;
+};
+
+// The toolkit's style for text drawn under this environment.
+ui::TextStyle textStyleFor(const EnvironmentValues& environment);
+
+}  // namespace viewkit

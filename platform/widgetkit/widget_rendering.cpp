@@ -1,0 +1,55 @@
+#include "platform/widgetkit/widget_rendering.hpp"
+
+#include "platform/runtime/errors.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/stack.hpp"
+
+namespace widgetkit {
+
+RenderedWidget renderWidget(const WidgetConfiguration& configuration, const AnyTimelineEntry& entry,
+                            const WidgetEnvironment& environment) {
+  if (!entry.view) throw runtime::ArgumentError("the entry has no view");
+  const WidgetFamily family = environment.family;
+  const auto& os = environment.operatingSystemVersion;
+  const ui::Size size = widgetSize(family);
+
+  viewkit::ViewContext context{environment.environmentValues()};
+  ui::WidgetPtr content = entry.view().build(context);
+  const viewkit::Preferences prefs = *context.preferences;
+
+  ui::WidgetList layers;
+  if (!isAccessoryFamily(family)) {
+    // From 17 on the widget's container background is what its views chose; without one, and on
+    // earlier systems, the system's own background shows.
+    if (os.isAtLeast(17) && prefs.containerBackground) {
+      layers.push_back(viewkit::AnyView(prefs.containerBackground).build(context));
+    } else {
+      layers.push_back(
+          ui::make<ui::ColoredBox>({.color = environment.colorScheme == viewkit::ColorScheme::dark
+                                                 ? ui::Color(0xFF1C1C1E)
+                                                 : ui::Color(0xFFFFFFFF)}));
+    }
+  }
+  layers.push_back(
+      ui::make<ui::Padding>({.padding = configuration.contentMargins(family, os),
+                             .child = ui::make<ui::Center>(ui::CenterArgs{.child = content})}));
+
+  ui::WidgetPtr body = ui::make<ui::Stack>({.fit = ui::StackFit::expand, .children = layers});
+  if (!isAccessoryFamily(family)) {
+    body = ui::make<ui::ClipRRect>(
+        {.borderRadius = ui::BorderRadius::circular(kWidgetCornerRadius), .child = body});
+  }
+  auto url = prefs.widgetURL;
+  auto open = environment.openURL;
+  body = ui::make<ui::GestureDetector>({.onTap =
+                                            [url, open] {
+                                              if (url && open) open(*url);
+                                            },
+                                        .behavior = ui::HitTestBehavior::opaque,
+                                        .child = body});
+  return {ui::make<ui::SizedBox>({.width = size.width, .height = size.height, .child = body}), size,
+          url};
+}
+
+}  // namespace widgetkit
