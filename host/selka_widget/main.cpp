@@ -242,10 +242,10 @@ int run(const Options& options) {
   ui::SchedulerBinding scheduler;
   ui::WidgetsBinding binding;
 
-  viewkit::EnvironmentValues environment;
+  widgetkit::WidgetEnvironment environment;
+  environment.family = *family;
   environment.operatingSystemVersion = os;
   environment.displayScale = 3;
-  environment.set<widgetkit::WidgetFamilyKey>(*family);
   if (extensionBundle) environment.assets = host::loadAssetCatalog(*extensionBundle);
   const auto context = widgetkit::TimelineProviderContext::forFamily(*family);
   const auto timeout = runtime::Duration(static_cast<std::int64_t>(options.timeoutSeconds * 1e6));

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "platform/foundation/url.hpp"
-#include "platform/viewkit/environment_values.hpp"
 #include "platform/widgetkit/any_timeline_entry.hpp"
 #include "platform/widgetkit/widget_configuration.hpp"
+#include "platform/widgetkit/widget_environment.hpp"
 
 namespace host {
 
-// What the system does with one entry: builds its view in the widget's environment, places it
-// as the configuration asks (content margins, container background, the widget's rounded
-// shape on the home screen, white text on a dark lock screen) over a plain wallpaper, and
-// draws it at the family's size.
+// What the system does with one entry: the widget framework places its view as the
+// configuration asks (margins, container background, rounded corners on the home screen); the
+// screen shows it over a plain wallpaper (dark on the lock screen, where widgets draw in the
+// dark scheme) and the picture is taken at the family's size and the display's scale.
 struct WidgetScreenResult {
   // The tap link the view set, if any.
   std::optional<foundation::URL> widgetURL;
@@ -26,7 +26,7 @@ struct WidgetScreenResult {
 // bindings to exist (the caller owns them). Throws runtime::Error when drawing fails.
 WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
                                    const widgetkit::AnyTimelineEntry& entry,
-                                   const viewkit::EnvironmentValues& environment,
+                                   widgetkit::WidgetEnvironment environment,
                                    const std::string& pngPath);
 
 }  // namespace host
