@@ -38,6 +38,7 @@ struct Transfer {
   std::chrono::steady_clock::time_point deadline;
   int redirects = 0;
   std::string data;
+  std::size_t maxData = CurlTransport::kMaxReplySize;
   HTTPHeaderFields replyHeaders;
   bool tooLarge = false;
   bool badReplyHeader = false;
@@ -54,7 +55,7 @@ struct Transfer {
 std::size_t onBody(char* ptr, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  if (t->data.size() + n > CurlTransport::kMaxReplySize) {
+  if (n > t->maxData - t->data.size()) {
     t->tooLarge = true;
     return 0;
   }
@@ -444,6 +445,7 @@ URLTransport::TransferId CurlTransport::start(const URLRequest& request,
   t->requestHeaders = request.allHTTPHeaderFields();
   t->options = options;
   t->deadline = std::chrono::steady_clock::now() + transferTimeLimit(request.timeoutInterval());
+  if (const auto cap = request.maxResponseSize()) t->maxData = std::min(t->maxData, *cap);
   t->done = std::move(done);
   t->easy = refuseHandles_ ? nullptr : curl_easy_init();
   if (!t->easy || !configure(*t)) {

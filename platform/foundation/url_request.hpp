@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ class URLRequest {
   double timeoutInterval() const { return timeoutInterval_; }
   void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
   URLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
+  // The most reply bytes this request takes (within the transport's own cap); a longer reply
+  // ends the transfer with dataLengthExceedsMaximum as soon as it passes the mark.
+  std::optional<std::size_t> maxResponseSize() const { return maxResponseSize_; }
+  void setMaxResponseSize(std::optional<std::size_t> bytes) { maxResponseSize_ = bytes; }
 
   // Replaces every field of that name (none removes them).
   void setValue(std::optional<std::string> value, std::string_view field);
@@ -51,6 +56,7 @@ class URLRequest {
   std::string httpMethod_ = "GET";
   HTTPHeaderFields headers_;
   std::optional<std::string> httpBody_;
+  std::optional<std::size_t> maxResponseSize_;
 };
 
 // A reply's head. An HTTP reply has a status code; a reply of another protocol has none.

@@ -1,0 +1,83 @@
+#include "platform/imagekit/manager/image_manager.hpp"
+
+#include "platform/foundation/dispatch_queue.hpp"
+#include "platform/imagekit/image_error.hpp"
+
+namespace imagekit {
+
+ImageManager::ImageManager(Options options, std::shared_ptr<foundation::URLSession> session,
+                           const ImageCodersManager* coders)
+    : options_(options),
+      downloader_(options.download, std::move(session)),
+      coders_(coders != nullptr ? coders : &ImageCodersManager::shared()),
+      cache_(options.memoryCountLimit) {}
+
+ImageManager& ImageManager::shared() {
+  // Never destroyed: loads may still complete while the process ends.
+  static auto* manager = new ImageManager();
+  return *manager;
+}
+
+std::shared_ptr<const Image> ImageManager::decodeImage(
+    const std::vector<std::uint8_t>& data) const {
+  if (data.empty()) return nullptr;
+  DecodeOptions decode;
+  decode.maxPixels = options_.maxPixels;
+  try {
+    return std::make_shared<const Image>(
+        coders_->decode(ByteView(data.data(), data.size()), decode));
+  } catch (const ImageError&) {
+    return nullptr;
+  } catch (const runtime::Error&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+ImageLoadResult ImageManager::decodeFetched(ImageDownloader::Result fetched, std::string url) {
+  ImageLoadResult result;
+  if (!url.empty()) result.url = url;
+  if (auto* error = std::get_if<ImageLoadError>(&fetched)) {
+    result.error = std::make_exception_ptr(*error);
+    return result;
+  }
+  result.data = std::get<ImageDownloader::Bytes>(fetched);
+  result.image = decodeImage(*result.data);
+  if (!result.image) {
+    result.error = std::make_exception_ptr(
+        ImageLoadError(ImageLoadError::Kind::decode, "the bytes are no image that decodes"));
+    return result;
+  }
+  if (options_.memoryCountLimit > 0) cache_.setObject(result.image, std::move(url));
+  return result;
+}
+
+void ImageManager::loadImage(std::optional<std::string_view> url, Completion completion) {
+  const auto main = foundation::DispatchQueue::main();
+  auto shared = std::make_shared<Completion>(std::move(completion));
+  const std::string key = url ? std::string(*url) : std::string();
+  if (url && options_.memoryCountLimit > 0) {
+    if (auto cached = cache_.objectForKey(key)) {
+      ImageLoadResult result;
+      result.image = std::move(cached);
+      result.cacheType = ImageCacheType::memory;
+      result.url = key;
+      main.async([shared, result] {
+        if (*shared) (*shared)(result);
+      });
+      return;
+    }
+  }
+  // Keeps the main loop waiting for the answer that comes back to it.
+  auto keepAlive = std::make_shared<foundation::DispatchQueue::KeepAlive>(main.keepAlive());
+  downloader_.download(url, [this, shared, key, main, keepAlive](ImageDownloader::Result fetched) {
+    auto result = std::make_shared<ImageLoadResult>(decodeFetched(std::move(fetched), key));
+    main.async([shared, result, keepAlive] {
+      if (*shared) (*shared)(std::move(*result));
+      keepAlive->reset();
+    });
+  });
+}
+
+}  // namespace imagekit

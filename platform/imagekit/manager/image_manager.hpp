@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/imagekit/image.hpp"
+#include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/imagekit/manager/image_downloader.hpp"
+#include "platform/imagekit/memory_cache.hpp"
+
+namespace imagekit {
+
+enum class ImageCacheType { none, memory };
+
+// What one load gives its completion.
+struct ImageLoadResult {
+  // None when the load failed.
+  std::shared_ptr<const Image> image;
+  // The bytes fetched (none from the memory cache or on failure).
+  ImageDownloader::Bytes data;
+  // Why there is no image (an ImageLoadError).
+  std::exception_ptr error;
+  ImageCacheType cacheType = ImageCacheType::none;
+  bool finished = true;
+  std::optional<std::string> url;
+};
+
+struct ImageManagerOptions {
+  ImageDownloaderOptions download;
+  // The most pixels a decoded image may have (all frames together).
+  std::uint64_t maxPixels = std::uint64_t{4096} * 4096;
+  // Images kept in memory; 0 keeps none.
+  std::size_t memoryCountLimit = 32;
+};
+
+// The shared image manager: loads an image from a URL (http(s) only, with the downloader's
+// time-out and size cap), decodes it with the coders under a pixel cap, and keeps decoded images
+// in a memory cache by the URL's text. A failed fetch or decode caches nothing. Thread-safe;
+// a manager must outlive the loads it started (the shared one is never destroyed).
+class ImageManager {
+ public:
+  using Options = ImageManagerOptions;
+  using Completion = std::function<void(ImageLoadResult)>;
+
+  explicit ImageManager(Options options = {},
+                        std::shared_ptr<foundation::URLSession> session = nullptr,
+                        const ImageCodersManager* coders = nullptr);
+  ImageManager(const ImageManager&) = delete;
+  ImageManager& operator=(const ImageManager&) = delete;
+
+  // The process's manager, made on first use with the default options and coders.
+  static ImageManager& shared();
+
+  // Calls the completion exactly once, on the main queue: with the image, or with none and the
+  // error. A URL already in the memory cache answers from there without a fetch.
+  void loadImage(std::optional<std::string_view> url, Completion completion);
+
+  // Decodes bytes with the manager's coders under its pixel cap; none when they are no image
+  // the coders read.
+  std::shared_ptr<const Image> decodeImage(const std::vector<std::uint8_t>& data) const;
+
+  MemoryCache<Image>& memoryCache() { return cache_; }
+  const ImageDownloader& downloader() const { return downloader_; }
+
+ private:
+  ImageLoadResult decodeFetched(ImageDownloader::Result fetched, std::string url);
+
+  Options options_;
+  ImageDownloader downloader_;
+  const ImageCodersManager* coders_;
+  MemoryCache<Image> cache_;
+};
+
+}  // namespace imagekit
