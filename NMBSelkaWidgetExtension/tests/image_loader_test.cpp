@@ -1,0 +1,98 @@
+#include "NMBSelkaWidgetExtension/image/image_loader.hpp"
+
+#include <gtest/gtest.h>
+
+#include "NMBSelkaWidgetExtension/image/image_cache.hpp"
+#include "platform/foundation/testing/loopback_https_server.hpp"
+#include "platform/foundation/testing/main_queue_loop.hpp"
+#include "platform/foundation/testing/test_certificate_authority.hpp"
+#include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
+
+namespace selka {
+namespace {
+
+using foundation::testing::LoopbackHttpsServer;
+
+std::string tinyPng() {
+  imagekit::Bitmap bitmap(2, 2);
+  bitmap.setPixel(1, 1, imagekit::Rgba{0, 128, 255, 255});
+  const auto bytes = imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::png);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class ImageLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ImageCache::shared().cache.removeAllObjects();
+    ca_.emplace(foundation::testing::TestCertificateAuthority::create(dir_.path()));
+    server_.emplace(*ca_, [](const LoopbackHttpsServer::Received& r) {
+      if (r.path == "/cover.png") return LoopbackHttpsServer::Reply{200, tinyPng(), "image/png"};
+      return LoopbackHttpsServer::Reply{200, "<html>no image</html>", "text/html"};
+    });
+    auto config = foundation::URLSessionConfiguration::defaultSessionConfiguration();
+    config.transportOptions.caFile = ca_->caFile();
+    manager_.emplace(imagekit::ImageManager::Options{},
+                     foundation::URLSession::sessionWithConfiguration(config));
+  }
+  void TearDown() override { ImageCache::shared().cache.removeAllObjects(); }
+
+  ImageLoader loaderFor(const std::string& path) {
+    return ImageLoader(foundation::URL::URLWithString(server_->baseURL() + path), *manager_);
+  }
+
+  runtime::testing::TempDir dir_;
+  foundation::testing::MainQueueLoop main_;
+  std::optional<foundation::testing::TestCertificateAuthority> ca_;
+  std::optional<LoopbackHttpsServer> server_;
+  std::optional<imagekit::ImageManager> manager_;
+};
+
+TEST_F(ImageLoaderTest, OneAttemptPublishesTheImageAndALaterLoaderStartsFromTheCache) {
+  auto first = loaderFor("/cover.png");
+  int heard = 0;
+  const auto handle = first.listen([&] { ++heard; });
+  EXPECT_FALSE(first.image());
+  EXPECT_FALSE(first.isFirstLoad());
+  first.loadIfNeeded();
+  ASSERT_TRUE(first.image());
+  EXPECT_EQ(first.image()->width(), 2);
+  EXPECT_TRUE(first.isFirstLoad());
+  EXPECT_EQ(heard, 1);
+  first.loadIfNeeded();
+  EXPECT_EQ(heard, 1);
+
+  auto second = loaderFor("/cover.png");
+  EXPECT_EQ(second.image(), first.image());
+  second.loadIfNeeded();
+  EXPECT_FALSE(second.isFirstLoad());  // it had its image, so it made no attempt
+  EXPECT_EQ(server_->requests().size(), 1u);
+}
+
+TEST_F(ImageLoaderTest, NoURLBytesThatAreNoImageOrAnotherSchemeLeaveItEmptyForGood) {
+  ImageLoader none(std::nullopt, *manager_);
+  none.loadIfNeeded();
+  EXPECT_FALSE(none.image());
+  EXPECT_FALSE(none.isFirstLoad());
+
+  auto page = loaderFor("/page.html");
+  page.loadIfNeeded();
+  page.loadIfNeeded();
+  EXPECT_FALSE(page.image());
+  EXPECT_TRUE(page.isFirstLoad());
+  EXPECT_EQ(server_->requests().size(), 1u);
+  EXPECT_EQ(ImageCache::shared().cache.count(), 0u);
+
+  ImageLoader file(foundation::URL::URLWithString("file:///etc/hostname"), *manager_);
+  file.loadIfNeeded();
+  EXPECT_FALSE(file.image());
+  EXPECT_EQ(server_->requests().size(), 1u);
+}
+
+TEST(ImageCacheTest, OneSharedCacheOfSixImages) {
+  EXPECT_EQ(&ImageCache::shared(), &ImageCache::shared());
+  EXPECT_EQ(ImageCache::shared().cache.countLimit(), 6u);
+}
+
+}  // namespace
+}  // namespace selka
