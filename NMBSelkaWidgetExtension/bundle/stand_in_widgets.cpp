@@ -111,8 +111,8 @@ struct StandInContentView : viewkit::View<StandInContentView> {
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const {
     using namespace viewkit;
     const bool lockScreen = widgetkit::isAccessoryFamily(environment.get<widgetkit::WidgetFamilyKey>());
-    AnyView texts = VStack({.alignment = HorizontalAlignment::leading, .spacing = 4},
-                           {Text(displayName).font(Font::system(lockScreen ? 13 : 17, Font::Weight::semibold)),
+    AnyView texts = VStack(HorizontalAlignment::leading, 4,
+                           ViewList{Text(displayName).font(Font::system(lockScreen ? 13 : 17, Font::Weight::semibold)),
                             Text(kind).font(Font::system(lockScreen ? 10 : 12)).opacity(0.7)})
                         .lineLimit(1);
     if (lockScreen) {

@@ -25,7 +25,7 @@ AnyView maskBody(const AnyView& content, const NMBGrantDialog& dialog) {
     AnyView blurred =
         GeometryReader([content](const GeometryProxy& inner) -> AnyView {
           const auto size = inner.size();
-          return ZStack({content.frame({.width = size.width, .height = size.height}),
+          return ZStack(ViewList{content.frame({.width = size.width, .height = size.height}),
                          Rectangle()
                              .fill(ui::Color(0xFF000000).withOpacity(kMaskDimming))
                              .frame({.width = size.width, .height = size.height})});
@@ -33,8 +33,8 @@ AnyView maskBody(const AnyView& content, const NMBGrantDialog& dialog) {
             .padding(EdgeInsets::all(-kMaskOverhang))
             .blur(kMaskBlurRadius, /*opaque=*/false);
     const auto size = outer.size();
-    return ZStack({.alignment = Alignment::topLeading},
-                  {std::move(blurred), AnyView(NMBGrantDialogView(dialog))
+    return ZStack(Alignment::topLeading(),
+                  ViewList{std::move(blurred), AnyView(NMBGrantDialogView(dialog))
                                            .frame({.width = size.width, .height = size.height})});
   });
 }

@@ -43,7 +43,7 @@ AnyView actionButton(const NMBGrantDialog& dialog, const HomeLayout& layout) {
 }
 
 AnyView homeBody(const NMBGrantDialog& dialog, const HomeLayout& layout) {
-  AnyView column = VStack({.alignment = HorizontalAlignment::center},
+  AnyView column = VStack(HorizontalAlignment::center, std::nullopt,
                           {Text(dialog.title)
                                .foregroundColor(kWhite)
                                .font(Font::system(layout.titleSize, Font::Weight::medium)),
@@ -60,9 +60,9 @@ AnyView homeBody(const NMBGrantDialog& dialog, const HomeLayout& layout) {
   return GeometryReader([column, icon, horizontal = layout.horizontal](const GeometryProxy& proxy) {
     const auto size = proxy.size();
     AnyView stack = horizontal
-                        ? AnyView(HStack({.alignment = VerticalAlignment::center, .spacing = kStackSpacing},
+                        ? AnyView(HStack(VerticalAlignment::center, kStackSpacing,
                                          {column, icon}))
-                        : AnyView(VStack({.alignment = HorizontalAlignment::center, .spacing = kStackSpacing},
+                        : AnyView(VStack(HorizontalAlignment::center, kStackSpacing,
                                          {column, icon}));
     return stack.frame({.width = size.width, .height = size.height});
   });
@@ -104,8 +104,8 @@ AnyView NMBGrantDialogLargeView::body(const EnvironmentValues&) const {
 }
 
 AnyView NMBGrantDialogAccessoryRectangularView::body(const EnvironmentValues&) const {
-  return VStack({.alignment = HorizontalAlignment::leading},
-                {HStack({Image("ic_widgets_logo")}).padding(Edges::top(), 1),
+  return VStack(HorizontalAlignment::leading, std::nullopt,
+                {HStack(ViewList{Image("ic_widgets_logo")}).padding(Edges::top(), 1),
                  Text(dialog.lockScreenTip())
                      .frame({.maxWidth = kInfinity, .alignment = Alignment::leading})
                      .font(Font::system(12, Font::Weight::regular))
