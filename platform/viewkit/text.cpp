@@ -47,12 +47,12 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
   const bool redacted = env.redactionReasons.contains(RedactionReasons::placeholder());
   const ui::Color ink = style.color.value_or(ui::Color(0xFF000000));
   if (redacted) style.color = ui::Color::transparent();
-  ui::WidgetPtr text =
-      ui::make<ui::Text>(content, ui::TextArgs{.style = style,
-                                               .textAlign = alignFor(env.multilineTextAlignment),
-                                               .overflow = ui::TextOverflow::ellipsis,
-                                               .maxLines = lines,
-                                               .textWidthBasis = ui::TextWidthBasis::longestLine});
+  ui::WidgetPtr text = ui::make<ui::Text>(
+      content, ui::TextArgs{.style = style,
+                            .textAlign = alignFor(env.multilineTextAlignment),
+                            .overflow = lines ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
+                            .maxLines = lines,
+                            .textWidthBasis = ui::TextWidthBasis::longestLine});
   if (!redacted) return text;
   return ui::make<ui::DecoratedBox>({.decoration = {.color = ink.withOpacity(0.16),
                                                     .borderRadius = ui::BorderRadius::circular(4)},

@@ -35,6 +35,18 @@ double chosen(const Side& s, double proposal, double child) {
 
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
+// Bad lengths (not a number, negative, an infinite fixed or least length) count as unset.
+std::optional<double> usable(std::optional<double> v, bool infinityAllowed) {
+  if (!v || std::isnan(*v) || *v < 0) return std::nullopt;
+  if (std::isinf(*v) && !infinityAllowed) return std::nullopt;
+  return v;
+}
+
+Side sideOf(std::optional<double> fixed, std::optional<double> min, std::optional<double> ideal,
+            std::optional<double> max) {
+  return {usable(fixed, false), usable(min, false), usable(ideal, false), usable(max, true)};
+}
+
 }  // namespace
 
 void RenderViewFrame::setOptions(const FrameOptions& options) {
@@ -44,8 +56,9 @@ void RenderViewFrame::setOptions(const FrameOptions& options) {
 
 void RenderViewFrame::performLayout() {
   const ui::BoxConstraints& c = constraints();
-  const Side w{options_.width, options_.minWidth, options_.idealWidth, options_.maxWidth};
-  const Side h{options_.height, options_.minHeight, options_.idealHeight, options_.maxHeight};
+  const Side w = sideOf(options_.width, options_.minWidth, options_.idealWidth, options_.maxWidth);
+  const Side h =
+      sideOf(options_.height, options_.minHeight, options_.idealHeight, options_.maxHeight);
   const double offerW = std::max(0.0, offered(w, c.maxWidth));
   const double offerH = std::max(0.0, offered(h, c.maxHeight));
   ui::Size childSize{};
@@ -56,7 +69,11 @@ void RenderViewFrame::performLayout() {
   // A side that would stay infinite (a max of infinity with no proposal) takes the child's.
   const double width = finiteOr(chosen(w, c.maxWidth, childSize.width), childSize.width);
   const double height = finiteOr(chosen(h, c.maxHeight, childSize.height), childSize.height);
-  setSize(c.constrain(ui::Size{std::max(0.0, width), std::max(0.0, height)}));
+  // A fixed side is that long even where less was offered (it then overflows, as views do);
+  // other sides stay within the constraints.
+  const ui::Size bounded = c.constrain(ui::Size{std::max(0.0, width), std::max(0.0, height)});
+  setSize({w.fixed ? std::max(0.0, width) : bounded.width,
+           h.fixed ? std::max(0.0, height) : bounded.height});
   setChildOffset(options_.alignment.toUi().inscribeOffset(childSize, size()));
 }
 

@@ -4,7 +4,7 @@
 //   max(min ?? child, min(max ?? child, proposal))
 // so `maxWidth = infinity` fills the proposal and `minWidth` never lets it be narrower. Without
 // a proposal in a direction the ideal length (else the child's) stands in for it. The child is
-// placed by the alignment.
+// placed by the alignment. A fixed side keeps its length even where less is offered.
 #include "platform/ui/rendering/render_shifted_box.hpp"
 #include "platform/ui/widgets/render_object_widget.hpp"
 #include "platform/viewkit/view.hpp"

@@ -1,0 +1,45 @@
+#pragma once
+// An image by asset name (from the environment's asset catalog) or from a bitmap. Not resizable
+// it has its picture's size in points; resizable it fills what it is offered, or keeps its aspect
+// ratio when one is asked for (fit: the largest size inside the offer; fill: the offer covered,
+// the picture cut at its edges). In template mode its opaque pixels take the foreground colour.
+// A missing asset draws nothing; a redacted image draws a rounded placeholder shape.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/imagekit/bitmap.hpp"
+#include "platform/ui/painting/bitmap.hpp"
+#include "platform/viewkit/view.hpp"
+
+namespace viewkit {
+
+enum class ContentMode { fit, fill };
+
+struct Image : View<Image> {
+  enum class TemplateRenderingMode { original, template_ };
+
+  std::optional<std::string> name = {};
+  std::shared_ptr<const ui::Bitmap> bitmap = {};
+  double scale = 1;
+  bool isResizable = false;
+  TemplateRenderingMode mode = TemplateRenderingMode::original;
+  std::optional<ContentMode> contentMode = {};
+  // Width over height; none: the picture's own.
+  std::optional<double> aspect = {};
+
+  static Image named(std::string assetName);
+  static Image fromBitmap(std::shared_ptr<const ui::Bitmap> pixels, double scale = 1);
+  // Converts the image library's pixels (same layout) for drawing.
+  static Image fromBitmap(const imagekit::Bitmap& pixels, double scale = 1);
+
+  Image resizable() const;
+  Image renderingMode(TemplateRenderingMode m) const;
+  Image aspectRatio(std::optional<double> ratio, ContentMode m) const;
+  Image scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
+  Image scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
+
+  ui::WidgetPtr build(const ViewContext& context) const;
+};
+
+}  // namespace viewkit

@@ -1,0 +1,24 @@
+#pragma once
+// Pictures of views: a view (or a toolkit widget) drawn once, offscreen, in a window of its own
+// of `size` points at the given scale, through the toolkit's raster back end. Runs on the calling
+// thread's event loop; text is laid out by the current text engine (install the Pango engine for
+// real text).
+#include <memory>
+#include <string>
+
+#include "platform/ui_raster/raster_surface.hpp"
+#include "platform/viewkit/view.hpp"
+
+namespace viewkit {
+
+// The widget fills the window (it gets tight constraints of `size`).
+std::unique_ptr<ui::RasterSurface> renderWidgetTree(ui::WidgetPtr widget, ui::Size size,
+                                                    double scale);
+// The view is offered `size` and centred, under `environment` (its display scale is the scale).
+std::unique_ptr<ui::RasterSurface> renderView(const AnyView& view, ui::Size size,
+                                              const EnvironmentValues& environment = {});
+// The same picture written as a PNG file (atomically); throws ui::RasterIoError on failure.
+void writeViewPng(const AnyView& view, ui::Size size, const std::string& path,
+                  const EnvironmentValues& environment = {});
+
+}  // namespace viewkit
