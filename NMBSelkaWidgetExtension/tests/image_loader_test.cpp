@@ -17,7 +17,8 @@ using foundation::testing::LoopbackHttpsServer;
 std::string tinyPng() {
   imagekit::Bitmap bitmap(2, 2);
   bitmap.setPixel(1, 1, imagekit::Rgba{0, 128, 255, 255});
-  const auto bytes = imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::png);
+  const auto bytes =
+      imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::png);
   return std::string(bytes.begin(), bytes.end());
 }
 

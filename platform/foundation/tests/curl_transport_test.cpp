@@ -265,3 +265,32 @@ TEST_F(RedirectTest, RedirectsAreFollowedToHttpsOnlyAndNotForever) {
 
 }  // namespace
 }  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST(CurlTransport, ARequestsOwnSizeCapEndsTheTransferWhenTheReplyPassesIt) {
+  TempDir dir;
+  const auto ca = TestCertificateAuthority::create(dir.path());
+  LoopbackHttpsServer server(ca, [](const LoopbackHttpsServer::Received&) {
+    return LoopbackHttpsServer::Reply{200, std::string(5000, 'x'), "text/plain"};
+  });
+  CurlTransport transport;
+  for (const std::size_t cap : {4999u, 5000u}) {
+    SCOPED_TRACE(cap);
+    auto request = requestFor(server.baseURL() + "/big");
+    request.setMaxResponseSize(cap);
+    Transfer transfer(transport, request, TransportOptions{ca.caFile(), {}});
+    const auto result = transfer.wait();
+    ASSERT_TRUE(result);
+    if (cap < 5000) {
+      EXPECT_EQ(errorCode(result), URLError::Code::dataLengthExceedsMaximum);
+    } else {
+      EXPECT_FALSE(result->error);
+      EXPECT_EQ(result->data.size(), 5000u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace foundation

@@ -331,3 +331,31 @@ TEST_F(UserDefaultsTest, TwoProcessesWritingOneSuiteLoseNothing) {
 
 }  // namespace
 }  // namespace foundation
+
+namespace foundation {
+namespace {
+
+TEST_F(UserDefaultsTest, AnUpdateStoresWhatItsChangeMakesAndAFailingChangeStoresNothing) {
+  auto suite = UserDefaults::initWithSuiteName(kGroup);
+  ASSERT_TRUE(suite);
+  const auto append = [](std::optional<PropertyValue> old) -> std::optional<PropertyValue> {
+    return PropertyValue(old && old->text() ? *old->text() + "+" : std::string("a"));
+  };
+  EXPECT_TRUE(suite->updateObjectForKey("k", append));
+  EXPECT_TRUE(suite->updateObjectForKey("k", append));
+  EXPECT_EQ(suite->stringForKey("k"), "a+");
+  // None leaves the value as it is.
+  EXPECT_TRUE(suite->updateObjectForKey("k", [](auto) { return std::nullopt; }));
+  EXPECT_EQ(suite->stringForKey("k"), "a+");
+  EXPECT_THROW(
+      suite->updateObjectForKey(
+          "k", [](auto) -> std::optional<PropertyValue> { throw std::runtime_error("no"); }),
+      std::runtime_error);
+  EXPECT_EQ(suite->stringForKey("k"), "a+");
+  // The transaction was closed: other writes still go through.
+  EXPECT_TRUE(suite->setObject("b", "k"));
+  EXPECT_EQ(suite->stringForKey("k"), "b");
+}
+
+}  // namespace
+}  // namespace foundation
