@@ -1,6 +1,7 @@
 #include "NMBSelkaWidgetExtension/bundle/stand_in_widgets.hpp"
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
@@ -9,7 +10,9 @@
 #include "NMBSelkaWidgetExtension/views/widget_configuration_margins.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
-#include "platform/viewkit/views.hpp"
+#include "platform/viewkit/color.hpp"
+#include "platform/viewkit/stacks.hpp"
+#include "platform/viewkit/text.hpp"
 
 namespace selka {
 namespace {
@@ -115,14 +118,17 @@ struct StandInContentView : viewkit::View<StandInContentView> {
                            ViewList{Text(displayName).font(Font::system(lockScreen ? 13 : 17, Font::Weight::semibold)),
                             Text(kind).font(Font::system(lockScreen ? 10 : 12)).opacity(0.7)})
                         .lineLimit(1);
+    constexpr double kFill = std::numeric_limits<double>::infinity();
     if (lockScreen) {
-      return texts.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::leading});
+      return texts.frame({.maxWidth = kFill, .maxHeight = kFill, .alignment = Alignment::leading()});
     }
+    // A tinted card with a lighter band, so a blur over it shows.
     return texts.foregroundColor(ui::Color(0xFFFFFFFF))
         .padding(16)
-        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::bottomLeading})
-        .background(LinearGradient({ui::Color(0xFF2E7D5B), ui::Color(0xFF1B3A4B)},
-                                   UnitPoint::topLeading(), UnitPoint::bottomTrailing()));
+        .frame({.maxWidth = kFill, .maxHeight = kFill, .alignment = Alignment::bottomLeading()})
+        .background(VStack(HorizontalAlignment::center, 0,
+                           ViewList{Color(ui::Color(0xFF3C8D6B)), Color(ui::Color(0xFF2E7D5B)),
+                                    Color(ui::Color(0xFF1B3A4B))}));
   }
 };
 

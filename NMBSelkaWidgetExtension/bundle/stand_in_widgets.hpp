@@ -26,12 +26,12 @@ struct StandInEntry {
 // What a stand-in widget is made of.
 struct StandInSpec {
   enum class Reload { hourly, everyTwoHours, never };
-  std::string kind;
-  std::string displayName;
-  std::string description;
-  std::vector<widgetkit::WidgetFamily> families;
+  std::string kind = {};
+  std::string displayName = {};
+  std::string description = {};
+  std::vector<widgetkit::WidgetFamily> families = {};
   // The API path whose payload the widget reads; empty for widgets that read no API.
-  std::string apiPath;
+  std::string apiPath = {};
   Reload reload = Reload::hourly;
   bool disablesContentMargins = true;
 };

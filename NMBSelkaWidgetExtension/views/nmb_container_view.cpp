@@ -1,8 +1,11 @@
 #include "NMBSelkaWidgetExtension/views/nmb_container_view.hpp"
 
+#include <limits>
+
 #include "NMBSelkaWidgetExtension/views/nmb_grant_dialog_view.hpp"
 #include "NMBSelkaWidgetExtension/views/widget_background.hpp"
-#include "platform/viewkit/views.hpp"
+#include "platform/viewkit/color.hpp"
+#include "platform/viewkit/stacks.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 
 namespace selka::container_detail {
@@ -16,27 +19,22 @@ constexpr double kMaskOverhang = 19;
 constexpr double kMaskBlurRadius = 19;
 constexpr double kMaskDimming = 0.21;
 
-AnyView clearBackground(AnyView view) {
-  return widgetBackground(std::move(view), Color(ui::Color(0x00000000)));
+AnyView clearBackground(AnyView view) { return widgetBackground(std::move(view), Color::clear()); }
+
+AnyView filling(AnyView view, Alignment alignment = Alignment::center()) {
+  constexpr double kAll = std::numeric_limits<double>::infinity();
+  return view.frame({.maxWidth = kAll, .maxHeight = kAll, .alignment = alignment});
 }
 
+// The content fills a box that overhangs the widget on every edge (a negative padding), is
+// dimmed, and the box is blurred as a whole; the family's dialog fills the widget on top.
 AnyView maskBody(const AnyView& content, const NMBGrantDialog& dialog) {
-  return GeometryReader([content, dialog](const GeometryProxy& outer) -> AnyView {
-    AnyView blurred =
-        GeometryReader([content](const GeometryProxy& inner) -> AnyView {
-          const auto size = inner.size();
-          return ZStack(ViewList{content.frame({.width = size.width, .height = size.height}),
-                         Rectangle()
-                             .fill(ui::Color(0xFF000000).withOpacity(kMaskDimming))
-                             .frame({.width = size.width, .height = size.height})});
-        })
-            .padding(EdgeInsets::all(-kMaskOverhang))
-            .blur(kMaskBlurRadius, /*opaque=*/false);
-    const auto size = outer.size();
-    return ZStack(Alignment::topLeading(),
-                  ViewList{std::move(blurred), AnyView(NMBGrantDialogView(dialog))
-                                           .frame({.width = size.width, .height = size.height})});
-  });
+  AnyView blurred = ZStack(ViewList{filling(content), filling(Color::black().opacity(kMaskDimming))})
+                        .padding(EdgeInsets::all(-kMaskOverhang))
+                        .blur(kMaskBlurRadius, /*opaque=*/false);
+  return filling(ZStack(Alignment::topLeading(),
+                        ViewList{std::move(blurred), filling(NMBGrantDialogView(dialog))}),
+                 Alignment::topLeading());
 }
 
 }  // namespace
