@@ -53,9 +53,9 @@ class StandInProvider final : public widgetkit::TimelineProvider<StandInEntry> {
     });
   }
 
-  void getTimeline(const widgetkit::TimelineProviderContext&,
-                   widgetkit::Completion<widgetkit::Timeline<StandInEntry>> completion)
-      const override {
+  void getTimeline(
+      const widgetkit::TimelineProviderContext&,
+      widgetkit::Completion<widgetkit::Timeline<StandInEntry>> completion) const override {
     const auto start = now();
     const auto policy = reloadPolicy(start);
     load([completion, policy](std::optional<StandInEntry> entry) {
@@ -113,14 +113,19 @@ struct StandInContentView : viewkit::View<StandInContentView> {
 
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const {
     using namespace viewkit;
-    const bool lockScreen = widgetkit::isAccessoryFamily(environment.get<widgetkit::WidgetFamilyKey>());
-    AnyView texts = VStack(HorizontalAlignment::leading, 4,
-                           ViewList{Text(displayName).font(Font::system(lockScreen ? 13 : 17, Font::Weight::semibold)),
-                            Text(kind).font(Font::system(lockScreen ? 10 : 12)).opacity(0.7)})
-                        .lineLimit(1);
+    const bool lockScreen =
+        widgetkit::isAccessoryFamily(environment.get<widgetkit::WidgetFamilyKey>());
+    AnyView texts =
+        VStack(
+            HorizontalAlignment::leading, 4,
+            ViewList{
+                Text(displayName).font(Font::system(lockScreen ? 13 : 17, Font::Weight::semibold)),
+                Text(kind).font(Font::system(lockScreen ? 10 : 12)).opacity(0.7)})
+            .lineLimit(1);
     constexpr double kFill = std::numeric_limits<double>::infinity();
     if (lockScreen) {
-      return texts.frame({.maxWidth = kFill, .maxHeight = kFill, .alignment = Alignment::leading()});
+      return texts.frame(
+          {.maxWidth = kFill, .maxHeight = kFill, .alignment = Alignment::leading()});
     }
     // A tinted card with a lighter band, so a blur over it shows.
     return texts.foregroundColor(ui::Color(0xFFFFFFFF))
@@ -160,20 +165,20 @@ std::vector<WidgetFamily> withLockScreenFrom16(std::vector<WidgetFamily> familie
 }  // namespace
 
 widgetkit::WidgetConfiguration standInConfiguration(StandInSpec spec) {
-  auto configuration =
-      widgetkit::StaticConfiguration(
-          spec.kind, StandInProvider(spec.apiPath, spec.reload),
-          [name = spec.displayName, kind = spec.kind](const StandInEntry& entry) {
-            return StandInEntryView(entry, name, kind);
-          })
-          .configurationDisplayName(spec.displayName)
-          .description(spec.description)
-          .supportedFamilies(spec.families);
+  auto configuration = widgetkit::StaticConfiguration(
+                           spec.kind, StandInProvider(spec.apiPath, spec.reload),
+                           [name = spec.displayName, kind = spec.kind](const StandInEntry& entry) {
+                             return StandInEntryView(entry, name, kind);
+                           })
+                           .configurationDisplayName(spec.displayName)
+                           .description(spec.description)
+                           .supportedFamilies(spec.families);
   return spec.disablesContentMargins ? disableContentMarginsIfAvailable(configuration)
                                      : configuration;
 }
 
-widgetkit::WidgetConfiguration NMBSelkaWidget::body(const viewkit::OperatingSystemVersion& os) const {
+widgetkit::WidgetConfiguration NMBSelkaWidget::body(
+    const viewkit::OperatingSystemVersion& os) const {
   return standInConfiguration({
       .kind = kind_,
       .displayName = "电影日历",
@@ -196,7 +201,8 @@ widgetkit::WidgetConfiguration SubjectCollectionWidget::body(
   });
 }
 
-widgetkit::WidgetConfiguration SubjectHitmapWidget::body(const viewkit::OperatingSystemVersion&) const {
+widgetkit::WidgetConfiguration SubjectHitmapWidget::body(
+    const viewkit::OperatingSystemVersion&) const {
   return standInConfiguration({
       .kind = kind_,
       .displayName = "书影音档案记录",
@@ -226,7 +232,8 @@ widgetkit::WidgetConfiguration PlayerWidget::body(const viewkit::OperatingSystem
   });
 }
 
-widgetkit::WidgetConfiguration PlayerKeloWidget::body(const viewkit::OperatingSystemVersion&) const {
+widgetkit::WidgetConfiguration PlayerKeloWidget::body(
+    const viewkit::OperatingSystemVersion&) const {
   return standInConfiguration({
       .kind = kind_,
       .displayName = isDodorMode ? "复古收音机阿墨特别版" : "复古收音机播放器",

@@ -6,8 +6,8 @@
 // is a plain card with the widget's name, inside the grant-dialog container. The real widgets
 // replace these one by one.
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/grant/nmb_grant_dialog.hpp"
@@ -51,7 +51,8 @@ class NMBSelkaWidget final : public widgetkit::Widget {
 
 class SubjectCollectionWidget final : public widgetkit::Widget {
  public:
-  explicit SubjectCollectionWidget(std::string kind = "SubjectCollectionWidget") : kind_(std::move(kind)) {}
+  explicit SubjectCollectionWidget(std::string kind = "SubjectCollectionWidget")
+      : kind_(std::move(kind)) {}
   std::string kind() const override { return kind_; }
   widgetkit::WidgetConfiguration body(const viewkit::OperatingSystemVersion& os) const override;
 

@@ -18,6 +18,10 @@ using namespace viewkit;
 constexpr double kMaskOverhang = 19;
 constexpr double kMaskBlurRadius = 19;
 constexpr double kMaskDimming = 0.21;
+// The blurred layer is drawn offscreen at one pixel a point: a 19-point blur leaves no detail
+// that finer pixels would show, and at the display's scale the offscreen pictures would take
+// nine times the memory (some 16 MB more for a medium widget, half the widget's allowance).
+constexpr double kMaskBlurScale = 1;
 
 AnyView clearBackground(AnyView view) { return widgetBackground(std::move(view), Color::clear()); }
 
@@ -29,9 +33,11 @@ AnyView filling(AnyView view, Alignment alignment = Alignment::center()) {
 // The content fills a box that overhangs the widget on every edge (a negative padding), is
 // dimmed, and the box is blurred as a whole; the family's dialog fills the widget on top.
 AnyView maskBody(const AnyView& content, const NMBGrantDialog& dialog) {
-  AnyView blurred = ZStack(ViewList{filling(content), filling(Color::black().opacity(kMaskDimming))})
-                        .padding(EdgeInsets::all(-kMaskOverhang))
-                        .blur(kMaskBlurRadius, /*opaque=*/false);
+  AnyView blurred =
+      ZStack(ViewList{filling(content), filling(Color::black().opacity(kMaskDimming))})
+          .padding(EdgeInsets::all(-kMaskOverhang))
+          .blur(kMaskBlurRadius, /*opaque=*/false)
+          .environment([](EnvironmentValues& e) { e.displayScale = kMaskBlurScale; });
   return filling(ZStack(Alignment::topLeading(),
                         ViewList{std::move(blurred), filling(NMBGrantDialogView(dialog))}),
                  Alignment::topLeading());
@@ -42,7 +48,8 @@ AnyView maskBody(const AnyView& content, const NMBGrantDialog& dialog) {
 Type typeFor(const std::optional<NMBGrantDialog>& dialog, const EnvironmentValues& environment) {
   if (!dialog) return {Case::none, std::nullopt};
   if (environment.operatingSystemVersion.isAtLeast(16) &&
-      environment.get<widgetkit::WidgetFamilyKey>() == widgetkit::WidgetFamily::accessoryRectangular) {
+      environment.get<widgetkit::WidgetFamilyKey>() ==
+          widgetkit::WidgetFamily::accessoryRectangular) {
     return {Case::accessoryRectangular, dialog};
   }
   return {Case::mask, dialog};

@@ -58,18 +58,20 @@ AnyView dialogIcon(const NMBGrantDialog& dialog, double side) {
 }
 
 AnyView homeBody(const NMBGrantDialog& dialog, const HomeLayout& layout) {
-  AnyView column = VStack(HorizontalAlignment::center, std::nullopt,
-                          ViewList{Text(dialog.title)
-                                       .foregroundColor(kWhite)
-                                       .font(Font::system(layout.titleSize, Font::Weight::medium)),
-                                   Text(dialog.subtitle)
-                                       .foregroundColor(kWhite.withOpacity(0.5))
-                                       .font(Font::system(layout.subtitleSize, Font::Weight::medium)),
-                                   actionButton(dialog, layout)});
+  AnyView column =
+      VStack(HorizontalAlignment::center, std::nullopt,
+             ViewList{Text(dialog.title)
+                          .foregroundColor(kWhite)
+                          .font(Font::system(layout.titleSize, Font::Weight::medium)),
+                      Text(dialog.subtitle)
+                          .foregroundColor(kWhite.withOpacity(0.5))
+                          .font(Font::system(layout.subtitleSize, Font::Weight::medium)),
+                      actionButton(dialog, layout)});
   AnyView icon = dialogIcon(dialog, layout.iconSide);
-  AnyView stack = layout.horizontal
-                      ? AnyView(HStack(VerticalAlignment::center, kStackSpacing, ViewList{column, icon}))
-                      : AnyView(VStack(HorizontalAlignment::center, kStackSpacing, ViewList{column, icon}));
+  AnyView stack =
+      layout.horizontal
+          ? AnyView(HStack(VerticalAlignment::center, kStackSpacing, ViewList{column, icon}))
+          : AnyView(VStack(HorizontalAlignment::center, kStackSpacing, ViewList{column, icon}));
   // Fills the widget, the stack centred in it.
   return stack.frame({.maxWidth = kFill, .maxHeight = kFill});
 }
@@ -112,11 +114,11 @@ AnyView NMBGrantDialogLargeView::body(const EnvironmentValues&) const {
 AnyView NMBGrantDialogAccessoryRectangularView::body(const EnvironmentValues&) const {
   return VStack(HorizontalAlignment::leading, std::nullopt,
                 ViewList{HStack(ViewList{Image::named("ic_widgets_logo")}).padding(Edges::top(), 1),
-                 Text(dialog.lockScreenTip())
-                     .frame({.maxWidth = kFill, .alignment = Alignment::leading()})
-                     .font(Font::system(12, Font::Weight::regular))
-                     .lineSpacing(2.5)
-                     .lineLimit(2)});
+                         Text(dialog.lockScreenTip())
+                             .frame({.maxWidth = kFill, .alignment = Alignment::leading()})
+                             .font(Font::system(12, Font::Weight::regular))
+                             .lineSpacing(2.5)
+                             .lineLimit(2)});
 }
 
 }  // namespace selka

@@ -56,8 +56,8 @@ std::string contentTypeOf(const std::string& path) {
 }
 
 // The child: serve until the parent closes the stop pipe, then print the log.
-[[noreturn]] void serve(const std::filesystem::path& fixtures, const std::filesystem::path& caFolder,
-                        int portPipe, int stopPipe) {
+[[noreturn]] void serve(const std::filesystem::path& fixtures,
+                        const std::filesystem::path& caFolder, int portPipe, int stopPipe) {
   int status = 0;
   try {
     const auto api = FixtureApi::load(fixtures);

@@ -39,15 +39,17 @@ std::int64_t daysFromCivil(int year, int month, int day) {
   return era * 146097 + doe - 719468;
 }
 
+icu::UnicodeString zoneId(std::string_view zone) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())));
+}
+
 // The zone's offset from UTC, in milliseconds, for a wall-clock time there.
 std::optional<std::int32_t> zoneOffsetForLocal(std::string_view zone, double localMillis) {
-  const icu::UnicodeString id =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())));
-  std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(id));
-  icu::UnicodeString canonical;
+  if (!isKnownTimeZone(zone)) return std::nullopt;
+  std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(zoneId(zone)));
+  if (!tz) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
-  icu::TimeZone::getCanonicalID(id, canonical, status);
-  if (U_FAILURE(status) || !tz) return std::nullopt;
   // Guess with the offset at the wall time taken as UTC, then correct once.
   std::int32_t raw = 0;
   std::int32_t dst = 0;
@@ -63,10 +65,18 @@ std::optional<std::int32_t> zoneOffsetForLocal(std::string_view zone, double loc
 
 }  // namespace
 
+bool isKnownTimeZone(std::string_view zone) {
+  if (zone.empty() || zone.size() > 64) return false;
+  icu::UnicodeString canonical;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::TimeZone::getCanonicalID(zoneId(zone), canonical, status);
+  return U_SUCCESS(status) && !canonical.isEmpty();
+}
+
 std::optional<runtime::Instant> parseLaunchTime(std::string_view text, std::string_view zone) {
   // YYYY-MM-DDTHH:MM
-  if (text.size() < 16 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-      text[13] != ':') {
+  if (text.size() < 16 || text[4] != '-' || text[7] != '-' ||
+      (text[10] != 'T' && text[10] != ' ') || text[13] != ':') {
     return std::nullopt;
   }
   const auto year = number(text, 0, 4);
@@ -87,8 +97,8 @@ std::optional<runtime::Instant> parseLaunchTime(std::string_view text, std::stri
       *minute > 59 || second > 59 || *year < 1971) {
     return std::nullopt;
   }
-  const std::int64_t localSeconds = daysFromCivil(*year, *month, *day) * 86400 + *hour * 3600 +
-                                    *minute * 60 + second;
+  const std::int64_t localSeconds =
+      daysFromCivil(*year, *month, *day) * 86400 + *hour * 3600 + *minute * 60 + second;
   std::int64_t offsetSeconds = 0;
   const std::string_view rest = text.substr(pos);
   if (rest == "Z") {
@@ -108,8 +118,7 @@ std::optional<runtime::Instant> parseLaunchTime(std::string_view text, std::stri
   return runtime::Instant(runtime::seconds(localSeconds - offsetSeconds));
 }
 
-ShiftedClock::ShiftedClock(runtime::Instant start)
-    : offset_(start - runtime::RealClock().now()) {}
+ShiftedClock::ShiftedClock(runtime::Instant start) : offset_(start - runtime::RealClock().now()) {}
 
 runtime::Instant ShiftedClock::now() const { return runtime::RealClock().now() + offset_; }
 

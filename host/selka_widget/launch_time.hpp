@@ -13,6 +13,9 @@ namespace host {
 // time that a daylight-saving change skips or repeats, the earlier offset is taken.
 std::optional<runtime::Instant> parseLaunchTime(std::string_view text, std::string_view zone);
 
+// Whether the time-zone database knows the zone (an IANA name such as "Asia/Shanghai").
+bool isKnownTimeZone(std::string_view zone);
+
 // A real clock moved to start at `start`: time flows on from there as it does for the system, so
 // transfers and time-outs behave as they would, while the widget sees the moment it is asked for.
 class ShiftedClock final : public runtime::Clock {

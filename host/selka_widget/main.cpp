@@ -94,8 +94,8 @@ std::string familyList(const widgetkit::WidgetConfiguration& configuration) {
 std::string pngPathFor(const std::string& png, std::size_t index) {
   if (png.empty() || index == 0) return png;
   const std::filesystem::path path(png);
-  return (path.parent_path() / (path.stem().string() + "-" + std::to_string(index + 1) +
-                                path.extension().string()))
+  return (path.parent_path() /
+          (path.stem().string() + "-" + std::to_string(index + 1) + path.extension().string()))
       .string();
 }
 
@@ -129,12 +129,14 @@ std::string describeURL(const std::optional<foundation::URL>& url) {
 }
 
 void printMemory() {
-  char line[160];
+  char line[200];
   std::snprintf(line, sizeof line,
-                "peak memory: %.1f MB (VmHWM; the system allows a widget about %.0f MB)",
-                host::peakResidentMB(), kWidgetMemoryLimitMB);
+                "peak memory: %.1f MB resident (VmHWM), about %.1f MB of it written by the process "
+                "(the system allows a widget about %.0f MB)",
+                host::peakResidentMB(), host::peakDirtyEstimateMB(), kWidgetMemoryLimitMB);
   std::cout << line << "\n";
-  std::snprintf(line, sizeof line, "private memory: %.1f MB (dirty pages)", host::privateDirtyMB());
+  std::snprintf(line, sizeof line, "private memory: %.1f MB (dirty pages at the end)",
+                host::privateDirtyMB());
   std::cout << line << "\n";
 }
 
@@ -174,7 +176,10 @@ int run(const Options& options) {
 
   std::optional<runtime::Instant> start;
   try {
-    if (!options.zone.empty()) foundation::TimeZone::setDefaultIdentifier(options.zone);
+    if (!options.zone.empty()) {
+      if (!host::isKnownTimeZone(options.zone)) return fail("--zone: no time zone " + options.zone);
+      foundation::TimeZone::setDefaultIdentifier(options.zone);
+    }
   } catch (const runtime::Error& e) {
     return fail("--zone: " + e.toString());
   }
@@ -216,8 +221,9 @@ int run(const Options& options) {
 
   // The app group the host application shares with the extension, fresh for this run unless
   // one is given; the extension's bundle (its information and assets).
-  const std::filesystem::path groupRoot =
-      options.appGroupRoot.empty() ? temp / "app-groups" : std::filesystem::path(options.appGroupRoot);
+  const std::filesystem::path groupRoot = options.appGroupRoot.empty()
+                                              ? temp / "app-groups"
+                                              : std::filesystem::path(options.appGroupRoot);
   std::filesystem::create_directories(groupRoot, ec);
   foundation::FileManager::defaultManager().setAppGroupContainersRoot(groupRoot);
   std::shared_ptr<const foundation::Bundle> extensionBundle;
@@ -261,16 +267,16 @@ int run(const Options& options) {
   std::cout << "placeholder: entry at " << widgetkit::isoText(placeholder.date) << "\n";
 
   bool complete = true;
-  if (auto snapshot = await(loop, widgetkit::requestSnapshot(configuration, context, timeout),
-                            "snapshot")) {
+  if (auto snapshot =
+          await(loop, widgetkit::requestSnapshot(configuration, context, timeout), "snapshot")) {
     std::cout << "snapshot: entry at " << widgetkit::isoText(snapshot->date) << "\n";
   } else {
     complete = false;
   }
 
   int status = 0;
-  if (auto timeline = await(loop, widgetkit::requestTimeline(configuration, context, timeout),
-                            "timeline")) {
+  if (auto timeline =
+          await(loop, widgetkit::requestTimeline(configuration, context, timeout), "timeline")) {
     std::cout << "timeline: " << timeline->entries.size() << " entr"
               << (timeline->entries.size() == 1 ? "y" : "ies") << ", reload policy "
               << timeline->policy.toString() << "\n";
@@ -279,8 +285,8 @@ int run(const Options& options) {
       const auto path = pngPathFor(options.png, i);
       try {
         const auto shown = host::drawWidgetEntry(configuration, entry, environment, path);
-        std::cout << "  entry " << i + 1 << " at " << widgetkit::isoText(entry.date)
-                  << ": tap URL " << describeURL(shown.widgetURL);
+        std::cout << "  entry " << i + 1 << " at " << widgetkit::isoText(entry.date) << ": tap URL "
+                  << describeURL(shown.widgetURL);
         if (!path.empty()) {
           std::cout << ", " << shown.pixelWidth << " x " << shown.pixelHeight << " px -> " << path;
         }
@@ -311,7 +317,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Plays the system for one widget of the widget extension."};
   Options options;
   app.add_option("kind", options.kind, "The widget kind (see --list)");
-  app.add_flag("--list", options.list, "Print the kinds the bundle offers on the system, one a line");
+  app.add_flag("--list", options.list,
+               "Print the kinds the bundle offers on the system, one a line");
   app.add_option("--family", options.family,
                  "small, medium, large, extraLarge or accessoryRectangular");
   app.add_option("--os", options.os, "The system's major version (15 and later)")
@@ -319,10 +326,12 @@ int main(int argc, char** argv) {
   app.add_option("--now", options.now, "The time the system plays, e.g. 2026-05-01T21:30");
   app.add_option("--zone", options.zone, "The device's time zone, e.g. Asia/Shanghai");
   app.add_option("--png", options.png, "Write each timeline entry's picture here");
-  app.add_option("--api", options.api, "Serve the API from the fixtures of this folder (api/*.json, images/)");
-  auto* connect = app.add_option("--connect-to", options.connectTo,
-                                 "Send the API host's connections to 127.0.0.1:PORT (an API host of your own)")
-                      ->check(CLI::Range(1, 65535));
+  app.add_option("--api", options.api,
+                 "Serve the API from the fixtures of this folder (api/*.json, images/)");
+  auto* connect =
+      app.add_option("--connect-to", options.connectTo,
+                     "Send the API host's connections to 127.0.0.1:PORT (an API host of your own)")
+          ->check(CLI::Range(1, 65535));
   app.add_option("--ca-file", options.caFile, "PEM file of the certificate authorities to trust")
       ->check(CLI::ExistingFile);
   app.get_option("--api")->excludes(connect);

@@ -30,6 +30,14 @@ double peakResidentMB() {
   return kb < 0 ? kb : kb / 1024.0;
 }
 
+double peakDirtyEstimateMB() {
+  const double peak = kilobytesOf("/proc/self/status", "VmHWM:");
+  const double file = kilobytesOf("/proc/self/status", "RssFile:");
+  const double shmem = kilobytesOf("/proc/self/status", "RssShmem:");
+  if (peak < 0 || file < 0 || shmem < 0) return -1;
+  return (peak - file - shmem) / 1024.0;
+}
+
 double privateDirtyMB() {
   const double kb = kilobytesOf("/proc/self/smaps_rollup", "Private_Dirty:");
   return kb < 0 ? kb : kb / 1024.0;

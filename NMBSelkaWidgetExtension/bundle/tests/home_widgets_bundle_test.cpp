@@ -16,14 +16,15 @@ using widgetkit::WidgetFamily;
 
 std::vector<std::string> kindsOn(int major) {
   std::vector<std::string> kinds;
-  for (const auto& widget : HomeWidgetsBundle().body({major, 0, 0})) kinds.push_back(widget->kind());
+  for (const auto& widget : HomeWidgetsBundle().body({major, 0, 0}))
+    kinds.push_back(widget->kind());
   return kinds;
 }
 
 TEST(HomeWidgetsBundleTest, ListsTheKindsOfEachSystemInOrder) {
-  const std::vector<std::string> all{"NMBSelkaWidget",  "SubjectCollectionWidget",
+  const std::vector<std::string> all{"NMBSelkaWidget",      "SubjectCollectionWidget",
                                      "SubjectHitmapWidget", "PlaylistWidget",
-                                     "PlayerWidget",    "PlayerKeloWidget"};
+                                     "PlayerWidget",        "PlayerKeloWidget"};
   EXPECT_THAT(kindsOn(15), ElementsAre("NMBSelkaWidget", "SubjectCollectionWidget"));
   EXPECT_THAT(kindsOn(16),
               ElementsAre("NMBSelkaWidget", "SubjectCollectionWidget", "SubjectHitmapWidget"));

@@ -61,17 +61,18 @@ TEST_F(StandInWidgetsTest, TimelineKeepsThePayloadsGrantDialogOrHasNoEntryWhenTh
     bool hasDialog;
   };
   const Case cases[] = {
-      {"dialog", FakeTransport::Reply::http(200, std::string(R"({"grant_dialog":)") + kDialog + "}"),
-       1, true},
+      {"dialog",
+       FakeTransport::Reply::http(200, std::string(R"({"grant_dialog":)") + kDialog + "}"), 1,
+       true},
       {"no dialog", FakeTransport::Reply::http(200, R"({"items":[]})"), 1, false},
       {"null dialog", FakeTransport::Reply::http(200, R"({"grant_dialog":null})"), 1, false},
-      {"malformed dialog", FakeTransport::Reply::http(200, R"({"grant_dialog":{"title":"x"}})"),
-       0, false},
+      {"malformed dialog", FakeTransport::Reply::http(200, R"({"grant_dialog":{"title":"x"}})"), 0,
+       false},
       {"status 500", FakeTransport::Reply::http(500, R"({"msg":"busy"})"), 0, false},
       {"not JSON", FakeTransport::Reply::http(200, "<html>"), 0, false},
       {"a list", FakeTransport::Reply::http(200, "[]"), 0, false},
-      {"no connection", FakeTransport::Reply::failure(foundation::URLError::Code::cannotConnectToHost), 0,
-       false},
+      {"no connection",
+       FakeTransport::Reply::failure(foundation::URLError::Code::cannotConnectToHost), 0, false},
   };
   const auto config = configuration("SubjectCollectionWidget");
   for (const auto& c : cases) {

@@ -47,6 +47,10 @@ TEST(LaunchTimeTest, RejectsBadTextsDatesAndZones) {
   }
   EXPECT_FALSE(parseLaunchTime("2026-05-01T10:00", "Mars/Olympus"));
   EXPECT_FALSE(parseLaunchTime("2026-05-01T10:00", ""));
+  EXPECT_TRUE(isKnownTimeZone("Asia/Shanghai"));
+  EXPECT_TRUE(isKnownTimeZone("UTC"));
+  EXPECT_FALSE(isKnownTimeZone("Mars/Olympus"));
+  EXPECT_FALSE(isKnownTimeZone(""));
   // An explicit offset needs no zone.
   EXPECT_TRUE(parseLaunchTime("2026-05-01T10:00Z", "Mars/Olympus"));
 }

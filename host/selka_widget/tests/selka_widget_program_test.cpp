@@ -1,11 +1,10 @@
 // Runs the selka-widget program as a user would and reads what it prints.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
@@ -29,7 +28,8 @@ Run runProgram(const std::string& arguments) {
   if (pipe == nullptr) return run;
   std::array<char, 4096> buffer{};
   std::size_t got = 0;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), got);
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    run.out.append(buffer.data(), got);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -112,8 +112,8 @@ TEST(SelkaWidgetProgramTest, ReportsAProviderThatNeverAnswersInsteadOfWaiting) {
 TEST(SelkaWidgetProgramTest, PlaysAWidgetWithoutApiAndDrawsItsEntry) {
   runtime::testing::TempDir dir;
   const auto png = (dir.path() / "player.png").string();
-  const auto run =
-      runProgram("PlayerWidget --family medium --now 2026-05-01T21:30 --zone Asia/Shanghai --png " + png);
+  const auto run = runProgram(
+      "PlayerWidget --family medium --now 2026-05-01T21:30 --zone Asia/Shanghai --png " + png);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_THAT(run.out, HasSubstr("now 2026-05-01T13:30:"));
   EXPECT_THAT(run.out, HasSubstr("timeline: 1 entry, reload policy never"));
