@@ -14,6 +14,7 @@
 #include <typeindex>
 
 #include "platform/foundation/url.hpp"
+#include "platform/runtime/clock.hpp"
 #include "platform/ui/painting/color.hpp"
 #include "platform/viewkit/color_scheme.hpp"
 #include "platform/viewkit/font.hpp"
@@ -46,9 +47,13 @@ struct EnvironmentValues {
   TextAlignment multilineTextAlignment = TextAlignment::leading;
   TruncationMode truncationMode = TruncationMode::tail;
   double minimumScaleFactor = 1;
+  // Extra space after each character, in points.
+  double kerning = 0;
 
   OpenURLAction openURL = {};
   std::shared_ptr<appintents::IntentPerformer> intentPerformer = {};
+  // The moment views are drawn for (timer texts count from it); none: the event loop's clock.
+  std::optional<runtime::Instant> now = {};
   // Where images by asset name come from (none: every such image is empty).
   std::shared_ptr<const AssetCatalog> assets = {};
 

@@ -33,6 +33,7 @@ ui::TextStyle textStyleFor(const EnvironmentValues& env) {
   if (env.font.italic) style.fontStyle = ui::FontStyle::italic;
   if (env.font.family) style.fontFamily = env.font.family;
   style.color = env.primaryColor();
+  if (env.kerning != 0 && std::isfinite(env.kerning)) style.letterSpacing = env.kerning;
   if (env.lineSpacing > 0 && std::isfinite(env.lineSpacing)) {
     style.height = kNaturalLineHeight + env.lineSpacing / size;
   }

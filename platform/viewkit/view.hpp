@@ -94,6 +94,7 @@ AnyView hidden(AnyView view);
 AnyView widgetURL(AnyView view, std::optional<foundation::URL> url);
 AnyView containerBackground(AnyView view, AnyView background);
 AnyView onTapGesture(AnyView view, std::function<void()> action);
+AnyView onAppear(AnyView view, std::function<void()> action);
 }  // namespace modifiers
 
 template <class Self>
@@ -115,6 +116,9 @@ class View {
   AnyView multilineTextAlignment(TextAlignment alignment) const;
   AnyView truncationMode(TruncationMode mode) const;
   AnyView minimumScaleFactor(double factor) const;
+  AnyView kerning(double points) const;
+  // Lets content reach under the safe areas; a widget has none, so this changes nothing.
+  AnyView ignoresSafeArea() const;
   AnyView redacted(RedactionReasons reason) const;
   AnyView unredacted() const;
   AnyView environment(std::function<void(EnvironmentValues&)> change) const;
@@ -129,6 +133,8 @@ class View {
   AnyView fixedSize(bool horizontal = true, bool vertical = true) const;
   AnyView hidden() const;
   AnyView onTapGesture(std::function<void()> action) const;
+  // Runs once, after the frame that first shows the view.
+  AnyView onAppear(std::function<void()> action) const;
 
   AnyView widgetURL(std::optional<foundation::URL> url) const;
   AnyView containerBackground(AnyView background) const;
@@ -267,6 +273,14 @@ AnyView View<Self>::minimumScaleFactor(double factor) const {
   return environment([factor](EnvironmentValues& e) { e.minimumScaleFactor = factor; });
 }
 template <class Self>
+AnyView View<Self>::ignoresSafeArea() const {
+  return AnyView(self());
+}
+template <class Self>
+AnyView View<Self>::kerning(double points) const {
+  return environment([points](EnvironmentValues& e) { e.kerning = points; });
+}
+template <class Self>
 AnyView View<Self>::redacted(RedactionReasons reason) const {
   return environment(
       [reason](EnvironmentValues& e) { e.redactionReasons = e.redactionReasons | reason; });
@@ -314,6 +328,10 @@ AnyView View<Self>::hidden() const {
 template <class Self>
 AnyView View<Self>::onTapGesture(std::function<void()> action) const {
   return modifiers::onTapGesture(AnyView(self()), std::move(action));
+}
+template <class Self>
+AnyView View<Self>::onAppear(std::function<void()> action) const {
+  return modifiers::onAppear(AnyView(self()), std::move(action));
 }
 template <class Self>
 AnyView View<Self>::widgetURL(std::optional<foundation::URL> url) const {

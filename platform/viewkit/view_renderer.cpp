@@ -12,6 +12,11 @@
 #include "platform/ui_raster/screenshot.hpp"
 
 namespace viewkit {
+namespace {
+
+constexpr int kSettleFrames = 4;
+
+}  // namespace
 
 std::unique_ptr<ui::RasterSurface> renderWidgetTree(ui::WidgetPtr widget, ui::Size size,
                                                     double scale) {
@@ -26,7 +31,13 @@ std::unique_ptr<ui::RasterSurface> renderWidgetTree(ui::WidgetPtr widget, ui::Si
   ui::SchedulerBinding scheduler;
   ui::WidgetsBinding binding;
   binding.attachRootWidget(std::move(widget));
-  binding.drawFrame();
+  scheduler.runFrame();
+  // Views that change once shown (an image loaded on appear) get a few more frames to settle.
+  for (int frame = 0; frame < kSettleFrames; ++frame) {
+    runtime::EventLoop::current().runUntilIdle();
+    if (!scheduler.hasScheduledFrame()) break;
+    scheduler.runFrame();
+  }
   auto surface = ui::renderLastFrame(binding);
   binding.detachRootWidget();
   runtime::EventLoop::current().runUntilIdle();

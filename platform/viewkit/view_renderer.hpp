@@ -2,7 +2,8 @@
 // Pictures of views: a view (or a toolkit widget) drawn once, offscreen, in a window of its own
 // of `size` points at the given scale, through the toolkit's raster back end. Runs on the calling
 // thread's event loop; text is laid out by the current text engine (install the Pango engine for
-// real text).
+// real text). The picture is taken once the views have settled: after the first frame, the
+// frames that their appear actions and state changes ask for (a few at most).
 #include <memory>
 #include <string>
 

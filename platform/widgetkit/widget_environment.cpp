@@ -11,6 +11,7 @@ viewkit::EnvironmentValues WidgetEnvironment::environmentValues() const {
   env.openURL = openURL;
   env.intentPerformer = intentPerformer;
   env.assets = assets;
+  env.now = now;
   env.set<WidgetFamilyKey>(family);
   return env;
 }

@@ -14,6 +14,8 @@ struct WidgetEnvironment {
   double displayScale = 3;
   viewkit::ColorScheme colorScheme = viewkit::ColorScheme::light;
   viewkit::RedactionReasons redactionReasons = {};
+  // The moment the widget is drawn for; none: the event loop's clock.
+  std::optional<runtime::Instant> now = {};
   // Taps on the widget, its links and its intent buttons go here; the host decides.
   viewkit::OpenURLAction openURL = {};
   std::shared_ptr<appintents::IntentPerformer> intentPerformer = {};

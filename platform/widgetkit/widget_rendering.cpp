@@ -1,11 +1,18 @@
 #include "platform/widgetkit/widget_rendering.hpp"
 
+#include "platform/runtime/atomic_write.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/stack.hpp"
+#include "platform/viewkit/view_renderer.hpp"
 
 namespace widgetkit {
+namespace {
+
+constexpr ui::Color kLockScreenTint{0xFFFFFFFF};
+
+}  // namespace
 
 RenderedWidget renderWidget(const WidgetConfiguration& configuration, const AnyTimelineEntry& entry,
                             const WidgetEnvironment& environment) {
@@ -14,7 +21,10 @@ RenderedWidget renderWidget(const WidgetConfiguration& configuration, const AnyT
   const auto& os = environment.operatingSystemVersion;
   const ui::Size size = widgetSize(family);
 
-  viewkit::ViewContext context{environment.environmentValues()};
+  viewkit::EnvironmentValues values = environment.environmentValues();
+  // The lock screen draws on the wallpaper in its own light ink.
+  if (isAccessoryFamily(family)) values.colorScheme = viewkit::ColorScheme::dark;
+  viewkit::ViewContext context{std::move(values)};
   ui::WidgetPtr content = entry.view().build(context);
   const viewkit::Preferences prefs = *context.preferences;
 
@@ -50,6 +60,23 @@ RenderedWidget renderWidget(const WidgetConfiguration& configuration, const AnyT
                                         .child = body});
   return {ui::make<ui::SizedBox>({.width = size.width, .height = size.height, .child = body}), size,
           url};
+}
+
+std::vector<std::uint8_t> widgetPng(const WidgetConfiguration& configuration,
+                                    const AnyTimelineEntry& entry,
+                                    const WidgetEnvironment& environment) {
+  RenderedWidget rendered = renderWidget(configuration, entry, environment);
+  return viewkit::renderWidgetTree(rendered.widget, rendered.size, environment.displayScale)
+      ->encodePng();
+}
+
+void writeWidgetPng(const WidgetConfiguration& configuration, const AnyTimelineEntry& entry,
+                    const WidgetEnvironment& environment, const std::string& path) {
+  const auto png = widgetPng(configuration, entry, environment);
+  std::error_code error;
+  if (!runtime::writeFileAtomically(path, png, error)) {
+    throw ui::RasterIoError("cannot write " + path + ": " + error.message());
+  }
 }
 
 }  // namespace widgetkit

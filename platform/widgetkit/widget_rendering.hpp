@@ -1,8 +1,13 @@
 #pragma once
 // Draws one entry of a widget as the system places it: at the family's size, with rounded
 // corners on the home screen, the container background behind, the content inside the system's
-// margins and centred, and a tap anywhere outside a link or button opening the widget's URL.
+// margins and centred, and a tap anywhere outside a link or button opening the widget's URL. On
+// the lock screen the system tints the whole content: every pixel keeps its coverage and takes
+// the tint colour (white).
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/url.hpp"
 #include "platform/ui/widgets/widget.hpp"

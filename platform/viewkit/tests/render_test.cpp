@@ -21,8 +21,7 @@ namespace {
 
 using viewkit::AnyView;
 using viewkit::Color;
-
-std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
+using viewkit::testing::alphaOf;
 
 class RenderTest : public ::testing::Test {
  protected:

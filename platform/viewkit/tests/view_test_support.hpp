@@ -16,6 +16,8 @@ inline ui::testing::Finder find(const std::string& tag) {
   return ui::testing::find::byKey(ui::valueKey(tag.c_str()));
 }
 
+inline std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
+
 // Shows the view offered `proposal` (placed at the top-left corner of the screen).
 void showView(ui::testing::WidgetTester& tester, const AnyView& view, ui::Size proposal,
               EnvironmentValues environment = {});
