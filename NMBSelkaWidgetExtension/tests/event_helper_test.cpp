@@ -78,12 +78,12 @@ TEST_F(EventHelperTest, TheCalendarReplyRecordsItsEventOnlyAfterASuccessHasBeenH
   EXPECT_EQ(&APISession::shared(), &APISession::shared());
 }
 
-// The writer of the two-process test: runs only when started by it.
-TEST(EventLogWriterProcess, Writes) {
+// The writer of the two-process test, which starts this program again to run it.
+TEST(EventLogWriterProcess, DISABLED_Writes) {
   const char* root = std::getenv("SELKA_EVENT_WRITER_ROOT");
   const char* name = std::getenv("SELKA_EVENT_WRITER_NAME");
   const char* count = std::getenv("SELKA_EVENT_WRITER_COUNT");
-  if (root == nullptr || name == nullptr || count == nullptr) GTEST_SKIP() << "a helper process";
+  ASSERT_TRUE(root != nullptr && name != nullptr && count != nullptr);
   foundation::FileManager::defaultManager().setAppGroupContainersRoot(std::filesystem::path(root));
   for (int i = 0, n = std::atoi(count); i < n; ++i) EventHelper::log(name);
 }
@@ -101,8 +101,9 @@ TEST_F(EventHelperTest, TwoProcessesLoggingAtOnceLoseNoEvent) {
     for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
     envp.push_back(nullptr);
     std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=EventLogWriterProcess.Writes";
-    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::string filter = "--gtest_filter=EventLogWriterProcess.DISABLED_Writes";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
     children.push_back(pid);

@@ -1,8 +1,8 @@
-#include "NMBSelkaWidgetExtension/image/image_loader.hpp"
+#include "NMBSelkaWidgetExtension/web_image/image_loader.hpp"
 
 #include <gtest/gtest.h>
 
-#include "NMBSelkaWidgetExtension/image/image_cache.hpp"
+#include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
 #include "platform/foundation/testing/loopback_https_server.hpp"
 #include "platform/foundation/testing/main_queue_loop.hpp"
 #include "platform/foundation/testing/test_certificate_authority.hpp"

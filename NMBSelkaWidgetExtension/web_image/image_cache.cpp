@@ -1,4 +1,4 @@
-#include "NMBSelkaWidgetExtension/image/image_cache.hpp"
+#include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
 
 namespace selka {
 

@@ -1,6 +1,6 @@
-#include "NMBSelkaWidgetExtension/image/image_loader.hpp"
+#include "NMBSelkaWidgetExtension/web_image/image_loader.hpp"
 
-#include "NMBSelkaWidgetExtension/image/image_cache.hpp"
+#include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
 
 namespace selka {
 
