@@ -10,7 +10,7 @@
 #include "NMBSelkaWidgetExtension/views/widget_configuration_margins.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
-#include "platform/viewkit/color.hpp"
+#include "platform/viewkit/gradient.hpp"
 #include "platform/viewkit/stacks.hpp"
 #include "platform/viewkit/text.hpp"
 
@@ -127,13 +127,12 @@ struct StandInContentView : viewkit::View<StandInContentView> {
       return texts.frame(
           {.maxWidth = kFill, .maxHeight = kFill, .alignment = Alignment::leading()});
     }
-    // A tinted card with a lighter band, so a blur over it shows.
+    // A tinted card, so a blur over it shows.
     return texts.foregroundColor(ui::Color(0xFFFFFFFF))
         .padding(16)
         .frame({.maxWidth = kFill, .maxHeight = kFill, .alignment = Alignment::bottomLeading()})
-        .background(VStack(HorizontalAlignment::center, 0,
-                           ViewList{Color(ui::Color(0xFF3C8D6B)), Color(ui::Color(0xFF2E7D5B)),
-                                    Color(ui::Color(0xFF1B3A4B))}));
+        .background(LinearGradient({ui::Color(0xFF3C8D6B), ui::Color(0xFF1B3A4B)},
+                                   UnitPoint::topLeading(), UnitPoint::bottomTrailing()));
   }
 };
 

@@ -1,11 +1,10 @@
 #include "NMBSelkaWidgetExtension/views/nmb_container_view.hpp"
 
-#include <limits>
-
 #include "NMBSelkaWidgetExtension/views/nmb_grant_dialog_view.hpp"
 #include "NMBSelkaWidgetExtension/views/widget_background.hpp"
 #include "platform/viewkit/color.hpp"
-#include "platform/viewkit/stacks.hpp"
+#include "platform/viewkit/geometry_reader.hpp"
+#include "platform/viewkit/shapes.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 
 namespace selka::container_detail {
@@ -25,22 +24,24 @@ constexpr double kMaskBlurScale = 1;
 
 AnyView clearBackground(AnyView view) { return widgetBackground(std::move(view), Color::clear()); }
 
-AnyView filling(AnyView view, Alignment alignment = Alignment::center()) {
-  constexpr double kAll = std::numeric_limits<double>::infinity();
-  return view.frame({.maxWidth = kAll, .maxHeight = kAll, .alignment = alignment});
-}
-
-// The content fills a box that overhangs the widget on every edge (a negative padding), is
-// dimmed, and the box is blurred as a whole; the family's dialog fills the widget on top.
+// The outer reader fills the widget. The inner reader is padded by -19 on every edge, so it
+// overhangs the widget by 19 points each way; the content and a black dimming rectangle fill it,
+// and the padded reader is blurred as a whole. The family's dialog fills the widget on top.
 AnyView maskBody(const AnyView& content, const NMBGrantDialog& dialog) {
-  AnyView blurred =
-      ZStack(ViewList{filling(content), filling(Color::black().opacity(kMaskDimming))})
-          .padding(EdgeInsets::all(-kMaskOverhang))
-          .blur(kMaskBlurRadius, /*opaque=*/false)
-          .environment([](EnvironmentValues& e) { e.displayScale = kMaskBlurScale; });
-  return filling(ZStack(Alignment::topLeading(),
-                        ViewList{std::move(blurred), filling(NMBGrantDialogView(dialog))}),
-                 Alignment::topLeading());
+  return GeometryReader([content, dialog](const GeometryProxy& outer) -> ViewList {
+    AnyView blurred =
+        GeometryReader([content](const GeometryProxy& inner) -> ViewList {
+          const FrameOptions exactly{.width = inner.size.width, .height = inner.size.height};
+          return {content.frame(exactly),
+                  Rectangle().fill(ui::Color(0xFF000000).withOpacity(kMaskDimming)).frame(exactly)};
+        })
+            .padding(EdgeInsets::all(-kMaskOverhang))
+            .blur(kMaskBlurRadius, /*opaque=*/false)
+            .environment([](EnvironmentValues& e) { e.displayScale = kMaskBlurScale; });
+    return {std::move(blurred),
+            AnyView(NMBGrantDialogView(dialog))
+                .frame({.width = outer.size.width, .height = outer.size.height})};
+  });
 }
 
 }  // namespace

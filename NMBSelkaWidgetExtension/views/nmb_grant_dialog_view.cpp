@@ -4,6 +4,7 @@
 
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/empty_view.hpp"
+#include "platform/viewkit/geometry_reader.hpp"
 #include "platform/viewkit/image.hpp"
 #include "platform/viewkit/stacks.hpp"
 #include "platform/viewkit/text.hpp"
