@@ -17,7 +17,7 @@ namespace imagekit {
 
 struct ImageDownloaderOptions {
   double timeoutSeconds = 15.0;
-  std::size_t maxBytes = 8u * 1024u * 1024u;
+  std::size_t maxBytes = 4u * 1024u * 1024u;
 };
 
 // Fetches image bytes over HTTP(S): only http and https URLs, a time-out, a size cap that ends

@@ -10,7 +10,7 @@ ImageManager::ImageManager(Options options, std::shared_ptr<foundation::URLSessi
     : options_(options),
       downloader_(options.download, std::move(session)),
       coders_(coders != nullptr ? coders : &ImageCodersManager::shared()),
-      cache_(options.memoryCountLimit) {}
+      cache_(options.memoryCountLimit, options.memoryCostLimit) {}
 
 ImageManager& ImageManager::shared() {
   // Never destroyed: loads may still complete while the process ends.
@@ -49,7 +49,11 @@ ImageLoadResult ImageManager::decodeFetched(ImageDownloader::Result fetched, std
         ImageLoadError(ImageLoadError::Kind::decode, "the bytes are no image that decodes"));
     return result;
   }
-  if (options_.memoryCountLimit > 0) cache_.setObject(result.image, std::move(url));
+  if (options_.memoryCountLimit > 0) {
+    std::size_t cost = 0;
+    for (const auto& frame : result.image->frames()) cost += frame.bitmap.pixels().size();
+    cache_.setObject(result.image, std::move(url), cost);
+  }
   return result;
 }
 

@@ -33,10 +33,12 @@ struct ImageLoadResult {
 
 struct ImageManagerOptions {
   ImageDownloaderOptions download;
-  // The most pixels a decoded image may have (all frames together).
-  std::uint64_t maxPixels = std::uint64_t{4096} * 4096;
-  // Images kept in memory; 0 keeps none.
-  std::size_t memoryCountLimit = 32;
+  // The most pixels a decoded image may have (all frames together): 16 MB of pixels, well
+  // inside an extension's memory.
+  std::uint64_t maxPixels = std::uint64_t{2048} * 2048;
+  // Images kept in memory (0 keeps none), and the pixel bytes they may hold together.
+  std::size_t memoryCountLimit = 8;
+  std::size_t memoryCostLimit = 16u * 1024u * 1024u;
 };
 
 // The shared image manager: loads an image from a URL (http(s) only, with the downloader's

@@ -168,6 +168,20 @@ TEST(MemoryCacheTest, TheCountLimitEvictsTheLeastRecentlyUsed) {
   EXPECT_EQ(cache.count(), 1u);
   cache.removeAllObjects();
   EXPECT_EQ(cache.count(), 0u);
+
+  // The cost limit: the oldest go until the rest fit; a value too costly alone is not kept.
+  MemoryCache<int> costly(0, 10);
+  costly.setObject(std::make_shared<const int>(1), "a", 4);
+  costly.setObject(std::make_shared<const int>(2), "b", 4);
+  costly.setObject(std::make_shared<const int>(3), "c", 4);
+  EXPECT_FALSE(costly.objectForKey("a"));
+  EXPECT_EQ(costly.totalCost(), 8u);
+  costly.setObject(std::make_shared<const int>(4), "b", 1);  // replacing frees the old cost
+  EXPECT_EQ(costly.totalCost(), 5u);
+  costly.setObject(std::make_shared<const int>(5), "huge", 11);
+  EXPECT_FALSE(costly.objectForKey("huge"));
+  EXPECT_EQ(costly.count(), 2u);
+  EXPECT_EQ(costly.totalCost(), 5u);
 }
 
 }  // namespace
