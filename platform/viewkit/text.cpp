@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "platform/runtime/text.hpp"
+#include "platform/ui/text/inline_span.hpp"
+#include "platform/ui/text/text_painter.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace viewkit {
@@ -21,6 +25,44 @@ ui::TextAlign alignFor(TextAlignment a) {
       return ui::TextAlign::right;
   }
   return ui::TextAlign::left;
+}
+
+constexpr const char* kEllipsis = "\u2026";
+
+double lineWidth(const std::string& text, const ui::TextStyle& style) {
+  ui::TextPainter painter(
+      std::make_shared<ui::TextSpan>(ui::TextSpan::Args{.text = text, .style = style}));
+  painter.setMaxLines(1);
+  painter.layout();
+  return painter.maxIntrinsicWidth();
+}
+
+// The one line cut at its head or middle so that it fits `width`: an ellipsis stands for the
+// graphemes left out; as many as fit are kept.
+std::string cutToFit(const std::string& text, const ui::TextStyle& style, double width,
+                     TruncationMode mode) {
+  if (!(width < lineWidth(text, style))) return text;
+  const std::vector<std::string> parts = runtime::graphemes(text);
+  auto keep = [&](std::size_t k) {
+    const std::size_t front = mode == TruncationMode::middle ? (k + 1) / 2 : 0;
+    const std::size_t back = k - front;
+    std::string out;
+    for (std::size_t i = 0; i < front; ++i) out += parts[i];
+    out += kEllipsis;
+    for (std::size_t i = parts.size() - back; i < parts.size(); ++i) out += parts[i];
+    return out;
+  };
+  std::size_t lo = 0;
+  std::size_t hi = parts.empty() ? 0 : parts.size() - 1;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo + 1) / 2;
+    if (lineWidth(keep(mid), style) <= width) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return keep(lo);
 }
 
 }  // namespace
@@ -48,12 +90,31 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
   const bool redacted = env.redactionReasons.contains(RedactionReasons::placeholder());
   const ui::Color ink = style.color.value_or(ui::Color(0xFF000000));
   if (redacted) style.color = ui::Color::transparent();
-  ui::WidgetPtr text = ui::make<ui::Text>(
-      content, ui::TextArgs{.style = style,
-                            .textAlign = alignFor(env.multilineTextAlignment),
-                            .overflow = lines ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
-                            .maxLines = lines,
-                            .textWidthBasis = ui::TextWidthBasis::longestLine});
+  ui::WidgetPtr text;
+  if (lines == 1 && env.truncationMode != TruncationMode::tail) {
+    // One line cut at its head or middle, measured against the width it is offered.
+    const std::string whole = content;
+    const TruncationMode mode = env.truncationMode;
+    const ui::TextAlign align = alignFor(env.multilineTextAlignment);
+    text = ui::make<ui::LayoutBuilder>(
+        {.builder = [whole, style, mode, align](ui::BuildContext&, const ui::BoxConstraints& c) {
+          return ui::WidgetPtr(
+              ui::make<ui::Text>(cutToFit(whole, style, c.maxWidth, mode),
+                                 ui::TextArgs{.style = style,
+                                              .textAlign = align,
+                                              .overflow = ui::TextOverflow::clip,
+                                              .maxLines = 1,
+                                              .textWidthBasis = ui::TextWidthBasis::longestLine}));
+        }});
+  } else {
+    text = ui::make<ui::Text>(
+        content,
+        ui::TextArgs{.style = style,
+                     .textAlign = alignFor(env.multilineTextAlignment),
+                     .overflow = lines ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
+                     .maxLines = lines,
+                     .textWidthBasis = ui::TextWidthBasis::longestLine});
+  }
   if (!redacted) return text;
   return ui::make<ui::DecoratedBox>({.decoration = {.color = ink.withOpacity(0.16),
                                                     .borderRadius = ui::BorderRadius::circular(4)},

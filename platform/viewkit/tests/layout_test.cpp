@@ -156,4 +156,23 @@ TEST_F(LayoutTest, TextWrapsUpToItsLineLimit) {
   EXPECT_EQ(tester.getSize(find("t")).width, 110);
 }
 
+TEST_F(LayoutTest, OneLineCutAtItsTailHeadOrMiddle) {
+  struct Case {
+    viewkit::TruncationMode mode;
+    const char* shown;
+  };
+  for (const Case& c : {Case{viewkit::TruncationMode::tail, "abcd\u2026"},
+                        Case{viewkit::TruncationMode::head, "\u2026ghij"},
+                        Case{viewkit::TruncationMode::middle, "ab\u2026ij"}}) {
+    SCOPED_TRACE(c.shown);
+    show(tagged(AnyView(Text("abcdefghij")).lineLimit(1).truncationMode(c.mode), "t")
+             .frame({.width = 50}));
+    EXPECT_EQ(tester.paintedTexts(), std::vector<std::string>{c.shown});
+    EXPECT_EQ(tester.getSize(find("t")), (ui::Size{50, 10}));
+  }
+  // A text that fits is left whole.
+  show(AnyView(Text("abc")).lineLimit(1).truncationMode(viewkit::TruncationMode::head));
+  EXPECT_EQ(tester.paintedTexts(), std::vector<std::string>{"abc"});
+}
+
 }  // namespace
