@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Draws the widget extension's asset images (simple shapes, our own artwork) into Assets/.
+
+Run from anywhere: python3 NMBSelkaWidgetExtension/assets/generate_assets.py
+Images are drawn at 3x (one point = three pixels) with 4x4 supersampling per pixel.
+"""
+import math
+import os
+import struct
+import zlib
+
+SCALE = 3
+SAMPLES = 4
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_png(path, width, height, pixels):
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(pixels[y * width + x])
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def render(name, width_pt, height_pt, layers, folder=None):
+    """layers: list of (inside(x, y) -> bool in points, (r, g, b, a)), painted in order."""
+    w, h = width_pt * SCALE, height_pt * SCALE
+    pixels = []
+    for py in range(h):
+        for px in range(w):
+            r = g = b = a = 0.0
+            for inside, (cr, cg, cb, ca) in layers:
+                hits = 0
+                for sy in range(SAMPLES):
+                    for sx in range(SAMPLES):
+                        x = (px + (sx + 0.5) / SAMPLES) / SCALE
+                        y = (py + (sy + 0.5) / SAMPLES) / SCALE
+                        if inside(x, y):
+                            hits += 1
+                cover = hits / (SAMPLES * SAMPLES) * (ca / 255.0)
+                if cover == 0:
+                    continue
+                # Source-over on premultiplied values.
+                r = cr / 255.0 * cover + r * (1 - cover)
+                g = cg / 255.0 * cover + g * (1 - cover)
+                b = cb / 255.0 * cover + b * (1 - cover)
+                a = cover + a * (1 - cover)
+            if a > 0:
+                pixels.append(bytes([round(r / a * 255), round(g / a * 255), round(b / a * 255), round(a * 255)]))
+            else:
+                pixels.append(bytes([0, 0, 0, 0]))
+    write_png(os.path.join(folder or os.path.join(HERE, "Assets"), name + ".png"), w, h, pixels)
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        if x < x0 or x > x1 or y < y0 or y > y1:
+            return False
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+    return inside
+
+
+def circle(cx, cy, radius):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def polygon(points):
+    def inside(x, y):
+        result = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                result = not result
+            j = i
+        return result
+    return inside
+
+
+def star(cx, cy, outer, inner):
+    points = []
+    for k in range(10):
+        angle = -math.pi / 2 + k * math.pi / 5
+        radius = outer if k % 2 == 0 else inner
+        points.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
+    return polygon(points)
+
+
+def both(a, b):
+    return lambda x, y: a(x, y) and b(x, y)
+
+
+def minus(a, b):
+    return lambda x, y: a(x, y) and not b(x, y)
+
+
+def either(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+GREEN = (0x00, 0xB5, 0x1D, 255)
+WHITE = (255, 255, 255, 255)
+STAR = (0xFF, 0xAC, 0x2D, 255)
+STAR_EMPTY = (0xD8, 0xD8, 0xD8, 255)
+
+
+def logo():
+    # Lock-screen logo: a rounded tile with a film frame and a play mark, 16 x 16 points.
+    tile = rounded_rect(0, 0, 16, 16, 4)
+    frame = minus(rounded_rect(3, 4, 13, 12, 1.5), rounded_rect(4.3, 5.3, 11.7, 10.7, 0.8))
+    play = polygon([(6.8, 6.2), (6.8, 9.8), (9.8, 8.0)])
+    render("ic_widgets_logo", 16, 16, [(tile, WHITE), (frame, (0, 0, 0, 255)), (play, (0, 0, 0, 255))])
+
+
+def default_image():
+    # Poster placeholder: a light tile with a mountain and a sun, 60 x 84 points (a poster's shape).
+    tile = rounded_rect(0, 0, 60, 84, 4)
+    sun = circle(40, 32, 5)
+    mountains = either(polygon([(10, 56), (24, 36), (38, 56)]), polygon([(28, 56), (40, 44), (52, 56)]))
+    render("ic_widget_img_default", 60, 84,
+           [(tile, (0xEE, 0xEE, 0xEE, 255)), (sun, (0xCC, 0xCC, 0xCC, 255)), (mountains, (0xBB, 0xBB, 0xBB, 255))])
+
+
+def quote():
+    # An opening quotation mark: two dots with tails, 20 x 16 points.
+    def mark(cx):
+        dot = circle(cx, 10, 3.6)
+        tail = polygon([(cx - 3.4, 9.2), (cx + 1.2, 2.0), (cx + 3.0, 3.2), (cx + 0.2, 9.6)])
+        return either(dot, tail)
+    render("ic_quote_widget", 20, 16, [(either(mark(5.5), mark(14.5)), (0xFF, 0xFF, 0xFF, 200))])
+
+
+def rates():
+    outer, inner = 5.5, 2.3
+    shape = star(6, 6.3, outer, inner)
+    render("ic_rate_full", 12, 12, [(shape, STAR)])
+    render("ic_rate_empty", 12, 12, [(shape, STAR_EMPTY)])
+    render("ic_rate_half", 12, 12,
+           [(shape, STAR_EMPTY), (both(shape, lambda x, y: x <= 6), STAR)])
+
+
+def grant_icon():
+    # The demo grant dialog's icon (served by the runner's API fixtures): a padlock on a green
+    # tile, 30 x 30 points.
+    folder = os.path.join(HERE, "..", "..", "host", "selka_widget", "fixtures", "grant", "images")
+    os.makedirs(folder, exist_ok=True)
+    tile = rounded_rect(0, 0, 30, 30, 7)
+    shackle = minus(rounded_rect(9.5, 6, 20.5, 18, 5.5), rounded_rect(12, 8.5, 18, 18, 3))
+    body = rounded_rect(7.5, 13.5, 22.5, 24.5, 2.5)
+    hole = either(circle(15, 18, 1.8), polygon([(14.2, 18.5), (15.8, 18.5), (16.3, 22), (13.7, 22)]))
+    render("grant_icon", 30, 30, [(tile, GREEN), (shackle, WHITE), (body, WHITE), (hole, GREEN)], folder)
+
+
+if __name__ == "__main__":
+    os.makedirs(os.path.join(HERE, "Assets"), exist_ok=True)
+    logo()
+    default_image()
+    quote()
+    rates()
+    grant_icon()

@@ -1,0 +1,351 @@
+// selka-widget: plays the system for one widget of the widget extension. It asks the kind's
+// provider for a placeholder, a snapshot and a timeline, prints the entries and the reload
+// policy, and draws each timeline entry at the family's size (scale 3) to PNG. With --api the
+// widget's requests go to a loopback HTTPS stand-in of the API host over the fixtures of a
+// folder (its own certificate authority; certificate checks stay on). A provider that does not
+// answer within the time-out is reported, not waited on. Last it prints the widget process's
+// peak and private memory, which the system caps for widgets.
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "NMBSelkaWidgetExtension/bundle/extension_main.hpp"
+#include "config/build_settings.hpp"
+#include "host/selka_widget/api_process.hpp"
+#include "host/selka_widget/asset_loader.hpp"
+#include "host/selka_widget/launch_time.hpp"
+#include "host/selka_widget/process_memory.hpp"
+#include "host/selka_widget/widget_screen.hpp"
+#include "platform/foundation/bundle.hpp"
+#include "platform/foundation/dispatch_queue.hpp"
+#include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/network_settings.hpp"
+#include "platform/foundation/time_zone.hpp"
+#include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/errors.hpp"
+#include "platform/runtime/event_loop.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
+#include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/widgetkit/provider_requests.hpp"
+#include "platform/widgetkit/widget.hpp"
+
+#ifndef SELKA_WIDGET_BUNDLE_DIR
+#define SELKA_WIDGET_BUNDLE_DIR ""
+#endif
+
+namespace {
+
+// The system allows a widget extension about this much memory.
+constexpr double kWidgetMemoryLimitMB = 30.0;
+constexpr int kMinimumSystem = 15;
+
+int fail(const std::string& message) {
+  std::cerr << "selka-widget: " << message << "\n";
+  return 2;
+}
+
+struct Options {
+  std::string kind;
+  std::string family;
+  bool list = false;
+  int os = 17;
+  std::string now;
+  std::string zone;
+  std::string png;
+  std::string api;
+  std::string appGroupRoot;
+  std::string bundle = SELKA_WIDGET_BUNDLE_DIR;
+  int connectTo = 0;
+  std::string caFile;
+  double timeoutSeconds = 30;
+  bool verbose = false;
+};
+
+// "small" and "systemSmall" alike.
+std::optional<widgetkit::WidgetFamily> familyNamed(const std::string& name) {
+  if (auto f = widgetkit::widgetFamilyNamed(name)) return f;
+  if (name.empty()) return std::nullopt;
+  std::string code = "system" + name;
+  code[6] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[6])));
+  if (auto f = widgetkit::widgetFamilyNamed(code)) return f;
+  return widgetkit::widgetFamilyNamed("accessory" + code.substr(6));
+}
+
+std::string familyList(const widgetkit::WidgetConfiguration& configuration) {
+  std::string out;
+  for (const auto f : configuration.families()) {
+    out += (out.empty() ? "" : ", ") + std::string(widgetkit::toString(f));
+  }
+  return out.empty() ? "none" : out;
+}
+
+// PNG path of timeline entry `index` of `count`: FILE itself for one entry, FILE-2.png ... after.
+std::string pngPathFor(const std::string& png, std::size_t index) {
+  if (png.empty() || index == 0) return png;
+  const std::filesystem::path path(png);
+  return (path.parent_path() /
+          (path.stem().string() + "-" + std::to_string(index + 1) + path.extension().string()))
+      .string();
+}
+
+// Waits on the loop for a provider's answer; none when the request failed (the error printed).
+template <class T>
+std::optional<T> await(runtime::EventLoop& loop, const runtime::Future<T>& future,
+                       const std::string& what) {
+  std::optional<T> value;
+  std::exception_ptr error;
+  bool done = false;
+  future.onComplete([&](const T* v, std::exception_ptr e) {
+    if (v) value = *v;
+    error = e;
+    done = true;
+    loop.stop();
+  });
+  loop.run();
+  if (!done) {
+    std::cout << what << ": the provider did not answer, and nothing is left that could make it\n";
+    return std::nullopt;
+  }
+  if (error) {
+    std::cout << what << ": " << runtime::describeError(error).text << "\n";
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string describeURL(const std::optional<foundation::URL>& url) {
+  return url ? url->absoluteString() : "none";
+}
+
+void printMemory() {
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "peak memory: %.1f MB resident (VmHWM), about %.1f MB of it written by the process "
+                "(the system allows a widget about %.0f MB)",
+                host::peakResidentMB(), host::peakDirtyEstimateMB(), kWidgetMemoryLimitMB);
+  std::cout << line << "\n";
+  std::snprintf(line, sizeof line, "private memory: %.1f MB (dirty pages at the end)",
+                host::privateDirtyMB());
+  std::cout << line << "\n";
+}
+
+int run(const Options& options) {
+  if (options.os < kMinimumSystem) {
+    return fail("the extension needs iOS " + std::to_string(kMinimumSystem) + " or later");
+  }
+  const viewkit::OperatingSystemVersion os{options.os, 0, 0};
+
+  // The API host first: it forks, and must do so before this process starts threads.
+  std::optional<std::filesystem::path> workFolder;
+  std::unique_ptr<host::ApiProcess> api;
+  std::error_code ec;
+  const auto temp = std::filesystem::temp_directory_path(ec) /
+                    ("selka-widget-" + std::to_string(static_cast<long>(getpid())));
+  if (!options.list) {
+    std::filesystem::create_directories(temp, ec);
+    if (ec) return fail("cannot make a work folder: " + ec.message());
+    workFolder = temp;
+  }
+  struct Cleanup {
+    std::optional<std::filesystem::path>& folder;
+    ~Cleanup() {
+      std::error_code e;
+      if (folder) std::filesystem::remove_all(*folder, e);
+    }
+  } cleanup{workFolder};
+
+  if (!options.api.empty()) {
+    if (!std::filesystem::is_directory(options.api)) return fail("--api: no folder " + options.api);
+    try {
+      api = std::make_unique<host::ApiProcess>(options.api, temp / "ca");
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+  }
+
+  std::optional<runtime::Instant> start;
+  try {
+    if (!options.zone.empty()) {
+      if (!host::isKnownTimeZone(options.zone)) return fail("--zone: no time zone " + options.zone);
+      foundation::TimeZone::setDefaultIdentifier(options.zone);
+    }
+  } catch (const runtime::Error& e) {
+    return fail("--zone: " + e.toString());
+  }
+  if (!options.now.empty()) {
+    start = host::parseLaunchTime(options.now, foundation::TimeZone::currentIdentifier());
+    if (!start) {
+      return fail("--now: not a time of the form 2026-05-01T21:30[:00][Z|+08:00] in zone " +
+                  foundation::TimeZone::currentIdentifier());
+    }
+  }
+
+  std::shared_ptr<runtime::Clock> clock = std::make_shared<runtime::RealClock>();
+  if (start) clock = std::make_shared<host::ShiftedClock>(*start);
+  runtime::EventLoop loop(clock);
+  runtime::EventLoop::Scope scope(loop);
+  foundation::MainQueueBinding mainQueue(loop);
+
+  // The system starts the extension, which hands over its bundle.
+  selka::extensionMain();
+  const auto bundle = widgetkit::registeredWidgetBundle();
+  if (!bundle) return fail("the extension registered no widget bundle");
+
+  if (options.list) {
+    for (const auto& widget : bundle->body(os)) std::cout << widget->kind() << "\n";
+    return 0;
+  }
+
+  const auto widget = widgetkit::widgetOfKind(*bundle, options.kind, os);
+  if (!widget) {
+    return fail("the bundle offers no widget \"" + options.kind + "\" on iOS " +
+                std::to_string(options.os) + " (see --list)");
+  }
+  const auto configuration = widget->body(os);
+  const auto family = familyNamed(options.family);
+  if (!family || !configuration.supports(*family)) {
+    return fail("\"" + options.kind + "\" offers the families " + familyList(configuration) +
+                " on iOS " + std::to_string(options.os) + ", not \"" + options.family + "\"");
+  }
+
+  // The app group the host application shares with the extension, fresh for this run unless
+  // one is given; the extension's bundle (its information and assets).
+  const std::filesystem::path groupRoot = options.appGroupRoot.empty()
+                                              ? temp / "app-groups"
+                                              : std::filesystem::path(options.appGroupRoot);
+  std::filesystem::create_directories(groupRoot, ec);
+  foundation::FileManager::defaultManager().setAppGroupContainersRoot(groupRoot);
+  std::shared_ptr<const foundation::Bundle> extensionBundle;
+  if (!options.bundle.empty()) {
+    extensionBundle = foundation::Bundle::bundleWithPath(options.bundle);
+    if (!extensionBundle) return fail("--bundle: not a bundle folder: " + options.bundle);
+    foundation::Bundle::setMainBundle(extensionBundle);
+  }
+  try {
+    if (api) api->routeThroughLoopback();
+    if (!options.caFile.empty()) foundation::NetworkSettings::setCAFile(options.caFile);
+    if (options.connectTo != 0) {
+      foundation::NetworkSettings::addConnectTo(
+          {std::string(settings::kApiHost), 443, "127.0.0.1", options.connectTo});
+    }
+  } catch (const runtime::Error& e) {
+    return fail(e.toString());
+  }
+
+  ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  ui::PlatformDispatcher dispatcher;
+  ui::SchedulerBinding scheduler;
+  ui::WidgetsBinding binding;
+
+  widgetkit::WidgetEnvironment environment;
+  environment.family = *family;
+  environment.operatingSystemVersion = os;
+  environment.displayScale = 3;
+  if (extensionBundle) environment.assets = host::loadAssetCatalog(*extensionBundle);
+  const auto context = widgetkit::TimelineProviderContext::forFamily(*family);
+  const auto timeout = runtime::Duration(static_cast<std::int64_t>(options.timeoutSeconds * 1e6));
+  const auto size = widgetkit::widgetSize(*family);
+
+  std::cout << "widget " << configuration.kind() << " (\"" << configuration.displayName()
+            << "\"), family " << widgetkit::toString(*family) << " " << size.width << " x "
+            << size.height << " pt, iOS " << options.os << ", time zone "
+            << foundation::TimeZone::currentIdentifier() << ", now "
+            << widgetkit::isoText(loop.now()) << "\n";
+
+  const auto placeholder = configuration.provider().placeholder(context);
+  std::cout << "placeholder: entry at " << widgetkit::isoText(placeholder.date) << "\n";
+
+  bool complete = true;
+  if (auto snapshot =
+          await(loop, widgetkit::requestSnapshot(configuration, context, timeout), "snapshot")) {
+    std::cout << "snapshot: entry at " << widgetkit::isoText(snapshot->date) << "\n";
+  } else {
+    complete = false;
+  }
+
+  int status = 0;
+  if (auto timeline =
+          await(loop, widgetkit::requestTimeline(configuration, context, timeout), "timeline")) {
+    std::cout << "timeline: " << timeline->entries.size() << " entr"
+              << (timeline->entries.size() == 1 ? "y" : "ies") << ", reload policy "
+              << timeline->policy.toString() << "\n";
+    for (std::size_t i = 0; i < timeline->entries.size(); ++i) {
+      const auto& entry = timeline->entries[i];
+      const auto path = pngPathFor(options.png, i);
+      try {
+        const auto shown = host::drawWidgetEntry(configuration, entry, environment, path);
+        std::cout << "  entry " << i + 1 << " at " << widgetkit::isoText(entry.date) << ": tap URL "
+                  << describeURL(shown.widgetURL);
+        if (!path.empty()) {
+          std::cout << ", " << shown.pixelWidth << " x " << shown.pixelHeight << " px -> " << path;
+        }
+        std::cout << "\n";
+      } catch (const runtime::Error& e) {
+        std::cout << "  entry " << i + 1 << ": not drawn: " << e.toString() << "\n";
+        status = 1;
+      }
+    }
+  } else {
+    complete = false;
+  }
+  std::cout.flush();
+
+  if (api) {
+    std::cout << "API requests:\n";
+    std::cout.flush();
+    api->finish();
+  }
+  printMemory();
+  if (!complete) return 3;
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Plays the system for one widget of the widget extension."};
+  Options options;
+  app.add_option("kind", options.kind, "The widget kind (see --list)");
+  app.add_flag("--list", options.list,
+               "Print the kinds the bundle offers on the system, one a line");
+  app.add_option("--family", options.family,
+                 "small, medium, large, extraLarge or accessoryRectangular");
+  app.add_option("--os", options.os, "The system's major version (15 and later)")
+      ->check(CLI::Range(1, 99));
+  app.add_option("--now", options.now, "The time the system plays, e.g. 2026-05-01T21:30");
+  app.add_option("--zone", options.zone, "The device's time zone, e.g. Asia/Shanghai");
+  app.add_option("--png", options.png, "Write each timeline entry's picture here");
+  app.add_option("--api", options.api,
+                 "Serve the API from the fixtures of this folder (api/*.json, images/)");
+  auto* connect =
+      app.add_option("--connect-to", options.connectTo,
+                     "Send the API host's connections to 127.0.0.1:PORT (an API host of your own)")
+          ->check(CLI::Range(1, 65535));
+  app.add_option("--ca-file", options.caFile, "PEM file of the certificate authorities to trust")
+      ->check(CLI::ExistingFile);
+  app.get_option("--api")->excludes(connect);
+  app.add_option("--app-group-root", options.appGroupRoot,
+                 "Folder of the app-group containers (default: a fresh one)");
+  app.add_option("--bundle", options.bundle, "The extension's bundle folder (Info.json, Assets/)");
+  app.add_option("--timeout", options.timeoutSeconds,
+                 "Seconds the system waits for the provider's snapshot and timeline")
+      ->check(CLI::Range(0.01, 600.0));
+  app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
+  CLI11_PARSE(app, argc, argv);
+  if (!options.list && (options.kind.empty() || options.family.empty())) {
+    return fail("give a KIND and --family F, or --list");
+  }
+  if (!options.verbose) runtime::setDebugPrintSink([](std::string_view) {});
+  return run(options);
+}

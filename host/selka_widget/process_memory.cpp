@@ -1,0 +1,46 @@
+#include "host/selka_widget/process_memory.hpp"
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace host {
+namespace {
+
+// The kilobytes of the first line of `file` that starts with `key` (e.g. "VmHWM:").
+double kilobytesOf(const char* file, std::string_view key) {
+  std::ifstream in(file);
+  std::string word;
+  while (in >> word) {
+    if (word == key) {
+      double kilobytes = 0;
+      if (in >> kilobytes) return kilobytes;
+      return -1;
+    }
+    std::string rest;
+    std::getline(in, rest);
+  }
+  return -1;
+}
+
+}  // namespace
+
+double peakResidentMB() {
+  const double kb = kilobytesOf("/proc/self/status", "VmHWM:");
+  return kb < 0 ? kb : kb / 1024.0;
+}
+
+double peakDirtyEstimateMB() {
+  const double peak = kilobytesOf("/proc/self/status", "VmHWM:");
+  const double file = kilobytesOf("/proc/self/status", "RssFile:");
+  const double shmem = kilobytesOf("/proc/self/status", "RssShmem:");
+  if (peak < 0 || file < 0 || shmem < 0) return -1;
+  return (peak - file - shmem) / 1024.0;
+}
+
+double privateDirtyMB() {
+  const double kb = kilobytesOf("/proc/self/smaps_rollup", "Private_Dirty:");
+  return kb < 0 ? kb : kb / 1024.0;
+}
+
+}  // namespace host

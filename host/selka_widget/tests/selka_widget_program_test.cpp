@@ -1,0 +1,124 @@
+// Runs the selka-widget program as a user would and reads what it prints.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "platform/runtime/testing/temp_dir.hpp"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Run {
+  int status = -1;
+  std::string out;
+};
+
+Run runProgram(const std::string& arguments) {
+  const std::string command = std::string(SELKA_WIDGET_PROGRAM) + " " + arguments + " 2>&1";
+  Run run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> buffer{};
+  std::size_t got = 0;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    run.out.append(buffer.data(), got);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(SelkaWidgetProgramTest, ListsTheBundlesKindsPerSystemVersion) {
+  struct Case {
+    int os;
+    const char* kinds;
+  };
+  const Case cases[] = {
+      {15, "NMBSelkaWidget\nSubjectCollectionWidget\n"},
+      {16, "NMBSelkaWidget\nSubjectCollectionWidget\nSubjectHitmapWidget\n"},
+      {17,
+       "NMBSelkaWidget\nSubjectCollectionWidget\nSubjectHitmapWidget\nPlaylistWidget\n"
+       "PlayerWidget\nPlayerKeloWidget\n"},
+      {18,
+       "NMBSelkaWidget\nSubjectCollectionWidget\nSubjectHitmapWidget\nPlaylistWidget\n"
+       "PlayerWidget\nPlayerKeloWidget\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.os);
+    const auto run = runProgram("--list --os " + std::to_string(c.os));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.kinds);
+  }
+  const auto old = runProgram("--list --os 14");
+  EXPECT_EQ(old.status, 2);
+  EXPECT_THAT(old.out, HasSubstr("iOS 15 or later"));
+}
+
+TEST(SelkaWidgetProgramTest, RefusesKindsAndFamiliesTheBundleDoesNotOffer) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"PlaylistWidget --family large --os 16", "offers no widget \"PlaylistWidget\" on iOS 16"},
+      {"NoSuchWidget --family small", "offers no widget \"NoSuchWidget\""},
+      {"PlaylistWidget --family small", "offers the families systemLarge"},
+      {"NMBSelkaWidget --family accessoryRectangular --os 15",
+       "offers the families systemMedium, systemLarge on iOS 15"},
+      {"NMBSelkaWidget --family huge", "not \"huge\""},
+      {"NMBSelkaWidget --family medium --now yesterday", "--now"},
+      {"NMBSelkaWidget --family medium --zone Mars/Olympus", "--zone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto run = runProgram(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.out, HasSubstr(c.message));
+  }
+}
+
+TEST(SelkaWidgetProgramTest, ReportsAProviderThatNeverAnswersInsteadOfWaiting) {
+  // An API host that takes the connection and never says a word: the widget's request hangs,
+  // so its provider never completes.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int port = ntohs(address.sin_port);
+
+  runtime::testing::TempDir dir;
+  const auto run = runProgram("SubjectCollectionWidget --family small --timeout 0.5 --connect-to " +
+                              std::to_string(port) + " --png " + (dir.path() / "x.png").string());
+  close(listener);
+  EXPECT_EQ(run.status, 3) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("snapshot: ProviderTimeout"));
+  EXPECT_THAT(run.out, HasSubstr("timeline: ProviderTimeout"));
+  EXPECT_THAT(run.out, HasSubstr("placeholder: entry at"));
+  EXPECT_THAT(run.out, HasSubstr("peak memory:"));
+}
+
+TEST(SelkaWidgetProgramTest, PlaysAWidgetWithoutApiAndDrawsItsEntry) {
+  runtime::testing::TempDir dir;
+  const auto png = (dir.path() / "player.png").string();
+  const auto run = runProgram(
+      "PlayerWidget --family medium --now 2026-05-01T21:30 --zone Asia/Shanghai --png " + png);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("now 2026-05-01T13:30:"));
+  EXPECT_THAT(run.out, HasSubstr("timeline: 1 entry, reload policy never"));
+  EXPECT_THAT(run.out, HasSubstr("1092 x 510 px -> " + png));
+  EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "host/selka_widget/widget_screen.hpp"
+
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/raster_surface.hpp"
+#include "platform/ui_raster/screenshot.hpp"
+#include "platform/widgetkit/widget_family.hpp"
+#include "platform/widgetkit/widget_rendering.hpp"
+
+namespace host {
+namespace {
+
+const ui::Color kHomeWallpaper(0xFFDCE3EA);
+const ui::Color kLockWallpaper(0xFF1F2A36);
+
+}  // namespace
+
+WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
+                                   const widgetkit::AnyTimelineEntry& entry,
+                                   widgetkit::WidgetEnvironment environment,
+                                   const std::string& pngPath) {
+  const bool lockScreen = widgetkit::isAccessoryFamily(environment.family);
+  if (lockScreen) environment.colorScheme = viewkit::ColorScheme::dark;
+  const auto rendered = widgetkit::renderWidget(configuration, entry, environment);
+  const auto screen = ui::make<ui::ColoredBox>(
+      {.color = lockScreen ? kLockWallpaper : kHomeWallpaper, .child = rendered.widget});
+
+  auto& dispatcher = ui::PlatformDispatcher::instance();
+  dispatcher.setDevicePixelRatio(environment.displayScale);
+  dispatcher.setPhysicalSize(ui::Size{rendered.size.width * environment.displayScale,
+                                      rendered.size.height * environment.displayScale});
+  auto& binding = ui::WidgetsBinding::instance();
+  binding.attachRootWidget(screen);
+  binding.drawFrame();
+
+  WidgetScreenResult result;
+  result.widgetURL = rendered.widgetURL;
+  const auto surface = ui::renderLastFrame(binding);
+  result.pixelWidth = surface->pixelWidth();
+  result.pixelHeight = surface->pixelHeight();
+  if (!pngPath.empty()) surface->writePng(pngPath);
+  binding.detachRootWidget();
+  return result;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/url.hpp"
+#include "platform/widgetkit/any_timeline_entry.hpp"
+#include "platform/widgetkit/widget_configuration.hpp"
+#include "platform/widgetkit/widget_environment.hpp"
+
+namespace host {
+
+// What the system does with one entry: the widget framework places its view as the
+// configuration asks (margins, container background, rounded corners on the home screen); the
+// screen shows it over a plain wallpaper (dark on the lock screen, where widgets draw in the
+// dark scheme) and the picture is taken at the family's size and the display's scale.
+struct WidgetScreenResult {
+  // The tap link the view set, if any.
+  std::optional<foundation::URL> widgetURL;
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+};
+
+// Draws the entry and, when `pngPath` is not empty, writes the picture there. Needs the toolkit's
+// bindings to exist (the caller owns them). Throws runtime::Error when drawing fails.
+WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
+                                   const widgetkit::AnyTimelineEntry& entry,
+                                   widgetkit::WidgetEnvironment environment,
+                                   const std::string& pngPath);
+
+}  // namespace host
