@@ -1,5 +1,7 @@
 #include "module/pages/route_pages.hpp"
 
+#include "module/pages/demos/route_page.hpp"
+#include "module/pages/demos/test_page1.hpp"
 #include "module/pages/group/group_pages.hpp"
 #include "module/pages/placeholder_page.hpp"
 #include "platform/ui/widgets/widget.hpp"
@@ -11,8 +13,8 @@ WidgetPtr sheet(const char* name) { return ui::make<PlaceholderPage>(std::string
 }  // namespace
 
 WidgetPtr demoPage(ui::BuildContext&) { return placeholder("DemoPage"); }
-WidgetPtr routePage(ui::BuildContext&) { return placeholder("RoutePage"); }
-WidgetPtr testPage1(ui::BuildContext&) { return placeholder("TestPage1"); }
+WidgetPtr routePage(ui::BuildContext&) { return ui::make<RoutePage>(); }
+WidgetPtr testPage1(ui::BuildContext&) { return ui::make<TestPage1>(); }
 WidgetPtr testPage2(ui::BuildContext&) { return placeholder("TestPage2"); }
 WidgetPtr browsingHistoryPage(ui::BuildContext&) { return placeholder("BrowsingHistoryPage"); }
 WidgetPtr groupDownsizingStatsPage(ui::BuildContext&) {
