@@ -13,6 +13,7 @@ endif()
 set(NIMBO_UNITY_ALONE
   module/services/nmb_method_channel_manager.cpp
   module/services/page_event_manager.cpp
+  module/services/top_bar_insets.cpp
   module/tests/startup_test.cpp
   platform/channels/tests/standard_method_codec_test.cpp
   platform/foundation/curl_transport.cpp

@@ -24,7 +24,7 @@ class DemoRaisedButtonState : public ui::State<DemoRaisedButton> {
         .onTapCancel = [this] { setPressed(false); },
         .behavior = ui::HitTestBehavior::opaque,
         .child = ui::make<ui::Container>({
-            .padding = ui::EdgeInsets::symmetric(16, 8),
+            .padding = ui::EdgeInsets::symmetric(12, 6),
             .decoration =
                 ui::BoxDecoration{
                     .color = ui::Color(pressed_ ? 0xFFD0D0D0 : 0xFFE0E0E0),
@@ -33,7 +33,7 @@ class DemoRaisedButtonState : public ui::State<DemoRaisedButton> {
                                                 .offset = ui::Offset(0, pressed_ ? 4.0 : 2.0),
                                                 .blurRadius = pressed_ ? 8.0 : 3.0}},
                 },
-            .constraints = ui::BoxConstraints(88, std::numeric_limits<double>::infinity(), 36,
+            .constraints = ui::BoxConstraints(48, std::numeric_limits<double>::infinity(), 32,
                                               std::numeric_limits<double>::infinity()),
             .child = ui::make<ui::Center>({
                 .widthFactor = 1,
