@@ -2,7 +2,7 @@
 
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
-#include "module/widgets/alert/pending_utils.hpp"
+#include "module/utils/utils.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
@@ -31,9 +31,8 @@ ui::WidgetPtr AlertSheetItem::build(ui::BuildContext& context) const {
   std::optional<ui::BoxDecoration> decoration;
   if (showDivider) {
     decoration = ui::BoxDecoration{
-        .border =
-            ui::Border{.bottom = ui::BorderSide{.color = colors.separator,
-                                                .width = pending::separatorThickness(context)}},
+        .border = ui::Border{.bottom = ui::BorderSide{.color = colors.separator,
+                                                      .width = Utils::separatorThickness(context)}},
     };
   }
   return ui::make<ui::GestureDetector>({
