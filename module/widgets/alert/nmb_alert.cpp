@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "module/utils/ui/nmb_colors.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
-#include "module/widgets/alert/pending_utils.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -60,7 +60,7 @@ NMBAlertHeightBounds NMBAlert::heightBounds(double screenHeight, double topInset
 ui::WidgetPtr NMBAlert::alertContent(ui::WidgetPtr child, ui::BuildContext& context,
                                      NMBAlertHeightType heightType,
                                      NMBAlertContentOptions options) {
-  const ui::EdgeInsets insets = pending::padding();
+  const ui::EdgeInsets insets = Utils::padding();
   const NMBAlertHeightBounds bounds =
       heightBounds(ui::MediaQuery::sizeOf(context).height, insets.top, insets.bottom, heightType,
                    options.contentMinHeight);
@@ -117,7 +117,7 @@ ui::WidgetPtr NMBAlert::actionsWidget(ui::BuildContext& context, const ui::Widge
       {.color = colors.elevatedSurface, .height = actionsContentHeight(), .child = bar});
 }
 
-double NMBAlert::actionsContentHeight() { return pending::padding().bottom + kActionBarHeight; }
+double NMBAlert::actionsContentHeight() { return Utils::padding().bottom + kActionBarHeight; }
 
 ui::WidgetPtr NMBAlertState::build(ui::BuildContext& context) {
   ui::WidgetPtr child = replacement_ ? replacement_ : widget().content;

@@ -3,7 +3,7 @@
 #include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
-#include "module/widgets/alert/pending_utils.hpp"
+#include "module/utils/utils.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/text.hpp"
@@ -47,7 +47,7 @@ ui::WidgetPtr NMBAlertAction::build(ui::BuildContext& context) const {
       title ? ui::make<ui::Text>(*title, {.style = NMBTextStyles::p3(titleColor(style, colors))})
             : child;
   auto box = ui::make<ui::Padding>(
-      {.padding = padding.value_or(ui::EdgeInsets::only({.bottom = pending::padding().bottom})),
+      {.padding = padding.value_or(ui::EdgeInsets::only({.bottom = Utils::padding().bottom})),
        .child = ui::make<ui::Center>({.child = label})});
   std::function<void()> onTap;
   if (enabled) {

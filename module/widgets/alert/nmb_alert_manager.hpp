@@ -7,7 +7,7 @@
 #include "platform/ui/navigation/modal_route.hpp"
 #include "platform/ui/painting/color.hpp"
 #include "platform/ui/scrolling/axis_direction.hpp"
-#include "platform/ui/text/text_style.hpp"
+#include "platform/ui/text/paragraph.hpp"
 
 namespace app {
 

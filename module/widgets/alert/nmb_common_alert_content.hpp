@@ -3,7 +3,7 @@
 #include <string>
 
 #include "module/widgets/alert/nmb_base_alert_content.hpp"
-#include "platform/ui/text/text_style.hpp"
+#include "platform/ui/text/paragraph.hpp"
 
 namespace app {
 

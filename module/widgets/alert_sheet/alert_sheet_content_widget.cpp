@@ -1,0 +1,52 @@
+#include "module/widgets/alert_sheet/alert_sheet_content_widget.hpp"
+
+#include "module/widgets/alert_sheet/alert_sheet_item.hpp"
+#include "platform/ui/navigation/navigator.hpp"
+#include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/flex.hpp"
+
+namespace app {
+
+namespace {
+
+class AlertSheetContentWidgetState : public ui::State<AlertSheetContentWidget> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    const auto& items = widget().items;
+    ui::WidgetList rows;
+    rows.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      rows.push_back(ui::make<AlertSheetItem>({
+          .title = items[i].title,
+          .style = items[i].style,
+          .showDivider = i + 1 < items.size(),
+          .onTap = [this, i] { select(static_cast<int>(i)); },
+      }));
+    }
+    return ui::make<ui::SizedBox>({
+        .height = AlertSheetItem::kHeight * static_cast<double>(items.size()),
+        .child = ui::make<ui::SingleChildScrollView>(
+            {.child = ui::make<ui::Column>(
+                 {.mainAxisSize = ui::MainAxisSize::min, .children = std::move(rows)})}),
+    });
+  }
+
+ private:
+  void select(int index) {
+    // Read everything needed before the callback: it may rebuild or close what holds the sheet.
+    ui::NavigatorState* navigator = ui::Navigator::maybeOf(context());
+    std::weak_ptr<const bool> navigatorAlive =
+        navigator ? navigator->aliveToken() : std::weak_ptr<const bool>();
+    if (widget().onSelect) widget().onSelect(index);
+    if (auto alive = navigatorAlive.lock(); alive && *alive) navigator->pop();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> AlertSheetContentWidget::createState() const {
+  return std::make_unique<AlertSheetContentWidgetState>();
+}
+
+}  // namespace app
