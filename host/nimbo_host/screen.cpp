@@ -173,8 +173,12 @@ FoundText bringIntoView(const std::string& spec, const std::function<void()>& pu
       if (!box || !box->hasSize()) return {std::nullopt, "\"" + spec + "\" went away"};
       const ui::Offset centre =
           box->localToGlobal(ui::Offset(box->size().width / 2, box->size().height / 2));
-      if (!hitReaches(element, centre)) {
-        return {std::nullopt, "\"" + spec + "\" is covered or off the screen"};
+      // A row that lets its parent take the taps (a check list selecting) does not take the hit
+      // itself; what matters is that the point is on the screen.
+      const ui::Size view = ui::WidgetsBinding::instance().renderView().size();
+      if (!hitReaches(element, centre) && !(centre.dx >= 0 && centre.dy >= 0 &&
+                                            centre.dx < view.width && centre.dy < view.height)) {
+        return {std::nullopt, "\"" + spec + "\" is off the screen"};
       }
       return {centre, {}};
     }

@@ -186,7 +186,7 @@ TEST_F(DemoPageTest, LogsClickMarkWithTheParsedParameters) {
 TEST(TestPage2Rows, DeletesByTheIndicesThatWereShown) {
   struct Case {
     const char* what;
-    std::map<int, bool> selected;
+    std::vector<std::pair<int, bool>> selected;
     std::vector<std::int64_t> gone;
   };
   const Case cases[] = {
@@ -200,22 +200,22 @@ TEST(TestPage2Rows, DeletesByTheIndicesThatWereShown) {
     SCOPED_TRACE(c.what);
     TestPage2Rows rows;
     for (std::int64_t i = 0; i < 100; ++i) rows.numbers.push_back(i);
-    rows.selected = c.selected;
+    for (auto [index, on] : c.selected) rows.selected->set(index, on);
     rows.deleteIds();
     EXPECT_EQ(rows.numbers.size(), 100u - c.gone.size());
     for (std::int64_t n : c.gone) {
       EXPECT_EQ(std::count(rows.numbers.begin(), rows.numbers.end(), n), 0) << n;
     }
     EXPECT_TRUE(std::is_sorted(rows.numbers.begin(), rows.numbers.end()));
-    EXPECT_TRUE(rows.selected.empty());
+    EXPECT_EQ(rows.selected->size(), 0u);
     EXPECT_FALSE(rows.selectMode);
   }
   // Indices are those of the list as shown: after a deletion, index 0 is the first row left.
   TestPage2Rows rows;
   rows.numbers = {10, 20, 30};
-  rows.selected = {{0, true}};
+  rows.selected->set(0, true);
   rows.deleteIds();
-  rows.selected = {{0, true}};
+  rows.selected->set(0, true);
   rows.deleteIds();
   EXPECT_EQ(rows.numbers, (std::vector<std::int64_t>{30}));
 }

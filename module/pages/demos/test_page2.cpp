@@ -1,10 +1,16 @@
 #include "module/pages/demos/test_page2.hpp"
 
+#include <limits>
 #include <string>
 
 #include "module/pages/demos/test_item.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
+#include "module/widgets/check_list/check_list_view.hpp"
+#include "module/widgets/navbar/nav_bar_scope.hpp"
+#include "module/widgets/navbar/nav_bar_utils.hpp"
+#include "module/widgets/navbar/nav_bar_widget.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -20,23 +26,25 @@ void TestPage2Rows::deleteIds() {
   std::vector<std::int64_t> kept;
   kept.reserve(numbers.size());
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const auto entry = selected.find(static_cast<int>(i));
-    if (entry == selected.end() || !entry->second) kept.push_back(numbers[i]);
+    if (i > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        !selected->isSelected(static_cast<int>(i))) {
+      kept.push_back(numbers[i]);
+    }
   }
   numbers = std::move(kept);
-  selected.clear();
+  selected->clear();
   selectMode = false;
 }
 
 void TestPage2Rows::deleteAll() {
-  selected.clear();
+  selected->clear();
   numbers.clear();
   selectMode = false;
 }
 
 void TestPage2Rows::toggleMode() {
   selectMode = !selectMode;
-  selected.clear();
+  selected->clear();
 }
 
 namespace {
@@ -51,29 +59,24 @@ class TestState2 : public ui::State<TestPage2> {
   ui::WidgetPtr build(ui::BuildContext& context) override {
     runtime::debugPrint("page2 build");
     const NMBColors& colors = NMBColors::current(context);
-    return ui::make<ui::Column>(
-        {.children = {navBar(colors), ui::make<ui::Expanded>({.child = ui::make<ui::Container>({
-                                                                  .color = colors.neutral9,
-                                                                  .child = buildContent(colors),
-                                                              })})}});
+    auto body = ui::make<ui::Container>({
+        .color = colors.neutral9,
+        .child = buildContent(colors),
+    });
+    return ui::make<NavBarScope>({
+        .child = ui::make<ui::Column>({
+            .children = {navBar(), ui::make<ui::Expanded>({.child = body})},
+        }),
+    });
   }
 
  private:
-  ui::WidgetPtr navBar(const NMBColors& colors) {
-    return ui::make<ui::Container>({
-        .color = colors.neutral9,
-        .height = 44,
-        .child = ui::make<ui::Row>(
-            {.children =
-                 {
-                     ui::make<ui::SizedBox>({.width = 15}),
-                     ui::make<ui::Expanded>({.child = ui::make<ui::Text>("page2")}),
-                     ui::make<ui::GestureDetector>({
-                         .onTap = [this] { setState([&] { rows_.toggleMode(); }); },
-                         .child = ui::make<ui::Text>(rows_.selectMode ? "取消" : "删除"),
-                     }),
-                     ui::make<ui::SizedBox>({.width = 15}),
-                 }}),
+  ui::WidgetPtr navBar() {
+    return ui::make<NavBarWidget>({
+        .title = "page2",
+        .showSeparator = true,
+        .actions = {NavBarUtils::createActionButton(
+            rows_.selectMode ? "取消" : "删除", [this] { setState([&] { rows_.toggleMode(); }); })},
     });
   }
 
@@ -85,16 +88,29 @@ class TestState2 : public ui::State<TestPage2> {
   }
 
   ui::WidgetPtr buildListView(const NMBColors& colors) {
-    const auto numbers = rows_.numbers;
-    return ui::ListView::builder({
-        .padding = ui::EdgeInsets{},
-        .itemBuilder = [numbers, separator = colors.separator](ui::BuildContext&,
-                                                               int i) -> ui::WidgetPtr {
-          return ui::make<ui::Column>(
-              {.children = {ui::make<TestItem>(numbers.at(static_cast<std::size_t>(i))),
-                            ui::make<ui::Container>({.color = separator, .height = 0.5})}});
-        },
-        .itemCount = static_cast<int>(numbers.size()),
+    // The rows as they are now: the list builds them lazily, after this build has returned.
+    auto numbers = std::make_shared<const std::vector<std::int64_t>>(rows_.numbers);
+    return ui::make<ui::CustomScrollView>({
+        .slivers = {ui::make<CheckListView>({
+            .itemBuilder = [numbers](ui::BuildContext&, int i) -> ui::WidgetPtr {
+              return ui::make<TestItem>(numbers->at(static_cast<std::size_t>(i)));
+            },
+            .itemCount = static_cast<int>(std::min<std::size_t>(
+                numbers->size(), static_cast<std::size_t>(std::numeric_limits<int>::max()))),
+            .selectedItems = rows_.selected,
+            .separatorBuilder = [separator = colors.separator](ui::BuildContext& context,
+                                                               int) -> ui::WidgetPtr {
+              // The toolkit's divider: 16 of room around a hairline.
+              return ui::make<ui::SizedBox>({
+                  .height = 16,
+                  .child = ui::make<ui::Center>(ui::make<ui::Container>({
+                      .color = separator,
+                      .height = Utils::separatorThickness(context),
+                  })),
+              });
+            },
+            .selectMode = rows_.selectMode,
+        })},
     });
   }
 
@@ -116,8 +132,8 @@ class TestState2 : public ui::State<TestPage2> {
             .children = {label("全部删除", [this] { setState([&] { rows_.deleteAll(); }); }),
                          label("确定",
                                [this] {
-                                 runtime::debugPrint("共选择了 " +
-                                                     std::to_string(rows_.selected.size()) + " 个");
+                                 runtime::debugPrint(
+                                     "共选择了 " + std::to_string(rows_.selected->size()) + " 个");
                                  setState([&] { rows_.deleteIds(); });
                                })},
         }),

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <vector>
 
+#include "module/widgets/check_list/check_list_selection.hpp"
 #include "platform/ui/widgets/stateful_widget.hpp"
 
 namespace app {
@@ -20,7 +21,8 @@ class TestPage2 : public ui::StatefulWidget {
 
 // What the page keeps: the selection by row index, the mode and the rows.
 struct TestPage2Rows {
-  std::map<int, bool> selected;
+  // Handed to the check list, which changes it in place.
+  std::shared_ptr<CheckListSelection> selected = std::make_shared<CheckListSelection>();
   bool selectMode = true;
   std::vector<std::int64_t> numbers;
 
