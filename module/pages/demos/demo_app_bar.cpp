@@ -2,11 +2,9 @@
 
 #include "platform/ui/navigation/navigator.hpp"
 #include "platform/ui/painting/path.hpp"
+#include "platform/ui/widgets/app_bar.hpp"
 #include "platform/ui/widgets/basic.hpp"
-#include "platform/ui/widgets/container.hpp"
-#include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
-#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {
@@ -39,42 +37,24 @@ ui::WidgetPtr backArrow() {
 }  // namespace
 
 ui::WidgetPtr DemoAppBar::build(ui::BuildContext& context) const {
-  const double top = ui::MediaQuery::paddingOf(context).top;
-  std::vector<ui::WidgetPtr> row;
+  ui::WidgetPtr leading;
   if (ui::Navigator::canPop(context)) {
-    row.push_back(ui::make<ui::GestureDetector>({
+    leading = ui::make<ui::GestureDetector>({
         .onTap = [&context] { ui::Navigator::maybePop(context); },
         .behavior = ui::HitTestBehavior::opaque,
-        .child = ui::make<ui::SizedBox>({
-            .width = 56,
-            .height = kToolbarHeight,
-            .child = ui::make<ui::Center>({.child = backArrow()}),
-        }),
-    }));
-  } else {
-    row.push_back(ui::make<ui::SizedBox>({.width = 16}));
+        .child = ui::make<ui::Center>({.child = backArrow()}),
+    });
   }
-  row.push_back(ui::make<ui::Expanded>({
-      .child = ui::make<ui::Text>(title,
-                                  ui::TextArgs{
-                                      .style = ui::TextStyle{.color = kOnBar,
-                                                             .fontSize = 20,
-                                                             .fontWeight = ui::FontWeight::w500},
-                                      .maxLines = 1,
-                                  }),
-  }));
-  return ui::make<ui::Container>({
-      .padding = ui::EdgeInsets::only({.top = top}),
-      .decoration =
-          ui::BoxDecoration{
-              .color = kBarBlue,
-              .boxShadow = {ui::BoxShadow{
-                  .color = ui::Color(0x33000000), .offset = ui::Offset(0, 2), .blurRadius = 4}},
-          },
-      .child = ui::make<ui::SizedBox>({
-          .height = kToolbarHeight,
-          .child = ui::make<ui::Row>({.children = std::move(row)}),
-      }),
+  return ui::make<ui::AppBar>({
+      .leading = leading,
+      .title = ui::make<ui::Text>(
+          title, ui::TextArgs{.style = ui::TextStyle{.color = kOnBar,
+                                                     .fontSize = 20,
+                                                     .fontWeight = ui::FontWeight::w500},
+                              .maxLines = 1}),
+      .backgroundColor = kBarBlue,
+      .elevation = 4,
+      .systemOverlayStyle = ui::SystemUiOverlayStyle::light,
   });
 }
 

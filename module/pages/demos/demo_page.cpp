@@ -12,6 +12,7 @@
 #include "module/pages/demos/demo_settings.hpp"
 #include "module/pages/demos/parameter_text.hpp"
 #include "module/services/event_bus.hpp"
+#include "module/services/image_loader.hpp"
 #include "module/services/nmb_brakken_logger.hpp"
 #include "module/services/nmb_http_client.hpp"
 #include "module/services/nmb_info_utils.hpp"
@@ -22,6 +23,13 @@
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
+#include "module/widgets/alert/nmb_alert_action.hpp"
+#include "module/widgets/alert/nmb_alert_manager.hpp"
+#include "module/widgets/button/nmb_button.hpp"
+#include "module/widgets/button/nmb_common_button.hpp"
+#include "module/widgets/navbar/nav_bar_scope.hpp"
+#include "module/widgets/navbar/nav_bar_utils.hpp"
+#include "module/widgets/navbar/nav_bar_widget.hpp"
 #include "platform/channels/json_value.hpp"
 #include "platform/runtime/date_time.hpp"
 #include "platform/runtime/debug_print.hpp"
@@ -31,9 +39,12 @@
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/text_input/text_field.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/image.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 
@@ -47,6 +58,9 @@ constexpr ui::Color kHeadingOrange(0xFFFF9000);
 const char* const kToastKinds[] = {"info", "success", "error", "loading", "dismiss"};
 constexpr double kPickerHeight = 250;
 constexpr double kPickerItemHeight = 30;
+const char* const kAlertIcon = "ic_rate_medium_full";
+const char* const kAlertTitle = "友情提示";
+const char* const kAlertMessage = "你确定要这么干嘛？";
 
 // "2026-12-15 13:12:59.123456": the local wall time of now, to the microsecond.
 std::string localTimeText() {
@@ -201,21 +215,11 @@ class DemoPageState : public ui::State<DemoPage>,
   }
 
   WidgetPtr navBar() {
-    const char* action = clearFlag_ ? "取消" : "清除";
-    return make<ui::Container>({
-        .color = ui::Color(0xFFFFFFFF),
-        .height = 44,
-        .child = make<ui::Row>(
-            {.children =
-                 {
-                     gap(15),
-                     make<ui::Expanded>({.child = make<ui::Text>("demo")}),
-                     make<ui::GestureDetector>({
-                         .onTap = [this] { setState([&] { clearFlag_ = !clearFlag_; }); },
-                         .child = make<ui::Text>(action),
-                     }),
-                     gap(15),
-                 }}),
+    return make<NavBarWidget>({
+        .title = "demo",
+        .showSeparator = true,
+        .actions = {NavBarUtils::createActionButton(
+            clearFlag_ ? "取消" : "清除", [this] { setState([&] { clearFlag_ = !clearFlag_; }); })},
     });
   }
 
@@ -411,10 +415,72 @@ class DemoPageState : public ui::State<DemoPage>,
   }
 
   WidgetPtr alertRow() {
+    const NMBColors& colors = NMBColors::current(context());
+    auto show = [this] { showFirstAlert(); };
+    const double ratio =
+        ui::MediaQuery::maybeOf(context()) ? ui::MediaQuery::devicePixelRatioOf(context()) : 1.0;
+    auto common = make<NMBCommonButton>("Go", NMBCommonButtonArgs{
+                                                  .color = colors.orange,
+                                                  .colorType = NMBButtonColorType::greenP,
+                                                  .iconName = kAlertIcon,
+                                                  .iconSize = ui::Size(15, 15),
+                                                  .iconSpace = 3,
+                                                  .imagePosition = NMBImagePosition::right,
+                                                  .onPressed = show,
+                                                  .sizeType = NMBButtonSizeType::large,
+                                              });
+    auto plain = make<NMBButton>({
+        .onPressed = show,
+        .color = colors.orange,
+        .textColor = colors.green,
+        .fontSize = 15,
+        .enableScaleAnimation = false,
+        .child = make<ui::Row>({
+            .mainAxisSize = ui::MainAxisSize::min,
+            .children = {make<ui::Text>("Go"),
+                         make<ui::Image>({.image = ImageLoader::loadLocalImage(kAlertIcon, ratio),
+                                          .width = 13,
+                                          .height = 13})},
+        }),
+    });
     return make<ui::Column>({
         .crossAxisAlignment = ui::CrossAxisAlignment::start,
-        .children = {heading("Alert"), gap(), wrapRow({button("Go", [] {}), button("Go", [] {})})},
+        .children = {heading("Alert"), gap(), wrapRow({common, plain})},
     });
+  }
+
+  static ui::WidgetList firstAlertActions() {
+    return {make<NMBAlertCancelAction>(NMBAlertActionArgs{.title = "取消"}),
+            make<NMBAlertConfirmAction>(NMBAlertActionArgs{.title = "确定"}),
+            make<NMBAlertDestructiveAction>(NMBAlertActionArgs{.title = "删除"})};
+  }
+
+  void showFirstAlert() {
+    // The red box opens the second alert from inside the first, so it takes the first one's
+    // place in the same sheet.
+    auto content = make<ui::Builder>([](ui::BuildContext& inside) -> WidgetPtr {
+      return make<ui::Column>(
+          {.children = {
+               make<ui::Container>({.color = ui::Color(0xFFFFEB3B), .height = 80}),
+               make<ui::GestureDetector>({
+                   .onTap = [&inside] { showSecondAlert(inside); },
+                   .behavior = ui::HitTestBehavior::opaque,
+                   .child = make<ui::Container>({.color = ui::Color(0xFFF44336), .height = 120}),
+               }),
+           }});
+    });
+    NMBAlertManager::showCommonAlert(firstAlertActions(), context(), kAlertMessage,
+                                     {.title = kAlertTitle, .child = content});
+  }
+
+  static void showSecondAlert(ui::BuildContext& inside) {
+    auto content = make<ui::GestureDetector>({
+        .behavior = ui::HitTestBehavior::opaque,
+        .child = make<ui::Container>({.color = ui::Color(0xFFF44336), .height = 120}),
+    });
+    NMBAlertManager::showCommonAlert(
+        {make<NMBAlertCancelAction>(NMBAlertActionArgs{.title = "取消"})}, inside, kAlertMessage,
+        {.title = kAlertTitle, .child = content});
   }
 
   WidgetPtr eventRow() { return make<ui::Text>(eventText_.value_or("")); }
