@@ -5,6 +5,7 @@
 
 #include "config/build_settings.hpp"
 #include "module/testing/module_tester.hpp"
+#include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
@@ -32,7 +33,10 @@ std::vector<AlertSheetItemModel> rows(int n) {
 struct SheetFixture {
   ModuleTester m;
   std::vector<std::string> log;
-  explicit SheetFixture(int n, const std::vector<std::string>& args = {}) {
+  std::function<void()> alsoOnSelect;
+  explicit SheetFixture(int n, const std::vector<std::string>& args = {},
+                        std::function<void()> alsoOnSelect = {})
+      : alsoOnSelect(std::move(alsoOnSelect)) {
     m.tester.setLogicalSize(ui::Size(390, 844));
     m.tester.setViewPadding(ui::EdgeInsets::fromLTRB(0, 47, 0, 34));
     m.start(kPage, args);
@@ -45,6 +49,7 @@ struct SheetFixture {
                                                  log.push_back(
                                                      "select " + std::to_string(i) + " with " +
                                                      std::to_string(m.routes().size()) + " routes");
+                                                 if (this->alsoOnSelect) this->alsoOnSelect();
                                                }}),
         m.tester.element(find::text("BrowsingHistoryPage")),
         {.heightType = NMBAlertHeightType::fit});
@@ -77,6 +82,17 @@ TEST(AlertSheet, TheCallbackRunsBeforeTheSheetCloses) {
   EXPECT_EQ(f.log, (std::vector<std::string>{"select 1 with 2 routes"}));
   EXPECT_FALSE(find::text("选项1").exists());
   EXPECT_EQ(f.m.routes().size(), 1u);
+}
+
+TEST(AlertSheet, ACallbackThatClosesTheAlertItselfLeavesThePageBelow) {
+  SheetFixture f(2, {}, [] { URLRouter::closePage(); });
+  f.m.host.clearCalls();
+  f.m.tester.tap(find::text("选项0"));
+  f.m.tester.pumpAndSettle();
+  EXPECT_EQ(f.log, (std::vector<std::string>{"select 0 with 2 routes"}));
+  EXPECT_EQ(f.m.routes().size(), 1u);
+  EXPECT_TRUE(find::text("BrowsingHistoryPage").exists());
+  EXPECT_TRUE(f.m.host.callsTo("URLRouter.closePage").empty());
 }
 
 TEST(AlertSheet, ManyRowsScrollInsideTheSheet) {

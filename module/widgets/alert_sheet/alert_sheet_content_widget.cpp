@@ -1,6 +1,7 @@
 #include "module/widgets/alert_sheet/alert_sheet_content_widget.hpp"
 
 #include "module/widgets/alert_sheet/alert_sheet_item.hpp"
+#include "platform/ui/navigation/modal_route.hpp"
 #include "platform/ui/navigation/navigator.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -38,8 +39,15 @@ class AlertSheetContentWidgetState : public ui::State<AlertSheetContentWidget> {
     ui::NavigatorState* navigator = ui::Navigator::maybeOf(context());
     std::weak_ptr<const bool> navigatorAlive =
         navigator ? navigator->aliveToken() : std::weak_ptr<const bool>();
+    ui::ModalRoute* holder = ui::ModalRoute::of(context());
+    std::shared_ptr<ui::Route> route = holder ? holder->shared_from_this() : nullptr;
     if (widget().onSelect) widget().onSelect(index);
-    if (auto alive = navigatorAlive.lock(); alive && *alive) navigator->pop();
+    auto alive = navigatorAlive.lock();
+    if (!alive || !*alive) return;
+    // Only the sheet's own route is closed: when the callback has closed it already, or shown
+    // something over it, popping would take away what lies below or what was just shown.
+    if (route && !route->isCurrent()) return;
+    navigator->pop();
   }
 };
 
