@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the host icons of the demo fixtures (host/fixtures/images/): simple shapes, 3x scale."""
+"""Draws the demo pages' host icons in host/fixtures/images/ (simple shapes at 3x scale)."""
 import math
 import struct
 import sys
@@ -45,24 +45,9 @@ def segment_distance(px, py, ax, ay, bx, by):
 
 
 CLEAR = (0, 0, 0, 0)
-GREEN = (0x00, 0xB5, 0x1D)
-GREY = (0xC4, 0xC4, 0xC4)
 DARK = (0x1F, 0x1F, 0x1F)
 ORANGE = (0xFF, 0x90, 0x00)
-
-
-def checked(x, y):
-    d = math.hypot(x - 0.5, y - 0.5)
-    tick = min(segment_distance(x, y, 0.27, 0.52, 0.43, 0.67),
-               segment_distance(x, y, 0.43, 0.67, 0.73, 0.36))
-    if d > 0.47:
-        return CLEAR
-    return (255, 255, 255, 1) if tick < 0.05 else (*GREEN, 1)
-
-
-def unchecked(x, y):
-    d = math.hypot(x - 0.5, y - 0.5)
-    return (*GREY, 1) if 0.41 < d < 0.47 else CLEAR
+LIGHT = (0xDD, 0xDD, 0xDD)
 
 
 def arrow_back(x, y):
@@ -71,7 +56,8 @@ def arrow_back(x, y):
     return (*DARK, 1) if d < 0.045 else CLEAR
 
 
-def star(x, y):
+def star_edge(x, y):
+    """Whether the point is inside the star."""
     # A five-pointed star: inside when the point lies within the straight edge from the notch to
     # the tip of its fifth of the circle.
     dx, dy = x - 0.5, 0.53 - y
@@ -84,15 +70,30 @@ def star(x, y):
     ex, ey = -ax, outer - ay
     ux, uy = math.sin(a), math.cos(a)
     edge = (ax * ey - ay * ex) / (ux * ey - uy * ex)
-    return (*ORANGE, 1) if r <= edge else CLEAR
+    return r <= edge
+
+
+def star(x, y):
+    return (*ORANGE, 1) if star_edge(x, y) else CLEAR
+
+
+def half_star(x, y):
+    if not star_edge(x, y):
+        return CLEAR
+    return (*ORANGE, 1) if x < 0.5 else (*LIGHT, 1)
+
+
+def empty_star(x, y):
+    return (*LIGHT, 1) if star_edge(x, y) else CLEAR
 
 
 def main(folder):
     folder = Path(folder)
-    png(folder / "ic_checked.png", 66, checked)
-    png(folder / "ic_checked_circle.png", 66, unchecked)
     png(folder / "ic_arrow_back.png", 72, arrow_back)
     png(folder / "ic_rate_medium_full.png", 45, star)
+    png(folder / "ic_rate_small_full.png", 36, star)
+    png(folder / "ic_rate_small_half.png", 36, half_star)
+    png(folder / "ic_rate_small_empty.png", 36, empty_star)
 
 
 if __name__ == "__main__":

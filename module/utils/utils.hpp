@@ -7,6 +7,7 @@
 #include "platform/ui/foundation/geometry.hpp"
 #include "platform/ui/painting/color.hpp"
 #include "platform/ui/scrolling/scroll_controller.hpp"
+#include "platform/ui/widgets/element.hpp"
 #include "platform/ui/widgets/widget.hpp"
 
 namespace app {

@@ -8,9 +8,9 @@
 
 #include "config/build_settings.hpp"
 #include "module/main/app_globals.hpp"
-#include "module/pages/demos/demo_raised_button.hpp"
 #include "module/pages/demos/demo_settings.hpp"
 #include "module/pages/demos/parameter_text.hpp"
+#include "module/pages/demos/toast_kind_picker.hpp"
 #include "module/services/event_bus.hpp"
 #include "module/services/image_loader.hpp"
 #include "module/services/nmb_brakken_logger.hpp"
@@ -30,10 +30,12 @@
 #include "module/widgets/navbar/nav_bar_scope.hpp"
 #include "module/widgets/navbar/nav_bar_utils.hpp"
 #include "module/widgets/navbar/nav_bar_widget.hpp"
+#include "module/widgets/star_rating/star_rating_widget.hpp"
 #include "platform/channels/json_value.hpp"
 #include "platform/runtime/date_time.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/event_loop.hpp"
+#include "platform/runtime/number_text.hpp"
 #include "platform/ui/navigation/bottom_sheet.hpp"
 #include "platform/ui/navigation/navigator.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
@@ -41,6 +43,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/elevated_button.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -56,8 +59,6 @@ using ui::WidgetPtr;
 
 constexpr ui::Color kHeadingOrange(0xFFFF9000);
 const char* const kToastKinds[] = {"info", "success", "error", "loading", "dismiss"};
-constexpr double kPickerHeight = 250;
-constexpr double kPickerItemHeight = 30;
 const char* const kAlertIcon = "ic_rate_medium_full";
 const char* const kAlertTitle = "友情提示";
 const char* const kAlertMessage = "你确定要这么干嘛？";
@@ -117,7 +118,12 @@ WidgetPtr framed(const std::string& text) {
 }
 
 WidgetPtr button(const std::string& label, std::function<void()> onPressed) {
-  return make<DemoRaisedButton>(label, std::move(onPressed));
+  return make<ui::ElevatedButton>({
+      .onPressed = std::move(onPressed),
+      .style = ui::ButtonStyle{.padding = ui::EdgeInsets::symmetric(12, 6),
+                               .minimumSize = ui::Size(48, 32)},
+      .child = make<ui::Text>(label, ui::TextArgs{.style = ui::TextStyle{.fontSize = 14}}),
+  });
 }
 
 // A field and a button on one line.
@@ -258,45 +264,12 @@ class DemoPageState : public ui::State<DemoPage>,
     auto choose =
         whileMounted([this](const std::string& kind) { setState([&] { toastKind_ = kind; }); });
     ui::showModalBottomSheet(
-        context(),
-        {.builder = [current = toastKind_, choose](ui::BuildContext& sheet) -> WidgetPtr {
-           std::vector<WidgetPtr> items;
-           for (const char* kind : kToastKinds) {
-             const bool selected = current == kind;
-             items.push_back(make<ui::GestureDetector>({
-                 .onTap =
-                     [choose, kind, &sheet] {
-                       choose(kind);
-                       ui::Navigator::pop(sheet);
-                     },
-                 .behavior = ui::HitTestBehavior::opaque,
-                 .child = make<ui::Container>({
-                     .alignment = ui::Alignment::center(),
-                     .decoration = selected ? std::optional<ui::BoxDecoration>(ui::BoxDecoration{
-                                                  .border = ui::Border::symmetric(
-                                                      ui::BorderSide::none(),
-                                                      ui::BorderSide{ui::Color(0x33000000), 0.5})})
-                                            : std::nullopt,
-                     .height = kPickerItemHeight,
-                     .child = make<ui::Text>(
-                         kind,
-                         ui::TextArgs{.style =
-                                          ui::TextStyle{.color = ui::Color(selected ? 0xFF000000
-                                                                                    : 0xFF999999),
-                                                        .fontSize = selected ? 20.0 : 17.0}}),
-                 }),
-             }));
-           }
-           return make<ui::Container>({
-               .color = ui::Color(0xFFFFFFFF),
-               .height = kPickerHeight,
-               .child = make<ui::Center>(make<ui::Column>({
-                   .mainAxisSize = ui::MainAxisSize::min,
-                   .children = std::move(items),
-               })),
-           });
-         },
-         .backgroundColor = ui::Color(0xFFFFFFFF)});
+        context(), {.builder = [current = toastKind_, choose](ui::BuildContext&) -> WidgetPtr {
+                      return make<ToastKindPicker>(
+                          std::vector<std::string>(std::begin(kToastKinds), std::end(kToastKinds)),
+                          current, choose);
+                    },
+                    .backgroundColor = ui::Color(0xFFFFFFFF)});
   }
 
   WidgetPtr requestRow() {
@@ -411,7 +384,20 @@ class DemoPageState : public ui::State<DemoPage>,
   }
 
   WidgetPtr ratingRow() {
-    return make<ui::Center>(make<ui::SizedBox>({.width = 200, .height = 60}));
+    return make<ui::Center>(make<ui::SizedBox>({
+        .width = 200,
+        .height = 60,
+        .child = make<StarRatingWidget>({
+            .rating = 7.2,
+            .nullRatingReason = "暂无评分",
+            .onRatingChanged =
+                [](double score) {
+                  runtime::debugPrint("当前评数：" + runtime::doubleToString(score));
+                },
+            .isDisplayOnly = false,
+            .style = StarRatingViewStyle::small,
+        }),
+    }));
   }
 
   WidgetPtr alertRow() {

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "module/pages/demos/demo_app_bar.hpp"
-#include "module/pages/demos/demo_raised_button.hpp"
 #include "module/pages/demos/demo_settings.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/elevated_button.hpp"
 #include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/text.hpp"
 
 namespace app {
 
@@ -28,13 +29,15 @@ ui::WidgetPtr RoutePage::build(ui::BuildContext&) const {
   std::vector<ui::WidgetPtr> buttons;
   for (const auto& target : targets) {
     if (!buttons.empty()) buttons.push_back(ui::make<ui::SizedBox>({.height = 16}));
-    buttons.push_back(ui::make<DemoRaisedButton>(
-        target.label,
-        [url = target.url, internal = target.internal] {
-          // The answer is of no use here: a failure still reaches the crash report.
-          URLRouter::routeURL(url, internal).then([](bool) {});
-        },
-        20));
+    buttons.push_back(ui::make<ui::ElevatedButton>({
+        .onPressed =
+            [url = target.url, internal = target.internal] {
+              // The answer is of no use here: a failure still reaches the crash report.
+              URLRouter::routeURL(url, internal).then([](bool) {});
+            },
+        .child =
+            ui::make<ui::Text>(target.label, ui::TextArgs{.style = ui::TextStyle{.fontSize = 20}}),
+    }));
   }
   return ui::make<ui::Container>({
       .color = ui::Color(0xFFFAFAFA),
