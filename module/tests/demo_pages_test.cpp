@@ -12,6 +12,7 @@
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/text_input/text_field.hpp"
+#include "platform/ui/widgets/container.hpp"
 
 namespace app::demo_pages_test {
 namespace {
@@ -181,6 +182,57 @@ TEST_F(DemoPageTest, ToastsOfTheChosenKind) {
 TEST_F(DemoPageTest, LogsClickMarkWithTheParsedParameters) {
   tapText("Go", 2);
   EXPECT_EQ(m.logEvents().back(), "click_mark {source: art_works}");
+}
+
+TEST_F(DemoPageTest, TheRedBoxTurnsTheFirstAlertIntoTheSecondInTheSameSheet) {
+  const std::size_t routesBefore = m.routes().size();
+  scrollToEnd();
+  // The last "Go" of the page is the second button of the alert row.
+  m.tester.tap(find::text("Go").last());
+  m.tester.pumpAndSettle();
+  EXPECT_TRUE(find::text("友情提示").exists());
+  EXPECT_TRUE(find::text("确定").exists());
+  EXPECT_TRUE(find::text("删除").exists());
+  const std::size_t withAlert = m.routes().size();
+  EXPECT_EQ(withAlert, routesBefore + 1);
+  // The red box is the second of the two boxes under the message.
+  const auto boxes = find::byWidgetPredicate([](const ui::Widget& w) {
+    const auto* c = dynamic_cast<const ui::Container*>(&w);
+    return c && c->color == ui::Color(0xFFF44336);
+  });
+  m.tester.tap(boxes.first());
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(m.routes().size(), withAlert);
+  EXPECT_TRUE(find::text("友情提示").exists());
+  EXPECT_TRUE(find::text("取消").exists());
+  EXPECT_FALSE(find::text("确定").exists());
+  EXPECT_FALSE(find::text("删除").exists());
+}
+
+TEST(TestPage2, RemovesExactlyTheRowsSelectedOnTheList) {
+  ModuleTester m;
+  // Tall enough that the first rows are all built.
+  m.tester.setLogicalSize(ui::Size(400, 3000));
+  m.start(kPage2);
+  m.tester.pumpAndSettle();
+  const std::string filler =
+      " sfasfasfdsafasfdasfadsfsfasfasfdsafasfdasfadsfsfasfasfdsafasfdasfadsfsfasfasfdsafasfdasfads"
+      "fasfdasfdsafadsfasfasfasdf";
+  auto row = [&](int n) { return find::text(std::to_string(n) + filler); };
+  for (int n : {5, 2, 9, 3, 3}) {
+    m.tester.tap(row(n), false);
+    m.tester.pumpAndSettle();
+  }
+  m.tester.tap(find::text("确定"));
+  m.tester.pumpAndSettle();
+  for (int n : {0, 1, 3, 4, 6, 7, 8, 10}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(row(n).exists());
+  }
+  for (int n : {2, 5, 9}) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(row(n).exists());
+  }
 }
 
 TEST(TestPage2Rows, DeletesByTheIndicesThatWereShown) {

@@ -29,9 +29,9 @@ ui::WidgetPtr ToastKindPicker::build(ui::BuildContext& context) const {
                                    : std::nullopt,
             .height = kItemHeight,
             .child = ui::make<ui::Text>(
-                kind, ui::TextArgs{.style = ui::TextStyle{
-                                       .color = ui::Color(selected ? 0xFF000000 : 0xFF999999),
-                                       .fontSize = selected ? 20.0 : 17.0}}),
+                kind, ui::TextArgs{.style = ui::TextStyle{.color = ui::Color(selected ? 0xFF000000
+                                                                                      : 0xFF999999),
+                                                          .fontSize = selected ? 20.0 : 17.0}}),
         }),
     }));
   }
