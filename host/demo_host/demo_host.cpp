@@ -1,7 +1,8 @@
 #include "host/demo_host/demo_host.hpp"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "platform/channels/json_value.hpp"
 #include "platform/runtime/errors.hpp"
@@ -12,47 +13,106 @@ namespace host {
 using channels::MethodCall;
 using channels::Value;
 
-runtime::Json readJsonFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw runtime::StateError("cannot read " + path.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return runtime::json::decode(text.str());
-  } catch (const runtime::Error& e) {
-    throw runtime::FormatException(path.string() + ": " + e.toString());
-  }
+namespace {
+
+// Larger files are no image of a demo; they are not read into memory.
+constexpr std::uintmax_t kMaxImageBytes = 16u << 20;
+
+std::string argumentText(const Value& arguments, const char* key) {
+  if (!arguments.isMap()) return "";
+  const Value& v = arguments[key];
+  return v.isString() ? v.asString() : "";
 }
+
+bool isSafeFileName(const std::string& name) {
+  if (name.empty() || name.size() > 255 || name.front() == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+  });
+}
+
+}  // namespace
 
 DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
     : host_(host), fixtures_(std::move(fixtures)) {
-  const auto replies = fixtures_ / "host_replies.json";
-  if (std::filesystem::exists(replies)) {
-    const runtime::Json table = readJsonFile(replies);
+  std::error_code error;
+  if (!std::filesystem::is_directory(fixtures_, error)) {
+    throw runtime::StateError("no fixture folder " + fixtures_.string());
+  }
+  std::vector<std::filesystem::path> replyFiles;
+  if (std::filesystem::is_regular_file(fixtures_ / "host_replies.json", error)) {
+    replyFiles.push_back(fixtures_ / "host_replies.json");
+  }
+  for (auto& file : jsonFilesIn(fixtures_ / "host_replies")) replyFiles.push_back(file);
+  // Read everything first: a bad file leaves the host unscripted rather than half scripted.
+  std::vector<std::pair<std::string, Value>> replies;
+  for (const auto& file : replyFiles) {
+    const runtime::Json table = readJsonFile(file);
+    if (!table.is_object()) throw runtime::FormatException(file.string() + ": not a JSON object");
     for (const auto& [method, value] : table.items()) {
-      host_.replyValue(method, channels::valueFromJson(value));
+      auto same = std::find_if(replies.begin(), replies.end(),
+                               [&](const auto& r) { return r.first == method; });
+      if (same != replies.end()) {
+        same->second = channels::valueFromJson(value);
+      } else {
+        replies.emplace_back(method, channels::valueFromJson(value));
+      }
     }
   }
+  requests_ = RequestFixtures::load(fixtures_ / "api");
+
+  // One script per method: it answers every call.
+  for (auto& [method, value] : replies) {
+    host_.reply(method, HostReply::success(std::move(value)));
+  }
   host_.respond("doRequest", [this](const MethodCall& call) { return doRequest(call); });
+  host_.respond("image.loadUrl", [this](const MethodCall& call) {
+    const auto uri = runtime::Uri::tryParse(argumentText(call.arguments, "url"));
+    const auto segments = uri ? uri->pathSegments() : std::vector<std::string>();
+    return imageBytes(segments.empty() ? std::string() : segments.back());
+  });
+  host_.respond("image.loadLocalImage", [this](const MethodCall& call) {
+    std::string name = argumentText(call.arguments, "imageName");
+    if (!name.empty() && name.find('.') == std::string::npos) name += ".png";
+    return imageBytes(name);
+  });
   host_.setDefaultReply(HostReply::success());
 }
 
-HostReply DemoHost::doRequest(const MethodCall& call) {
-  const std::string url = call.arguments["url"].isString() ? call.arguments["url"].asString() : "";
-  auto uri = runtime::Uri::tryParse(url);
-  std::string name = uri ? uri->path() : std::string();
-  // The path names a fixture file: never let it leave the api folder.
-  for (char& c : name) {
-    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '_';
-    if (!safe) c = '_';
-  }
-  const auto file = fixtures_ / "api" / (name + ".json");
-  if (name.empty() || !std::filesystem::exists(file)) {
+HostReply DemoHost::doRequest(const MethodCall& call) const {
+  const Value& a = call.arguments;
+  const Value params = a.isMap() ? a["params"] : Value();
+  const RequestFixture* fixture =
+      requests_.match(argumentText(a, "method"), argumentText(a, "url"), params);
+  if (!fixture) {
     return HostReply::success(Value::map(
         {{"error", R"({"msg":"not found","localized_message":"演示数据中没有这个请求"})"}}));
   }
-  return HostReply::success(Value::map({{"data", runtime::json::encode(readJsonFile(file))}}));
+  return HostReply::success(
+      Value::map({{fixture->isError ? "error" : "data", runtime::json::encode(fixture->body)}}));
+}
+
+std::optional<std::filesystem::path> DemoHost::imageFile(const std::string& name) const {
+  if (!isSafeFileName(name)) return std::nullopt;
+  auto file = fixtures_ / "images" / name;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  return file;
+}
+
+HostReply DemoHost::imageBytes(const std::string& name) const {
+  // No image is a null reply, as the real host gives for an unknown icon.
+  const auto file = imageFile(name);
+  if (!file) return HostReply::success();
+  std::error_code error;
+  const auto size = std::filesystem::file_size(*file, error);
+  if (error || size > kMaxImageBytes) return HostReply::success();
+  std::ifstream in(*file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return HostReply::success();
+  return HostReply::success(Value::bytes(std::move(bytes)));
 }
 
 std::vector<std::string> DemoHost::journal() const {
@@ -67,11 +127,16 @@ std::string DemoHost::describe(const MethodCall& call) {
     return a[key].isString() ? a[key].asString() : a[key].toString();
   };
   if (call.method.rfind("toast.", 0) == 0 && a.isMap()) return call.method + " " + text("message");
+  if (!a.isMap()) return a.isNull() ? call.method : call.method + " " + a.toString();
   if (call.method == "brakkenLogger")
     return "log " + text("event") + " " + a["attributes"].toString();
   if (call.method == "postException") return "crash " + text("type") + ": " + text("error");
-  if (call.method == "doRequest") return "request " + text("method") + " " + text("url");
-  if (a.isNull()) return call.method;
+  if (call.method == "doRequest") {
+    std::string line = "request " + text("method") + " " + text("url");
+    const Value& params = a["params"];
+    if (params.isMap() && !params.asMap().empty()) line += " " + params.toString();
+    return line;
+  }
   return call.method + " " + a.toString();
 }
 

@@ -1,21 +1,28 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/demo_host/json_file.hpp"
+#include "host/demo_host/request_fixtures.hpp"
 #include "host/test_host/test_host.hpp"
-#include "platform/runtime/json.hpp"
 
 namespace host {
 
-// The host application of the demo: answers the module from fixture files and keeps a readable
-// log of what it was asked (toasts, log events, crash reports, navigation, requests).
+// The host application of the demo: answers the module from a fixture folder and keeps a
+// readable log of what it was asked (toasts, log events, crash reports, navigation, requests).
 //
-// Fixtures (a folder):
-//   host_replies.json  {"method": reply value, ...}: fixed answers by method name
-//   api/<path>.json    the "data" of a "doRequest" for the URL path <path>, every character
-//                      but letters, digits, "-" and "_" written as "_"
+// The folder (README.md, "Demo host fixtures", has the whole layout):
+//   host_replies.json, host_replies/*.json  {"method": reply value, ...} for host calls other
+//                      than requests; merged in that order, file names sorted, a later file wins
+//   api/*.json         "doRequest" answers: arrays of {"method"?, "path", "query"?, "data" |
+//                      "error"} (RequestFixtures)
+//   images/<file>      bytes for "image.loadUrl" (the URL's last path segment) and
+//                      "image.loadLocalImage" (the name, ".png" added without an extension)
+// Every JSON file is read when the host is made: a bad one is a runtime::FormatException that
+// names it, before the module starts.
 class DemoHost {
  public:
   DemoHost(TestHost& host, std::filesystem::path fixtures = NIMBO_FIXTURES_DIR);
@@ -24,14 +31,17 @@ class DemoHost {
   std::vector<std::string> journal() const;
   static std::string describe(const channels::MethodCall& call);
 
+  // The file of images/ for an image name, when the name is safe and the file exists: a name of
+  // letters, digits, "-", "_" and ".", not starting with ".", so it never leaves the folder.
+  std::optional<std::filesystem::path> imageFile(const std::string& name) const;
+
  private:
-  HostReply doRequest(const channels::MethodCall& call);
+  HostReply doRequest(const channels::MethodCall& call) const;
+  HostReply imageBytes(const std::string& name) const;
 
   TestHost& host_;
   std::filesystem::path fixtures_;
+  RequestFixtures requests_;
 };
-
-// Reads a JSON file; a missing or bad file is an error that names it.
-runtime::Json readJsonFile(const std::filesystem::path& path);
 
 }  // namespace host

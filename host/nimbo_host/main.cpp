@@ -35,7 +35,12 @@ struct Options {
   std::string png;
   std::string fixtures = NIMBO_FIXTURES_DIR;
   std::string assets = NIMBO_MODULE_ASSETS_DIR;
-  std::vector<std::string> taps;
+  // In the order given: taps, and texts to scroll into view.
+  struct Step {
+    bool tap;
+    std::string text;
+  };
+  std::vector<Step> steps;
   double seconds = 2.0;
   bool verbose = false;
 };
@@ -72,17 +77,24 @@ int run(const Options& options) {
     std::fprintf(stderr, "nimbo-host: the module did not start (bad launch arguments)\n");
     return 1;
   }
-  const auto step = runtime::Duration(static_cast<std::int64_t>(options.seconds * 1e6));
-  loop.advance(step);
-  for (const auto& text : options.taps) {
-    auto where = host::centreOfText(text);
-    if (!where) {
-      std::fprintf(stderr, "nimbo-host: no text \"%s\" on the screen\n", text.c_str());
+  const auto wait = runtime::Duration(static_cast<std::int64_t>(options.seconds * 1e6));
+  loop.advance(wait);
+  auto pump = [&] { loop.advance(runtime::Duration(100'000)); };
+  for (const auto& step : options.steps) {
+    const host::FoundText found = host::bringIntoView(step.text, pump);
+    if (!found.centre) {
+      std::fprintf(stderr, "nimbo-host: %s\n", found.error.c_str());
+      binding.detachRootWidget();
+      loop.runUntilIdle();
       return 1;
     }
-    print("== tap \"" + text + "\"");
-    host::tapAt(*where);
-    loop.advance(step);
+    if (step.tap) {
+      print("== tap \"" + step.text + "\"");
+      host::tapAt(*found.centre);
+    } else {
+      print("== scrolled to \"" + step.text + "\"");
+    }
+    loop.advance(wait);
   }
 
   print("== screen");
@@ -108,7 +120,21 @@ int main(int argc, char** argv) {
   cli.add_option("--png", options.png, "write a screenshot of the last screen to this file");
   cli.add_option("--seconds", options.seconds, "virtual seconds to let pass after each step")
       ->check(CLI::Range(0.0, 3600.0));
-  cli.add_option("--tap", options.taps, "tap the text shown on the screen (repeatable)");
+  cli.add_option_function<std::string>(
+         "--tap",
+         [&](const std::string& text) {
+           options.steps.push_back({true, text});
+         },
+         "tap a text of the page, scrolled into view first; TEXT[N] taps the N-th one "
+         "(repeatable)")
+      ->trigger_on_parse();
+  cli.add_option_function<std::string>(
+         "--scroll-to",
+         [&](const std::string& text) {
+           options.steps.push_back({false, text});
+         },
+         "scroll a text of the page into view, as --tap finds it (repeatable)")
+      ->trigger_on_parse();
   cli.add_option("--fixtures", options.fixtures, "folder of the demo host's data");
   cli.add_option("--assets", options.assets,
                  "folder holding the module's assets/ (its asset images)");

@@ -1,11 +1,17 @@
 #include "host/nimbo_host/screen.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 #include "platform/ui/gestures/gesture_binding.hpp"
+#include "platform/ui/navigation/modal_route.hpp"
 #include "platform/ui/rendering/render_box.hpp"
+#include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
+#include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/widgets/element.hpp"
+#include "platform/ui/widgets/stateful_element.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 
@@ -71,6 +77,115 @@ void tapAt(ui::Offset position) {
     e.down = kind == ui::PointerEventKind::down;
     gestures.handlePointerEvent(e);
   }
+}
+
+namespace {
+
+struct Match {
+  ui::Element* element;
+  ui::Offset at;
+};
+
+bool onCurrentPage(ui::Element& element) {
+  // Pages under the top one stay built; only the top one takes taps.
+  const ui::ModalRoute* route = ui::ModalRoute::of(element);
+  return !route || route->isCurrent();
+}
+
+// The laid-out texts equal to `wanted` on the current page, in reading order.
+std::vector<Match> matchesOf(const std::string& wanted) {
+  std::vector<Match> found;
+  ui::Element* root = ui::WidgetsBinding::instance().rootElement();
+  if (!root) return found;
+  visit(*root, [&](ui::Element& e) {
+    const auto* text = dynamic_cast<const ui::Text*>(&e.widget());
+    if (!text || !text->data || *text->data != wanted) return;
+    auto* box = dynamic_cast<ui::RenderBox*>(e.findRenderObject());
+    if (!box || !box->hasSize() || !onCurrentPage(e)) return;
+    found.push_back({&e, box->localToGlobal(ui::Offset(0, 0))});
+  });
+  std::stable_sort(found.begin(), found.end(), [](const Match& a, const Match& b) {
+    return a.at.dy != b.at.dy ? a.at.dy < b.at.dy : a.at.dx < b.at.dx;
+  });
+  return found;
+}
+
+// Scrolls every list of the current page forward by most of its height; false when none moved.
+bool scrollForward() {
+  std::set<ui::ScrollPosition*> positions;
+  ui::Element* root = ui::WidgetsBinding::instance().rootElement();
+  if (!root) return false;
+  visit(*root, [&](ui::Element& e) {
+    auto* stateful = dynamic_cast<ui::StatefulElement*>(&e);
+    if (!stateful) return;
+    auto* scrollable = dynamic_cast<ui::ScrollableState*>(&stateful->state());
+    if (scrollable && onCurrentPage(e)) positions.insert(&scrollable->position());
+  });
+  bool moved = false;
+  for (ui::ScrollPosition* p : positions) {
+    if (!p->hasContentDimensions() || !p->hasViewportDimension()) continue;
+    const double to = std::min(p->maxScrollExtent(), p->pixels() + p->viewportDimension() * 0.8);
+    if (to > p->pixels()) {
+      p->jumpTo(to);
+      moved = true;
+    }
+  }
+  return moved;
+}
+
+bool hitReaches(ui::Element& element, ui::Offset position) {
+  ui::RenderObject* target = element.findRenderObject();
+  ui::HitTestResult result;
+  ui::WidgetsBinding::instance().renderView().hitTest(result, position);
+  for (const auto& entry : result.path()) {
+    if (target && entry.target == target) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<TextTarget> TextTarget::readings(const std::string& spec) {
+  std::vector<TextTarget> out{{spec, 1}};
+  const auto open = spec.rfind('[');
+  if (open == std::string::npos || open == 0 || spec.back() != ']') return out;
+  const std::string digits = spec.substr(open + 1, spec.size() - open - 2);
+  if (digits.empty() || digits.size() > 4 ||
+      !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return out;
+  }
+  const std::size_t nth = std::stoul(digits);
+  if (nth >= 1) out.push_back({spec.substr(0, open), nth});
+  return out;
+}
+
+FoundText bringIntoView(const std::string& spec, const std::function<void()>& pump) {
+  const auto readings = TextTarget::readings(spec);
+  // The text as written first, then "[N]" as the N-th match.
+  for (std::size_t attempt = 0; attempt < 200; ++attempt) {
+    for (const auto& reading : readings) {
+      const auto matches = matchesOf(reading.text);
+      if (matches.size() < reading.nth) continue;
+      ui::Element& element = *matches[reading.nth - 1].element;
+      ui::Scrollable::ensureVisible(element, 0.5).ignore();
+      pump();
+      auto* box = dynamic_cast<ui::RenderBox*>(element.findRenderObject());
+      if (!box || !box->hasSize()) return {std::nullopt, "\"" + spec + "\" went away"};
+      const ui::Offset centre =
+          box->localToGlobal(ui::Offset(box->size().width / 2, box->size().height / 2));
+      // A row that lets its parent take the taps (a check list selecting) does not take the hit
+      // itself; what matters is that the point is on the screen.
+      const ui::Size view = ui::WidgetsBinding::instance().renderView().size();
+      if (!hitReaches(element, centre) && !(centre.dx >= 0 && centre.dy >= 0 &&
+                                            centre.dx < view.width && centre.dy < view.height)) {
+        return {std::nullopt, "\"" + spec + "\" is off the screen"};
+      }
+      return {centre, {}};
+    }
+    if (!scrollForward()) break;
+    pump();
+  }
+  return {std::nullopt, "no text \"" + spec + "\" on the screen"};
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,5 +16,22 @@ std::vector<std::string> visibleTexts();
 std::optional<ui::Offset> centreOfText(const std::string& text);
 // A tap at a point of the view, as the system would deliver it.
 void tapAt(ui::Offset position);
+
+// A text to find on the current page: "Go" is the first "Go" in reading order, "Go[4]" the
+// fourth, unless the page shows the text "Go[4]" itself.
+struct TextTarget {
+  std::string text;
+  std::size_t nth = 1;
+  static std::vector<TextTarget> readings(const std::string& spec);
+};
+
+// Brings the target into view on the current (topmost) page, scrolling its lists forward while
+// there are too few matches and then scrolling the match into view; `pump` lets a frame pass.
+// Answers the match's centre when a tap there reaches it, or an error text.
+struct FoundText {
+  std::optional<ui::Offset> centre;
+  std::string error;
+};
+FoundText bringIntoView(const std::string& spec, const std::function<void()>& pump);
 
 }  // namespace host

@@ -1,5 +1,9 @@
 #include "module/pages/route_pages.hpp"
 
+#include "module/pages/demos/demo_page.hpp"
+#include "module/pages/demos/route_page.hpp"
+#include "module/pages/demos/test_page1.hpp"
+#include "module/pages/demos/test_page2.hpp"
 #include "module/pages/group/group_pages.hpp"
 #include "module/pages/placeholder_page.hpp"
 #include "platform/ui/widgets/widget.hpp"
@@ -10,10 +14,10 @@ WidgetPtr placeholder(const char* name) { return ui::make<PlaceholderPage>(std::
 WidgetPtr sheet(const char* name) { return ui::make<PlaceholderPage>(std::string(name), true); }
 }  // namespace
 
-WidgetPtr demoPage(ui::BuildContext&) { return placeholder("DemoPage"); }
-WidgetPtr routePage(ui::BuildContext&) { return placeholder("RoutePage"); }
-WidgetPtr testPage1(ui::BuildContext&) { return placeholder("TestPage1"); }
-WidgetPtr testPage2(ui::BuildContext&) { return placeholder("TestPage2"); }
+WidgetPtr demoPage(ui::BuildContext&) { return ui::make<DemoPage>(); }
+WidgetPtr routePage(ui::BuildContext&) { return ui::make<RoutePage>(); }
+WidgetPtr testPage1(ui::BuildContext&) { return ui::make<TestPage1>(); }
+WidgetPtr testPage2(ui::BuildContext&) { return ui::make<TestPage2>(); }
 WidgetPtr browsingHistoryPage(ui::BuildContext&) { return placeholder("BrowsingHistoryPage"); }
 WidgetPtr groupDownsizingStatsPage(ui::BuildContext&) {
   return ui::make<GroupDownsizingStatsPage>();

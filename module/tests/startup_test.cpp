@@ -161,7 +161,8 @@ TEST(Startup, AnInitialUrlThatIsNotUtf8IsRepairedAndTracked) {
   m.tester.pumpAndSettle();
   const std::string repaired = page1 + "\uFFFD\uFFFD";
   EXPECT_EQ(m.routes(), (std::vector<std::string>{"/page1 isInitial=true uri=" + repaired}));
-  EXPECT_TRUE(find::text(repaired).exists());
+  // The page itself opened (it reads its repaired URL from the route arguments checked above).
+  EXPECT_TRUE(find::text("来自 quilla 的 page1").exists());
   EXPECT_EQ(m.logEvents(), (std::vector<std::string>{"page_flow {uri: " + repaired +
                                                      ", referer: host://referrer}"}));
   ASSERT_EQ(m.host.callsTo("page.updateCurrentURI").size(), 1u);

@@ -5,6 +5,7 @@
 #include "platform/runtime/type_name.hpp"
 #include "platform/ui/animation/curved_animation.hpp"
 #include "platform/ui/animation/tween.hpp"
+#include "platform/ui/navigation/leaving_route_guard.hpp"
 #include "platform/ui/navigation/navigator.hpp"
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_controller.hpp"
@@ -16,11 +17,6 @@
 namespace ui {
 
 namespace {
-
-bool ignoresInput(const AnimationPtr& a) {
-  return a &&
-         (a->status() == AnimationStatus::reverse || a->status() == AnimationStatus::dismissed);
-}
 
 // ---- the content of a modal route ----
 
@@ -72,9 +68,7 @@ class ModalScopeState : public State<ModalScope> {
     NavigatorState* nav = r->navigator();
     WidgetPtr page = page_;
     auto content = make<Builder>([r, page](BuildContext& c) {
-      auto guarded = make<IgnorePointer>(
-          {.ignoring = r->animation() && r->animation()->status() == AnimationStatus::reverse,
-           .child = page});
+      auto guarded = make<LeavingRouteGuard>({.animation = r->animation(), .child = page});
       return r->buildTransitions(c, r->animation(), r->secondaryAnimation(), guarded);
     });
     // Each route owns the primary scroll controller that the lists of its page borrow.
@@ -233,7 +227,7 @@ WidgetPtr ModalRoute::buildModalBarrier() {
     barrier = make<ModalBarrier>({.dismissible = barrierDismissible(), .onDismiss = dismiss});
   }
   // A route on its way out lets input through to what is below.
-  return make<IgnorePointer>({.ignoring = ignoresInput(animation()), .child = barrier});
+  return make<LeavingRouteGuard>({.animation = animation(), .child = barrier});
 }
 
 ModalRoute* ModalRoute::of(BuildContext& context) {

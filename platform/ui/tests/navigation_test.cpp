@@ -258,6 +258,42 @@ TEST(Navigation, ANonDismissibleBarrierKeepsTheRoute) {
   EXPECT_TRUE(find::text("modal").exists());
 }
 
+TEST(Navigation, APopupRouteTakesNoInputOnceItStartsLeaving) {
+  WidgetTester t;
+  App app;
+  t.pumpWidget(app.widget());
+  app.nav().push(pageRoute("/under"));
+  t.pumpAndSettle();
+  int presses = 0;
+  auto dialog = [&] {
+    return std::make_shared<RawDialogRoute>(RawDialogRouteArgs{
+        .pageBuilder = [&](BuildContext&, const AnimationPtr&, const AnimationPtr&) {
+          return make<Center>({.child = make<GestureDetector>({.onTap =
+                                                                   [&] {
+                                                                     ++presses;
+                                                                     app.nav().pop();
+                                                                   },
+                                                               .child = make<Text>("close")})});
+        }});
+  };
+  // A second tap before any frame, and one while it animates out: neither reaches the route,
+  // so the page below is not popped with it.
+  for (bool frameBetween : {false, true}) {
+    SCOPED_TRACE(frameBetween ? "a frame between the taps" : "no frame between the taps");
+    presses = 0;
+    app.nav().push(dialog());
+    t.pumpAndSettle();
+    const Offset at = t.getCenter(find::text("close"));
+    t.tapAt(at);
+    if (frameBetween) t.pump(milliseconds(50));
+    t.tapAt(at);
+    t.pumpAndSettle();
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(app.nav().history().size(), 2u);
+    EXPECT_TRUE(find::text("page /under").exists());
+  }
+}
+
 TEST(Navigation, ModalRouteOfFindsTheRouteAndRouteObserverTellsSubscribers) {
   WidgetTester t;
   App app;

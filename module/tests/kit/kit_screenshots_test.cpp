@@ -1,0 +1,172 @@
+// Renders the alert, the alert sheet and the check list with real text in both themes. Set
+// NIMBO_KIT_SCREENSHOTS to a folder to keep the PNGs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/build_settings.hpp"
+#include "module/pages/group/count_cell.hpp"
+#include "module/testing/module_tester.hpp"
+#include "module/utils/ui/nmb_colors.hpp"
+#include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/widgets/alert/nmb_alert_action.hpp"
+#include "module/widgets/alert/nmb_alert_manager.hpp"
+#include "module/widgets/alert_sheet/alert_sheet_content_widget.hpp"
+#include "module/widgets/check_list/check_list_view.hpp"
+#include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/navigation/navigator.hpp"
+#include "platform/ui/navigation/page_routes.hpp"
+#include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
+#include "platform/ui/services/asset_bundle.hpp"
+#include "platform/ui/testing/finders.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
+#include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/text.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
+
+namespace app {
+namespace kit_screenshots_test {
+
+namespace find = ui::testing::find;
+using testing::ModuleTester;
+
+const std::string kPage =
+    "tavlin://" + std::string(settings::kAppUrlHost) + "/mine/browser_history";
+
+std::filesystem::path sourceDir() {
+  const char* dir = std::getenv("NIMBO_SOURCE_DIR");
+  return dir ? std::filesystem::path(dir) : std::filesystem::path(".");
+}
+
+channels::Value fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (bytes.empty()) return channels::Value();
+  return channels::Value(std::move(bytes));
+}
+
+class KitScreenshots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousEngine_ = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+    previousAssets_ = ui::assetRoot();
+    ui::setAssetRoot((sourceDir() / "module").string());
+    const char* keep = std::getenv("NIMBO_KIT_SCREENSHOTS");
+    out_ = keep ? std::filesystem::path(keep) : temp_.path();
+  }
+  void TearDown() override {
+    ui::TextEngine::setCurrent(previousEngine_);
+    ui::setAssetRoot(previousAssets_);
+  }
+
+  // The module on a phone-sized view, on an ordinary page, in the given theme.
+  void start(ModuleTester& m, bool dark) {
+    m.tester.setLogicalSize(ui::Size(390, 844));
+    m.tester.setDevicePixelRatio(2);
+    m.tester.setViewPadding(ui::EdgeInsets::fromLTRB(0, 47, 0, 34));
+    m.host.respond("image.loadLocalImage", [](const channels::MethodCall& call) {
+      const std::string name = call.arguments["imageName"].asString();
+      return host::HostReply::success(
+          fileBytes(sourceDir() / "host" / "fixtures" / "images" / (name + ".png")));
+    });
+    m.start(kPage, {"--theme", dark ? "dark" : "light"});
+    m.tester.pumpAndSettle();
+  }
+
+  void shoot(ModuleTester& m, const std::string& name) {
+    m.tester.pumpAndSettle();
+    const auto path = out_ / name;
+    m.tester.screenshot(path.string());
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << name;
+  }
+
+  ui::BuildContext& page(ModuleTester& m) {
+    return m.tester.element(find::text("BrowsingHistoryPage"));
+  }
+
+  std::shared_ptr<ui::TextEngine> previousEngine_;
+  std::string previousAssets_;
+  runtime::testing::TempDir temp_;
+  std::filesystem::path out_;
+};
+
+TEST_F(KitScreenshots, CommonAlert) {
+  for (bool dark : {false, true}) {
+    ModuleTester m;
+    start(m, dark);
+    NMBAlertManager::showCommonAlert({ui::make<NMBAlertCancelAction>({.title = "取消"}),
+                                      ui::make<NMBAlertDestructiveAction>({.title = "清除"})},
+                                     page(m), "清除后将无法恢复，确定清除全部浏览记录吗？",
+                                     {.title = "清除浏览记录"});
+    shoot(m, dark ? "alert_dark.png" : "alert_light.png");
+  }
+}
+
+TEST_F(KitScreenshots, AlertSheet) {
+  for (bool dark : {false, true}) {
+    ModuleTester m;
+    start(m, dark);
+    NMBAlertManager::showBaseAlert(
+        {ui::make<NMBAlertCancelAction>({.title = "取消"})},
+        ui::make<AlertSheetContentWidget>(
+            {.items = {{"关闭众筹"}, {"删除众筹"}, {"举报"}}, .onSelect = [](int) {}}),
+        page(m), {.heightType = NMBAlertHeightType::fit});
+    shoot(m, dark ? "alert_sheet_dark.png" : "alert_sheet_light.png");
+  }
+}
+
+TEST_F(KitScreenshots, CheckList) {
+  for (bool dark : {false, true}) {
+    ModuleTester m;
+    start(m, dark);
+    auto selection = std::make_shared<CheckListSelection>();
+    selection->set(2, true);
+    selection->set(4, true);
+    const std::vector<std::string> names = {"", "陈小北", "林一一", "周末读书会", "王五", "赵六"};
+    auto list = ui::make<CheckListView>({
+        .itemBuilder = [names](ui::BuildContext& context, int i) -> ui::WidgetPtr {
+          if (i == 0) return std::make_shared<CountCell>(5);
+          const NMBColors& colors = NMBColors::current(context);
+          return ui::make<ui::Padding>(
+              {.padding = ui::EdgeInsets::symmetric(16, 14),
+               .child = ui::make<ui::Column>(
+                   {.crossAxisAlignment = ui::CrossAxisAlignment::start,
+                    .children = {ui::make<ui::Text>(names[static_cast<std::size_t>(i)],
+                                                    {.style = NMBTextStyles::h4(colors.neutral1)}),
+                                 ui::make<ui::Text>("30天未发言", {.style = NMBTextStyles::p5(
+                                                                       colors.neutral4)})}})});
+        },
+        .itemCount = static_cast<int>(names.size()),
+        .selectedItems = selection,
+        .separatorBuilder =
+            [](ui::BuildContext& context, int) {
+              return ui::make<ui::Container>(
+                  {.color = NMBColors::current(context).separator, .height = 0.5});
+            },
+        .selectMode = true,
+    });
+    navigatorKey()->currentState()->push(std::make_shared<ui::CupertinoPageRoute>(
+        ui::PageRouteArgs{.builder = [list](ui::BuildContext& context) {
+          const NMBColors& colors = NMBColors::current(context);
+          return ui::make<ui::ColoredBox>(
+              {.color = colors.neutral9,
+               .child = ui::make<ui::CustomScrollView>(
+                   {.slivers = {list, ui::make<ui::SliverToBoxAdapter>(
+                                          {.child = ui::make<NMBRefreshEndMark>()})}})});
+        }}));
+    shoot(m, dark ? "check_list_dark.png" : "check_list_light.png");
+  }
+}
+
+}  // namespace kit_screenshots_test
+}  // namespace app

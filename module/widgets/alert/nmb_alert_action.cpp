@@ -1,0 +1,66 @@
+#include "module/widgets/alert/nmb_alert_action.hpp"
+
+#include "module/utils/router/url_router.hpp"
+#include "module/utils/ui/nmb_colors.hpp"
+#include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/text.hpp"
+
+namespace app {
+
+std::string toString(NMBAlertActionStyle style) {
+  switch (style) {
+    case NMBAlertActionStyle::cancel:
+      return "NMBAlertActionStyle.cancel";
+    case NMBAlertActionStyle::confirm:
+      return "NMBAlertActionStyle.confirm";
+    case NMBAlertActionStyle::destructive:
+      return "NMBAlertActionStyle.destructive";
+    case NMBAlertActionStyle::normal:
+      return "NMBAlertActionStyle.normal";
+    case NMBAlertActionStyle::shotDown:
+      return "NMBAlertActionStyle.shotDown";
+  }
+  return "NMBAlertActionStyle.normal";
+}
+
+ui::Color titleColor(NMBAlertActionStyle style, const NMBColors& colors) {
+  switch (style) {
+    case NMBAlertActionStyle::destructive:
+      return colors.redDeep;
+    case NMBAlertActionStyle::confirm:
+      return colors.greenBright;
+    case NMBAlertActionStyle::shotDown:
+      return ui::Color(0xFFFFAC2D);
+    case NMBAlertActionStyle::normal:
+    case NMBAlertActionStyle::cancel:
+      break;
+  }
+  return colors.neutral3;
+}
+
+ui::WidgetPtr NMBAlertAction::build(ui::BuildContext& context) const {
+  const NMBColors& colors = NMBColors::current(context);
+  ui::WidgetPtr label =
+      title ? ui::make<ui::Text>(*title, {.style = NMBTextStyles::p3(titleColor(style, colors))})
+            : child;
+  auto box = ui::make<ui::Padding>(
+      {.padding = padding.value_or(ui::EdgeInsets::only({.bottom = Utils::padding().bottom})),
+       .child = ui::make<ui::Center>({.child = label})});
+  std::function<void()> onTap;
+  if (enabled) {
+    onTap = [onPressed = onPressed] {
+      URLRouter::closePage();
+      if (onPressed) onPressed();
+    };
+  }
+  return ui::make<ui::GestureDetector>(
+      {.onTap = onTap,
+       .behavior = ui::HitTestBehavior::opaque,
+       .child = ui::make<ui::ColoredBox>(
+           {.color = backgroundColor.value_or(ui::Color(0x00000000)), .child = box})});
+}
+
+}  // namespace app

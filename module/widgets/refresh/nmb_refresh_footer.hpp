@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/refresh/indicator.hpp"
+#include "platform/ui/widgets/stateless_widget.hpp"
+
+namespace app {
+
+// The module's load-more footer: triggers at 50, starts loading by itself when the end of the
+// list comes within 300, and can end the list with the end mark once nothing more comes.
+class NMBRefreshFooter final : public refresh::Footer {
+ public:
+  static refresh::IndicatorSettings settingsFor(refresh::IndicatorPosition position);
+  explicit NMBRefreshFooter(
+      refresh::IndicatorPosition position = refresh::IndicatorPosition::behind,
+      bool showEndMark = false)
+      : Footer(settingsFor(position)), showEndMark(showEndMark) {}
+  ui::WidgetPtr build(ui::BuildContext& context,
+                      const refresh::IndicatorState& state) const override;
+
+  const bool showEndMark;
+};
+
+struct NMBRefreshFooterWidgetArgs {
+  ui::KeyPtr key = {};
+  refresh::IndicatorState state = {};
+  bool showEndMark = false;
+};
+
+class NMBRefreshFooterWidget
+    : public ui::WidgetWith<ui::StatelessWidget, NMBRefreshFooterWidgetArgs> {
+ public:
+  using WidgetWith::WidgetWith;
+  ui::WidgetPtr build(ui::BuildContext& context) const override;
+};
+
+}  // namespace app
