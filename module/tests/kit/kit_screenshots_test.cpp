@@ -27,11 +27,11 @@
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui/testing/finders.hpp"
+#include "platform/ui/testing/real_text_engine.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/text.hpp"
-#include "platform/ui_raster/pango_text_engine.hpp"
 
 namespace app {
 namespace kit_screenshots_test {
@@ -58,14 +58,14 @@ channels::Value fileBytes(const std::filesystem::path& path) {
 class KitScreenshots : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousEngine_ = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+    realText_ = std::make_unique<ui::testing::RealTextEngine>();
     previousAssets_ = ui::assetRoot();
     ui::setAssetRoot((sourceDir() / "module").string());
     const char* keep = std::getenv("NIMBO_KIT_SCREENSHOTS");
     out_ = keep ? std::filesystem::path(keep) : temp_.path();
   }
   void TearDown() override {
-    ui::TextEngine::setCurrent(previousEngine_);
+    realText_.reset();
     ui::setAssetRoot(previousAssets_);
   }
 
@@ -94,7 +94,7 @@ class KitScreenshots : public ::testing::Test {
     return m.tester.element(find::text("BrowsingHistoryPage"));
   }
 
-  std::shared_ptr<ui::TextEngine> previousEngine_;
+  std::unique_ptr<ui::testing::RealTextEngine> realText_;
   std::string previousAssets_;
   runtime::testing::TempDir temp_;
   std::filesystem::path out_;

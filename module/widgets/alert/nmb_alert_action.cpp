@@ -4,8 +4,8 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/utils.hpp"
+#include "module/widgets/splash/nmb_splash_control_widget.hpp"
 #include "platform/ui/widgets/basic.hpp"
-#include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {
@@ -56,11 +56,14 @@ ui::WidgetPtr NMBAlertAction::build(ui::BuildContext& context) const {
       if (onPressed) onPressed();
     };
   }
-  return ui::make<ui::GestureDetector>(
-      {.onTap = onTap,
-       .behavior = ui::HitTestBehavior::opaque,
-       .child = ui::make<ui::ColoredBox>(
-           {.color = backgroundColor.value_or(ui::Color(0x00000000)), .child = box})});
+  const ui::Color background = backgroundColor.value_or(ui::Color(0x00000000));
+  return ui::make<NMBSplashControlWidget>({
+      .onPressed = onTap,
+      .backgroundColor = background,
+      // Disabled: the splash takes the background's colour, so a press shows nothing.
+      .foregroundColor = enabled ? std::nullopt : std::optional<ui::Color>(background),
+      .child = box,
+  });
 }
 
 }  // namespace app
