@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "NMBSelkaWidgetExtension/web_image/nmb_web_image.hpp"
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/empty_view.hpp"
 #include "platform/viewkit/geometry_reader.hpp"
@@ -51,8 +52,9 @@ AnyView actionButton(const NMBGrantDialog& dialog, const HomeLayout& layout) {
 }
 
 AnyView dialogIcon(const NMBGrantDialog& dialog, double side) {
-  (void)dialog;
-  return Color::clear()
+  NMBWebImage icon = NMBWebImage(dialog.icon).resizable({}, ResizingMode::stretch);
+  icon.configurations.push_back([](viewkit::Image image) { return image.scaledToFill(); });
+  return icon
       .frame({.width = side, .height = side})
       .clipShape(ClipShape::roundedRectangle(kIconCornerRadius))
       .clipped();
