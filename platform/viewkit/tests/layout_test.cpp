@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/viewkit/color.hpp"
+#include "platform/viewkit/divider.hpp"
 #include "platform/viewkit/stacks.hpp"
 #include "platform/viewkit/tests/view_test_support.hpp"
 #include "platform/viewkit/text.hpp"
@@ -173,6 +174,13 @@ TEST_F(LayoutTest, OneLineCutAtItsTailHeadOrMiddle) {
   // A text that fits is left whole.
   show(AnyView(Text("abc")).lineLimit(1).truncationMode(viewkit::TruncationMode::head));
   EXPECT_EQ(tester.paintedTexts(), std::vector<std::string>{"abc"});
+}
+
+TEST_F(LayoutTest, ADividerIsAHairlineAcrossTheWholeOffer) {
+  show(VStack(viewkit::HorizontalAlignment::center, 0,
+              {label("abcd", "a"), tagged(viewkit::Divider(), "d"), label("ab", "b")}));
+  // The test environment draws at scale 3: a third of a point.
+  EXPECT_EQ(rect("d"), Rect::fromLTWH(0, 10, 200, 1.0 / 3));
 }
 
 }  // namespace
