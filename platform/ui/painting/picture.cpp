@@ -24,7 +24,29 @@ bool finiteRect(const Rect& r) {
          std::isfinite(r.bottom);
 }
 
+bool samePaint(const Paint& a, const Paint& b) {
+  auto sameShader = [](const std::optional<Shader>& x, const std::optional<Shader>& y) {
+    if (!x || !y) return !x && !y;
+    return x->gradient == y->gradient && x->rect == y->rect;
+  };
+  return a.color == b.color && a.style == b.style && a.strokeWidth == b.strokeWidth &&
+         a.strokeCap == b.strokeCap && a.strokeJoin == b.strokeJoin &&
+         a.isAntiAlias == b.isAntiAlias && a.blendMode == b.blendMode &&
+         sameShader(a.shader, b.shader) && a.maskBlurSigma == b.maskBlurSigma &&
+         a.maskBlurStyle == b.maskBlurStyle && a.colorFilter == b.colorFilter &&
+         a.filterQuality == b.filterQuality;
+}
+
 }  // namespace
+
+bool Picture::sameAs(const Picture& other) const {
+  if (this == &other) return true;
+  if (commands_.size() != other.commands_.size() || paints_.size() != other.paints_.size())
+    return false;
+  for (std::size_t i = 0; i < paints_.size(); ++i)
+    if (!samePaint(paints_[i], other.paints_[i])) return false;
+  return commands_ == other.commands_;
+}
 
 void Picture::replay(Canvas& t) const {
   auto paint = [this](std::uint32_t i) -> const Paint& { return paints_[i]; };
@@ -74,14 +96,7 @@ std::uint32_t PictureRecorder::addPaint(const Paint& paint) {
   // Neighbouring draws often share a paint (a row of labels): keep one copy of it.
   auto& paints = picture_->paints_;
   if (!paints.empty()) {
-    const Paint& last = paints.back();
-    if (last.color == paint.color && last.style == paint.style &&
-        last.strokeWidth == paint.strokeWidth && last.strokeCap == paint.strokeCap &&
-        last.strokeJoin == paint.strokeJoin && last.isAntiAlias == paint.isAntiAlias &&
-        last.blendMode == paint.blendMode && !last.shader && !paint.shader &&
-        last.maskBlurSigma == paint.maskBlurSigma && last.maskBlurStyle == paint.maskBlurStyle &&
-        last.colorFilter == paint.colorFilter && last.filterQuality == paint.filterQuality)
-      return static_cast<std::uint32_t>(paints.size() - 1);
+    if (samePaint(paints.back(), paint)) return static_cast<std::uint32_t>(paints.size() - 1);
   }
   paints.push_back(paint);
   if (!plainBlend(paint.blendMode) || paint.colorFilter) picture_->cacheable_ = false;
@@ -244,10 +259,17 @@ void PictureRecorder::drawParagraph(const std::shared_ptr<const Paragraph>& para
                                     Offset offset) {
   picture_->commands_.emplace_back(Picture::DrawParagraph{paragraph, offset});
   if (!paragraph) return;
-  // Glyphs may reach past the laid-out box (italics, tall marks, ellipses drawn at the edge).
-  double h = paragraph->height();
-  Rect box = Rect::fromLTWH(offset.dx, offset.dy, paragraph->width(), h);
-  cover(box.inflate(std::max(4.0, h * 0.5)), nullptr);
+  // The lines' boxes, not the laid-out width: a short label in a wide row covers little. Glyphs
+  // may reach past their line (italics, tall marks, an ellipsis at the edge): a margin of half
+  // a line keeps them inside.
+  std::optional<Rect> ink;
+  for (const LineMetrics& line : paragraph->computeLineMetrics()) {
+    Rect box = Rect::fromLTWH(line.left, line.baseline - line.ascent, line.width, line.height)
+                   .inflate(std::max(4.0, line.height * 0.5));
+    ink = ink ? ink->expandToInclude(box) : box;
+  }
+  if (!ink) return;
+  cover(ink->shift(offset), nullptr);
 }
 
 void PictureRecorder::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) {

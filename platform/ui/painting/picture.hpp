@@ -25,94 +25,124 @@ class PictureRasterCache {
 class Picture {
  public:
   // One recorded call per kind. Paints are indexes into the picture's paint table.
-  struct Save {};
+  struct Save {
+    bool operator==(const Save&) const = default;
+  };
   struct SaveLayer {
     std::optional<Rect> bounds;
     std::uint32_t paint;
+    bool operator==(const SaveLayer&) const = default;
   };
-  struct Restore {};
+  struct Restore {
+    bool operator==(const Restore&) const = default;
+  };
   struct Translate {
     double dx, dy;
+    bool operator==(const Translate&) const = default;
   };
   struct Scale {
     double sx, sy;
+    bool operator==(const Scale&) const = default;
   };
   struct Rotate {
     double radians;
+    bool operator==(const Rotate&) const = default;
   };
   struct Transform {
     std::shared_ptr<const Matrix4> matrix;
+    bool operator==(const Transform& o) const {
+      return matrix == o.matrix || (matrix && o.matrix && *matrix == *o.matrix);
+    }
   };
   struct ClipRect {
     Rect rect;
     ClipOp op;
     bool antiAlias;
+    bool operator==(const ClipRect&) const = default;
   };
   struct ClipRRect {
     RRect rrect;
     bool antiAlias;
+    bool operator==(const ClipRRect&) const = default;
   };
   struct ClipPath {
     std::shared_ptr<const Path> path;
     bool antiAlias;
+    bool operator==(const ClipPath&) const = default;
   };
   struct DrawColor {
     Color color;
     BlendMode mode;
+    bool operator==(const DrawColor&) const = default;
   };
   struct DrawRect {
     Rect rect;
     std::uint32_t paint;
+    bool operator==(const DrawRect&) const = default;
   };
   struct DrawRRect {
     RRect rrect;
     std::uint32_t paint;
+    bool operator==(const DrawRRect&) const = default;
   };
   struct DrawDRRect {
     std::shared_ptr<const std::pair<RRect, RRect>> rrects;  // outer, inner
     std::uint32_t paint;
+    bool operator==(const DrawDRRect& o) const {
+      return paint == o.paint &&
+             (rrects == o.rrects || (rrects && o.rrects && *rrects == *o.rrects));
+    }
   };
   struct DrawOval {
     Rect rect;
     std::uint32_t paint;
+    bool operator==(const DrawOval&) const = default;
   };
   struct DrawCircle {
     Offset center;
     double radius;
     std::uint32_t paint;
+    bool operator==(const DrawCircle&) const = default;
   };
   struct DrawLine {
     Offset p1, p2;
     std::uint32_t paint;
+    bool operator==(const DrawLine&) const = default;
   };
   struct DrawArc {
     Rect rect;
     double startAngle, sweepAngle;
     bool useCenter;
     std::uint32_t paint;
+    bool operator==(const DrawArc&) const = default;
   };
   struct DrawPath {
     std::shared_ptr<const Path> path;
     std::uint32_t paint;
+    bool operator==(const DrawPath&) const = default;
   };
   struct DrawShadow {
     std::shared_ptr<const Path> path;
     Color color;
     double elevation;
     bool transparentOccluder;
+    bool operator==(const DrawShadow&) const = default;
   };
   struct DrawImageRect {
     std::shared_ptr<const Bitmap> image;
     Rect src, dst;
     std::uint32_t paint;
+    bool operator==(const DrawImageRect&) const = default;
   };
   struct DrawParagraph {
     std::shared_ptr<const Paragraph> paragraph;
     Offset offset;
+    bool operator==(const DrawParagraph&) const = default;
   };
   struct DrawLayer {
     std::shared_ptr<const OffsetLayer> layer;
     Offset offset;
+    bool operator==(const DrawLayer&) const = default;
   };
   using Command = std::variant<Save, SaveLayer, Restore, Translate, Scale, Rotate, Transform,
                                ClipRect, ClipRRect, ClipPath, DrawColor, DrawRect, DrawRRect,
@@ -134,6 +164,9 @@ class Picture {
 
   // Issues every recorded call on target; layers are drawn with target.drawLayer.
   void replay(Canvas& target) const;
+  // Whether both draw the same: the same calls with equal arguments (paragraphs, images, paths
+  // and layers the same objects).
+  bool sameAs(const Picture& other) const;
 
   // The cache slot a raster canvas may fill (see PictureRasterCache).
   const std::shared_ptr<PictureRasterCache>& rasterCache() const { return rasterCache_; }
@@ -196,6 +229,7 @@ class PictureRecorder final : public Canvas {
   struct State {
     Matrix4 ctm;
     std::optional<Rect> clip;  // picture space
+    bool operator==(const State&) const = default;
   };
   std::uint32_t addPaint(const Paint& paint);
   void clipTo(const Rect& local);

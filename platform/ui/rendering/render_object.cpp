@@ -33,7 +33,7 @@ void PaintingContext::paintChild(RenderObject& child, Offset offset) {
   }
 }
 
-void PaintingContext::repaintCompositedChild(RenderObject& child, Offset offset) {
+bool PaintingContext::repaintCompositedChild(RenderObject& child, Offset offset) {
   if (!child.layer_) child.layer_ = std::make_shared<OffsetLayer>();
   OffsetLayer& layer = *child.layer_;
   // A picture replaced after at most one use is probably changing every frame (an animation).
@@ -46,9 +46,13 @@ void PaintingContext::repaintCompositedChild(RenderObject& child, Offset offset)
   } catch (...) {
     reportRenderingError("during paint() of " + child.debugName());
   }
-  layer.setPicture(recorder.finish(changing), offset);
-  layer.setOffset(offset);
+  auto picture = recorder.finish(changing);
   layer.noteRecorded();
+  layer.setOffset(offset);
+  if (layer.picture() && layer.pictureOffset() == offset && picture->sameAs(*layer.picture()))
+    return false;
+  layer.setPicture(std::move(picture), offset);
+  return true;
 }
 
 namespace {
@@ -221,8 +225,7 @@ bool PipelineOwner::flushPaint() {
     // parent records it when it paints it.
     if (!node->layer_ && node->parent_) continue;
     Offset at = node->layer_ ? node->layer_->offset() : Offset{};
-    PaintingContext::repaintCompositedChild(*node, at);
-    painted = true;
+    if (PaintingContext::repaintCompositedChild(*node, at)) painted = true;
   }
   list.batch.clear();
   return painted;

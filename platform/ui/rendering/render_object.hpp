@@ -35,8 +35,10 @@ class PaintingContext {
   // Paints a child; an error in its paint is reported and the frame goes on.
   void paintChild(RenderObject& child, Offset offset);
   // Records a repaint boundary's picture into its layer, painted at offset in its parent's
-  // coordinates (framework only: PipelineOwner and paintChild call it).
-  static void repaintCompositedChild(RenderObject& child, Offset offset);
+  // coordinates (framework only: PipelineOwner and paintChild call it). Answers whether the
+  // picture differs from the one the layer had (an equal one is not replaced, and keeps its
+  // raster caches).
+  static bool repaintCompositedChild(RenderObject& child, Offset offset);
   void pushClipRect(Offset offset, const Rect& clipRect, const Painter& painter,
                     Clip clip = Clip::hardEdge);
   void pushClipRRect(Offset offset, const RRect& clipRRect, const Painter& painter,

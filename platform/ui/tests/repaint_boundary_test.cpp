@@ -110,6 +110,29 @@ TEST(RepaintBoundaries, AScrollMovesTheRowsLayersWithoutRecordingThem) {
   EXPECT_EQ(textTop("row 12"), 600 - 70);
 }
 
+TEST(RepaintBoundaries, AListRebuiltWithTheSameRowsRecordsNothing) {
+  WidgetTester t;
+  StateSetter rebuild;
+  t.pumpWidget(make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
+    rebuild = set;
+    return ListView::builder(
+        {.itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+           return make<Padding>(
+               {.padding = EdgeInsets::all(8), .child = make<Text>("row " + std::to_string(i))});
+         },
+         .itemCount = 100});
+  }}));
+  RenderView& view = t.binding().renderView();
+  std::size_t frames = view.frameCount();
+
+  rebuild([] {});
+  t.pump();
+  // The list laid out again (its delegate is new) and recorded the root again: the same picture,
+  // so there is no new frame to draw.
+  EXPECT_EQ(view.frameCount(), frames);
+  EXPECT_EQ(view.layer()->recordCount(), 2u);
+}
+
 TEST(RepaintBoundaries, ListsWrapEachChildUnlessAskedNotTo) {
   for (bool add : {true, false}) {
     SCOPED_TRACE(add);
