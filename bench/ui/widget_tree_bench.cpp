@@ -15,6 +15,7 @@
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/global_key.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace {
@@ -68,9 +69,13 @@ WidgetPtr row(int i, const KeyPtr& counterKey) {
             }})});
 }
 
-WidgetPtr page(const KeyPtr& rootKey, const KeyPtr& counterKey) {
+// rowBoundaries: each row in a RepaintBoundary, as a list view puts them.
+WidgetPtr page(const KeyPtr& rootKey, const KeyPtr& counterKey, bool rowBoundaries = false) {
   WidgetList rows;
-  for (int i = 0; i < kRows; ++i) rows.push_back(row(i, counterKey));
+  for (int i = 0; i < kRows; ++i) {
+    WidgetPtr r = row(i, counterKey);
+    rows.push_back(rowBoundaries ? make<RepaintBoundary>({.child = std::move(r)}) : std::move(r));
+  }
   return make<KeyedSubtree>(
       {.key = rootKey,
        .child = make<Align>(
@@ -117,13 +122,14 @@ double counterFrame(testing::WidgetTester& tester,
 }
 
 // The counter's frame on the page, against the same frame with the counter alone on a page (the
-// work of the elements the setState rebuilds): "ratio" is page / alone (goal <= 2).
+// work of the elements the setState rebuilds): "ratio" is page / alone (goal <= 2 with the rows
+// in repaint boundaries, argument 1; without them the whole page is recorded again).
 void BM_SetStateOnOneLeaf(benchmark::State& state) {
   auto quiet = runtime::setDebugPrintSink([](std::string_view) {});
   testing::WidgetTester tester;
   tester.setLogicalSize({375, 100000});
   auto counterKey = makeGlobalKey<Counter::CounterState>();
-  tester.pumpWidget(page(valueKey(0), counterKey));
+  tester.pumpWidget(page(valueKey(0), counterKey, state.range(0) != 0));
   testing::WidgetTester alone;
   alone.setLogicalSize({375, 100000});
   auto aloneKey = makeGlobalKey<Counter::CounterState>();
@@ -149,7 +155,11 @@ void BM_SetStateOnOneLeaf(benchmark::State& state) {
   state.counters["ratio"] = b > 0 ? a / b : 0;
   runtime::setDebugPrintSink(quiet);
 }
-BENCHMARK(BM_SetStateOnOneLeaf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStateOnOneLeaf)
+    ->ArgNames({"row_boundaries"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

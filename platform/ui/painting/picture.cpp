@@ -103,8 +103,17 @@ std::uint32_t PictureRecorder::addPaint(const Paint& paint) {
   return static_cast<std::uint32_t>(paints.size() - 1);
 }
 
+Rect PictureRecorder::State::toPicture(const Rect& local) const {
+  return full ? full->transformRect(local) : local.shift(shift);
+}
+
+Matrix4& PictureRecorder::State::matrix() {
+  if (!full) full = Matrix4::translationValues(shift.dx, shift.dy);
+  return *full;
+}
+
 void PictureRecorder::clipTo(const Rect& local) {
-  Rect r = current_.ctm.transformRect(local);
+  Rect r = current_.toPicture(local);
   current_.clip = current_.clip ? current_.clip->intersect(r) : r;
 }
 
@@ -124,7 +133,7 @@ void PictureRecorder::cover(const Rect& local, const Paint* paint) {
     if (paint->style == PaintingStyle::stroke) extra += std::max(paint->strokeWidth, 1.0);
     if (paint->maskBlurSigma > 0) extra += 3 * paint->maskBlurSigma;
   }
-  Rect device = current_.ctm.transformRect(local);
+  Rect device = current_.toPicture(local);
   if (!finiteRect(device)) return;  // not drawn by any canvas
   // Transforms scale the extras too; a generous factor keeps rotated strokes inside.
   device = device.inflate(extra * 2);
@@ -153,22 +162,25 @@ void PictureRecorder::restore() {
 
 void PictureRecorder::translate(double dx, double dy) {
   picture_->commands_.emplace_back(Picture::Translate{dx, dy});
-  current_.ctm.translate(dx, dy);
+  if (current_.full)
+    current_.full->translate(dx, dy);
+  else
+    current_.shift += Offset{dx, dy};
 }
 
 void PictureRecorder::scale(double sx, double sy) {
   picture_->commands_.emplace_back(Picture::Scale{sx, sy});
-  current_.ctm.scale(sx, sy);
+  current_.matrix().scale(sx, sy);
 }
 
 void PictureRecorder::rotate(double radians) {
   picture_->commands_.emplace_back(Picture::Rotate{radians});
-  current_.ctm.rotateZ(radians);
+  current_.matrix().rotateZ(radians);
 }
 
 void PictureRecorder::transform(const Matrix4& matrix) {
   picture_->commands_.emplace_back(Picture::Transform{std::make_shared<const Matrix4>(matrix)});
-  current_.ctm.multiply(matrix);
+  current_.matrix().multiply(matrix);
 }
 
 void PictureRecorder::clipRect(const Rect& rect, ClipOp op, bool antiAlias) {
@@ -277,6 +289,8 @@ void PictureRecorder::drawLayer(const std::shared_ptr<const OffsetLayer>& layer,
   // The layer may repaint on its own: this picture cannot keep its pixels.
   picture_->cacheable_ = false;
 }
+
+void PictureRecorder::reserve(std::size_t commands) { picture_->commands_.reserve(commands); }
 
 std::shared_ptr<const Picture> PictureRecorder::finish(bool markVolatile) {
   while (!stack_.empty()) restore();

@@ -222,14 +222,19 @@ class PictureRecorder final : public Canvas {
   void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) override;
   void drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) override;
 
+  // Room for this many commands (what the picture this one replaces had).
+  void reserve(std::size_t commands);
   // markVolatile: see Picture::isVolatile.
   std::shared_ptr<const Picture> finish(bool markVolatile = false);
 
  private:
+  // The transform to picture space: a plain shift until something scales or rotates.
   struct State {
-    Matrix4 ctm;
+    Offset shift;
+    std::optional<Matrix4> full;
     std::optional<Rect> clip;  // picture space
-    bool operator==(const State&) const = default;
+    Rect toPicture(const Rect& local) const;
+    Matrix4& matrix();
   };
   std::uint32_t addPaint(const Paint& paint);
   void clipTo(const Rect& local);

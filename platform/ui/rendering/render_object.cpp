@@ -39,6 +39,7 @@ bool PaintingContext::repaintCompositedChild(RenderObject& child, Offset offset)
   // A picture replaced after at most one use is probably changing every frame (an animation).
   bool changing = layer.picture() && layer.picture()->useCount() <= 1;
   PictureRecorder recorder;
+  if (layer.picture()) recorder.reserve(layer.picture()->commands().size());
   PaintingContext context(recorder);
   child.needsPaint_ = false;
   try {

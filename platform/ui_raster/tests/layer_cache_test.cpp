@@ -24,7 +24,8 @@ Paint layerPaint(std::uint32_t argb) {
 std::shared_ptr<OffsetLayer> sampleLayer(Offset at, bool plain = true) {
   PictureRecorder recorder;
   recorder.translate(at.dx, at.dy);
-  recorder.drawRRect({Rect::fromLTWH(1, 1, 20, 12), BorderRadius::circular(4)}, layerPaint(0xFF3366CC));
+  recorder.drawRRect({Rect::fromLTWH(1, 1, 20, 12), BorderRadius::circular(4)},
+                     layerPaint(0xFF3366CC));
   recorder.drawCircle({16, 10}, 6.5, layerPaint(0x80FF0000));
   Paint line = layerPaint(0xFF00AA00);
   line.strokeWidth = 1.5;
