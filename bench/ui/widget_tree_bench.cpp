@@ -2,8 +2,11 @@
 // lines of text, a tappable label and padding around it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/debug_print.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
@@ -12,6 +15,7 @@
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/global_key.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace {
@@ -65,9 +69,13 @@ WidgetPtr row(int i, const KeyPtr& counterKey) {
             }})});
 }
 
-WidgetPtr page(const KeyPtr& rootKey, const KeyPtr& counterKey) {
+// rowBoundaries: each row in a RepaintBoundary, as a list view puts them.
+WidgetPtr page(const KeyPtr& rootKey, const KeyPtr& counterKey, bool rowBoundaries = false) {
   WidgetList rows;
-  for (int i = 0; i < kRows; ++i) rows.push_back(row(i, counterKey));
+  for (int i = 0; i < kRows; ++i) {
+    WidgetPtr r = row(i, counterKey);
+    rows.push_back(rowBoundaries ? make<RepaintBoundary>({.child = std::move(r)}) : std::move(r));
+  }
   return make<KeyedSubtree>(
       {.key = rootKey,
        .child = make<Align>(
@@ -96,27 +104,62 @@ void BM_BuildAndLayoutPage(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndLayoutPage)->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+// One frame after a setState on the counter; its seconds.
+double counterFrame(testing::WidgetTester& tester,
+                    const std::shared_ptr<GlobalKey<Counter::CounterState>>& key) {
+  auto start = std::chrono::steady_clock::now();
+  auto* s = key->currentState();
+  s->setState([s] { ++s->value; });
+  tester.pump();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The counter's frame on the page, against the same frame with the counter alone on a page (the
+// work of the elements the setState rebuilds): "ratio" is page / alone (goal <= 2 with the rows
+// in repaint boundaries, argument 1; without them the whole page is recorded again).
 void BM_SetStateOnOneLeaf(benchmark::State& state) {
   auto quiet = runtime::setDebugPrintSink([](std::string_view) {});
   testing::WidgetTester tester;
   tester.setLogicalSize({375, 100000});
   auto counterKey = makeGlobalKey<Counter::CounterState>();
-  tester.pumpWidget(page(valueKey(0), counterKey));
+  tester.pumpWidget(page(valueKey(0), counterKey, state.range(0) != 0));
+  testing::WidgetTester alone;
+  alone.setLogicalSize({375, 100000});
+  auto aloneKey = makeGlobalKey<Counter::CounterState>();
+  alone.pumpWidget(make<Align>({.alignment = Alignment::topLeft(),
+                                .child = make<Counter>(KeyedSubtreeArgs{.key = aloneKey})}));
   std::size_t before = tester.binding().buildOwner().rebuildCount();
   std::int64_t frames = 0;
+  std::vector<double> onPage, byItself;
   for (auto _ : state) {
-    auto* s = counterKey->currentState();
-    s->setState([s] { ++s->value; });
-    tester.pump();
+    onPage.push_back(counterFrame(tester, counterKey));
+    state.PauseTiming();
+    byItself.push_back(counterFrame(alone, aloneKey));
+    state.ResumeTiming();
     ++frames;
   }
   state.counters["rebuilds_per_frame"] =
       frames ? static_cast<double>(tester.binding().buildOwner().rebuildCount() - before) /
                    static_cast<double>(frames)
              : 0.0;
+  double a = median(onPage), b = median(byItself);
+  state.counters["us_page"] = a * 1e6;
+  state.counters["us_alone"] = b * 1e6;
+  state.counters["ratio"] = b > 0 ? a / b : 0;
   runtime::setDebugPrintSink(quiet);
 }
-BENCHMARK(BM_SetStateOnOneLeaf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetStateOnOneLeaf)
+    ->ArgNames({"row_boundaries"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

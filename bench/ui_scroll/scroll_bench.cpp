@@ -2,8 +2,9 @@
 // 10,000 rows, on the fixed-metrics test text engine with the recording canvas (engine 0) and on
 // the Pango engine with each frame also drawn by the cairo canvas (engine 1), as a device does.
 // A lazy list builds and lays out only the rows in and near the view, so both sizes should cost
-// the same: compare the 10,000-row figure with the 100-row one. "worst_ms" is the slowest frame
-// seen (the budget is 2.1 ms, an eighth of a 60 Hz frame).
+// the same: each benchmark runs both lists frame by frame and prints the median frame of each
+// ("ms_100", "ms_10000") and their ratio ("ratio", goal <= 1.2). "worst_ms" is the slowest frame
+// of the 10,000-row list (the budget is 2.1 ms, an eighth of a 60 Hz frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/debug_print.hpp"
 #include "platform/ui/animation/curves.hpp"
@@ -87,20 +89,33 @@ struct ListFixture {
     frame();
     // The first frames build the page: they are not what is measured.
     worst = 0;
+    frames.clear();
   }
-  // One frame; with the real engine the frame is also drawn into pixels. Returns its seconds.
+  // One frame; with the real engine a new frame is also drawn into pixels (the retained
+  // layers composed, as a device does; a frame with nothing new keeps the pixels on screen).
+  // Returns its seconds.
   double frame(std::optional<runtime::Duration> step = std::nullopt) {
     auto start = Clock::now();
+    RenderView& view = tester.binding().renderView();
+    std::size_t before = view.frameCount();
     tester.pump(step);
-    if (surface) {
+    if (surface && view.frameCount() != before) {
       auto& canvas = static_cast<CairoCanvas&>(surface->canvas());
       canvas.drawColor(Color(0xFFFFFFFF), BlendMode::src);
-      tester.binding().renderView().lastFrame().replay(canvas);
+      view.compose(canvas);
       canvas.restoreToCount(0);
     }
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     worst = std::max(worst, seconds);
+    frames.push_back(seconds);
     return seconds;
+  }
+  double medianFrame() const {
+    if (frames.empty()) return 0;
+    std::vector<double> sorted = frames;
+    auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), mid, sorted.end());
+    return *mid;
   }
   std::size_t builtRows() {
     auto* e = dynamic_cast<SliverMultiBoxAdaptorElement*>(
@@ -120,58 +135,88 @@ struct ListFixture {
   int generation = 0;
   double middle = 0;
   double worst = 0;
+  std::vector<double> frames;
+};
+
+// The same frames on a 100-row and a 10,000-row list, one of each per iteration.
+struct ListPair {
+  explicit ListPair(bool real) : small(100, real), large(10000, real) {}
+  template <class Step>
+  void frame(Step step) {
+    step(small);
+    step(large);
+  }
+  void report(benchmark::State& state) {
+    large.report(state);
+    double a = small.medianFrame(), b = large.medianFrame();
+    state.counters["ms_100"] = a * 1e3;
+    state.counters["ms_10000"] = b * 1e3;
+    state.counters["ratio"] = a > 0 ? b / a : 0;
+    state.counters["worst_ms_100"] = small.worst * 1e3;
+  }
+  ListFixture small;
+  ListFixture large;
 };
 
 // A scroll of 200 pixels each frame, back and forth: new rows are built at one edge, rows left
 // behind are dropped, everything in view is laid out and painted.
 void BM_ScrollFrame(benchmark::State& state) {
-  ListFixture f(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ListPair p(state.range(0) != 0);
   bool down = true;
   for (auto _ : state) {
-    f.controller->jumpTo(f.middle + (down ? 200 : 0));
+    p.frame([&](ListFixture& f) {
+      f.controller->jumpTo(f.middle + (down ? 200 : 0));
+      f.frame();
+    });
     down = !down;
-    f.frame();
   }
-  f.report(state);
+  p.report(state);
 }
-BENCHMARK(BM_ScrollFrame)->ArgNames({"rows", "engine"})->ArgsProduct({{100, 10000}, {0, 1}});
+BENCHMARK(BM_ScrollFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
 
 // One row's extent each frame, back and forth.
 void BM_OneRowScrollFrame(benchmark::State& state) {
-  ListFixture f(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ListPair p(state.range(0) != 0);
   bool down = true;
   for (auto _ : state) {
-    f.controller->jumpTo(f.middle + (down ? kRowExtent : 0));
+    p.frame([&](ListFixture& f) {
+      f.controller->jumpTo(f.middle + (down ? kRowExtent : 0));
+      f.frame();
+    });
     down = !down;
-    f.frame();
   }
-  f.report(state);
+  p.report(state);
 }
-BENCHMARK(BM_OneRowScrollFrame)->ArgNames({"rows", "engine"})->ArgsProduct({{100, 10000}, {0, 1}});
+BENCHMARK(BM_OneRowScrollFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
 
-// The list's owner rebuilds with nothing changed: every built row is built again, laid out and
-// painted (a still frame of a page whose state was set).
+// The list's owner rebuilds with nothing changed: every built row is built again and laid out;
+// nothing changed, so nothing is recorded or drawn again (a still frame of a page whose state
+// was set).
 void BM_StillFrame(benchmark::State& state) {
-  ListFixture f(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ListPair p(state.range(0) != 0);
   for (auto _ : state) {
-    f.rebuild([] {});
-    f.frame();
+    p.frame([&](ListFixture& f) {
+      f.rebuild([] {});
+      f.frame();
+    });
   }
-  f.report(state);
+  p.report(state);
 }
-BENCHMARK(BM_StillFrame)->ArgNames({"rows", "engine"})->ArgsProduct({{100, 10000}, {0, 1}});
+BENCHMARK(BM_StillFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
 
 // The list's owner rebuilds with new texts: every built row is built again, then laid out and
 // painted.
 void BM_RebuildFrame(benchmark::State& state) {
-  ListFixture f(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ListPair p(state.range(0) != 0);
   for (auto _ : state) {
-    f.rebuild([&] { ++f.generation; });
-    f.frame();
+    p.frame([&](ListFixture& f) {
+      f.rebuild([&] { ++f.generation; });
+      f.frame();
+    });
   }
-  f.report(state);
+  p.report(state);
 }
-BENCHMARK(BM_RebuildFrame)->ArgNames({"rows", "engine"})->ArgsProduct({{100, 10000}, {0, 1}});
+BENCHMARK(BM_RebuildFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
 
 // A fling across 1,000 rows of the 10,000: two seconds of frames at 60 Hz, fast at first and
 // slowing down, then back. One iteration is the whole fling; "worst_ms" its slowest frame.

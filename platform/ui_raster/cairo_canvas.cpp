@@ -11,6 +11,7 @@
 #include "platform/runtime/debug_print.hpp"
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/gradient.hpp"
+#include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/text/paragraph.hpp"
 #include "platform/ui_raster/blur.hpp"
 #include "platform/ui_raster/cairo_shapes.hpp"
@@ -393,6 +394,24 @@ struct CachedImage {
   std::optional<ColorFilter> filter;
   SurfacePtr surface;
 };
+
+}  // namespace
+
+namespace {
+
+// A layer's picture drawn once into device pixels at one scale. Its origin sat at a fractional
+// device position (phase) when drawn; it is composited at whole pixels, the origin moved at most
+// half a pixel from where it falls (exactly where it falls when the phase is the same).
+class CairoPictureCache final : public PictureRasterCache {
+ public:
+  SurfacePtr surface;
+  double scale = 0;
+  double phaseX = 0, phaseY = 0;
+  int left = 0, top = 0;  // the image's corner, relative to the whole pixel before the origin
+};
+
+// Larger pictures are drawn directly: a cache would cost more memory than it saves.
+constexpr double kMaxCachedPixels = 8.0 * 1024 * 1024;
 
 }  // namespace
 
@@ -878,6 +897,73 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
     PangoContext* ctx = impl_->context();
     paintParagraphRuns(impl_->cr, ctx, *impl_->fonts, *paragraph, offset);
   }
+  impl_->checkStatus();
+}
+
+void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) {
+  if (!layer || !layer->picture() || impl_->degenerate) return;
+  const Picture& picture = *layer->picture();
+  picture.noteUse();
+  Offset shift = offset - layer->pictureOffset();
+  cairo_t* cr = impl_->cr;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const std::optional<Rect>& bounds = picture.bounds();
+  // Only pictures that look the same from an offscreen, under a plain scale and move.
+  bool cacheable = picture.rasterCacheable() && !picture.isVolatile() && bounds &&
+                   isFinite(shift) && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy &&
+                   finiteMatrix(m);
+  if (!cacheable || bounds->isEmpty()) {
+    if (cacheable) return;  // nothing drawn
+    Canvas::drawLayer(layer, offset);
+    return;
+  }
+  const double s = m.xx;
+  const double ox = m.x0 + s * shift.dx, oy = m.y0 + s * shift.dy;
+  auto* cache = dynamic_cast<CairoPictureCache*>(picture.rasterCache().get());
+  if (!cache || cache->scale != s) {
+    double phaseX = ox - std::floor(ox), phaseY = oy - std::floor(oy);
+    double l = std::floor(phaseX + bounds->left * s) - 1,
+           t = std::floor(phaseY + bounds->top * s) - 1;
+    double r = std::ceil(phaseX + bounds->right * s) + 1,
+           b = std::ceil(phaseY + bounds->bottom * s) + 1;
+    double w = r - l, h = b - t;
+    if (!(w > 0 && h > 0 && w * h <= kMaxCachedPixels && w <= kMaxImageSide && h <= kMaxImageSide &&
+          std::abs(l) < kMaxImageSide * 4.0 && std::abs(t) < kMaxImageSide * 4.0)) {
+      Canvas::drawLayer(layer, offset);
+      return;
+    }
+    auto entry = std::make_shared<CairoPictureCache>();
+    entry->surface.reset(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+    if (cairo_surface_status(entry->surface.get()) != CAIRO_STATUS_SUCCESS) {
+      Canvas::drawLayer(layer, offset);
+      return;
+    }
+    entry->scale = s;
+    entry->phaseX = phaseX;
+    entry->phaseY = phaseY;
+    entry->left = static_cast<int>(l);
+    entry->top = static_cast<int>(t);
+    {
+      CairoPtr offscreen(cairo_create(entry->surface.get()));
+      cairo_translate(offscreen.get(), phaseX - l, phaseY - t);
+      cairo_scale(offscreen.get(), s, s);
+      CairoCanvas canvas(offscreen.get());
+      picture.replay(canvas);
+      canvas.restoreToCount(0);
+    }
+    cairo_surface_flush(entry->surface.get());
+    cache = entry.get();
+    picture.setRasterCache(std::move(entry));
+  }
+  double baseX = std::round(ox - cache->phaseX), baseY = std::round(oy - cache->phaseY);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_surface(cr, cache->surface.get(), baseX + cache->left, baseY + cache->top);
+  cairo_paint(cr);
+  cairo_restore(cr);
   impl_->checkStatus();
 }
 

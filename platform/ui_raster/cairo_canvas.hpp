@@ -49,6 +49,8 @@ class CairoCanvas final : public Canvas {
   void drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
                      const Paint& paint) override;
   void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) override;
+  // Pictures that can be are drawn once into device pixels and composited from there on.
+  void drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) override;
 
   // Closes every open save and layer, so that all drawing has reached the target.
   void restoreToCount(int count);

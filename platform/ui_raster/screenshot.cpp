@@ -17,7 +17,7 @@ std::unique_ptr<RasterSurface> renderLastFrame(WidgetsBinding& binding) {
   auto surface = std::make_unique<RasterSurface>(config.size.width, config.size.height,
                                                  config.devicePixelRatio);
   auto& canvas = static_cast<CairoCanvas&>(surface->canvas());
-  view.lastFrame().replay(canvas);
+  view.compose(canvas);
   // A frame left unbalanced still reaches the pixels.
   canvas.restoreToCount(0);
   return surface;

@@ -13,6 +13,7 @@
 namespace ui {
 
 class Bitmap;
+class OffsetLayer;
 class Paragraph;
 
 enum class ClipOp { intersect, difference };
@@ -53,6 +54,9 @@ class Canvas {
                              const Rect& dst, const Paint& paint) = 0;
   // Draws a laid-out paragraph with its top-left corner at offset.
   virtual void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) = 0;
+  // Draws a repaint boundary's retained picture, placed at offset in this canvas's coordinates.
+  // By default the picture's calls are issued again; raster canvases may draw cached pixels.
+  virtual void drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset);
 };
 
 }  // namespace ui

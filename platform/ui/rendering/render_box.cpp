@@ -1,6 +1,7 @@
 #include "platform/ui/rendering/render_box.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/runtime/errors.hpp"
 
@@ -37,7 +38,10 @@ bool BoxHitTestResult::addWithRawTransform(const std::optional<Matrix4>& parentT
 // ---- RenderBox ----
 
 bool RenderBox::updateConstraints(const Constraints& c) {
-  const auto* box = dynamic_cast<const BoxConstraints*>(&c);
+  // BoxConstraints is final: a type comparison is enough, and far cheaper than a cast search
+  // (this runs for every child of every layout).
+  const auto* box =
+      typeid(c) == typeid(BoxConstraints) ? static_cast<const BoxConstraints*>(&c) : nullptr;
   if (!box) throw runtime::ArgumentError(debugName() + " needs box constraints");
   bool changed = !(constraints_ == *box);
   constraints_ = *box;

@@ -17,11 +17,43 @@ void reportRenderingError(const std::string& context) {
 // ---- PaintingContext ----
 
 void PaintingContext::paintChild(RenderObject& child, Offset offset) {
+  if (child.isRepaintBoundary()) {
+    // A boundary that only moved keeps its picture; the layer is drawn shifted.
+    if (child.needsPaint_ || !child.layer_ || !child.layer_->picture())
+      repaintCompositedChild(child, offset);
+    child.layer_->setOffset(offset);
+    canvas_.drawLayer(child.layer_, offset);
+    return;
+  }
+  child.needsPaint_ = false;
   try {
     child.paint(*this, offset);
   } catch (...) {
     reportRenderingError("during paint() of " + child.debugName());
   }
+}
+
+bool PaintingContext::repaintCompositedChild(RenderObject& child, Offset offset) {
+  if (!child.layer_) child.layer_ = std::make_shared<OffsetLayer>();
+  OffsetLayer& layer = *child.layer_;
+  // A picture replaced after at most one use is probably changing every frame (an animation).
+  bool changing = layer.picture() && layer.picture()->useCount() <= 1;
+  PictureRecorder recorder;
+  if (layer.picture()) recorder.reserve(layer.picture()->commands().size());
+  PaintingContext context(recorder);
+  child.needsPaint_ = false;
+  try {
+    child.paint(context, offset);
+  } catch (...) {
+    reportRenderingError("during paint() of " + child.debugName());
+  }
+  auto picture = recorder.finish(changing);
+  layer.noteRecorded();
+  layer.setOffset(offset);
+  if (layer.picture() && layer.pictureOffset() == offset && picture->sameAs(*layer.picture()))
+    return false;
+  layer.setPicture(std::move(picture), offset);
+  return true;
 }
 
 namespace {
@@ -105,48 +137,109 @@ void PipelineOwner::requestVisualUpdate() {
   if (onNeedVisualUpdate_) onNeedVisualUpdate_();
 }
 
+bool PipelineOwner::DirtyList::empty() const {
+  for (RenderObject* node : pending)
+    if (node) return false;
+  for (RenderObject* node : batch)
+    if (node) return false;
+  return true;
+}
+
+void PipelineOwner::DirtyList::add(RenderObject* node, DirtySlot& slot) {
+  if (slot.index >= 0) return;
+  slot.index = static_cast<std::ptrdiff_t>(pending.size());
+  slot.inBatch = false;
+  pending.push_back(node);
+}
+
+void PipelineOwner::DirtyList::remove(DirtySlot& slot) {
+  if (slot.index < 0) return;
+  auto& list = slot.inBatch ? batch : pending;
+  auto i = static_cast<std::size_t>(slot.index);
+  if (i < list.size()) list[i] = nullptr;
+  slot = DirtySlot{};
+}
+
+template <class Less>
+void PipelineOwner::DirtyList::takeBatch(DirtySlot RenderObject::*slot, Less less) {
+  batch.clear();
+  for (RenderObject* node : pending)
+    if (node) batch.push_back(node);
+  pending.clear();
+  std::sort(batch.begin(), batch.end(), less);
+  for (std::size_t i = 0; i < batch.size(); ++i)
+    (batch[i]->*slot) = DirtySlot{static_cast<std::ptrdiff_t>(i), true};
+}
+
 void PipelineOwner::addNodeNeedingLayout(RenderObject* node) {
-  if (std::find(nodesNeedingLayout_.begin(), nodesNeedingLayout_.end(), node) ==
-      nodesNeedingLayout_.end())
-    nodesNeedingLayout_.push_back(node);
+  nodesNeedingLayout_.add(node, node->layoutSlot_);
+}
+
+void PipelineOwner::addNodeNeedingPaint(RenderObject* node) {
+  nodesNeedingPaint_.add(node, node->paintSlot_);
 }
 
 void PipelineOwner::removeNode(RenderObject* node) {
-  nodesNeedingLayout_.erase(
-      std::remove(nodesNeedingLayout_.begin(), nodesNeedingLayout_.end(), node),
-      nodesNeedingLayout_.end());
+  nodesNeedingLayout_.remove(node->layoutSlot_);
+  nodesNeedingPaint_.remove(node->paintSlot_);
 }
 
 void PipelineOwner::flushLayout() {
   doingLayout_ = true;
-  while (!nodesNeedingLayout_.empty()) {
-    auto dirty = std::move(nodesNeedingLayout_);
-    nodesNeedingLayout_.clear();
-    std::sort(dirty.begin(), dirty.end(),
-              [](RenderObject* a, RenderObject* b) { return a->depth() < b->depth(); });
-    for (RenderObject* node : dirty) {
+  auto& list = nodesNeedingLayout_;
+  while (!list.pending.empty()) {
+    list.takeBatch(&RenderObject::layoutSlot_,
+                   [](RenderObject* a, RenderObject* b) { return a->depth() < b->depth(); });
+    for (std::size_t i = 0; i < list.batch.size(); ++i) {
+      RenderObject* node = list.batch[i];
+      // A node destroyed meanwhile left null in its slot.
+      if (!node) continue;
+      node->layoutSlot_ = DirtySlot{};
       // A node laid out by an ancestor earlier in this loop is clean by now and not visited.
       if (node->needsLayout_ && node->owner_ == this) {
         ++layoutCount_;
         node->layoutWithoutResize();
       }
     }
+    list.batch.clear();
   }
   doingLayout_ = false;
 }
 
 void PipelineOwner::markNeedsPaint() {
-  if (needsPaint_) return;
-  needsPaint_ = true;
-  requestVisualUpdate();
+  if (root_) root_->markNeedsPaint();
+}
+
+bool PipelineOwner::flushPaint() {
+  auto& list = nodesNeedingPaint_;
+  if (list.pending.empty()) return false;
+  // Deeper boundaries first: an ancestor that repaints after them finds them clean.
+  list.takeBatch(&RenderObject::paintSlot_,
+                 [](RenderObject* a, RenderObject* b) { return a->depth() > b->depth(); });
+  bool painted = false;
+  for (std::size_t i = 0; i < list.batch.size(); ++i) {
+    RenderObject* node = list.batch[i];
+    if (!node) continue;
+    node->paintSlot_ = DirtySlot{};
+    if (!node->needsPaint_ || node->owner_ != this || !node->hasOwnLayer()) continue;
+    // A boundary its parent never painted (a row kept beyond the view) has no place yet: its
+    // parent records it when it paints it.
+    if (!node->layer_ && node->parent_) continue;
+    Offset at = node->layer_ ? node->layer_->offset() : Offset{};
+    if (PaintingContext::repaintCompositedChild(*node, at)) painted = true;
+  }
+  list.batch.clear();
+  return painted;
 }
 
 bool PipelineOwner::flushPaint(Canvas& canvas) {
-  if (!needsPaint_ || !root_) return false;
-  needsPaint_ = false;
-  PaintingContext context(canvas);
-  context.paintChild(*root_, Offset{});
+  if (!flushPaint()) return false;
+  if (auto layer = rootLayer()) canvas.drawLayer(layer, layer->offset());
   return true;
+}
+
+std::shared_ptr<const OffsetLayer> PipelineOwner::rootLayer() const {
+  return root_ ? root_->layer_ : nullptr;
 }
 
 // ---- RenderObject ----
@@ -172,7 +265,9 @@ void RenderObject::attach(PipelineOwner& owner) {
     needsLayout_ = false;
     markNeedsLayout();
   }
-  owner.markNeedsPaint();
+  // Make sure what was marked while detached reaches this owner.
+  needsPaint_ = false;
+  markNeedsPaint();
   visitChildren([&](RenderObject& c) { c.attach(owner); });
 }
 
@@ -205,6 +300,7 @@ void RenderObject::adoptChild(RenderObject& child) {
   setupParentData(child);
   child.parent_ = this;
   markNeedsLayout();
+  markNeedsPaint();
   if (owner_) child.attach(*owner_);
   redepthChild(child);
 }
@@ -214,6 +310,7 @@ void RenderObject::dropChild(RenderObject& child) {
   child.parent_ = nullptr;
   if (child.owner_) child.detach();
   markNeedsLayout();
+  markNeedsPaint();
 }
 
 void RenderObject::cleanRelayoutBoundary() {
@@ -322,7 +419,16 @@ void RenderObject::invokeLayoutCallback(const std::function<void()>& callback) {
 }
 
 void RenderObject::markNeedsPaint() {
-  if (owner_) owner_->markNeedsPaint();
+  if (needsPaint_) return;
+  needsPaint_ = true;
+  if (hasOwnLayer()) {
+    if (owner_) {
+      owner_->addNodeNeedingPaint(this);
+      owner_->requestVisualUpdate();
+    }
+    return;
+  }
+  parent_->markNeedsPaint();
 }
 
 void RenderObject::paint(PaintingContext&, Offset) {}

@@ -8,6 +8,7 @@
 
 #include "platform/ui/gestures/hit_test.hpp"
 #include "platform/ui/painting/canvas.hpp"
+#include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/rendering/box_constraints.hpp"
 
 namespace ui {
@@ -23,7 +24,8 @@ class ParentData {
 
 enum class Clip { none, hardEdge, antiAlias, antiAliasWithSaveLayer };
 
-// Paints render objects onto a canvas.
+// Paints render objects onto a canvas. A child that is a repaint boundary is recorded into its
+// own layer (again only when it was marked as needing paint) and the canvas draws that layer.
 class PaintingContext {
  public:
   explicit PaintingContext(Canvas& canvas) : canvas_(canvas) {}
@@ -32,6 +34,11 @@ class PaintingContext {
   using Painter = std::function<void(PaintingContext&, Offset)>;
   // Paints a child; an error in its paint is reported and the frame goes on.
   void paintChild(RenderObject& child, Offset offset);
+  // Records a repaint boundary's picture into its layer, painted at offset in its parent's
+  // coordinates (framework only: PipelineOwner and paintChild call it). Answers whether the
+  // picture differs from the one the layer had (an equal one is not replaced, and keeps its
+  // raster caches).
+  static bool repaintCompositedChild(RenderObject& child, Offset offset);
   void pushClipRect(Offset offset, const Rect& clipRect, const Painter& painter,
                     Clip clip = Clip::hardEdge);
   void pushClipRRect(Offset offset, const RRect& clipRRect, const Painter& painter,
@@ -45,6 +52,12 @@ class PaintingContext {
 
  private:
   Canvas& canvas_;
+};
+
+// A render object's place in one of its owner's dirty lists.
+struct DirtySlot {
+  std::ptrdiff_t index = -1;  // -1: not listed
+  bool inBatch = false;
 };
 
 // Keeps the render objects that need layout and decides when paint is due.
@@ -61,22 +74,41 @@ class PipelineOwner {
 
   void requestVisualUpdate();
   void flushLayout();
-  bool needsPaint() const { return needsPaint_; }
+  bool needsPaint() const { return !nodesNeedingPaint_.empty(); }
+  // Asks for the root's layer to be recorded again (its clean repaint boundaries are kept).
   void markNeedsPaint();
-  // Paints the whole tree from the root when anything changed since the last paint.
+  // Records again the layers of the repaint boundaries marked as needing paint; answers whether
+  // any was. The root always has a layer.
+  bool flushPaint();
+  // flushPaint(), then draws the root's layer on canvas when anything was recorded.
   bool flushPaint(Canvas& canvas);
+  // The root's layer (null before the first paint).
+  std::shared_ptr<const OffsetLayer> rootLayer() const;
   bool debugDoingLayout() const { return doingLayout_; }
   std::size_t layoutCount() const { return layoutCount_; }
 
  private:
   friend class RenderObject;
   void addNodeNeedingLayout(RenderObject* node);
+  void addNodeNeedingPaint(RenderObject* node);
   void removeNode(RenderObject* node);
 
   std::function<void()> onNeedVisualUpdate_;
   RenderObject* root_ = nullptr;
-  std::vector<RenderObject*> nodesNeedingLayout_;
-  bool needsPaint_ = true;
+  // Each node is listed at most once and knows its slot; a node that goes away clears its slot
+  // in place, so neither adding nor removing searches. A flush works on the batch it took.
+  struct DirtyList {
+    std::vector<RenderObject*> pending;
+    std::vector<RenderObject*> batch;
+    bool empty() const;
+    void add(RenderObject* node, DirtySlot& slot);
+    void remove(DirtySlot& slot);
+    // Moves the pending nodes into the batch, in the order given.
+    template <class Less>
+    void takeBatch(DirtySlot RenderObject::*slot, Less less);
+  };
+  DirtyList nodesNeedingLayout_;
+  DirtyList nodesNeedingPaint_;
   bool doingLayout_ = false;
   std::size_t layoutCount_ = 0;
 };
@@ -119,8 +151,13 @@ class RenderObject : public HitTestTarget {
   void invokeLayoutCallback(const std::function<void()>& callback);
   void scheduleInitialLayout();
 
-  // Paint.
+  // Paint. A repaint boundary paints into a layer of its own: marking it as needing paint does
+  // not repaint its parent, and its parent repainting (a scroll) reuses its layer.
+  virtual bool isRepaintBoundary() const { return false; }
+  bool needsPaint() const { return needsPaint_; }
   void markNeedsPaint();
+  // The retained layer of a repaint boundary (or the root); null until first painted.
+  const std::shared_ptr<OffsetLayer>& layer() const { return layer_; }
   virtual void paint(PaintingContext& context, Offset offset);
   // Multiplies `transform` by the transform from this object's coordinates to the child's paint
   // coordinates (offset, scale...).
@@ -143,6 +180,8 @@ class RenderObject : public HitTestTarget {
 
  private:
   friend class PipelineOwner;
+  friend class PaintingContext;
+  bool hasOwnLayer() const { return isRepaintBoundary() || !parent_; }
   void layoutWithoutResize();
   void cleanRelayoutBoundary();
   void propagateRelayoutBoundary();
@@ -153,6 +192,10 @@ class RenderObject : public HitTestTarget {
   PipelineOwner* owner_ = nullptr;
   RenderObject* relayoutBoundary_ = nullptr;
   bool needsLayout_ = true;
+  bool needsPaint_ = true;
+  DirtySlot layoutSlot_;
+  DirtySlot paintSlot_;
+  std::shared_ptr<OffsetLayer> layer_;
   bool hasConstraints_ = false;
   bool doingThisLayoutWithCallback_ = false;
 };

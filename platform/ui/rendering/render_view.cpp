@@ -57,10 +57,26 @@ bool RenderView::hitTest(HitTestResult& result, Offset position) {
 
 bool RenderView::compositeFrame() {
   if (!owner() || !owner()->needsPaint()) return false;
-  frame_.clear();
-  bool painted = owner()->flushPaint(frame_);
-  if (painted) ++frameCount_;
+  bool painted = owner()->flushPaint();
+  if (painted) {
+    ++frameCount_;
+    frameFlattened_ = false;
+  }
   return painted;
+}
+
+void RenderView::compose(Canvas& canvas) const {
+  // The root's own picture is drawn as recorded; the boundaries in it may come from caches.
+  if (layer() && layer()->picture()) layer()->picture()->replay(canvas);
+}
+
+const RecordingCanvas& RenderView::lastFrame() const {
+  if (!frameFlattened_) {
+    frame_.clear();
+    compose(frame_);
+    frameFlattened_ = true;
+  }
+  return frame_;
 }
 
 }  // namespace ui

@@ -36,10 +36,15 @@ class RenderView : public RenderObject {
   void handleEvent(const PointerEvent&, const HitTestEntry&) override {}
   bool hitTest(HitTestResult& result, Offset position);
 
-  // Paints the tree when something changed; answers whether a new frame was recorded.
+  bool isRepaintBoundary() const override { return true; }
+
+  // Records the layers that changed; answers whether a new frame was made.
   bool compositeFrame();
-  // What the last frame drew (empty before the first).
-  const RecordingCanvas& lastFrame() const { return frame_; }
+  // Draws the last frame on canvas: the root's layer and, through it, every retained layer.
+  void compose(Canvas& canvas) const;
+  // What the last frame drew, as one flat recording that tests can read (empty before the
+  // first frame). Made on demand from the layers.
+  const RecordingCanvas& lastFrame() const;
   std::size_t frameCount() const { return frameCount_; }
 
  protected:
@@ -48,7 +53,8 @@ class RenderView : public RenderObject {
  private:
   ViewConfiguration config_;
   RenderBox* child_ = nullptr;
-  RecordingCanvas frame_;
+  mutable RecordingCanvas frame_;
+  mutable bool frameFlattened_ = true;
   std::size_t frameCount_ = 0;
 };
 

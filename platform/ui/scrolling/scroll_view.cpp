@@ -105,6 +105,9 @@ ViewArgs viewArgsOf(const FactoryArgs& a, SliverChildDelegatePtr delegate) {
   if constexpr (requires { a.addAutomaticKeepAlives; }) {
     v.addAutomaticKeepAlives = a.addAutomaticKeepAlives;
   }
+  if constexpr (requires { a.addRepaintBoundaries; }) {
+    v.addRepaintBoundaries = a.addRepaintBoundaries;
+  }
   if constexpr (requires { a.itemExtent; }) v.itemExtent = a.itemExtent;
   v.childrenDelegate = std::move(delegate);
   return v;
@@ -113,16 +116,17 @@ ViewArgs viewArgsOf(const FactoryArgs& a, SliverChildDelegatePtr delegate) {
 // The children of a builder factory.
 template <class FactoryArgs>
 SliverChildDelegatePtr builderDelegate(const FactoryArgs& a) {
-  return std::make_shared<SliverChildBuilderDelegate>(
-      SliverChildBuilderDelegate::Args{a.itemBuilder, a.itemCount, a.addAutomaticKeepAlives, {}});
+  return std::make_shared<SliverChildBuilderDelegate>(SliverChildBuilderDelegate::Args{
+      a.itemBuilder, a.itemCount, a.addAutomaticKeepAlives, {}, a.addRepaintBoundaries});
 }
 
 // The view's delegate, else its children as a list.
 SliverChildDelegatePtr delegateOf(const SliverChildDelegatePtr& delegate,
-                                  const WidgetList& children, bool addAutomaticKeepAlives) {
+                                  const WidgetList& children, bool addAutomaticKeepAlives,
+                                  bool addRepaintBoundaries) {
   if (delegate) return delegate;
   return std::make_shared<SliverChildListDelegate>(
-      SliverChildListDelegate::Args{children, addAutomaticKeepAlives});
+      SliverChildListDelegate::Args{children, addAutomaticKeepAlives, addRepaintBoundaries});
 }
 
 }  // namespace
@@ -177,12 +181,14 @@ std::shared_ptr<const ListView> ListView::separated(ListViewSeparatedArgs a) {
       },
       childCount,
       a.addAutomaticKeepAlives,
-      {}});
+      {},
+      a.addRepaintBoundaries});
   return make<ListView>(viewArgsOf<ListViewArgs>(a, std::move(delegate)));
 }
 
 WidgetPtr ListView::build(BuildContext& context) const {
-  SliverChildDelegatePtr delegate = delegateOf(childrenDelegate, children, addAutomaticKeepAlives);
+  SliverChildDelegatePtr delegate =
+      delegateOf(childrenDelegate, children, addAutomaticKeepAlives, addRepaintBoundaries);
   WidgetPtr sliver;
   if (itemExtent) {
     sliver = make<SliverFixedExtentList>({.delegate = delegate, .itemExtent = *itemExtent});
@@ -210,7 +216,8 @@ std::shared_ptr<const GridView> GridView::count(GridViewCountArgs a) {
 }
 
 WidgetPtr GridView::build(BuildContext& context) const {
-  SliverChildDelegatePtr delegate = delegateOf(childrenDelegate, children, addAutomaticKeepAlives);
+  SliverChildDelegatePtr delegate =
+      delegateOf(childrenDelegate, children, addAutomaticKeepAlives, addRepaintBoundaries);
   SliverGridDelegatePtr grid = gridDelegate;
   if (!grid)
     grid = std::make_shared<SliverGridDelegateWithFixedCrossAxisCount>(

@@ -68,6 +68,8 @@ struct ListViewArgs {
   Clip clipBehavior = Clip::hardEdge;
   DragStartBehavior dragStartBehavior = DragStartBehavior::start;
   bool addAutomaticKeepAlives = true;
+  // Each child paints into a layer of its own, kept while it scrolls.
+  bool addRepaintBoundaries = true;
   WidgetList children = {};
   // Set by the builder constructors; when set, `children` is not used.
   SliverChildDelegatePtr childrenDelegate = {};
@@ -86,6 +88,8 @@ struct ListViewBuilderArgs {
   Clip clipBehavior = Clip::hardEdge;
   DragStartBehavior dragStartBehavior = DragStartBehavior::start;
   bool addAutomaticKeepAlives = true;
+  // Each child paints into a layer of its own, kept while it scrolls.
+  bool addRepaintBoundaries = true;
   IndexedWidgetBuilder itemBuilder = {};
   // None: the builder is asked until it answers nothing.
   std::optional<int> itemCount = {};
@@ -103,6 +107,8 @@ struct ListViewSeparatedArgs {
   Clip clipBehavior = Clip::hardEdge;
   DragStartBehavior dragStartBehavior = DragStartBehavior::start;
   bool addAutomaticKeepAlives = true;
+  // Each child paints into a layer of its own, kept while it scrolls.
+  bool addRepaintBoundaries = true;
   IndexedWidgetBuilder itemBuilder = {};
   // Builds the separator after item i (for i below itemCount - 1).
   IndexedWidgetBuilder separatorBuilder = {};
@@ -131,6 +137,8 @@ struct GridViewArgs {
   Clip clipBehavior = Clip::hardEdge;
   DragStartBehavior dragStartBehavior = DragStartBehavior::start;
   bool addAutomaticKeepAlives = true;
+  // Each child paints into a layer of its own, kept while it scrolls.
+  bool addRepaintBoundaries = true;
   WidgetList children = {};
   SliverChildDelegatePtr childrenDelegate = {};
 };
@@ -147,6 +155,8 @@ struct GridViewBuilderArgs {
   std::optional<double> cacheExtent = {};
   Clip clipBehavior = Clip::hardEdge;
   bool addAutomaticKeepAlives = true;
+  // Each child paints into a layer of its own, kept while it scrolls.
+  bool addRepaintBoundaries = true;
   IndexedWidgetBuilder itemBuilder = {};
   std::optional<int> itemCount = {};
 };

@@ -2,12 +2,14 @@
 
 #include "platform/ui/scrolling/keep_alive.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
 
 namespace ui {
 
-WidgetPtr wrapSliverChild(WidgetPtr child, bool addAutomaticKeepAlives) {
+WidgetPtr wrapSliverChild(WidgetPtr child, bool addAutomaticKeepAlives, bool addRepaintBoundaries) {
   if (!child) return nullptr;
   KeyPtr key = child->key() ? std::make_shared<SaltedKey>(child->key()) : nullptr;
+  if (addRepaintBoundaries) child = make<RepaintBoundary>({.child = std::move(child)});
   if (addAutomaticKeepAlives) child = make<AutomaticKeepAlive>(std::move(child));
   return make<KeyedSubtree>({.key = std::move(key), .child = std::move(child)});
 }
@@ -25,7 +27,8 @@ WidgetPtr SliverChildBuilderDelegate::build(BuildContext& context, int index) co
   } catch (...) {
     child = reportBuildError("building the child at index " + std::to_string(index));
   }
-  return wrapSliverChild(std::move(child), args_.addAutomaticKeepAlives);
+  return wrapSliverChild(std::move(child), args_.addAutomaticKeepAlives,
+                         args_.addRepaintBoundaries);
 }
 
 std::optional<int> SliverChildBuilderDelegate::findIndexByKey(const Key& key) const {
@@ -46,7 +49,7 @@ SliverChildListDelegate::SliverChildListDelegate(Args args) : args_(std::move(ar
 WidgetPtr SliverChildListDelegate::build(BuildContext&, int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= args_.children.size()) return nullptr;
   return wrapSliverChild(args_.children[static_cast<std::size_t>(index)],
-                         args_.addAutomaticKeepAlives);
+                         args_.addAutomaticKeepAlives, args_.addRepaintBoundaries);
 }
 
 bool SaltedKey::equals(const Key& other) const {

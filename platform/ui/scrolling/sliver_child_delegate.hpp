@@ -40,6 +40,8 @@ class SliverChildBuilderDelegate final : public SliverChildDelegate {
     std::optional<int> childCount = {};
     bool addAutomaticKeepAlives = true;
     std::function<std::optional<int>(const Key&)> findChildIndexCallback = {};
+    // Each child in a RepaintBoundary: a scroll moves the children's pictures, never repaints.
+    bool addRepaintBoundaries = true;
   };
   explicit SliverChildBuilderDelegate(Args args);
   SliverChildBuilderDelegate(IndexedWidgetBuilder builder, std::optional<int> childCount)
@@ -59,6 +61,7 @@ class SliverChildListDelegate final : public SliverChildDelegate {
   struct Args {
     WidgetList children = {};
     bool addAutomaticKeepAlives = true;
+    bool addRepaintBoundaries = true;
   };
   explicit SliverChildListDelegate(Args args);
   explicit SliverChildListDelegate(WidgetList children)
@@ -93,6 +96,7 @@ class SaltedKey final : public Key {
 
 // Wraps a built child for a lazy sliver: the wrapper carries a key derived from the child's so
 // that children keep their elements when they move.
-WidgetPtr wrapSliverChild(WidgetPtr child, bool addAutomaticKeepAlives);
+WidgetPtr wrapSliverChild(WidgetPtr child, bool addAutomaticKeepAlives,
+                          bool addRepaintBoundaries = true);
 
 }  // namespace ui

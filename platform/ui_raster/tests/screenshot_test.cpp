@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/ui/painting/gradient.hpp"
+#include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -176,6 +178,50 @@ TEST_F(Screenshot, FailsCleanlyWhenTheFileCannotBeWritten) {
   t.pumpWidget(make<ColoredBox>({.color = Color(kPaper)}));
   EXPECT_THROW(t.screenshot((dir_.path() / "no" / "such" / "folder.png").string()), RasterIoError);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));  // no temporary file is left behind
+}
+
+// A scrolled list drawn from its rows' cached layers looks exactly like the same list painted
+// without repaint boundaries.
+TEST_F(Screenshot, AScrolledListOfCachedRowsLooksLikeOnePaintedWhole) {
+  auto shoot = [&](bool boundaries, const std::string& name) {
+    WidgetTester t;
+    t.setLogicalSize({200, 150});
+    t.setDevicePixelRatio(3);
+    auto controller = std::make_shared<ScrollController>();
+    t.pumpWidget(make<ColoredBox>(
+        {.color = Color(kPaper),
+         .child = ListView::builder(
+             {.controller = controller,
+              .addRepaintBoundaries = boundaries,
+              .itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+                return make<Padding>(
+                    {.padding = EdgeInsets::symmetric(12, 6),
+                     .child = make<Container>(
+                         {.padding = EdgeInsets::all(6),
+                          .decoration = BoxDecoration{.color = Color(i % 2 ? kBlue : kRed),
+                                                      .borderRadius = BorderRadius::circular(8)},
+                          .child = make<Text>("行 Row " + std::to_string(i))})});
+              },
+              .itemCount = 50})}));
+    // First frame, then a scroll that moves the recorded rows and brings new ones in.
+    renderLastFrame(t.binding());
+    controller->jumpTo(47);
+    t.pump();
+    t.screenshot((dir_.path() / name).string());
+    return readPng(dir_.path() / name);
+  };
+  auto cached = shoot(true, "cached.png");
+  auto whole = shoot(false, "whole.png");
+  ASSERT_EQ(cached->width(), whole->width());
+  ASSERT_EQ(cached->height(), whole->height());
+  int differing = 0;
+  for (int y = 0; y < whole->height(); ++y)
+    for (int x = 0; x < whole->width(); ++x)
+      if (!near(cached->pixelAt(x, y), whole->pixelAt(x, y), 1)) ++differing;
+  EXPECT_EQ(differing, 0);
+  if (const char* keep = std::getenv("NIMBO_KEEP_SHOTS"))
+    std::filesystem::copy_file(dir_.path() / "cached.png", std::string(keep) + "/list_cached.png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

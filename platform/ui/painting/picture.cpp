@@ -1,0 +1,309 @@
+#include "platform/ui/painting/picture.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/painting/offset_layer.hpp"
+#include "platform/ui/text/paragraph.hpp"
+
+namespace ui {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+bool plainBlend(BlendMode mode) { return mode == BlendMode::srcOver; }
+
+bool finiteRect(const Rect& r) {
+  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) &&
+         std::isfinite(r.bottom);
+}
+
+bool samePaint(const Paint& a, const Paint& b) {
+  auto sameShader = [](const std::optional<Shader>& x, const std::optional<Shader>& y) {
+    if (!x || !y) return !x && !y;
+    return x->gradient == y->gradient && x->rect == y->rect;
+  };
+  return a.color == b.color && a.style == b.style && a.strokeWidth == b.strokeWidth &&
+         a.strokeCap == b.strokeCap && a.strokeJoin == b.strokeJoin &&
+         a.isAntiAlias == b.isAntiAlias && a.blendMode == b.blendMode &&
+         sameShader(a.shader, b.shader) && a.maskBlurSigma == b.maskBlurSigma &&
+         a.maskBlurStyle == b.maskBlurStyle && a.colorFilter == b.colorFilter &&
+         a.filterQuality == b.filterQuality;
+}
+
+}  // namespace
+
+bool Picture::sameAs(const Picture& other) const {
+  if (this == &other) return true;
+  if (commands_.size() != other.commands_.size() || paints_.size() != other.paints_.size())
+    return false;
+  for (std::size_t i = 0; i < paints_.size(); ++i)
+    if (!samePaint(paints_[i], other.paints_[i])) return false;
+  return commands_ == other.commands_;
+}
+
+void Picture::replay(Canvas& t) const {
+  auto paint = [this](std::uint32_t i) -> const Paint& { return paints_[i]; };
+  for (const Command& command : commands_) {
+    std::visit(
+        Overloaded{
+            [&](const Save&) { t.save(); },
+            [&](const SaveLayer& c) { t.saveLayer(c.bounds, paint(c.paint)); },
+            [&](const Restore&) { t.restore(); },
+            [&](const Translate& c) { t.translate(c.dx, c.dy); },
+            [&](const Scale& c) { t.scale(c.sx, c.sy); },
+            [&](const Rotate& c) { t.rotate(c.radians); },
+            [&](const Transform& c) { t.transform(*c.matrix); },
+            [&](const ClipRect& c) { t.clipRect(c.rect, c.op, c.antiAlias); },
+            [&](const ClipRRect& c) { t.clipRRect(c.rrect, c.antiAlias); },
+            [&](const ClipPath& c) { t.clipPath(*c.path, c.antiAlias); },
+            [&](const DrawColor& c) { t.drawColor(c.color, c.mode); },
+            [&](const DrawRect& c) { t.drawRect(c.rect, paint(c.paint)); },
+            [&](const DrawRRect& c) { t.drawRRect(c.rrect, paint(c.paint)); },
+            [&](const DrawDRRect& c) {
+              t.drawDRRect(c.rrects->first, c.rrects->second, paint(c.paint));
+            },
+            [&](const DrawOval& c) { t.drawOval(c.rect, paint(c.paint)); },
+            [&](const DrawCircle& c) { t.drawCircle(c.center, c.radius, paint(c.paint)); },
+            [&](const DrawLine& c) { t.drawLine(c.p1, c.p2, paint(c.paint)); },
+            [&](const DrawArc& c) {
+              t.drawArc(c.rect, c.startAngle, c.sweepAngle, c.useCenter, paint(c.paint));
+            },
+            [&](const DrawPath& c) { t.drawPath(*c.path, paint(c.paint)); },
+            [&](const DrawShadow& c) {
+              t.drawShadow(*c.path, c.color, c.elevation, c.transparentOccluder);
+            },
+            [&](const DrawImageRect& c) { t.drawImageRect(c.image, c.src, c.dst, paint(c.paint)); },
+            [&](const DrawParagraph& c) { t.drawParagraph(c.paragraph, c.offset); },
+            [&](const DrawLayer& c) { t.drawLayer(c.layer, c.offset); },
+        },
+        command);
+  }
+}
+
+// ---- PictureRecorder ----
+
+PictureRecorder::PictureRecorder() : picture_(std::make_unique<Picture>()) {}
+PictureRecorder::~PictureRecorder() = default;
+
+std::uint32_t PictureRecorder::addPaint(const Paint& paint) {
+  // Neighbouring draws often share a paint (a row of labels): keep one copy of it.
+  auto& paints = picture_->paints_;
+  if (!paints.empty()) {
+    if (samePaint(paints.back(), paint)) return static_cast<std::uint32_t>(paints.size() - 1);
+  }
+  paints.push_back(paint);
+  if (!plainBlend(paint.blendMode) || paint.colorFilter) picture_->cacheable_ = false;
+  return static_cast<std::uint32_t>(paints.size() - 1);
+}
+
+Rect PictureRecorder::State::toPicture(const Rect& local) const {
+  return full ? full->transformRect(local) : local.shift(shift);
+}
+
+Matrix4& PictureRecorder::State::matrix() {
+  if (!full) full = Matrix4::translationValues(shift.dx, shift.dy);
+  return *full;
+}
+
+void PictureRecorder::clipTo(const Rect& local) {
+  Rect r = current_.toPicture(local);
+  current_.clip = current_.clip ? current_.clip->intersect(r) : r;
+}
+
+void PictureRecorder::coverEverything() {
+  if (!current_.clip) {
+    unbounded_ = true;
+    picture_->cacheable_ = false;
+    return;
+  }
+  const Rect& c = *current_.clip;
+  picture_->bounds_ = picture_->bounds_ ? picture_->bounds_->expandToInclude(c) : c;
+}
+
+void PictureRecorder::cover(const Rect& local, const Paint* paint) {
+  double extra = 1;  // anti-aliased edges
+  if (paint) {
+    if (paint->style == PaintingStyle::stroke) extra += std::max(paint->strokeWidth, 1.0);
+    if (paint->maskBlurSigma > 0) extra += 3 * paint->maskBlurSigma;
+  }
+  Rect device = current_.toPicture(local);
+  if (!finiteRect(device)) return;  // not drawn by any canvas
+  // Transforms scale the extras too; a generous factor keeps rotated strokes inside.
+  device = device.inflate(extra * 2);
+  if (current_.clip) device = device.intersect(*current_.clip);
+  if (device.isEmpty()) return;
+  picture_->bounds_ = picture_->bounds_ ? picture_->bounds_->expandToInclude(device) : device;
+}
+
+void PictureRecorder::save() {
+  picture_->commands_.emplace_back(Picture::Save{});
+  stack_.push_back(current_);
+}
+
+void PictureRecorder::saveLayer(const std::optional<Rect>& bounds, const Paint& paint) {
+  picture_->commands_.emplace_back(Picture::SaveLayer{bounds, addPaint(paint)});
+  stack_.push_back(current_);
+  if (bounds) clipTo(*bounds);
+}
+
+void PictureRecorder::restore() {
+  if (stack_.empty()) return;  // unbalanced restore is ignored, like a raster canvas does
+  picture_->commands_.emplace_back(Picture::Restore{});
+  current_ = stack_.back();
+  stack_.pop_back();
+}
+
+void PictureRecorder::translate(double dx, double dy) {
+  picture_->commands_.emplace_back(Picture::Translate{dx, dy});
+  if (current_.full)
+    current_.full->translate(dx, dy);
+  else
+    current_.shift += Offset{dx, dy};
+}
+
+void PictureRecorder::scale(double sx, double sy) {
+  picture_->commands_.emplace_back(Picture::Scale{sx, sy});
+  current_.matrix().scale(sx, sy);
+}
+
+void PictureRecorder::rotate(double radians) {
+  picture_->commands_.emplace_back(Picture::Rotate{radians});
+  current_.matrix().rotateZ(radians);
+}
+
+void PictureRecorder::transform(const Matrix4& matrix) {
+  picture_->commands_.emplace_back(Picture::Transform{std::make_shared<const Matrix4>(matrix)});
+  current_.matrix().multiply(matrix);
+}
+
+void PictureRecorder::clipRect(const Rect& rect, ClipOp op, bool antiAlias) {
+  picture_->commands_.emplace_back(Picture::ClipRect{rect, op, antiAlias});
+  if (op == ClipOp::intersect) clipTo(rect);
+}
+
+void PictureRecorder::clipRRect(const RRect& rrect, bool antiAlias) {
+  picture_->commands_.emplace_back(Picture::ClipRRect{rrect, antiAlias});
+  clipTo(rrect.rect);
+}
+
+void PictureRecorder::clipPath(const Path& path, bool antiAlias) {
+  picture_->commands_.emplace_back(
+      Picture::ClipPath{std::make_shared<const Path>(path), antiAlias});
+  clipTo(path.getBounds());
+}
+
+void PictureRecorder::drawColor(Color color, BlendMode mode) {
+  picture_->commands_.emplace_back(Picture::DrawColor{color, mode});
+  if (!plainBlend(mode)) picture_->cacheable_ = false;
+  coverEverything();
+}
+
+void PictureRecorder::drawRect(const Rect& rect, const Paint& paint) {
+  picture_->commands_.emplace_back(Picture::DrawRect{rect, addPaint(paint)});
+  cover(rect, &paint);
+}
+
+void PictureRecorder::drawRRect(const RRect& rrect, const Paint& paint) {
+  picture_->commands_.emplace_back(Picture::DrawRRect{rrect, addPaint(paint)});
+  cover(rrect.rect, &paint);
+}
+
+void PictureRecorder::drawDRRect(const RRect& outer, const RRect& inner, const Paint& paint) {
+  picture_->commands_.emplace_back(Picture::DrawDRRect{
+      std::make_shared<const std::pair<RRect, RRect>>(outer, inner), addPaint(paint)});
+  cover(outer.rect, &paint);
+}
+
+void PictureRecorder::drawOval(const Rect& rect, const Paint& paint) {
+  picture_->commands_.emplace_back(Picture::DrawOval{rect, addPaint(paint)});
+  cover(rect, &paint);
+}
+
+void PictureRecorder::drawCircle(Offset center, double radius, const Paint& paint) {
+  picture_->commands_.emplace_back(Picture::DrawCircle{center, radius, addPaint(paint)});
+  cover(Rect::fromCenter(center, radius * 2, radius * 2), &paint);
+}
+
+void PictureRecorder::drawLine(Offset p1, Offset p2, const Paint& paint) {
+  picture_->commands_.emplace_back(Picture::DrawLine{p1, p2, addPaint(paint)});
+  // A line is as wide as its stroke whatever the paint's style.
+  Paint stroked = paint;
+  stroked.style = PaintingStyle::stroke;
+  cover(Rect::fromPoints(p1, p2), &stroked);
+}
+
+void PictureRecorder::drawArc(const Rect& rect, double startAngle, double sweepAngle,
+                              bool useCenter, const Paint& paint) {
+  picture_->commands_.emplace_back(
+      Picture::DrawArc{rect, startAngle, sweepAngle, useCenter, addPaint(paint)});
+  cover(rect, &paint);
+}
+
+void PictureRecorder::drawPath(const Path& path, const Paint& paint) {
+  picture_->commands_.emplace_back(
+      Picture::DrawPath{std::make_shared<const Path>(path), addPaint(paint)});
+  cover(path.getBounds(), &paint);
+}
+
+void PictureRecorder::drawShadow(const Path& path, Color color, double elevation,
+                                 bool transparentOccluder) {
+  picture_->commands_.emplace_back(Picture::DrawShadow{std::make_shared<const Path>(path), color,
+                                                       elevation, transparentOccluder});
+  Paint blur;
+  blur.maskBlurSigma = std::max(elevation, 0.0) * 2 + 2;  // shadows spread and drop
+  cover(path.getBounds(), &blur);
+}
+
+void PictureRecorder::drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src,
+                                    const Rect& dst, const Paint& paint) {
+  picture_->commands_.emplace_back(Picture::DrawImageRect{image, src, dst, addPaint(paint)});
+  cover(dst, &paint);
+}
+
+void PictureRecorder::drawParagraph(const std::shared_ptr<const Paragraph>& paragraph,
+                                    Offset offset) {
+  picture_->commands_.emplace_back(Picture::DrawParagraph{paragraph, offset});
+  if (!paragraph) return;
+  // The lines' boxes, not the laid-out width: a short label in a wide row covers little. Glyphs
+  // may reach past their line (italics, tall marks, an ellipsis at the edge): a margin of half
+  // a line keeps them inside.
+  std::optional<Rect> ink;
+  for (const LineMetrics& line : paragraph->computeLineMetrics()) {
+    Rect box = Rect::fromLTWH(line.left, line.baseline - line.ascent, line.width, line.height)
+                   .inflate(std::max(4.0, line.height * 0.5));
+    ink = ink ? ink->expandToInclude(box) : box;
+  }
+  if (!ink) return;
+  cover(ink->shift(offset), nullptr);
+}
+
+void PictureRecorder::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) {
+  picture_->commands_.emplace_back(Picture::DrawLayer{layer, offset});
+  // The layer may repaint on its own: this picture cannot keep its pixels.
+  picture_->cacheable_ = false;
+}
+
+void PictureRecorder::reserve(std::size_t commands) { picture_->commands_.reserve(commands); }
+
+std::shared_ptr<const Picture> PictureRecorder::finish(bool markVolatile) {
+  while (!stack_.empty()) restore();
+  auto picture = std::move(picture_);
+  picture->volatile_ = markVolatile;
+  if (unbounded_)
+    picture->bounds_.reset();
+  else if (!picture->bounds_)
+    picture->bounds_ = Rect::fromLTWH(0, 0, 0, 0);
+  picture_ = std::make_unique<Picture>();
+  unbounded_ = false;
+  current_ = State{};
+  return std::shared_ptr<const Picture>(std::move(picture));
+}
+
+}  // namespace ui

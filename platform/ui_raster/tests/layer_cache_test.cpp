@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/ui/painting/offset_layer.hpp"
+#include "platform/ui/painting/picture.hpp"
+#include "platform/ui_raster/cairo_canvas.hpp"
+#include "platform/ui_raster/raster_surface.hpp"
+#include "platform/ui_raster/tests/raster_test_support.hpp"
+
+namespace ui {
+namespace {
+
+using raster_test::near;
+
+Paint layerPaint(std::uint32_t argb) {
+  Paint p;
+  p.color = Color(argb);
+  return p;
+}
+
+// A layer recorded with its boundary painted at `at`: a rounded box, a half-transparent circle
+// and a stroked line, so edges are anti-aliased.
+std::shared_ptr<OffsetLayer> sampleLayer(Offset at, bool plain = true) {
+  PictureRecorder recorder;
+  recorder.translate(at.dx, at.dy);
+  recorder.drawRRect({Rect::fromLTWH(1, 1, 20, 12), BorderRadius::circular(4)},
+                     layerPaint(0xFF3366CC));
+  recorder.drawCircle({16, 10}, 6.5, layerPaint(0x80FF0000));
+  Paint line = layerPaint(0xFF00AA00);
+  line.strokeWidth = 1.5;
+  recorder.drawLine({2, 15}, {20, 18}, line);
+  if (!plain) recorder.drawColor(Color(0x20000000), BlendMode::srcATop);
+  auto layer = std::make_shared<OffsetLayer>();
+  layer->setPicture(recorder.finish(), at);
+  return layer;
+}
+
+struct LayerTarget {
+  RasterSurface surface{40, 30, 2.0};
+  CairoCanvas& canvas = static_cast<CairoCanvas&>(surface.canvas());
+  LayerTarget() { canvas.drawColor(Color(0xFFFFFFFF), BlendMode::src); }
+};
+
+// Every device pixel of b equals a's at (x - dx, y - dy), within one step per channel.
+::testing::AssertionResult sameShifted(const RasterSurface& a, const RasterSurface& b, int dx,
+                                       int dy) {
+  for (int y = 0; y < b.pixelHeight(); ++y)
+    for (int x = 0; x < b.pixelWidth(); ++x) {
+      int sx = x - dx, sy = y - dy;
+      if (sx < 0 || sy < 0 || sx >= a.pixelWidth() || sy >= a.pixelHeight()) continue;
+      if (auto r = near(b.pixelAt(x, y), a.pixelAt(sx, sy), 1); !r)
+        return r << " at device pixel " << x << "," << y;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(LayerRasterCache, ACachedLayerDrawsLikeItsCallsAndMovesWithoutBeingDrawnAgain) {
+  auto layer = sampleLayer({3.25, 2.5});
+  const Picture& picture = *layer->picture();
+  ASSERT_TRUE(picture.rasterCacheable());
+
+  LayerTarget direct;
+  picture.replay(direct.canvas);
+  direct.canvas.restoreToCount(0);
+
+  LayerTarget cached;
+  cached.canvas.drawLayer(layer, {3.25, 2.5});
+  cached.canvas.restoreToCount(0);
+  const PictureRasterCache* cache = picture.rasterCache().get();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_TRUE(sameShifted(direct.surface, cached.surface, 0, 0));
+
+  // Moved by whole device pixels (5 logical at ratio 2 = 10 device pixels): the same pixels,
+  // from the same cache.
+  LayerTarget moved;
+  moved.canvas.drawLayer(layer, {3.25 + 5, 2.5 + 3});
+  moved.canvas.restoreToCount(0);
+  EXPECT_EQ(picture.rasterCache().get(), cache);
+  EXPECT_TRUE(sameShifted(direct.surface, moved.surface, 10, 6));
+
+  // Under a clip and a saved layer's opacity, as a list's viewport and a fade draw it.
+  for (bool viaCache : {false, true}) {
+    SCOPED_TRACE(viaCache);
+    LayerTarget s;
+    s.canvas.save();
+    s.canvas.clipRect(Rect::fromLTWH(0, 0, 14, 30), ClipOp::intersect, false);
+    s.canvas.saveLayer(std::nullopt, layerPaint(0x80000000));
+    if (viaCache)
+      s.canvas.drawLayer(layer, {3.25, 2.5});
+    else
+      picture.replay(s.canvas);
+    s.canvas.restoreToCount(0);
+    // Half of the box colour over white.
+    EXPECT_TRUE(near(s.surface.pixelAtLogical({8, 8}), 0xFF9AB3E6, 2));
+    EXPECT_EQ(s.surface.pixelAtLogical({20, 8}), 0xFFFFFFFF);  // clipped away
+  }
+}
+
+TEST(LayerRasterCache, APictureAnOffscreenWouldChangeIsDrawnDirectly) {
+  auto layer = sampleLayer({0, 0}, /*plain=*/false);
+  EXPECT_FALSE(layer->picture()->rasterCacheable());
+  LayerTarget direct, viaLayer;
+  layer->picture()->replay(direct.canvas);
+  direct.canvas.restoreToCount(0);
+  viaLayer.canvas.drawLayer(layer, {0, 0});
+  viaLayer.canvas.restoreToCount(0);
+  EXPECT_EQ(layer->picture()->rasterCache(), nullptr);
+  EXPECT_TRUE(sameShifted(direct.surface, viaLayer.surface, 0, 0));
+}
+
+}  // namespace
+}  // namespace ui
