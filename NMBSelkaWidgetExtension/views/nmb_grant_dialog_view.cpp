@@ -54,8 +54,7 @@ AnyView actionButton(const NMBGrantDialog& dialog, const HomeLayout& layout) {
 AnyView dialogIcon(const NMBGrantDialog& dialog, double side) {
   NMBWebImage icon = NMBWebImage(dialog.icon).resizable({}, ResizingMode::stretch);
   icon.configurations.push_back([](viewkit::Image image) { return image.scaledToFill(); });
-  return icon
-      .frame({.width = side, .height = side})
+  return icon.frame({.width = side, .height = side})
       .clipShape(ClipShape::roundedRectangle(kIconCornerRadius))
       .clipped();
 }

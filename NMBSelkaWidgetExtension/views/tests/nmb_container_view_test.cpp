@@ -106,9 +106,9 @@ TEST(NMBContainerViewTest, TypeByDialogFamilyAndSystem) {
 TEST(NMBContainerViewTest, WithoutADialogTheContentStandsAloneOnAClearBackground) {
   ui::testing::WidgetTester tester;
   for (int os : {16, 17}) {
-    for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium,
-                        WidgetFamily::systemLarge, WidgetFamily::systemExtraLarge,
-                        WidgetFamily::accessoryRectangular}) {
+    for (auto family :
+         {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge,
+          WidgetFamily::systemExtraLarge, WidgetFamily::accessoryRectangular}) {
       SCOPED_TRACE(std::string(widgetkit::toString(family)) + " on " + std::to_string(os));
       const auto prefs = show(tester, container(std::nullopt), family, os);
       EXPECT_EQ(tester.paintedTexts(), std::vector<std::string>{kContentText});
@@ -135,10 +135,11 @@ TEST(NMBContainerViewTest, HomeFamiliesBlurTheOverhangingDimmedContentUnderTheDi
     // The content fills the overhanging box, dimmed by black at 0.21 of the same size.
     EXPECT_EQ(tester.getRect(find::descendant(blur, find::text(kContentText))).center().dx,
               size.width / 2);
-    const auto dimming = find::descendant(blur, find::byWidgetPredicate([](const ui::Widget& w) {
-      const auto* box = dynamic_cast<const ui::DecoratedBox*>(&w);
-      return box && box->decoration.color == ui::Color(0xFF000000).withOpacity(0.21);
-    }));
+    const auto dimming = find::descendant(
+        blur, find::byWidgetPredicate([](const ui::Widget& w) {
+          const auto* box = dynamic_cast<const ui::DecoratedBox*>(&w);
+          return box && box->decoration.color == ui::Color(0xFF000000).withOpacity(0.21);
+        }));
     ASSERT_EQ(dimming.evaluate().size(), 1u);
     // 19 points past every edge: the padding inside the blur is negative.
     EXPECT_EQ(tester.getRect(dimming),
@@ -178,7 +179,8 @@ TEST(NMBContainerViewTest, ATapOnACoveredWidgetOpensTheURLTheEntryViewSet) {
   widgetkit::AnyTimelineEntry entry;
   entry.view = [d] { return container(d).widgetURL(d.uri); };
   struct NoProvider final : widgetkit::ErasedTimelineProvider {
-    widgetkit::AnyTimelineEntry placeholder(const widgetkit::TimelineProviderContext&) const override {
+    widgetkit::AnyTimelineEntry placeholder(
+        const widgetkit::TimelineProviderContext&) const override {
       return {};
     }
     void getSnapshot(const widgetkit::TimelineProviderContext&,
@@ -202,18 +204,17 @@ TEST(NMBContainerViewTest, Pictures) {
   if (folder == nullptr) GTEST_SKIP() << "set SELKA_VIEW_PICTURES to a folder to draw them";
   ui::testing::WidgetTester tester;
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
-  for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium,
-                      WidgetFamily::systemLarge, WidgetFamily::systemExtraLarge,
-                      WidgetFamily::accessoryRectangular}) {
+  for (auto family :
+       {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge,
+        WidgetFamily::systemExtraLarge, WidgetFamily::accessoryRectangular}) {
     for (bool covered : {false, true}) {
-      const std::string name = std::string(widgetkit::toString(family)) +
-                               (covered ? "-grant" : "-plain") + ".png";
+      const std::string name =
+          std::string(widgetkit::toString(family)) + (covered ? "-grant" : "-plain") + ".png";
       auto env = environmentOf(family, 17);
       if (widgetkit::isAccessoryFamily(family)) env.foregroundColor = ui::Color(0xFF000000);
-      viewkit::writeViewPng(container(covered ? std::optional(dialog("去登录", std::string(40, 'x')))
-                                              : std::nullopt),
-                            widgetkit::widgetSize(family),
-                            (std::filesystem::path(folder) / name).string(), env);
+      viewkit::writeViewPng(
+          container(covered ? std::optional(dialog("去登录", std::string(40, 'x'))) : std::nullopt),
+          widgetkit::widgetSize(family), (std::filesystem::path(folder) / name).string(), env);
     }
   }
   ui::TextEngine::setCurrent(previous);

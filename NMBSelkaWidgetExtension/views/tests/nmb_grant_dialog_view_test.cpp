@@ -41,9 +41,10 @@ void show(ui::testing::WidgetTester& tester, const NMBGrantDialog& d, WidgetFami
   const auto size = widgetkit::widgetSize(family);
   tester.pumpWidget(ui::make<ui::Align>(
       {.alignment = ui::Alignment::topLeft(),
-       .child = ui::make<ui::SizedBox>({.width = size.width,
-                                        .height = size.height,
-                                        .child = viewkit::AnyView(NMBGrantDialogView(d)).build(context)})}));
+       .child = ui::make<ui::SizedBox>(
+           {.width = size.width,
+            .height = size.height,
+            .child = viewkit::AnyView(NMBGrantDialogView(d)).build(context)})}));
 }
 
 double fontSizeOf(ui::testing::WidgetTester& tester, const std::string& text) {
@@ -150,8 +151,7 @@ TEST(NMBGrantDialogViewTest, TheLockScreenShowsTheLogoAndTheTip) {
 TEST(NMBGrantDialogViewTest, ALongTipIsCutAfterTwoLines) {
   ui::testing::WidgetTester tester;
   const std::string longTip(200, 'x');
-  show(tester,
-       dialog("去登录", (R"({"default":{"grant_tip":")" + longTip + R"("}})").c_str()),
+  show(tester, dialog("去登录", (R"({"default":{"grant_tip":")" + longTip + R"("}})").c_str()),
        WidgetFamily::accessoryRectangular, 17);
   const auto tip = tester.getRect(find::text(longTip));
   // Two lines of 12 points with 2.5 points between them, whatever the engine's line height.
