@@ -38,7 +38,7 @@ class StandInPayloadRequest final : public NMBExtensionRequest<std::optional<NMB
 
 class StandInProvider final : public widgetkit::TimelineProvider<StandInEntry> {
  public:
-  StandInProvider(std::string apiPath, StandInSpec::Reload reload)
+  StandInProvider(std::string apiPath, StandInDetails::Reload reload)
       : apiPath_(std::move(apiPath)), reload_(reload) {}
 
   StandInEntry placeholder(const widgetkit::TimelineProviderContext&) const override {
@@ -71,11 +71,11 @@ class StandInProvider final : public widgetkit::TimelineProvider<StandInEntry> {
 
   widgetkit::TimelineReloadPolicy reloadPolicy(runtime::Instant start) const {
     switch (reload_) {
-      case StandInSpec::Reload::hourly:
+      case StandInDetails::Reload::hourly:
         return widgetkit::TimelineReloadPolicy::after(start + runtime::seconds(3600));
-      case StandInSpec::Reload::everyTwoHours:
+      case StandInDetails::Reload::everyTwoHours:
         return widgetkit::TimelineReloadPolicy::after(start + runtime::seconds(7200));
-      case StandInSpec::Reload::never:
+      case StandInDetails::Reload::never:
         break;
     }
     return widgetkit::TimelineReloadPolicy::never();
@@ -100,7 +100,7 @@ class StandInProvider final : public widgetkit::TimelineProvider<StandInEntry> {
   }
 
   std::string apiPath_;
-  StandInSpec::Reload reload_;
+  StandInDetails::Reload reload_;
 };
 
 // The stand-in's own content: the widget's name on a tinted card that fills the widget.
@@ -163,17 +163,18 @@ std::vector<WidgetFamily> withLockScreenFrom16(std::vector<WidgetFamily> familie
 
 }  // namespace
 
-widgetkit::WidgetConfiguration standInConfiguration(StandInSpec spec) {
-  auto configuration = widgetkit::StaticConfiguration(
-                           spec.kind, StandInProvider(spec.apiPath, spec.reload),
-                           [name = spec.displayName, kind = spec.kind](const StandInEntry& entry) {
-                             return StandInEntryView(entry, name, kind);
-                           })
-                           .configurationDisplayName(spec.displayName)
-                           .description(spec.description)
-                           .supportedFamilies(spec.families);
-  return spec.disablesContentMargins ? disableContentMarginsIfAvailable(configuration)
-                                     : configuration;
+widgetkit::WidgetConfiguration standInConfiguration(StandInDetails details) {
+  auto configuration =
+      widgetkit::StaticConfiguration(
+          details.kind, StandInProvider(details.apiPath, details.reload),
+          [name = details.displayName, kind = details.kind](const StandInEntry& entry) {
+            return StandInEntryView(entry, name, kind);
+          })
+          .configurationDisplayName(details.displayName)
+          .description(details.description)
+          .supportedFamilies(details.families);
+  return details.disablesContentMargins ? disableContentMarginsIfAvailable(configuration)
+                                        : configuration;
 }
 
 widgetkit::WidgetConfiguration NMBSelkaWidget::body(
@@ -184,7 +185,7 @@ widgetkit::WidgetConfiguration NMBSelkaWidget::body(
       .description = "每日电影推荐",
       .families = withLockScreenFrom16({WidgetFamily::systemMedium, WidgetFamily::systemLarge}, os),
       .apiPath = "api/v2/calendar/today",
-      .reload = StandInSpec::Reload::everyTwoHours,
+      .reload = StandInDetails::Reload::everyTwoHours,
   });
 }
 
@@ -216,7 +217,7 @@ widgetkit::WidgetConfiguration PlaylistWidget::body(const viewkit::OperatingSyst
       .displayName = "播客播放列表",
       .description = "展示正在听的单集列表",
       .families = {WidgetFamily::systemLarge},
-      .reload = StandInSpec::Reload::never,
+      .reload = StandInDetails::Reload::never,
       .disablesContentMargins = false,
   });
 }
@@ -227,7 +228,7 @@ widgetkit::WidgetConfiguration PlayerWidget::body(const viewkit::OperatingSystem
       .displayName = isDodorMode ? "复古收音机阿墨特别版" : "复古收音机播放器",
       .description = isDodorMode ? "“阿墨和阿雪”带你听播客" : "展示正在播放的播客单集",
       .families = {WidgetFamily::systemMedium},
-      .reload = StandInSpec::Reload::never,
+      .reload = StandInDetails::Reload::never,
   });
 }
 
@@ -238,7 +239,7 @@ widgetkit::WidgetConfiguration PlayerKeloWidget::body(
       .displayName = isDodorMode ? "复古收音机阿墨特别版" : "复古收音机播放器",
       .description = isDodorMode ? "“阿墨和阿雪”带你听播客" : "展示正在播放的播客单集",
       .families = {WidgetFamily::systemMedium},
-      .reload = StandInSpec::Reload::never,
+      .reload = StandInDetails::Reload::never,
   });
 }
 

@@ -24,7 +24,7 @@ struct StandInEntry {
 };
 
 // What a stand-in widget is made of.
-struct StandInSpec {
+struct StandInDetails {
   enum class Reload { hourly, everyTwoHours, never };
   std::string kind = {};
   std::string displayName = {};
@@ -37,7 +37,7 @@ struct StandInSpec {
 };
 
 // The configuration of a stand-in widget on `os`.
-widgetkit::WidgetConfiguration standInConfiguration(StandInSpec spec);
+widgetkit::WidgetConfiguration standInConfiguration(StandInDetails details);
 
 class NMBSelkaWidget final : public widgetkit::Widget {
  public:

@@ -145,22 +145,22 @@ bool hitReaches(ui::Element& element, ui::Offset position) {
 
 }  // namespace
 
-std::vector<TextTarget> TextTarget::readings(const std::string& spec) {
-  std::vector<TextTarget> out{{spec, 1}};
-  const auto open = spec.rfind('[');
-  if (open == std::string::npos || open == 0 || spec.back() != ']') return out;
-  const std::string digits = spec.substr(open + 1, spec.size() - open - 2);
+std::vector<TextTarget> TextTarget::readings(const std::string& query) {
+  std::vector<TextTarget> out{{query, 1}};
+  const auto open = query.rfind('[');
+  if (open == std::string::npos || open == 0 || query.back() != ']') return out;
+  const std::string digits = query.substr(open + 1, query.size() - open - 2);
   if (digits.empty() || digits.size() > 4 ||
       !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
     return out;
   }
   const std::size_t nth = std::stoul(digits);
-  if (nth >= 1) out.push_back({spec.substr(0, open), nth});
+  if (nth >= 1) out.push_back({query.substr(0, open), nth});
   return out;
 }
 
-FoundText bringIntoView(const std::string& spec, const std::function<void()>& pump) {
-  const auto readings = TextTarget::readings(spec);
+FoundText bringIntoView(const std::string& query, const std::function<void()>& pump) {
+  const auto readings = TextTarget::readings(query);
   // The text as written first, then "[N]" as the N-th match.
   for (std::size_t attempt = 0; attempt < 200; ++attempt) {
     for (const auto& reading : readings) {
@@ -170,7 +170,7 @@ FoundText bringIntoView(const std::string& spec, const std::function<void()>& pu
       ui::Scrollable::ensureVisible(element, 0.5).ignore();
       pump();
       auto* box = dynamic_cast<ui::RenderBox*>(element.findRenderObject());
-      if (!box || !box->hasSize()) return {std::nullopt, "\"" + spec + "\" went away"};
+      if (!box || !box->hasSize()) return {std::nullopt, "\"" + query + "\" went away"};
       const ui::Offset centre =
           box->localToGlobal(ui::Offset(box->size().width / 2, box->size().height / 2));
       // A row that lets its parent take the taps (a check list selecting) does not take the hit
@@ -178,14 +178,14 @@ FoundText bringIntoView(const std::string& spec, const std::function<void()>& pu
       const ui::Size view = ui::WidgetsBinding::instance().renderView().size();
       if (!hitReaches(element, centre) && !(centre.dx >= 0 && centre.dy >= 0 &&
                                             centre.dx < view.width && centre.dy < view.height)) {
-        return {std::nullopt, "\"" + spec + "\" is off the screen"};
+        return {std::nullopt, "\"" + query + "\" is off the screen"};
       }
       return {centre, {}};
     }
     if (!scrollForward()) break;
     pump();
   }
-  return {std::nullopt, "no text \"" + spec + "\" on the screen"};
+  return {std::nullopt, "no text \"" + query + "\" on the screen"};
 }
 
 }  // namespace host

@@ -22,7 +22,7 @@ void tapAt(ui::Offset position);
 struct TextTarget {
   std::string text;
   std::size_t nth = 1;
-  static std::vector<TextTarget> readings(const std::string& spec);
+  static std::vector<TextTarget> readings(const std::string& query);
 };
 
 // Brings the target into view on the current (topmost) page, scrolling its lists forward while
@@ -32,6 +32,6 @@ struct FoundText {
   std::optional<ui::Offset> centre;
   std::string error;
 };
-FoundText bringIntoView(const std::string& spec, const std::function<void()>& pump);
+FoundText bringIntoView(const std::string& query, const std::function<void()>& pump);
 
 }  // namespace host
