@@ -16,7 +16,7 @@ namespace widgetkit {
 template <class T>
 class Completion {
  public:
-  // `what` names the request in the report of a repeated call ("snapshot of NMBSelkaWidget").
+  // `what` names the request in the report of a repeated call ("snapshot of WeatherWidget").
   Completion(std::string what, std::function<void(T)> deliver)
       : state_(std::make_shared<State>(std::move(what), std::move(deliver),
                                        runtime::EventLoop::current().weakRef())) {}
