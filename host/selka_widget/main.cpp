@@ -70,6 +70,7 @@ struct Options {
   std::string caFile;
   double timeoutSeconds = 30;
   bool verbose = false;
+  std::string colorScheme = "light";
 };
 
 // "small" and "systemSmall" alike.
@@ -252,6 +253,8 @@ int run(const Options& options) {
   environment.family = *family;
   environment.operatingSystemVersion = os;
   environment.displayScale = 3;
+  environment.colorScheme =
+      options.colorScheme == "dark" ? viewkit::ColorScheme::dark : viewkit::ColorScheme::light;
   if (extensionBundle) environment.assets = host::loadAssetCatalog(*extensionBundle);
   const auto context = widgetkit::TimelineProviderContext::forFamily(*family);
   const auto timeout = runtime::Duration(static_cast<std::int64_t>(options.timeoutSeconds * 1e6));
@@ -341,6 +344,8 @@ int main(int argc, char** argv) {
   app.add_option("--timeout", options.timeoutSeconds,
                  "Seconds the system waits for the provider's snapshot and timeline")
       ->check(CLI::Range(0.01, 600.0));
+  app.add_option("--color-scheme", options.colorScheme, "The home screen's colour scheme")
+      ->check(CLI::IsMember({"light", "dark"}));
   app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
   CLI11_PARSE(app, argc, argv);
   if (!options.list && (options.kind.empty() || options.family.empty())) {
