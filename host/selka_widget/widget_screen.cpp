@@ -1,6 +1,8 @@
 #include "host/selka_widget/widget_screen.hpp"
 
+#include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
@@ -13,6 +15,7 @@ namespace {
 
 const ui::Color kHomeWallpaper(0xFFDCE3EA);
 const ui::Color kLockWallpaper(0xFF1F2A36);
+constexpr int kSettleFrames = 4;
 
 }  // namespace
 
@@ -32,7 +35,14 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
                                       rendered.size.height * environment.displayScale});
   auto& binding = ui::WidgetsBinding::instance();
   binding.attachRootWidget(screen);
-  binding.drawFrame();
+  auto& scheduler = ui::SchedulerBinding::instance();
+  scheduler.runFrame();
+  // Views that change once shown (a web image loads on appear) get a few frames to settle.
+  for (int frame = 0; frame < kSettleFrames; ++frame) {
+    runtime::EventLoop::current().runUntilIdle();
+    if (!scheduler.hasScheduledFrame()) break;
+    scheduler.runFrame();
+  }
 
   WidgetScreenResult result;
   result.widgetURL = rendered.widgetURL;
