@@ -156,17 +156,15 @@ class SendGiftContentState final : public ui::State<BeansSendGiftAlertContent>,
                                               .borderRadius = ui::BorderRadius::circular(9)},
               .width = 95,
               .height = 36,
-              .child = ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::Args{
-                  .children = {std::make_shared<ui::WidgetSpan>(ui::WidgetSpan::Args{
-                                   .child = ui::make<ui::Image>(
-                                       {.image = ImageLoader::loadLocalImage("ic_gift_s", ratio),
-                                        .width = 20,
-                                        .height = 20,
-                                        .color = ui::Color(0xFFFFFFFF)}),
-                                   .alignment = ui::PlaceholderAlignment::middle,
-                               }),
-                               std::make_shared<ui::TextSpan>(" 送礼物")},
-              })),
+              .child = ui::make<ui::Row>({
+                  .mainAxisAlignment = ui::MainAxisAlignment::center,
+                  .children = {ui::make<ui::Image>(
+                                   {.image = ImageLoader::loadLocalImage("ic_gift_s", ratio),
+                                    .width = 20,
+                                    .height = 20,
+                                    .color = ui::Color(0xFFFFFFFF)}),
+                               ui::make<ui::Text>(" 送礼物")},
+              }),
           }),
       }));
       parts.push_back(ui::make<ui::SizedBox>({.height = 20}));

@@ -507,12 +507,11 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
             .decoration = ui::BoxDecoration{.color = colors.neutral9,
                                             .borderRadius = ui::BorderRadius::circular(9)},
             .margin = ui::EdgeInsets::symmetric(15),
+            // The field takes what the side part leaves, at most its own width.
             .child = ui::make<ui::Row>({
-                .children = {ui::make<ui::SizedBox>({.width = width, .child = field}),
-                             ui::make<ui::Expanded>({.child = ui::make<ui::Align>({
-                                                         .alignment = ui::Alignment::centerRight(),
-                                                         .child = side,
-                                                     })})},
+                .children = {ui::make<ui::Flexible>({.child = ui::make<ui::SizedBox>(
+                                                         {.width = width, .child = field})}),
+                             ui::make<ui::Spacer>({}), side},
             }),
         }),
     });
