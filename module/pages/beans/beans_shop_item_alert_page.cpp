@@ -87,8 +87,8 @@ class ExpiredTimeBannerState final : public ui::State<ExpiredTimeBanner> {
     });
   }
   void dispose() override { timer_.cancel(); }
-  ui::WidgetPtr build(ui::BuildContext&) override {
-    const auto& colors = NMBColors::light();
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& colors = NMBColors::current(context);
     const std::string left = times::formattedHourMinuteSecondForExpiredTime(widget().expireTime);
     std::string text;
     if (left.empty()) {
@@ -237,7 +237,7 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
   }
 
   ui::WidgetPtr column(ui::BuildContext& context) {
-    const auto& colors = NMBColors::light();
+    const auto& colors = NMBColors::current(context);
     const auto& a = args();
     const NMBBaseGadget* definition =
         a.gadget && a.gadget->baseInfo ? &*a.gadget->baseInfo : nullptr;
@@ -321,7 +321,7 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
   ui::WidgetPtr buyRow(ui::BuildContext& context, const std::string& label,
                        const std::optional<std::string>& iconUrl, std::int64_t count,
                        std::int64_t price, std::function<void()> onTap) {
-    const auto& colors = NMBColors::light();
+    const auto& colors = NMBColors::current(context);
     const auto labelStyle = NMBTextStyles::p5(colors.neutral4);
     const auto valueStyle = NMBTextStyles::p5(colors.neutral1);
     ui::WidgetPtr left = ui::make<ui::Text>(label, ui::TextArgs{.style = labelStyle});
@@ -368,7 +368,7 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
   }
 
   ui::WidgetPtr itemBlock(ui::BuildContext& context) {
-    const auto& colors = NMBColors::light();
+    const auto& colors = NMBColors::current(context);
     const auto& a = args();
     const NMBBaseGadget* definition =
         a.gadget && a.gadget->baseInfo ? &*a.gadget->baseInfo : nullptr;
@@ -449,7 +449,7 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
   }
 
   ui::WidgetPtr messageInput(ui::BuildContext& context) {
-    const auto& colors = NMBColors::light();
+    const auto& colors = NMBColors::current(context);
     const bool focused = focus_->hasFocus();
     const double width =
         std::max(0.0, ui::MediaQuery::sizeOf(context).width - (focused ? 110 : 92));
