@@ -24,7 +24,8 @@
 namespace app {
 namespace {
 
-class BoxShopPageState final : public ui::State<BeansBoxShopAlertPage>, public NMBAlertAbstractState {
+class BoxShopPageState final : public ui::State<BeansBoxShopAlertPage>,
+                               public NMBAlertAbstractState {
  public:
   void initState() override {
     (void)PageEventManager::pushPage(beansAppUrl({"beans", "box_shop", widget().args.boxShopId}));
@@ -36,8 +37,7 @@ class BoxShopPageState final : public ui::State<BeansBoxShopAlertPage>, public N
   }
   void activate() override {
     if (!tracked_) {
-      (void)PageEventManager::pushPage(
-          beansAppUrl({"beans", "box_shop", widget().args.boxShopId}));
+      (void)PageEventManager::pushPage(beansAppUrl({"beans", "box_shop", widget().args.boxShopId}));
       tracked_ = true;
     }
   }
@@ -80,8 +80,7 @@ class BoxShopContentState final : public ui::State<BeansBoxShopAlertContent> {
  private:
   void load() {
     const auto& args = widget().args;
-    auto request = [](std::string url, channels::Value params,
-                      std::weak_ptr<const bool> alive,
+    auto request = [](std::string url, channels::Value params, std::weak_ptr<const bool> alive,
                       BoxShopContentState* self) -> runtime::Future<void> {
       const runtime::Json reply = co_await NMBHttpClient::getRequest(url, std::move(params));
       const runtime::Json* data = beansReplyData(reply);
@@ -91,8 +90,8 @@ class BoxShopContentState final : public ui::State<BeansBoxShopAlertContent> {
       self->setState([&] { self->shop_ = std::move(shop); });
     };
     (void)request(beansApiUrl({"beanpod", "shop", args.boxShopId}),
-                  beansRequestParams(args.query.value_or(runtime::QueryParameters{})),
-                  aliveToken(), this);
+                  beansRequestParams(args.query.value_or(runtime::QueryParameters{})), aliveToken(),
+                  this);
   }
 
   ui::WidgetPtr header(ui::BuildContext& context) {
@@ -103,10 +102,11 @@ class BoxShopContentState final : public ui::State<BeansBoxShopAlertContent> {
     const ui::Color line =
         dark ? ui::Color(0xFFFFFFFF).withOpacity(0.1) : ui::Color(0xFFD8D8D8).withOpacity(0.5);
     auto back = ui::make<ui::GestureDetector>({
-        .onTap = [this] {
-          const auto& args = widget().args;
-          if (args.onChoice) args.onChoice(args.currentBox);
-        },
+        .onTap =
+            [this] {
+              const auto& args = widget().args;
+              if (args.onChoice) args.onChoice(args.currentBox);
+            },
         .behavior = ui::HitTestBehavior::opaque,
         .child = ui::make<ui::SizedBox>({
             .height = 22,
@@ -118,8 +118,9 @@ class BoxShopContentState final : public ui::State<BeansBoxShopAlertContent> {
                                   .height = 16,
                                   .color = colors.neutral1}),
                              ui::make<ui::SizedBox>({.width = 12}),
-                             ui::make<ui::Text>("选择礼物包装", ui::TextArgs{.style = NMBTextStyles::p4(
-                                                                          colors.neutral1)})},
+                             ui::make<ui::Text>(
+                                 "选择礼物包装",
+                                 ui::TextArgs{.style = NMBTextStyles::p4(colors.neutral1)})},
             }),
         }),
     });
@@ -132,11 +133,11 @@ class BoxShopContentState final : public ui::State<BeansBoxShopAlertContent> {
                          ui::make<ui::SizedBox>({.height = 15}),
                          ui::make<ui::SizedBox>({
                              .height = 0.5,
-                             .child = ui::make<ui::Center>({.child = ui::make<ui::Container>({
-                                                                .color = line,
-                                                                .height = Utils::separatorThickness(
-                                                                    context),
-                                                            })}),
+                             .child = ui::make<ui::Center>(
+                                 {.child = ui::make<ui::Container>({
+                                      .color = line,
+                                      .height = Utils::separatorThickness(context),
+                                  })}),
                          })},
         }),
     });

@@ -142,32 +142,35 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                         ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral9)}),
         });
       }
-      row.push_back(ui::make<ui::Expanded>({
-          .child = ui::make<ui::TabBar>({
-              .tabs = {ui::make<ui::Tab>({.child = ui::make<ui::Text>(first)}),
-                       ui::make<ui::Tab>({.child = ui::make<ui::Row>({
-                                              .mainAxisSize = ui::MainAxisSize::min,
-                                              .children = {ui::make<ui::Text>(" " + second + " "),
-                                                           badge},
-                                          })})},
-              .controller = tabs_,
-              .isScrollable = true,
-              .indicator = std::make_shared<RoundTabIndicator>(colors.neutral9),
-              .dividerHeight = 0,
-              .labelColor = colors.neutral9,
-              .unselectedLabelColor = colors.white50,
-              .labelStyle = NMBTextStyles::p4(),
-              .unselectedLabelStyle = NMBTextStyles::p4(),
-              .labelPadding = ui::EdgeInsets{0, 14, 30, 14},
-              .onTap =
-                  [](int index) {
-                    NMBBrakkenLogger::logger(
-                        "beanpod_item_list_tab",
-                        channels::Value::map({{"tab", index == kStoreTab ? "store" : "bag"}}));
-                  },
-              .tabAlignment = ui::TabAlignment::start,
-          }),
-      }));
+      row.push_back(
+          ui::make<ui::Expanded>(
+              {
+                  .child = ui::make<ui::TabBar>({
+                      .tabs = {ui::make<ui::Tab>({.child = ui::make<ui::Text>(first)}),
+                               ui::make<ui::Tab>(
+                                   {.child = ui::make<ui::Row>({
+                                        .mainAxisSize = ui::MainAxisSize::min,
+                                        .children = {ui::make<ui::Text>(" " + second + " "), badge},
+                                    })})},
+                      .controller = tabs_,
+                      .isScrollable = true,
+                      .indicator = std::make_shared<RoundTabIndicator>(colors.neutral9),
+                      .dividerHeight = 0,
+                      .labelColor = colors.neutral9,
+                      .unselectedLabelColor = colors.white50,
+                      .labelStyle = NMBTextStyles::p4(),
+                      .unselectedLabelStyle = NMBTextStyles::p4(),
+                      .labelPadding = ui::EdgeInsets{0, 14, 30, 14},
+                      .onTap =
+                          [](int index) {
+                            NMBBrakkenLogger::logger(
+                                "beanpod_item_list_tab",
+                                channels::Value::map(
+                                    {{"tab", index == kStoreTab ? "store" : "bag"}}));
+                          },
+                      .tabAlignment = ui::TabAlignment::start,
+                  }),
+              }));
     } else {
       const auto style = NMBTextStyles::h4(colors.neutral9);
       row.push_back(ui::make<ui::Text>("送给", ui::TextArgs{.style = style}));
@@ -180,10 +183,9 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
           }),
       }));
       row.push_back(ui::make<ui::Flexible>({
-          .child = ui::make<ui::Text>(a.target->title,
-                                      ui::TextArgs{.style = style,
-                                                   .overflow = ui::TextOverflow::ellipsis,
-                                                   .maxLines = 1}),
+          .child = ui::make<ui::Text>(
+              a.target->title,
+              ui::TextArgs{.style = style, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1}),
       }));
       row.push_back(ui::make<ui::Spacer>({}));
     }
@@ -334,8 +336,8 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
       userId = channels::Value(a.target->id);
     }
     NMBBrakkenLogger::logger(
-        "click_send_gift",
-        channels::Value::map({{"user_id", userId}, {"source", sendUtil::eventDataSource(a.query)}}));
+        "click_send_gift", channels::Value::map({{"user_id", userId},
+                                                 {"source", sendUtil::eventDataSource(a.query)}}));
     // The button reads the busy sender: disabled now, enabled again once the send is over.
     setState();
     (void)sending.then(whileMounted([this] { setState(); }));

@@ -131,9 +131,8 @@ class SendGiftContentState final : public ui::State<BeansSendGiftAlertContent>,
 
     ui::WidgetList parts;
     auto occasion = [&](const char* picture, const std::string& headline) {
-      parts.push_back(ui::make<ui::Image>({.image = std::make_shared<ui::AssetImage>(picture),
-                                           .width = 50,
-                                           .height = 50}));
+      parts.push_back(ui::make<ui::Image>(
+          {.image = std::make_shared<ui::AssetImage>(picture), .width = 50, .height = 50}));
       parts.push_back(ui::make<ui::SizedBox>({.height = 12}));
       parts.push_back(ui::make<ui::Text>(headline, ui::TextArgs{.style = headlineStyle}));
       parts.push_back(ui::make<ui::SizedBox>({.height = 16}));

@@ -95,8 +95,7 @@ class ShopContentState final : public ui::State<BeansShopAlertContent> {
                false)});
     }
     return NMBAlertManager::slideTransitionAnimation(
-        ui::make<ui::KeyedSubtree>({.key = ui::valueKey(tapped_ ? 1 : 0), .child = body}),
-        context);
+        ui::make<ui::KeyedSubtree>({.key = ui::valueKey(tapped_ ? 1 : 0), .child = body}), context);
   }
 
  private:

@@ -49,7 +49,7 @@ double itemPixelRatio(ui::BuildContext& context) {
 }
 
 ui::WidgetPtr itemHostIcon(ui::BuildContext& context, const std::string& name, double size,
-                       ui::Color tint) {
+                           ui::Color tint) {
   return ui::make<ui::Image>({.image = ImageLoader::loadLocalImage(name, itemPixelRatio(context)),
                               .width = size,
                               .height = size,
@@ -172,8 +172,8 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
   ui::WidgetPtr build(ui::BuildContext& context) override {
     ui::WidgetPtr child = boxChooserShown_ && boxChooser_ ? boxChooser_ : body(context);
     return NMBAlertManager::slideTransitionAnimation(
-        ui::make<ui::KeyedSubtree>({.key = ui::valueKey(boxChooserShown_ && boxChooser_ ? 1 : 0),
-                                    .child = child}),
+        ui::make<ui::KeyedSubtree>(
+            {.key = ui::valueKey(boxChooserShown_ && boxChooser_ ? 1 : 0), .child = child}),
         context, {.direction = direction_});
   }
 
@@ -206,24 +206,25 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
               .child = ui::make<ui::Align>({
                   .alignment = ui::Alignment::centerRight(),
                   .child = std::make_shared<const NMBCommonButton>(
-                      args().actionName, NMBCommonButtonArgs{
-                                             .colorType = NMBButtonColorType::greenP,
-                                             .cornerRadius = 9,
-                                             .height = 40,
-                                             .isEnable = enabled,
-                                             .minWidth = width,
-                                             .onPressed = [this] { buy(); },
-                                             .padding = ui::EdgeInsets::symmetric(35),
-                                             .sizeType = NMBButtonSizeType::xLarge,
-                                         }),
+                      args().actionName,
+                      NMBCommonButtonArgs{
+                          .colorType = NMBButtonColorType::greenP,
+                          .cornerRadius = 9,
+                          .height = 40,
+                          .isEnable = enabled,
+                          .minWidth = width,
+                          .onPressed = [this] { buy(); },
+                          .padding = ui::EdgeInsets::symmetric(35),
+                          .sizeType = NMBButtonSizeType::xLarge,
+                      }),
               }),
           }),
           .enabled = enabled,
       }));
     }
-    return NMBAlert::alertContent(column(context), context, NMBAlertHeightType::fit,
-                                  {.actionsContent = NMBAlert::actionsWidget(context, actions,
-                                                                             false)});
+    return NMBAlert::alertContent(
+        column(context), context, NMBAlertHeightType::fit,
+        {.actionsContent = NMBAlert::actionsWidget(context, actions, false)});
   }
 
   double keyboardGap() const {
@@ -252,7 +253,8 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
         .onBalanceTap = [this] { balanceTap(); },
     }));
     const bool expiring = a.gadget && !a.gadget->expire_time.empty();
-    if (expiring) children.push_back(std::make_shared<const ExpiredTimeBanner>(a.gadget->expire_time));
+    if (expiring)
+      children.push_back(std::make_shared<const ExpiredTimeBanner>(a.gadget->expire_time));
     children.push_back(ui::make<ui::SizedBox>({.height = 10}));
 
     double h = BeansManager::getAlertContentHeight() - NMBAlert::actionsContentHeight() - 59 - 40;
@@ -334,10 +336,10 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
               .children = {left,
                            ui::make<ui::Padding>({
                                .padding = ui::EdgeInsets::symmetric(4),
-                               .child = ui::make<ui::Image>({.image = ImageLoader::load(
-                                                                 iconUrl.value_or("")),
-                                                             .width = 24,
-                                                             .height = 24}),
+                               .child = ui::make<ui::Image>(
+                                   {.image = ImageLoader::load(iconUrl.value_or("")),
+                                    .width = 24,
+                                    .height = 24}),
                            }),
                            itemHostIcon(context, "ic_arrow_forward_xs", 10, colors.overlay30)},
           }),
@@ -349,11 +351,11 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
     } else if (price != 0) {
       right = ui::make<ui::Row>({
           .mainAxisSize = ui::MainAxisSize::min,
-          .children = {ui::make<ui::Image>({.image = std::make_shared<ui::AssetImage>(kBeansIconAsset),
-                                            .width = 10,
-                                            .height = 10}),
-                       ui::make<ui::Text>(std::to_string(price),
-                                          ui::TextArgs{.style = valueStyle})},
+          .children =
+              {ui::make<ui::Image>({.image = std::make_shared<ui::AssetImage>(kBeansIconAsset),
+                                    .width = 10,
+                                    .height = 10}),
+               ui::make<ui::Text>(std::to_string(price), ui::TextArgs{.style = valueStyle})},
       });
     } else {
       right = ui::make<ui::Text>("免费", ui::TextArgs{.style = valueStyle});
@@ -373,16 +375,17 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
     const NMBBaseGadget* definition =
         a.gadget && a.gadget->baseInfo ? &*a.gadget->baseInfo : nullptr;
     const std::string name = a.item ? a.item->name : definition ? definition->name : "";
-    const std::string description =
-        a.item ? a.item->description : definition ? definition->description : "";
-    const std::string picture =
-        a.item ? a.item->icon_url : definition ? definition->picture_url : "";
+    const std::string description = a.item       ? a.item->description
+                                    : definition ? definition->description
+                                                 : "";
+    const std::string picture = a.item       ? a.item->icon_url
+                                : definition ? definition->picture_url
+                                             : "";
 
     ui::WidgetList info{
         ui::make<ui::Text>(name, ui::TextArgs{.style = NMBTextStyles::h2(colors.neutral1)}),
         ui::make<ui::SizedBox>({.height = 5}),
-        ui::make<ui::Text>(description,
-                           ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4)}),
+        ui::make<ui::Text>(description, ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4)}),
         ui::make<ui::SizedBox>({.height = 20}),
     };
     if (a.item) {
@@ -406,45 +409,57 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
         !definition->redeem_target->url.empty() && !definition->redeem_target->title.empty()) {
       const NMBGadgetRedeemTarget target = *definition->redeem_target;
       info.push_back(ui::make<ui::SizedBox>({.height = 10}));
-      info.push_back(ui::make<ui::SizedBox>({
-          .height = 18,
-          .child = ui::make<ui::Align>({
-              .alignment = ui::Alignment::centerRight(),
-              .child = ui::make<NMBButton>({
-                  .onPressed =
-                      [target] {
-                        if (target.feature == "subject_widget") {
-                          NMBBrakkenLogger::logger("click_redeem_widget",
-                                                   channels::Value::map({{"uri", target.url}}));
-                        }
-                        (void)URLRouter::routeURL(target.url, true);
-                      },
-                  .color = ui::Color::transparent(),
-                  .child = ui::make<ui::Row>({
-                      .mainAxisSize = ui::MainAxisSize::min,
-                      .children = {ui::make<ui::Text>(target.title,
-                                                      ui::TextArgs{.style = NMBTextStyles::p5(
-                                                                       colors.green)}),
-                                   ui::make<ui::SizedBox>({.width = 4}),
-                                   itemHostIcon(context, "ic_arrow_forward_xs", 10, colors.overlay50)},
-                  }),
-              }),
-          }),
-      }));
+      info
+          .push_back(
+              ui::make<ui::SizedBox>(
+                  {
+                      .height = 18,
+                      .child =
+                          ui::make<ui::Align>(
+                              {
+                                  .alignment = ui::Alignment::centerRight(),
+                                  .child =
+                                      ui::make<NMBButton>(
+                                          {
+                                              .onPressed =
+                                                  [target] {
+                                                    if (target.feature == "subject_widget") {
+                                                      NMBBrakkenLogger::logger(
+                                                          "click_redeem_widget",
+                                                          channels::Value::map(
+                                                              {{"uri", target.url}}));
+                                                    }
+                                                    (void)URLRouter::routeURL(target.url, true);
+                                                  },
+                                              .color = ui::Color::transparent(),
+                                              .child = ui::make<ui::Row>({
+                                                  .mainAxisSize = ui::MainAxisSize::min,
+                                                  .children =
+                                                      {ui::make<ui::Text>(
+                                                           target.title,
+                                                           ui::TextArgs{.style = NMBTextStyles::p5(
+                                                                            colors.green)}),
+                                                       ui::make<ui::SizedBox>({.width = 4}),
+                                                       itemHostIcon(context, "ic_arrow_forward_xs",
+                                                                    10, colors.overlay50)},
+                                              }),
+                                          }),
+                              }),
+                  }));
     }
     info.push_back(ui::make<ui::SizedBox>({.height = 10}));
 
     return ui::make<ui::Row>({
         .crossAxisAlignment = ui::CrossAxisAlignment::start,
-        .children = {ui::make<ui::Image>({.image = ImageLoader::load(picture),
-                                          .width = 160,
-                                          .fit = ui::BoxFit::contain}),
-                     ui::make<ui::SizedBox>({.width = 20}),
-                     ui::make<ui::Expanded>({.child = ui::make<ui::Column>({
-                                                 .mainAxisSize = ui::MainAxisSize::min,
-                                                 .crossAxisAlignment = ui::CrossAxisAlignment::start,
-                                                 .children = std::move(info),
-                                             })})},
+        .children =
+            {ui::make<ui::Image>(
+                 {.image = ImageLoader::load(picture), .width = 160, .fit = ui::BoxFit::contain}),
+             ui::make<ui::SizedBox>({.width = 20}),
+             ui::make<ui::Expanded>({.child = ui::make<ui::Column>({
+                                         .mainAxisSize = ui::MainAxisSize::min,
+                                         .crossAxisAlignment = ui::CrossAxisAlignment::start,
+                                         .children = std::move(info),
+                                     })})},
     });
   }
 
@@ -494,14 +509,15 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
           }),
       });
     } else {
-      side = ui::make<ui::Padding>({.padding = ui::EdgeInsets{16, 0, 10, 0},
-                                    .child = itemHostIcon(context, "ic_compose_s", 16,
-                                                      colors.neutral5)});
+      side = ui::make<ui::Padding>(
+          {.padding = ui::EdgeInsets{16, 0, 10, 0},
+           .child = itemHostIcon(context, "ic_compose_s", 16, colors.neutral5)});
     }
     return ui::make<ui::GestureDetector>({
-        .onTap = [this] {
-          if (focus_->canRequestFocus()) focus_->requestFocus();
-        },
+        .onTap =
+            [this] {
+              if (focus_->canRequestFocus()) focus_->requestFocus();
+            },
         .child = ui::make<ui::Container>({
             .padding = ui::EdgeInsets{15, 0, 5, 0},
             .decoration = ui::BoxDecoration{.color = colors.neutral9,
@@ -519,7 +535,8 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
 
   void buy() {
     const auto& a = args();
-    const std::string message = controller_->text().empty() ? defaultMessage() : controller_->text();
+    const std::string message =
+        controller_->text().empty() ? defaultMessage() : controller_->text();
     const auto target = recipient();
     std::optional<sendUtil::Recipient> to;
     if (target) to = sendUtil::Recipient{*target, !a.target.has_value()};
@@ -537,9 +554,9 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
       (void)sendUtil::sendGadget(gadget, query, message, to);
     }
     if (target) {
-      NMBBrakkenLogger::logger("click_send_gift",
-                               channels::Value::map({{"user_id", target->id},
-                                                     {"source", sendUtil::eventDataSource(query)}}));
+      NMBBrakkenLogger::logger(
+          "click_send_gift", channels::Value::map({{"user_id", target->id},
+                                                   {"source", sendUtil::eventDataSource(query)}}));
     }
   }
 

@@ -14,12 +14,12 @@ namespace app {
 
 // What the item confirmation confirms, and for whom.
 struct BeansShopItemAlertArgs {
-  std::string title = {};  // the shop's title
+  std::string title = {};       // the shop's title
   std::string actionName = {};  // the buy or send button's caption
-  bool withMsg = false;  // offer the message input once a recipient is known
+  bool withMsg = false;         // offer the message input once a recipient is known
   std::int64_t beansCount = 0;
   std::optional<runtime::QueryParameters> query = {};
-  bool showTarget = false;  // a gift: it needs a recipient
+  bool showTarget = false;                     // a gift: it needs a recipient
   std::optional<BeansShopTarget> target = {};  // the recipient known in advance
   std::string shopID = {};
   // One of the two: a shop item to buy (item mode), or an owned gadget to send.

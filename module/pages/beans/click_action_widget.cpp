@@ -30,11 +30,11 @@ ui::WidgetPtr ClickActionWidget::build(ui::BuildContext&) const {
            ui::make<ui::SizedBox>({.width = 14}),
            ui::make<ui::Container>({.color = colors.separator, .width = 1, .height = 20})};
   }
-  row.push_back(ui::make<ui::Expanded>({.child = ui::make<ui::Center>({
-                                            .child = ui::make<ui::Text>(
-                                                label, ui::TextArgs{.style = NMBTextStyles::h4(
-                                                                        colors.neutral2)}),
-                                        })}));
+  row.push_back(ui::make<ui::Expanded>(
+      {.child = ui::make<ui::Center>({
+           .child =
+               ui::make<ui::Text>(label, ui::TextArgs{.style = NMBTextStyles::h4(colors.neutral2)}),
+       })}));
   const auto tap = onTap;
   const bool on = enabled;
   return ui::make<ui::Opacity>({
@@ -51,8 +51,10 @@ ui::WidgetPtr ClickActionWidget::build(ui::BuildContext&) const {
           .padding = ui::EdgeInsets::zero(),
           .shape = ui::RoundedRectangleBorder{ui::BorderRadius::circular(9)},
           .isEnable = enabled,
-          .child = ui::make<ui::SizedBox>(
-              {.width = 180, .height = 40, .child = ui::make<ui::Row>({.children = std::move(row)})}),
+          .child =
+              ui::make<ui::SizedBox>({.width = 180,
+                                      .height = 40,
+                                      .child = ui::make<ui::Row>({.children = std::move(row)})}),
       }),
   });
 }

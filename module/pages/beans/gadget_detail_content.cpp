@@ -84,9 +84,8 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
     params.set("start", std::to_string(start));
     params.set("count", std::to_string(GadgetDetailContent::kPageSize));
     params.set("sticky_gadget_id", widget().stickyGadgetId);
-    auto request = [](GadgetDetailState* self, std::weak_ptr<const bool> alive,
-                      std::int64_t start, std::string url,
-                      channels::Value params) -> runtime::Future<void> {
+    auto request = [](GadgetDetailState* self, std::weak_ptr<const bool> alive, std::int64_t start,
+                      std::string url, channels::Value params) -> runtime::Future<void> {
       std::exception_ptr failure;
       std::optional<NMBBackpack> page;
       try {
@@ -166,9 +165,9 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
                   .children = {ui::make<ui::Image>({.image = ImageLoader::load(picture),
                                                     .width = 40,
                                                     .height = 40}),
-                               ui::make<ui::Text>("x" + std::to_string(gadget.amount),
-                                                  ui::TextArgs{.style = NMBTextStyles::p6(
-                                                                   colors.overlay70)})},
+                               ui::make<ui::Text>(
+                                   "x" + std::to_string(gadget.amount),
+                                   ui::TextArgs{.style = NMBTextStyles::p6(colors.overlay70)})},
               }),
           })};
           if (!gadget.expire_time.empty()) {
@@ -180,9 +179,9 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
                     .decoration =
                         ui::BoxDecoration{
                             .color = colors.white70,
-                            .borderRadius = ui::BorderRadius::only(
-                                {.topLeft = ui::Radius::circular(8),
-                                 .bottomRight = ui::Radius::circular(8)}),
+                            .borderRadius =
+                                ui::BorderRadius::only({.topLeft = ui::Radius::circular(8),
+                                                        .bottomRight = ui::Radius::circular(8)}),
                         },
                     .child = ui::make<ui::Text>(
                         "限时送出", ui::TextArgs{.style = NMBTextStyles::p7(colors.redDeep)}),
@@ -214,34 +213,35 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
   ui::WidgetPtr emptyView(ui::BuildContext& context, const NMBColors& colors) {
     const double ratio =
         ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::devicePixelRatioOf(context) : 1.0;
-    return ui::make<ui::Center>({
-        .child = ui::make<ui::Column>({
-            .mainAxisSize = ui::MainAxisSize::min,
-            .children =
-                {ui::make<ui::Image>(
-                     {.image = std::make_shared<ui::AssetImage>("assets/images/ic_empty.png")}),
-                 ui::make<ui::GestureDetector>({
-                     .onTap =
-                         [this] {
-                           if (widget().onEmptyTap) widget().onEmptyTap();
-                         },
-                     .child = ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::Args{
-                         .children =
-                             {std::make_shared<ui::TextSpan>("这里空空如也，去礼品店逛逛 ",
-                                                             NMBTextStyles::p5(colors.neutral9)),
-                              std::make_shared<ui::WidgetSpan>(ui::WidgetSpan::Args{
-                                  .child = ui::make<ui::Image>(
-                                      {.image = ImageLoader::loadLocalImage("ic_arrow_forward_xs",
-                                                                            ratio),
-                                       .width = 10,
-                                       .height = 10,
-                                       .color = colors.neutral9}),
-                                  .alignment = ui::PlaceholderAlignment::middle,
-                              })},
-                     })),
-                 })},
-        }),
-    });
+    return ui::make<ui::Center>(
+        {
+            .child = ui::make<ui::Column>({
+                .mainAxisSize = ui::MainAxisSize::min,
+                .children =
+                    {ui::make<ui::Image>(
+                         {.image = std::make_shared<ui::AssetImage>("assets/images/ic_empty.png")}),
+                     ui::make<ui::GestureDetector>({
+                         .onTap =
+                             [this] {
+                               if (widget().onEmptyTap) widget().onEmptyTap();
+                             },
+                         .child = ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::Args{
+                             .children = {std::make_shared<ui::TextSpan>(
+                                              "这里空空如也，去礼品店逛逛 ",
+                                              NMBTextStyles::p5(colors.neutral9)),
+                                          std::make_shared<ui::WidgetSpan>(ui::WidgetSpan::Args{
+                                              .child = ui::make<ui::Image>(
+                                                  {.image = ImageLoader::loadLocalImage(
+                                                       "ic_arrow_forward_xs", ratio),
+                                                   .width = 10,
+                                                   .height = 10,
+                                                   .color = colors.neutral9}),
+                                              .alignment = ui::PlaceholderAlignment::middle,
+                                          })},
+                         })),
+                     })},
+            }),
+        });
   }
 
   std::shared_ptr<ui::ScrollController> scroll_;

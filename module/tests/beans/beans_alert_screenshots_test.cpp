@@ -84,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "tavlin.internal://" + kHost +
                      "/mine/beans/send_gift?user_id=1000002&source_type=2&source_id=7",
                  {}},
-            Shot{"entrance", "tavlin://" + kHost + "/beans/transaction/entrance?gadget_id=g5",
-                 {}}),
+            Shot{"entrance", "tavlin://" + kHost + "/beans/transaction/entrance?gadget_id=g5", {}}),
         ::testing::Bool()),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) +

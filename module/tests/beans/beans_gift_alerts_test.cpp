@@ -99,9 +99,9 @@ TEST_F(BeansGiftChooser, PagesOneAtATimeAndDropsARepliedPageOfAnotherStart) {
 
   scrollBagToEnd();
   ASSERT_EQ(m.host.heldCount(), 1u);
-  m.host.release(
-      0, reply("data", page(6, 9, {gadget("g7", "ffe0b2"), gadget("g8", "ffe0b2"),
-                                   gadget("g9", "ffe0b2", true, "2030-01-01 00:00:00")})));
+  m.host.release(0, reply("data", page(6, 9,
+                                       {gadget("g7", "ffe0b2"), gadget("g8", "ffe0b2"),
+                                        gadget("g9", "ffe0b2", true, "2030-01-01 00:00:00")})));
   settle();
   EXPECT_GT(bagList().maxScrollExtent(), firstExtent);
   scrollBagToEnd();  // 6 + 3 = 9 = total: no more
@@ -158,13 +158,15 @@ TEST_F(BeansGiftChooser, TheStoreTabBuysTheSelectedItemForTheShopsRecipient) {
             "POST /beanpod/shop/13/item/1301/buy {source_type: 3, msg: 抱抱, context: c2}");
   EXPECT_EQ(logsOf("click_send_gift"),
             std::vector<std::string>{"{user_id: 1000002, source: birthday}"});
-  EXPECT_EQ(notifications(),
-            std::vector<std::string>{
-                R"(beansTransactionHandleSuccess {"shop_id":"13","source_type":"3","type":"buy_shop_item"})"});
+  EXPECT_EQ(
+      notifications(),
+      std::vector<std::string>{
+          R"(beansTransactionHandleSuccess {"shop_id":"13","source_type":"3","type":"buy_shop_item"})"});
 }
 
 TEST_F(BeansGiftChooser, TheSendButtonIsBusyWhileTheSendRunsAndComesBackAfterAFailure) {
-  data["GET /beanpod/gadget/mine"] = page(0, 1, {gadget("g1", "ffe0b2", true, "2030-01-01 00:00:00")});
+  data["GET /beanpod/gadget/mine"] =
+      page(0, 1, {gadget("g1", "ffe0b2", true, "2030-01-01 00:00:00")});
   errors["POST /beanpod/gadget/g1/send"] = R"({"msg": "x", "localized_message": "服务器开小差了"})";
   openChooser();
   m.host.hold("doRequest");
@@ -234,7 +236,8 @@ struct PromptCase {
   bool button;
 };
 
-class BeansSendGiftPrompt : public BeansSendGift, public ::testing::WithParamInterface<PromptCase> {};
+class BeansSendGiftPrompt : public BeansSendGift,
+                            public ::testing::WithParamInterface<PromptCase> {};
 
 TEST_P(BeansSendGiftPrompt, ShowsTheOccasionForAnotherUserAndThanksTheRecipient) {
   const auto& c = GetParam();
@@ -250,11 +253,18 @@ TEST_P(BeansSendGiftPrompt, ShowsTheOccasionForAnotherUserAndThanksTheRecipient)
 
 INSTANTIATE_TEST_SUITE_P(
     Occasions, BeansSendGiftPrompt,
-    ::testing::Values(
-        PromptCase{"birthday_for_another", "1000001", "2", {"友邻生日纪念", "送个礼物给小红以表心意"}, true},
-        PromptCase{"birthday_of_the_user", "1000002", "2", {"生日快乐！小红", "感谢有你，一路相坊"}, false},
-        PromptCase{"anniversary", "1000001", "3", {"5周年栗龄纪念"}, true},
-        PromptCase{"other_occasion", "1000001", "1", {}, true}),
+    ::testing::Values(PromptCase{"birthday_for_another",
+                                 "1000001",
+                                 "2",
+                                 {"友邻生日纪念", "送个礼物给小红以表心意"},
+                                 true},
+                      PromptCase{"birthday_of_the_user",
+                                 "1000002",
+                                 "2",
+                                 {"生日快乐！小红", "感谢有你，一路相坊"},
+                                 false},
+                      PromptCase{"anniversary", "1000001", "3", {"5周年栗龄纪念"}, true},
+                      PromptCase{"other_occasion", "1000001", "1", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BeansSendGift, NobodySignedInOpensTheLoginAndTheNextShowAsksAgain) {
@@ -291,12 +301,15 @@ TEST_F(BeansSendGift, TheShopUrlGainsOnlyTheSourcePairsThePromptHas) {
     const char* url;
   };
   const Case cases[] = {
-      {"tavlin.internal://h/beanshop/13", {{"source_type", "2"}, {"source_id", "9"}},
+      {"tavlin.internal://h/beanshop/13",
+       {{"source_type", "2"}, {"source_id", "9"}},
        "tavlin.internal://h/beanshop/13?source_type=2&source_id=9"},
-      {"tavlin.internal://h/beanshop/13?a=1", {{"source_type", "2"}},
+      {"tavlin.internal://h/beanshop/13?a=1",
+       {{"source_type", "2"}},
        "tavlin.internal://h/beanshop/13?a=1&source_type=2"},
       {"tavlin.internal://h/beanshop/13", {{"user_id", "5"}}, "tavlin.internal://h/beanshop/13"},
-      {"tavlin.internal://h/beanshop/13", {{"source_id", "a&b=c"}},
+      {"tavlin.internal://h/beanshop/13",
+       {{"source_id", "a&b=c"}},
        "tavlin.internal://h/beanshop/13?source_id=a%26b%3Dc"},
       {"", {{"source_type", "3"}}, "?source_type=3"},
   };
@@ -311,12 +324,14 @@ TEST_F(BeansSendGift, FromThePromptUrlToTheGadgetSendAndItsEvent) {
   tap(" 送礼物");
   EXPECT_THAT(find::text("我的背包"), findsOneWidget());
   tap("送出去");
-  EXPECT_EQ(requests().back(),
-            "POST /beanpod/gadget/g1/send {from: profile, source_type: 2, source_id: 7, msg: 送你g1, "
-            "context: c2}");
-  EXPECT_EQ(notifications(),
-            std::vector<std::string>{
-                R"(beansTransactionHandleSuccess {"type":"send_gadget","from":"profile","source_type":"2","source_id":"7","gadget_id":"g1"})"});
+  EXPECT_EQ(
+      requests().back(),
+      "POST /beanpod/gadget/g1/send {from: profile, source_type: 2, source_id: 7, msg: 送你g1, "
+      "context: c2}");
+  EXPECT_EQ(
+      notifications(),
+      std::vector<std::string>{
+          R"(beansTransactionHandleSuccess {"type":"send_gadget","from":"profile","source_type":"2","source_id":"7","gadget_id":"g1"})"});
   EXPECT_EQ(logsOf("published_send_gift"),
             std::vector<std::string>{"{product_id: g1, package_id: null, source: birthday, from: "
                                      "bag, is_limited_edition: false}"});

@@ -22,8 +22,10 @@ using ui::testing::findsWidgets;
 
 std::string item(const std::string& id, const std::string& name, int price,
                  const std::string& box = "null") {
-  return R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "icon_url": "https://img.nimbo.test/beans/bear.png", "price": )" +
-         std::to_string(price) + R"(, "description": "软软的", "default_msg": "你好", "box_beanshop": )" + box + "}";
+  return R"({"id": ")" + id + R"(", "name": ")" + name +
+         R"(", "icon_url": "https://img.nimbo.test/beans/bear.png", "price": )" +
+         std::to_string(price) +
+         R"(, "description": "软软的", "default_msg": "你好", "box_beanshop": )" + box + "}";
 }
 
 // The gift-box shop "31" with its chosen box.
@@ -56,8 +58,7 @@ TEST_F(BeansShopAlerts, LoadsTheShopWithTheUrlQueryAndTurnsATappedItemIntoItsCon
                 item("1203", "生日蛋糕", 66) + "," + item("1204", "星空灯", 2000));
   open(shopUrl("?a=1&source_type=16"));
 
-  EXPECT_EQ(requests(), std::vector<std::string>{
-                            "GET /beanpod/shop/12 {a: 1, source_type: 16}"});
+  EXPECT_EQ(requests(), std::vector<std::string>{"GET /beanpod/shop/12 {a: 1, source_type: 16}"});
   EXPECT_EQ(logsOf("beanpod_item_list_exposed"),
             std::vector<std::string>{"{source: celebrity_greeting}"});
   for (const char* text : {"送礼物", "小红", "130小栗", "抱抱熊", "免费", "星空灯", "取消"}) {
@@ -92,9 +93,8 @@ TEST_F(BeansShopAlerts, OnlyAOneItemShopRedirectsToItsConfirmationUntracked) {
 }
 
 TEST_F(BeansShopAlerts, ATwoItemShopWithRedirectShowsItsGrid) {
-  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120) + "," +
-                                               item("1202", "小花", 1),
-                                           R"(, "auto_redirect": true)");
+  data["GET /beanpod/shop/12"] = shopReply(
+      item("1201", "抱抱熊", 120) + "," + item("1202", "小花", 1), R"(, "auto_redirect": true)");
   open(shopUrl());
   EXPECT_THAT(find::text("小花"), findsOneWidget());
   EXPECT_THAT(find::text("软软的"), findsNothing());
@@ -209,9 +209,10 @@ TEST_F(BeansShopAlerts, FromTheShopUrlToThePostTheEventAndTheClose) {
   tap("赠送");
   EXPECT_EQ(requests().back(),
             "POST /beanpod/shop/12/item/1201/buy {source_type: 2, msg: 你好, context: ctx-shop}");
-  EXPECT_EQ(notifications(),
-            std::vector<std::string>{
-                R"(beansTransactionHandleSuccess {"shop_id":"12","source_type":"2","type":"buy_shop_item"})"});
+  EXPECT_EQ(
+      notifications(),
+      std::vector<std::string>{
+          R"(beansTransactionHandleSuccess {"shop_id":"12","source_type":"2","type":"buy_shop_item"})"});
   EXPECT_EQ(logsOf("click_send_gift"),
             std::vector<std::string>{"{user_id: 1000002, source: birthday}"});
   EXPECT_EQ(toasts(), std::vector<std::string>{"toast.success"});
@@ -219,8 +220,9 @@ TEST_F(BeansShopAlerts, FromTheShopUrlToThePostTheEventAndTheClose) {
 }
 
 TEST_F(BeansShopAlerts, WithAHintEveryShowOfTheHostPageReloadsTheShop) {
-  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120), "", 10,
-                                           R"(, "hint": {"url": "https://m.nimbo.test/pay", "text": "去充值"})");
+  data["GET /beanpod/shop/12"] =
+      shopReply(item("1201", "抱抱熊", 120), "", 10,
+                R"(, "hint": {"url": "https://m.nimbo.test/pay", "text": "去充值"})");
   open(shopUrl());
   tap("抱抱熊");
   EXPECT_THAT(find::text("10小栗"), findsOneWidget());
@@ -245,7 +247,8 @@ struct EntranceCase {
   const char* request;  // none: no request
 };
 
-class BeansEntranceQuery : public BeansEntrance, public ::testing::WithParamInterface<EntranceCase> {};
+class BeansEntranceQuery : public BeansEntrance,
+                           public ::testing::WithParamInterface<EntranceCase> {};
 
 TEST_P(BeansEntranceQuery, ChoosesTheShopOrTheBackpack) {
   open(entrance(GetParam().query));
@@ -258,15 +261,15 @@ TEST_P(BeansEntranceQuery, ChoosesTheShopOrTheBackpack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, BeansEntranceQuery,
-    ::testing::Values(
-        EntranceCase{"shop", "?shop_id=12&a=1", "GET /beanpod/shop/12 {shop_id: 12, a: 1}"},
-        EntranceCase{"gadget_wins", "?shop_id=12&gadget_id=g5",
-                     "GET /beanpod/gadget/mine {shop_id: 12, gadget_id: g5}"},
-        EntranceCase{"empty_gadget_id", "?shop_id=12&gadget_id=",
-                     "GET /beanpod/shop/12 {shop_id: 12, gadget_id: }"},
-        EntranceCase{"id_as_one_segment", "?shop_id=..%2Fx",
-                     "GET /beanpod/shop/..%2Fx {shop_id: ../x}"},
-        EntranceCase{"no_shop_id", "?a=1", nullptr}),
+    ::testing::Values(EntranceCase{"shop", "?shop_id=12&a=1",
+                                   "GET /beanpod/shop/12 {shop_id: 12, a: 1}"},
+                      EntranceCase{"gadget_wins", "?shop_id=12&gadget_id=g5",
+                                   "GET /beanpod/gadget/mine {shop_id: 12, gadget_id: g5}"},
+                      EntranceCase{"empty_gadget_id", "?shop_id=12&gadget_id=",
+                                   "GET /beanpod/shop/12 {shop_id: 12, gadget_id: }"},
+                      EntranceCase{"id_as_one_segment", "?shop_id=..%2Fx",
+                                   "GET /beanpod/shop/..%2Fx {shop_id: ../x}"},
+                      EntranceCase{"no_shop_id", "?a=1", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BeansEntrance, OnlyASingleEntryOpensItsConfirmation) {
@@ -281,8 +284,9 @@ TEST_F(BeansEntrance, OnlyASingleEntryOpensItsConfirmation) {
 TEST_F(BeansEntrance, ASingleGadgetAsksForARecipient) {
   const std::string gadget =
       R"({"gadget": {"id": "g5", "name": "生日蛋糕", "description": "甜", "default_msg": "生日快乐"}, "amount": 1, "expire_time": "", "can_send": true})";
-  data["GET /beanpod/gadget/mine"] = R"({"items": [)" + gadget +
-                                     R"(], "action_name": "送出", "title": "送出礼物", "beans_count": 3})";
+  data["GET /beanpod/gadget/mine"] =
+      R"({"items": [)" + gadget +
+      R"(], "action_name": "送出", "title": "送出礼物", "beans_count": 3})";
   open(entrance("?gadget_id=g5"));
   // The gadget's confirmation always asks for a recipient first: its name is the title.
   EXPECT_THAT(find::text("生日蛋糕"), findsNWidgets(2));
@@ -302,9 +306,10 @@ TEST_F(BeansEntrance, FromTheUrlToThePostTheEventAndTheClose) {
   tap("购买");
   EXPECT_EQ(requests().back(),
             "POST /beanpod/shop/21/item/2101/buy {shop_id: 21, source: demo, msg: , context: t}");
-  EXPECT_EQ(notifications(),
-            std::vector<std::string>{
-                R"(beansTransactionHandleSuccess {"shop_id":"21","source":"demo","type":"buy_shop_item"})"});
+  EXPECT_EQ(
+      notifications(),
+      std::vector<std::string>{
+          R"(beansTransactionHandleSuccess {"shop_id":"21","source":"demo","type":"buy_shop_item"})"});
   EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
 }
 
