@@ -45,7 +45,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
       tabs_ = std::make_shared<ui::TabController>(2, *this, 0);
       tabListener_ = tabs_->listen(whileMounted([this] {
         if (tabs_->indexIsChanging()) return;
-        setState([&] { background_ = currentTabColor(); });
+        if (auto color = currentTabColor()) setState([&] { background_ = *color; });
       }));
     }
   }
@@ -70,15 +70,17 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
  private:
   bool onStoreTab() const { return tabs_ && tabs_->index() == kStoreTab; }
 
-  ui::Color currentTabColor() const {
+  // The colour of the selection of the tab now current: the default without a selection, none
+  // (keep the current one) for a colour that cannot be read.
+  std::optional<ui::Color> currentTabColor() const {
     const ui::Color fallback = HexColor(BeansGadgetShopAlertPage::kDefaultBackground);
     if (onStoreTab()) {
       const auto item = GiftDetailContent::selectedOf(*storeKey_);
-      return item ? giftColor(item->background_color).value_or(fallback) : fallback;
+      return item ? giftColor(item->background_color) : fallback;
     }
     const auto gadget = GadgetDetailContent::selectedOf(*bagKey_);
     if (!gadget || !gadget->baseInfo) return fallback;
-    return giftColor(gadget->baseInfo->background_color).value_or(fallback);
+    return giftColor(gadget->baseInfo->background_color);
   }
 
   void bagSelected(const NMBGadget& gadget) {
