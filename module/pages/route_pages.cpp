@@ -1,5 +1,8 @@
 #include "module/pages/route_pages.hpp"
 
+#include "module/pages/beans/beans_send_gift.hpp"
+#include "module/pages/beans/beans_shop_alert_page.hpp"
+#include "module/pages/beans/beans_transaction_entrance.hpp"
 #include "module/pages/demos/demo_page.hpp"
 #include "module/pages/demos/route_page.hpp"
 #include "module/pages/demos/test_page1.hpp"
@@ -25,8 +28,8 @@ WidgetPtr groupDownsizingStatsPage(ui::BuildContext&) {
 WidgetPtr groupDownSizingInactiveMembersPage(ui::BuildContext&) {
   return ui::make<GroupDownSizingInactiveMembersPage>();
 }
-WidgetPtr beansShopAlertPage(ui::BuildContext&) { return sheet("BeansShopAlertPage"); }
-WidgetPtr beansSendGiftAlertPage(ui::BuildContext&) { return sheet("BeansSendGiftAlertPage"); }
+WidgetPtr beansShopAlertPage(ui::BuildContext&) { return ui::make<BeansShopAlertPage>(); }
+WidgetPtr beansSendGiftAlertPage(ui::BuildContext&) { return ui::make<BeansSendGiftAlertPage>(); }
 WidgetPtr beansGadgetShopItemAlertPage(ui::BuildContext&) {
   return sheet("BeansGadgetShopItemAlertPage");
 }
@@ -41,7 +44,7 @@ WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return sheet("NMBRedeemGadget
 WidgetPtr beansBuyFeatureAlertPage(ui::BuildContext&) { return sheet("BeansBuyFeatureAlertPage"); }
 WidgetPtr mineFishPage(ui::BuildContext&) { return ui::make<MineFishPage>(); }
 WidgetPtr beansTransactionEntranceAlertPage(ui::BuildContext&) {
-  return sheet("BeansTransactionEntranceAlertPage");
+  return ui::make<BeansTransactionEntranceAlertPage>();
 }
 WidgetPtr beansRecycleGadgetAlertPage(ui::BuildContext&) {
   return sheet("BeansRecycleGadgetAlertPage");

@@ -5,6 +5,7 @@
 #include "module/main/main.hpp"
 #include "module/main/my_app.hpp"
 #include "module/main/nmb_args.hpp"
+#include "module/pages/beans/beans_shop_alert_page.hpp"
 #include "module/services/page_event_manager.hpp"
 #include "module/testing/module_fixture.hpp"
 #include "module/testing/module_tester.hpp"
@@ -50,6 +51,8 @@ TEST(Startup, AnInitialPageIsTheFirstRouteWithBothArguments) {
 
 TEST(Startup, AnInitialAlertLiesOverABlankPagePushedTenMillisecondsLater) {
   ModuleTester m;
+  // The shop sheet asks for its shop; a server error leaves it empty.
+  m.host.replyValue("doRequest", channels::Value::map({{"error", R"({"msg": "offline"})"}}));
   m.start(kShop);
   EXPECT_EQ(m.routes(), (std::vector<std::string>{"-"}));
   EXPECT_NE(blankPageKey()->currentElement(), nullptr);
@@ -59,7 +62,7 @@ TEST(Startup, AnInitialAlertLiesOverABlankPagePushedTenMillisecondsLater) {
   EXPECT_EQ(m.routes(),
             (std::vector<std::string>{"-", "/beans_shop_alert isInitial=true uri=" + kShop}));
   m.tester.pumpAndSettle();
-  EXPECT_TRUE(find::text("BeansShopAlertPage").exists());
+  EXPECT_TRUE(find::byType<BeansShopAlertPage>().exists());
   // Once the blank page is mounted, the host's own back swipe is off.
   EXPECT_EQ(m.popGestureSwitches(), (std::vector<std::string>{"true", "false"}));
 }

@@ -9,6 +9,7 @@
 #include "module/utils/utils.hpp"
 #include "module/widgets/check_list/check_list_view.hpp"
 #include "module/widgets/navbar/nav_bar_scope.hpp"
+#include "module/widgets/navbar/nav_bar_utils.hpp"
 #include "module/widgets/navbar/nav_bar_widget.hpp"
 #include "module/widgets/splash/toggle_action_button.hpp"
 #include "platform/runtime/debug_print.hpp"

@@ -394,6 +394,8 @@ class BeansSenderOnASheet : public ::testing::Test {
  protected:
   BeansSenderOnASheet() {
     sendUtil::resetForTesting();
+    // The sheet's own shop request: a server error leaves the sheet empty.
+    m.host.replyValue("doRequest", Value::map({{"error", R"({"msg": "offline"})"}}));
     m.start("tavlin.internal://" + kBeansHost + "/beanshop/12");
     m.pump(runtime::milliseconds(10));
     m.tester.pumpAndSettle();

@@ -37,6 +37,8 @@ int main() {
   host.replyValue("page.getQuillaControllerReferURI", channels::Value("host://referrer"));
   host.replyValue("getDeviceInfo", channels::Value(channels::ValueMap()));
   host.replyValue("getAll", channels::Value(channels::ValueMap()));
+  // The shop sheet asks for its shop; a server error leaves it empty (and toasts).
+  host.replyValue("doRequest", channels::Value::map({{"error", R"({"msg": "offline"})"}}));
 
   const std::string url =
       "tavlin.internal://" + std::string(settings::kAppUrlHost) + "/beanshop/12";

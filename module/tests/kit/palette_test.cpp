@@ -9,6 +9,7 @@
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/navigation/app.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/theme.hpp"
 

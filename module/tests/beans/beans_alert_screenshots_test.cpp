@@ -1,0 +1,95 @@
+// Every beans alert with real text in both themes, served from the demo fixtures, as PNGs to
+// look at.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "module/tests/beans/beans_alert_fixture.hpp"
+#include "platform/runtime/json.hpp"
+
+namespace app {
+namespace {
+
+struct Shot {
+  const char* name;
+  std::string url;
+  std::vector<std::string> taps;
+};
+
+class BeansAlertScreenshots : public testing::BeansAlertTest,
+                              public ::testing::WithParamInterface<std::tuple<Shot, bool>> {
+ protected:
+  BeansAlertScreenshots() {
+    std::ifstream file(root_ + "/host/fixtures/api/beans.json");
+    fixtures_ = runtime::Json::parse(file);
+    // The demo host's rule: the matching entry with the most query pairs wins.
+    m.host.respond("doRequest", [this](const channels::MethodCall& call) {
+      const auto uri = runtime::Uri::parse(call.arguments["url"].asString());
+      const auto& params = call.arguments["params"];
+      const runtime::Json* best = nullptr;
+      std::size_t bestPairs = 0;
+      for (const auto& entry : fixtures_) {
+        if (entry.value("method", call.arguments["method"].asString()) !=
+                call.arguments["method"].asString() ||
+            entry["path"] != uri.path()) {
+          continue;
+        }
+        std::size_t pairs = 0;
+        bool matches = true;
+        if (entry.contains("query")) {
+          for (const auto& [key, value] : entry["query"].items()) {
+            const bool has = params.isMap() && params.asMap().contains(std::string_view(key)) &&
+                             params[key].asString() == value.get<std::string>();
+            matches = matches && has;
+            ++pairs;
+          }
+        }
+        if (matches && (!best || pairs > bestPairs)) {
+          best = &entry;
+          bestPairs = pairs;
+        }
+      }
+      if (!best) return reply("error", R"({"msg": "not found"})");
+      return best->contains("data") ? reply("data", (*best)["data"].dump())
+                                    : reply("error", (*best)["error"].dump());
+    });
+  }
+
+  runtime::Json fixtures_;
+};
+
+TEST_P(BeansAlertScreenshots, RendersTheAlert) {
+  const auto& [shot, dark] = GetParam();
+  usePango();
+  m.start(shot.url, {"--theme", dark ? "dark" : "light"});
+  settle();
+  for (const auto& text : shot.taps) tap(text);
+  EXPECT_TRUE(m.takeCrashReports().empty());
+  m.tester.screenshot(std::string("beans_alert_") + shot.name + (dark ? "_dark" : "_light") +
+                      ".png");
+}
+
+const std::string kHost(settings::kAppUrlHost);
+
+INSTANTIATE_TEST_SUITE_P(
+    Alerts, BeansAlertScreenshots,
+    ::testing::Combine(
+        ::testing::Values(
+            Shot{"shop", "tavlin.internal://" + kHost + "/beanshop/12", {}},
+            Shot{"item", "tavlin.internal://" + kHost + "/beanshop/12", {"抱抱熊"}},
+            Shot{"box", "tavlin.internal://" + kHost + "/beanshop/12", {"抱抱熊", "礼物盒"}},
+            Shot{"chooser", "tavlin.internal://" + kHost + "/beanshop/13", {}},
+            Shot{"store", "tavlin.internal://" + kHost + "/beanshop/13", {" 礼品店 "}},
+            Shot{"send_gift",
+                 "tavlin.internal://" + kHost +
+                     "/mine/beans/send_gift?user_id=1000002&source_type=2&source_id=7",
+                 {}},
+            Shot{"entrance", "tavlin://" + kHost + "/beans/transaction/entrance?gadget_id=g5", {}}),
+        ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "_dark" : "_light");
+    });
+
+}  // namespace
+}  // namespace app

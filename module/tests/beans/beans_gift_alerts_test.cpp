@@ -1,0 +1,342 @@
+// The gift chooser and the send-gift prompt, opened by URL against the scriptable host on the
+// virtual clock.
+#include <gtest/gtest.h>
+
+#include "module/pages/beans/beans_send_gift.hpp"
+#include "module/pages/beans/click_action_widget.hpp"
+#include "module/pages/beans/gadget_detail_content.hpp"
+#include "module/pages/beans/single_select.hpp"
+#include "module/services/page_lifecycle_binding.hpp"
+#include "module/tests/beans/beans_alert_fixture.hpp"
+#include "platform/ui/scrolling/scrollable.hpp"
+#include "platform/ui/widgets/basic.hpp"
+
+namespace app {
+namespace {
+
+namespace find = ui::testing::find;
+using ui::testing::findsNothing;
+using ui::testing::findsOneWidget;
+using ui::testing::findsWidgets;
+
+std::string gadget(const std::string& id, const std::string& color, bool canSend = true,
+                   const std::string& expire = "") {
+  return R"({"gadget": {"id": ")" + id + R"(", "name": "礼物)" + id +
+         R"(", "picture_url": "https://img.nimbo.test/beans/bear.png", "background_color": ")" +
+         color + R"(", "default_msg": "送你)" + id +
+         R"(", "shop_item": {"id": "s1", "name": "礼物", "price": 20}}, "amount": 1, "expire_time": ")" +
+         expire + R"(", "can_send": )" + (canSend ? "true" : "false") + "}";
+}
+
+std::string page(std::int64_t start, std::int64_t total, const std::vector<std::string>& items) {
+  std::string list;
+  for (const auto& i : items) list += (list.empty() ? "" : ",") + i;
+  return R"({"items": [)" + list + R"(], "action_name": "送出去", "start": )" +
+         std::to_string(start) + R"(, "count": )" + std::to_string(items.size()) +
+         R"(, "total": )" + std::to_string(total) + "}";
+}
+
+const std::string kGiftShop =
+    R"({"shop": {"id": "13", "title": "送礼物", "action_name": "赠送", "show_backpack": true,
+        "category_name": "礼品店", "new_item_tip": true,
+        "target": {"id": "1000002", "title": "小红", "context": "c2"},
+        "item_list": [{"id": "1301", "name": "抱抱熊", "price": 120, "default_msg": "抱抱", "background_color": "f4c7a1"}]},
+        "beans_count": 1280})";
+
+class BeansGiftChooser : public testing::BeansAlertTest {
+ protected:
+  BeansGiftChooser() { data["GET /beanpod/shop/13"] = kGiftShop; }
+  void openChooser(const std::string& query = "") {
+    open("tavlin.internal://" + host() + "/beanshop/13" + query);
+  }
+  ui::ScrollPosition& bagList() {
+    return m.tester
+        .state<ui::ScrollableState>(
+            // The horizontal list comes after the description's own scroll view.
+            find::descendant(find::byType<GadgetDetailContent>(), find::byType<ui::Scrollable>())
+                .last())
+        .position();
+  }
+  void scrollBagToEnd() {
+    bagList().jumpTo(0);
+    settle();
+    bagList().jumpTo(bagList().maxScrollExtent());
+    settle();
+  }
+  const ClickActionWidget& sendButton() {
+    return m.tester.widget<ClickActionWidget>(find::byType<ClickActionWidget>());
+  }
+  bool backgroundIs(std::uint32_t argb) {
+    return find::byWidgetPredicate([argb](const ui::Widget& w) {
+             auto* box = dynamic_cast<const ui::ColoredBox*>(&w);
+             return box && box->color == ui::Color(argb);
+           })
+        .exists();
+  }
+};
+
+TEST_F(BeansGiftChooser, PagesOneAtATimeAndDropsARepliedPageOfAnotherStart) {
+  const std::vector<std::string> six = {gadget("g1", "93b0c9"), gadget("g2", "93b0c9"),
+                                        gadget("g3", "93b0c9"), gadget("g4", "93b0c9"),
+                                        gadget("g5", "93b0c9"), gadget("g6", "93b0c9")};
+  data["GET /beanpod/gadget/mine"] = page(0, 9, six);
+  openChooser("?a=1");
+  ASSERT_EQ(requests().size(), 2u);
+  EXPECT_EQ(requests()[1],
+            "GET /beanpod/gadget/mine {a: 1, start: 0, count: 20, sticky_gadget_id: 0}");
+  const double firstExtent = bagList().maxScrollExtent();
+
+  m.host.hold("doRequest");
+  scrollBagToEnd();
+  scrollBagToEnd();  // a page is on its way: nothing more is asked
+  ASSERT_EQ(m.host.heldCount(), 1u);
+  EXPECT_EQ(m.host.heldCall(0).arguments["params"].toString(),
+            "{a: 1, start: 6, count: 20, sticky_gadget_id: 0}");
+  // A reply labelled with another start is not the page asked for.
+  m.host.release(0, reply("data", page(0, 9, six)));
+  settle();
+  EXPECT_EQ(bagList().maxScrollExtent(), firstExtent);
+
+  scrollBagToEnd();
+  ASSERT_EQ(m.host.heldCount(), 1u);
+  m.host.release(0, reply("data", page(6, 9,
+                                       {gadget("g7", "ffe0b2"), gadget("g8", "ffe0b2"),
+                                        gadget("g9", "ffe0b2", true, "2030-01-01 00:00:00")})));
+  settle();
+  EXPECT_GT(bagList().maxScrollExtent(), firstExtent);
+  scrollBagToEnd();  // 6 + 3 = 9 = total: no more
+  EXPECT_EQ(m.host.heldCount(), 0u);
+  EXPECT_EQ(requests().size(), 4u);
+}
+
+TEST_F(BeansGiftChooser, SelectionsSetTheBackgroundAndAnUnreadableColourKeepsIt) {
+  data["GET /beanpod/gadget/mine"] =
+      page(0, 3, {gadget("g1", "ffe0b2"), gadget("g2", ""), gadget("g3", "c8e6c9", false)});
+  openChooser();
+  EXPECT_EQ(logsOf("beanpod_item_clicked"), std::vector<std::string>{"{item_type: 礼物g1}"});
+  EXPECT_TRUE(backgroundIs(0xFFFFE0B2));
+  EXPECT_EQ(sendButton().label, "送出去");
+  EXPECT_TRUE(sendButton().enabled);
+  EXPECT_FALSE(sendButton().showPrice);
+
+  m.tester.tap(find::byType<SingleSelect>().at(1));
+  settle();
+  EXPECT_TRUE(backgroundIs(0xFFFFE0B2));  // "" reads as no colour
+  EXPECT_THAT(find::textContaining("附言：送你g2", true), findsWidgets());
+
+  m.tester.tap(find::byType<SingleSelect>().at(2));
+  settle();
+  EXPECT_TRUE(backgroundIs(0xFFC8E6C9));
+  EXPECT_FALSE(sendButton().enabled);  // "can_send" false
+  EXPECT_NEAR(m.tester
+                  .widget<ui::Opacity>(find::descendant(find::byType<ClickActionWidget>(),
+                                                        find::byType<ui::Opacity>()))
+                  .opacity,
+              0.3, 1e-9);
+  m.tester.tap(find::byType<ClickActionWidget>());
+  settle();
+  EXPECT_EQ(requests().size(), 2u);  // nothing sent
+}
+
+TEST_F(BeansGiftChooser, TheStoreTabBuysTheSelectedItemForTheShopsRecipient) {
+  data["GET /beanpod/gadget/mine"] = page(0, 0, {});
+  data["POST /beanpod/shop/13/item/1301/buy"] = R"({"toast_msg": "礼物已送出"})";
+  openChooser("?source_type=3");
+  EXPECT_THAT(find::text("上新"), findsOneWidget());
+  // The empty bag leads to the store.
+  m.tester.tap(find::textContaining("这里空空如也", true).first());
+  settle();
+  // The store's selection brings its colour.
+  EXPECT_TRUE(backgroundIs(0xFFF4C7A1));
+  tap(" 礼品店 ");
+  EXPECT_EQ(logsOf("beanpod_item_list_tab"), std::vector<std::string>{"{tab: store}"});
+  EXPECT_EQ(sendButton().label, "赠送");
+  EXPECT_EQ(sendButton().price, 120);
+  EXPECT_TRUE(sendButton().showPrice);
+  tap("赠送");
+  EXPECT_EQ(requests().back(),
+            "POST /beanpod/shop/13/item/1301/buy {source_type: 3, msg: 抱抱, context: c2}");
+  EXPECT_EQ(logsOf("click_send_gift"),
+            std::vector<std::string>{"{user_id: 1000002, source: birthday}"});
+  EXPECT_EQ(
+      notifications(),
+      std::vector<std::string>{
+          R"(beansTransactionHandleSuccess {"shop_id":"13","source_type":"3","type":"buy_shop_item"})"});
+}
+
+TEST_F(BeansGiftChooser, TheSendButtonIsBusyWhileTheSendRunsAndComesBackAfterAFailure) {
+  data["GET /beanpod/gadget/mine"] =
+      page(0, 1, {gadget("g1", "ffe0b2", true, "2030-01-01 00:00:00")});
+  errors["POST /beanpod/gadget/g1/send"] = R"({"msg": "x", "localized_message": "服务器开小差了"})";
+  openChooser();
+  m.host.hold("doRequest");
+  tap("送出去");
+  EXPECT_FALSE(sendButton().enabled);
+  m.tester.tap(find::text("送出去"), false);  // a second tap while busy sends nothing more
+  settle();
+  ASSERT_EQ(m.host.heldCount(), 1u);
+  EXPECT_EQ(m.host.heldCall(0).arguments["params"].toString(),
+            "{msg: 送你g1, context: c2, is_time_limited: true}");
+  m.host.release(0);
+  settle();
+  EXPECT_TRUE(sendButton().enabled);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"toast.info"});
+  EXPECT_TRUE(m.host.callsTo("URLRouter.closePage").empty());
+}
+
+TEST_F(BeansGiftChooser, AnEmptyStoreSelectsNothingAndCannotSend) {
+  data["GET /beanpod/shop/13"] =
+      R"({"shop": {"id": "13", "action_name": "赠送", "show_backpack": true, "item_list": []}, "beans_count": 0})";
+  data["GET /beanpod/gadget/mine"] = page(0, 0, {});
+  openChooser();
+  EXPECT_THAT(find::textContaining("小栗"), findsNothing());  // no beans button below 1
+  tap(" 礼品店 ");
+  EXPECT_FALSE(sendButton().enabled);
+  m.tester.tap(find::byType<ClickActionWidget>());
+  settle();
+  EXPECT_EQ(requests().size(), 2u);
+}
+
+TEST_F(BeansGiftChooser, TheBeansButtonClosesABagSendAndOpensTheBackpackOtherwise) {
+  data["GET /beanpod/gadget/mine"] = page(0, 0, {});
+  openChooser("?source_type=16");
+  tap("1280小栗");
+  EXPECT_EQ(logsOf("click_my_beanpod"), std::vector<std::string>{"{source: item_list}"});
+  EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
+  EXPECT_TRUE(m.host.callsTo("URLRouter.routeURL").empty());
+}
+
+class BeansSendGift : public testing::BeansAlertTest {
+ protected:
+  BeansSendGift() {
+    data["GET /user/1000002"] =
+        R"({"id": "1000002", "name": "小红", "reg_year": 5,
+            "gadget_beanshop": {"id": "13", "uri": "tavlin.internal://)" +
+        host() + R"(/beanshop/13?from=profile"}})";
+    data["GET /beanpod/shop/13"] = kGiftShop;
+    data["GET /beanpod/gadget/mine"] = page(0, 1, {gadget("g1", "ffe0b2")});
+    data["POST /beanpod/gadget/g1/send"] = R"({"toast_msg": "已送出"})";
+  }
+  void openPrompt(const std::string& query) {
+    open("tavlin.internal://" + host() + "/mine/beans/send_gift" + query);
+  }
+  void signedInAs(const char* id) {
+    const std::string user = std::string(R"({"id": ")") + id + R"("})";
+    m.host.respond("user.getCurrentUser", [user](const channels::MethodCall&) {
+      return host::HostReply::success(channels::Value(user));
+    });
+  }
+};
+
+struct PromptCase {
+  const char* name;
+  const char* user;
+  const char* sourceType;
+  std::vector<const char*> shown;
+  bool button;
+};
+
+class BeansSendGiftPrompt : public BeansSendGift,
+                            public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(BeansSendGiftPrompt, ShowsTheOccasionForAnotherUserAndThanksTheRecipient) {
+  const auto& c = GetParam();
+  signedInAs(c.user);
+  openPrompt(std::string("?user_id=1000002&source_type=") + c.sourceType);
+  for (const char* text : c.shown) EXPECT_THAT(find::text(text), findsOneWidget()) << text;
+  EXPECT_EQ(find::text(" 送礼物").exists(), c.button);
+  EXPECT_THAT(find::text("取消"), findsOneWidget());
+  EXPECT_EQ(find::text("友邻生日纪念").exists() || find::text("5周年栗龄纪念").exists() ||
+                find::textContaining("生日快乐").exists(),
+            !c.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occasions, BeansSendGiftPrompt,
+    ::testing::Values(PromptCase{"birthday_for_another",
+                                 "1000001",
+                                 "2",
+                                 {"友邻生日纪念", "送个礼物给小红以表心意"},
+                                 true},
+                      PromptCase{"birthday_of_the_user",
+                                 "1000002",
+                                 "2",
+                                 {"生日快乐！小红", "感谢有你，一路相坊"},
+                                 false},
+                      PromptCase{"anniversary", "1000001", "3", {"5周年栗龄纪念"}, true},
+                      PromptCase{"other_occasion", "1000001", "1", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BeansSendGift, NobodySignedInOpensTheLoginAndTheNextShowAsksAgain) {
+  signedInAs("");
+  openPrompt("?user_id=1000002&source_type=2&source_id=7");
+  tap(" 送礼物");
+  EXPECT_EQ(m.host.callsTo("user.gotoLogin").size(), 1u);
+  EXPECT_TRUE(find::text("友邻生日纪念").exists());
+
+  signedInAs("1000001");
+  const auto asked = m.host.callsTo("user.getCurrentUser").size();
+  PageLifecycleBinding::onPageShow();
+  settle();
+  EXPECT_EQ(m.host.callsTo("user.getCurrentUser").size(), asked + 1);
+  tap(" 送礼物");
+  EXPECT_EQ(m.host.callsTo("user.gotoLogin").size(), 1u);
+  EXPECT_EQ(requests()[1], "GET /beanpod/shop/13 {from: profile, source_type: 2, source_id: 7}");
+}
+
+TEST_F(BeansSendGift, AFailedUserReadCountsAsSignedOut) {
+  m.host.respond("user.getCurrentUser", [](const channels::MethodCall&) {
+    return host::HostReply::error("E", "no user");
+  });
+  openPrompt("?user_id=1000002&source_type=2");
+  tap(" 送礼物");
+  EXPECT_EQ(m.host.callsTo("user.gotoLogin").size(), 1u);
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+TEST_F(BeansSendGift, TheShopUrlGainsOnlyTheSourcePairsThePromptHas) {
+  struct Case {
+    const char* shop;
+    runtime::QueryParameters query;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"tavlin.internal://h/beanshop/13",
+       {{"source_type", "2"}, {"source_id", "9"}},
+       "tavlin.internal://h/beanshop/13?source_type=2&source_id=9"},
+      {"tavlin.internal://h/beanshop/13?a=1",
+       {{"source_type", "2"}},
+       "tavlin.internal://h/beanshop/13?a=1&source_type=2"},
+      {"tavlin.internal://h/beanshop/13", {{"user_id", "5"}}, "tavlin.internal://h/beanshop/13"},
+      {"tavlin.internal://h/beanshop/13",
+       {{"source_id", "a&b=c"}},
+       "tavlin.internal://h/beanshop/13?source_id=a%26b%3Dc"},
+      {"", {{"source_type", "3"}}, "?source_type=3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(BeansSendGiftAlertContent::shopUrl(c.shop, c.query), c.url);
+  }
+}
+
+TEST_F(BeansSendGift, FromThePromptUrlToTheGadgetSendAndItsEvent) {
+  openPrompt("?user_id=1000002&source_type=2&source_id=7");
+  tap(" 送礼物");
+  EXPECT_THAT(find::text("我的背包"), findsOneWidget());
+  tap("送出去");
+  EXPECT_EQ(
+      requests().back(),
+      "POST /beanpod/gadget/g1/send {from: profile, source_type: 2, source_id: 7, msg: 送你g1, "
+      "context: c2}");
+  EXPECT_EQ(
+      notifications(),
+      std::vector<std::string>{
+          R"(beansTransactionHandleSuccess {"type":"send_gadget","from":"profile","source_type":"2","source_id":"7","gadget_id":"g1"})"});
+  EXPECT_EQ(logsOf("published_send_gift"),
+            std::vector<std::string>{"{product_id: g1, package_id: null, source: birthday, from: "
+                                     "bag, is_limited_edition: false}"});
+  EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
+}
+
+}  // namespace
+}  // namespace app

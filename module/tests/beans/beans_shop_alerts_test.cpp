@@ -1,0 +1,326 @@
+// The shop alert, the item confirmation with its gift-box chooser, and the transaction
+// entrance, opened by URL against the scriptable host on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "module/pages/beans/beans_shop_item_alert_page.hpp"
+#include "module/pages/beans/click_action_widget.hpp"
+#include "module/services/event_bus.hpp"
+#include "module/services/page_event_manager.hpp"
+#include "module/services/page_lifecycle_binding.hpp"
+#include "module/tests/beans/beans_alert_fixture.hpp"
+#include "module/widgets/button/nmb_common_button.hpp"
+#include "platform/ui/text_input/text_field.hpp"
+
+namespace app {
+namespace {
+
+namespace find = ui::testing::find;
+using ui::testing::findsNothing;
+using ui::testing::findsNWidgets;
+using ui::testing::findsOneWidget;
+using ui::testing::findsWidgets;
+
+std::string item(const std::string& id, const std::string& name, int price,
+                 const std::string& box = "null") {
+  return R"({"id": ")" + id + R"(", "name": ")" + name +
+         R"(", "icon_url": "https://img.nimbo.test/beans/bear.png", "price": )" +
+         std::to_string(price) +
+         R"(, "description": "软软的", "default_msg": "你好", "box_beanshop": )" + box + "}";
+}
+
+// The gift-box shop "31" with its chosen box.
+const std::string kBoxShop =
+    R"({"id": "31", "item_list": [], "default_item": {"id": "3101", "name": "礼物盒", "icon_url": "https://img.nimbo.test/beans/giftbox.png", "price": 5}})";
+
+// A gift shop of the items; `extra` joins the shop object, `dataExtra` the reply's "data".
+std::string shopReply(const std::string& items, const std::string& extra = "", int beans = 130,
+                      const std::string& dataExtra = "") {
+  return R"({"shop": {"id": "12", "title": "送礼物", "action_name": "赠送", "with_msg": true,
+             "show_target": true,
+             "target": {"id": "1000002", "title": "小红", "context": "ctx-shop"},
+             "item_list": [)" +
+         items + "]" + extra + R"(}, "beans_count": )" + std::to_string(beans) + dataExtra + "}";
+}
+
+class BeansShopAlerts : public testing::BeansAlertTest {
+ protected:
+  std::string shopUrl(const std::string& query = "") {
+    return "tavlin.internal://" + host() + "/beanshop/12" + query;
+  }
+  bool buyEnabled() {
+    return m.tester.widget<NMBCommonButton>(find::byType<NMBCommonButton>()).isEnable;
+  }
+};
+
+TEST_F(BeansShopAlerts, LoadsTheShopWithTheUrlQueryAndTurnsATappedItemIntoItsConfirmation) {
+  data["GET /beanpod/shop/12"] =
+      shopReply(item("1201", "抱抱熊", 120) + "," + item("1202", "一朵小花", 0) + "," +
+                item("1203", "生日蛋糕", 66) + "," + item("1204", "星空灯", 2000));
+  open(shopUrl("?a=1&source_type=16"));
+
+  EXPECT_EQ(requests(), std::vector<std::string>{"GET /beanpod/shop/12 {a: 1, source_type: 16}"});
+  EXPECT_EQ(logsOf("beanpod_item_list_exposed"),
+            std::vector<std::string>{"{source: celebrity_greeting}"});
+  for (const char* text : {"送礼物", "小红", "130小栗", "抱抱熊", "免费", "星空灯", "取消"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THAT(find::text(text), findsOneWidget());
+  }
+
+  tap("抱抱熊");
+  EXPECT_EQ(logsOf("beanpod_item_clicked"), std::vector<std::string>{"{item_type: 抱抱熊}"});
+  EXPECT_THAT(find::text("一朵小花"), findsNothing());
+  EXPECT_THAT(find::text("软软的"), findsOneWidget());
+  EXPECT_THAT(find::text("赠送"), findsOneWidget());
+  EXPECT_EQ(PageEventManager::currentURI(), "tavlin://" + host() + "/beans/shop_item/1201");
+}
+
+TEST_F(BeansShopAlerts, AShopWithABackpackOpensTheGiftChooserWithItsTabs) {
+  data["GET /beanpod/shop/12"] =
+      shopReply(item("1201", "抱抱熊", 120), R"(, "show_backpack": true, "category_name": null)");
+  data["GET /beanpod/gadget/mine"] = R"({"items": []})";
+  open(shopUrl());
+  EXPECT_THAT(find::text("我的背包"), findsOneWidget());
+  EXPECT_THAT(find::text(" 礼品店 "), findsOneWidget());
+  EXPECT_THAT(find::textContaining("这里空空如也", true), findsWidgets());
+}
+
+TEST_F(BeansShopAlerts, OnlyAOneItemShopRedirectsToItsConfirmationUntracked) {
+  data["GET /beanpod/shop/12"] =
+      shopReply(item("1201", "抱抱熊", 120), R"(, "auto_redirect": true)");
+  open(shopUrl());
+  EXPECT_THAT(find::text("软软的"), findsOneWidget());
+  EXPECT_EQ(PageEventManager::currentURI(), shopUrl());
+}
+
+TEST_F(BeansShopAlerts, ATwoItemShopWithRedirectShowsItsGrid) {
+  data["GET /beanpod/shop/12"] = shopReply(
+      item("1201", "抱抱熊", 120) + "," + item("1202", "小花", 1), R"(, "auto_redirect": true)");
+  open(shopUrl());
+  EXPECT_THAT(find::text("小花"), findsOneWidget());
+  EXPECT_THAT(find::text("软软的"), findsNothing());
+}
+
+TEST_F(BeansShopAlerts, ReplyTargetWinsAndABadReplyChangesNothing) {
+  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120), "", 130,
+                                           R"(, "target": {"id": "9", "title": "阿树"})");
+  open(shopUrl());
+  EXPECT_THAT(find::text("阿树"), findsOneWidget());
+  EXPECT_THAT(find::text("小红"), findsNothing());
+
+  // A reload whose balance is not an integer keeps what is shown and reports the error.
+  data["GET /beanpod/shop/12"] = R"({"shop": {"id": "12", "title": "新标题"}, "beans_count": "9"})";
+  bus().sendEvent("beansHintExist");
+  settle();
+  EXPECT_THAT(find::text("阿树"), findsOneWidget());
+  EXPECT_THAT(find::text("新标题"), findsNothing());
+  ASSERT_EQ(m.takeCrashReports().size(), 1u);
+}
+
+TEST_F(BeansShopAlerts, TheConfirmationsBalanceRuleCountsTheChosenBox) {
+  struct Case {
+    const char* name;
+    std::int64_t balance, price;
+    std::optional<std::int64_t> box;
+    bool gadget;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"exact balance, no box", 10, 10, std::nullopt, false, true},
+      {"box of 5 on top", 10, 10, 5, false, false},
+      {"balance 15 pays both", 15, 10, 5, false, true},
+      {"gadget with a free box", 0, 999, 0, true, true},
+      {"gadget with a box of 5", 4, 0, 5, true, false},
+      {"prices that overflow", INT64_MAX, INT64_MAX, 5, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BeansShopItemAlertArgs args;
+    args.beansCount = c.balance;
+    if (c.gadget) {
+      args.gadget = NMBGadget{};
+    } else {
+      args.item = BeansShopItem{};
+      args.item->price = c.price;
+    }
+    std::optional<BeansShopItem> box;
+    if (c.box) {
+      box = BeansShopItem{};
+      box->price = *c.box;
+    }
+    EXPECT_EQ(BeansShopItemAlertContent::canBuy(args, box), c.enabled);
+  }
+}
+
+TEST_F(BeansShopAlerts, PickingAnotherBoxChangesTheRowTheRuleAndTheBuy) {
+  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120, kBoxShop), "", 126);
+  data["GET /beanpod/shop/31"] =
+      R"({"shop": {"id": "31", "item_list": [
+          {"id": "3101", "name": "礼物盒", "icon_url": "https://img.nimbo.test/beans/giftbox.png", "price": 5},
+          {"id": "3103", "name": "星光礼盒", "icon_url": "https://img.nimbo.test/beans/giftbox.png", "price": 12}]}})";
+  data["POST /beanpod/shop/12/item/1201/buy"] = R"({"toast_msg": "礼物已送出"})";
+  open(shopUrl("?source=demo"));
+  tap("抱抱熊");
+  EXPECT_TRUE(buyEnabled());  // 120 + 5 <= 126
+
+  tap("礼物盒");
+  EXPECT_EQ(requests().back(), "GET /beanpod/shop/31 {source: demo}");
+  EXPECT_EQ(PageEventManager::currentURI(), "tavlin://" + host() + "/beans/box_shop/31");
+  tap("星光礼盒");
+  EXPECT_EQ(PageEventManager::currentURI(), "tavlin://" + host() + "/beans/shop_item/1201");
+  EXPECT_THAT(find::text("12"), findsOneWidget());
+  EXPECT_FALSE(buyEnabled());  // 120 + 12 > 126
+
+  // Going back reports the current box, so the choice stays.
+  tap("礼物盒");
+  m.tester.tap(find::text("选择礼物包装"));
+  settle();
+  EXPECT_THAT(find::text("12"), findsOneWidget());
+  // Back on the box of 5 the buy goes out with it.
+  tap("礼物盒");
+  tap("礼物盒");
+  ASSERT_TRUE(buyEnabled());
+  tap("赠送");
+  EXPECT_EQ(requests().back(),
+            "POST /beanpod/shop/12/item/1201/buy {source: demo, msg: 你好, context: ctx-shop, "
+            "attached_item_id: 3101}");
+}
+
+TEST_F(BeansShopAlerts, TheMessageCountsCombinedCharactersAndAnEmptyOneSendsTheDefault) {
+  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120));
+  data["POST /beanpod/shop/12/item/1201/buy"] = R"({})";
+  open(shopUrl());
+  tap("抱抱熊");
+  m.tester.showKeyboard(find::byType<ui::TextField>());
+  settle();
+  m.tester.enterText(find::byType<ui::TextField>(), "👨‍👩‍👧 ");
+  settle();
+  EXPECT_THAT(find::text("2/50"), findsOneWidget());
+  tap("赠送");
+  EXPECT_EQ(requests().back(),
+            "POST /beanpod/shop/12/item/1201/buy {msg: 👨‍👩‍👧 , context: ctx-shop}");
+}
+
+TEST_F(BeansShopAlerts, FromTheShopUrlToThePostTheEventAndTheClose) {
+  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120));
+  data["POST /beanpod/shop/12/item/1201/buy"] =
+      R"({"converted_beans_count": 10, "toast_msg": "礼物已送出"})";
+  open(shopUrl("?source_type=2"));
+  tap("抱抱熊");
+  tap("赠送");
+  EXPECT_EQ(requests().back(),
+            "POST /beanpod/shop/12/item/1201/buy {source_type: 2, msg: 你好, context: ctx-shop}");
+  EXPECT_EQ(
+      notifications(),
+      std::vector<std::string>{
+          R"(beansTransactionHandleSuccess {"shop_id":"12","source_type":"2","type":"buy_shop_item"})"});
+  EXPECT_EQ(logsOf("click_send_gift"),
+            std::vector<std::string>{"{user_id: 1000002, source: birthday}"});
+  EXPECT_EQ(toasts(), std::vector<std::string>{"toast.success"});
+  EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
+}
+
+TEST_F(BeansShopAlerts, WithAHintEveryShowOfTheHostPageReloadsTheShop) {
+  data["GET /beanpod/shop/12"] =
+      shopReply(item("1201", "抱抱熊", 120), "", 10,
+                R"(, "hint": {"url": "https://m.nimbo.test/pay", "text": "去充值"})");
+  open(shopUrl());
+  tap("抱抱熊");
+  EXPECT_THAT(find::text("10小栗"), findsOneWidget());
+  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120), "", 500);
+  PageLifecycleBinding::onPageShow();
+  settle();
+  EXPECT_EQ(requests().size(), 2u);
+  EXPECT_THAT(find::text("500小栗"), findsOneWidget());
+  EXPECT_TRUE(buyEnabled());
+}
+
+class BeansEntrance : public testing::BeansAlertTest {
+ protected:
+  std::string entrance(const std::string& query) {
+    return "tavlin://" + host() + "/beans/transaction/entrance" + query;
+  }
+};
+
+struct EntranceCase {
+  const char* name;
+  const char* query;
+  const char* request;  // none: no request
+};
+
+class BeansEntranceQuery : public BeansEntrance,
+                           public ::testing::WithParamInterface<EntranceCase> {};
+
+TEST_P(BeansEntranceQuery, ChoosesTheShopOrTheBackpack) {
+  open(entrance(GetParam().query));
+  std::vector<std::string> expected;
+  if (GetParam().request) expected.push_back(GetParam().request);
+  EXPECT_EQ(requests(), expected);
+  // The not-found answers are toasted; the sheet stays empty.
+  m.takeCrashReports();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, BeansEntranceQuery,
+    ::testing::Values(EntranceCase{"shop", "?shop_id=12&a=1",
+                                   "GET /beanpod/shop/12 {shop_id: 12, a: 1}"},
+                      EntranceCase{"gadget_wins", "?shop_id=12&gadget_id=g5",
+                                   "GET /beanpod/gadget/mine {shop_id: 12, gadget_id: g5}"},
+                      EntranceCase{"empty_gadget_id", "?shop_id=12&gadget_id=",
+                                   "GET /beanpod/shop/12 {shop_id: 12, gadget_id: }"},
+                      EntranceCase{"id_as_one_segment", "?shop_id=..%2Fx",
+                                   "GET /beanpod/shop/..%2Fx {shop_id: ../x}"},
+                      EntranceCase{"no_shop_id", "?a=1", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BeansEntrance, OnlyASingleEntryOpensItsConfirmation) {
+  const std::string gadget =
+      R"({"gadget": {"id": "g5", "name": "生日蛋糕", "description": "甜", "default_msg": "生日快乐"}, "amount": 1, "expire_time": "", "can_send": true})";
+  data["GET /beanpod/gadget/mine"] =
+      R"({"items": [)" + gadget + "," + gadget + R"(], "action_name": "送出", "beans_count": 3})";
+  open(entrance("?gadget_id=g5"));
+  EXPECT_THAT(find::text("生日蛋糕"), findsNothing());
+}
+
+TEST_F(BeansEntrance, ASingleGadgetAsksForARecipient) {
+  const std::string gadget =
+      R"({"gadget": {"id": "g5", "name": "生日蛋糕", "description": "甜", "default_msg": "生日快乐"}, "amount": 1, "expire_time": "", "can_send": true})";
+  data["GET /beanpod/gadget/mine"] =
+      R"({"items": [)" + gadget +
+      R"(], "action_name": "送出", "title": "送出礼物", "beans_count": 3})";
+  open(entrance("?gadget_id=g5"));
+  // The gadget's confirmation always asks for a recipient first: its name is the title.
+  EXPECT_THAT(find::text("生日蛋糕"), findsNWidgets(2));
+  EXPECT_THAT(find::text("赠送友邻"), findsOneWidget());
+  EXPECT_THAT(find::text("送出"), findsNothing());
+}
+
+TEST_F(BeansEntrance, FromTheUrlToThePostTheEventAndTheClose) {
+  data["GET /beanpod/shop/21"] =
+      R"({"shop": {"id": "21", "title": "小栗商店", "action_name": "购买", "target": {"id": "x"},
+          "item_list": [{"id": "2101", "name": "热咖啡", "price": 8}]},
+          "target": {"id": "1000002", "title": "小红", "context": "t"}, "beans_count": 36})";
+  data["POST /beanpod/shop/21/item/2101/buy"] = R"({"toast_msg": "购买成功"})";
+  open(entrance("?shop_id=21&source=demo"));
+  EXPECT_THAT(find::text("热咖啡"), findsOneWidget());
+  EXPECT_EQ(PageEventManager::currentURI(), "tavlin://" + host() + "/beans/shop_item/2101");
+  tap("购买");
+  EXPECT_EQ(requests().back(),
+            "POST /beanpod/shop/21/item/2101/buy {shop_id: 21, source: demo, msg: , context: t}");
+  EXPECT_EQ(
+      notifications(),
+      std::vector<std::string>{
+          R"(beansTransactionHandleSuccess {"shop_id":"21","source":"demo","type":"buy_shop_item"})"});
+  EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
+}
+
+TEST_F(BeansEntrance, ABadShopReplyStoresNothing) {
+  data["GET /beanpod/shop/21"] =
+      R"({"shop": {"id": "21", "item_list": [{"id": "2101", "name": "热咖啡", "price": 8}]},
+          "beans_count": 3.5})";
+  open(entrance("?shop_id=21"));
+  EXPECT_THAT(find::text("热咖啡"), findsNothing());
+  EXPECT_EQ(m.takeCrashReports().size(), 1u);
+}
+
+}  // namespace
+}  // namespace app
