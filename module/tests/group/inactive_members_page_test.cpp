@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "module/main/app_globals.hpp"
 #include "module/pages/group/downsizing/group_down_sizing_inactive_members_page.hpp"
 #include "module/pages/group/downsizing/item_cell.hpp"
 #include "module/tests/group/group_page_fixture.hpp"
+#include "module/utils/router/url_router.hpp"
 #include "module/widgets/check_list/check_list_view.hpp"
 #include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
@@ -296,6 +298,28 @@ TEST_F(InactiveMembers, AnUnreadableListReplyIsReportedAndTheFooterCanLoadAgain)
   EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 20, 20, 40, 45}));
 }
 
+TEST_F(InactiveMembers, RepliesAfterThePageClosedChangeNothing) {
+  serve("GET", kUsers, ServerList{});
+  serve("POST", kRemove, Json::object());
+  open(link("/quilla/route"));
+  URLRouter::routeURL(link("/group/42/downsizing/inactive_member?type=no_visit"), true).ignore();
+  settle();
+  m.tester.tap(find::text("成员1"));
+  m.tester.tap(find::text("移出本组"));
+  settle();
+  m.host.hold("doRequest");
+  confirm("移出");
+  scrollToEnd();
+  navigatorKey()->currentState()->pop();
+  settle();
+  m.host.hold("doRequest", false);
+  m.host.releaseAll();
+  settle();
+  EXPECT_EQ(requestsTo("POST", kRemove).size(), 1u);
+  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 20}));
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
 TEST_F(InactiveMembers, SelectAboveTakesTheRowsAboveThePane) {
   serve("GET", kUsers, ServerList{.total = 5, .available = 5});
   openList("no_visit");
@@ -352,7 +376,7 @@ TEST_F(InactiveMembers, MemberRowsShowTheirNonZeroCounts) {
   // The avatar opens the profile through the host and does not select the row.
   const ui::Rect cell =
       m.tester.getRect(find::ancestor(find::text("成员1"), find::byType<downsizing::ItemCell>()));
-  m.tester.tapAt(ui::Offset(cell.left + 15 + 15, cell.top + 7 + 5 + 15));
+  m.tester.tapAt(ui::Offset(cell.left + 15 + 15, cell.top + 5 + 5 + 15));
   settle();
   EXPECT_EQ(hostRoutes(), std::vector<std::string>{"tavlin://nimbo.test/user/u1"});
   EXPECT_TRUE(shows("已选0人"));

@@ -83,7 +83,7 @@ ui::WidgetPtr ItemCell::build(ui::BuildContext& context) const {
                                         {.borderColor = colors.separator, .borderWidth = 0.5}),
   });
   return ui::make<ui::Padding>({
-      .padding = ui::EdgeInsets::only({.top = 7, .right = 15, .bottom = 12}),
+      .padding = ui::EdgeInsets::only({.top = 5, .right = 15, .bottom = 10}),
       .child = ui::make<ui::Row>({
           .crossAxisAlignment =
               showsCounts ? ui::CrossAxisAlignment::start : ui::CrossAxisAlignment::center,

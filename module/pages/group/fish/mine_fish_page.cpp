@@ -32,11 +32,6 @@ using ui::make;
 using ui::WidgetPtr;
 
 const ui::Color kFishWhite(0xFFFFFFFF);
-// Named outside the coroutine below: g++ 12 cannot keep an array temporary in its frame.
-constexpr std::string_view kPondData = "\"data\" of the fish pond";
-constexpr std::string_view kOwnedFishes = "owned_fishes";
-constexpr std::string_view kData = "data";
-constexpr std::string_view kError = "error";
 
 class MineFishPageState final : public ui::State<MineFishPage> {
  public:
@@ -138,20 +133,10 @@ class MineFishPageState final : public ui::State<MineFishPage> {
     });
   }
 
-  runtime::Future<void> loadOwnerMine() {
-    const auto alive = aliveToken();
-    const runtime::Json reply = co_await requestPond();
-    if (isGone(alive)) co_return;
-    if (auto data = reply.find(std::string(kData)); data != reply.end() && !data->is_null()) {
-      const runtime::Json& object = runtime::json::asObject(*data, kPondData);
-      std::vector<runtime::Json> owned;
-      if (const runtime::Json* list = runtime::json::optionalList(object, kOwnedFishes)) {
-        owned.assign(list->begin(), list->end());
-      }
-      setState([&] { owned_ = std::move(owned); });
-    } else if (auto error = reply.find(std::string(kError)); error != reply.end()) {
-      NMBErrorHandler::handleError(*error);
-    }
+  // A failure of the reading reaches the zone's handler (a crash report); a reply after the page
+  // closed is dropped.
+  void loadOwnerMine() {
+    requestPond().then(whileMounted([this](const runtime::Json& reply) { handleReply(reply); }));
   }
 
   // The pond with the page URL's query as parameters (the path ends in "/").
@@ -160,9 +145,17 @@ class MineFishPageState final : public ui::State<MineFishPage> {
                                      beansRequestParams(query_));
   }
 
-  static bool isGone(const std::weak_ptr<const bool>& alive) {
-    const auto token = alive.lock();
-    return !token || !*token;
+  void handleReply(const runtime::Json& reply) {
+    if (auto data = reply.find("data"); data != reply.end() && !data->is_null()) {
+      const runtime::Json& object = runtime::json::asObject(*data, "\"data\" of the fish pond");
+      std::vector<runtime::Json> owned;
+      if (const runtime::Json* list = runtime::json::optionalList(object, "owned_fishes")) {
+        owned.assign(list->begin(), list->end());
+      }
+      setState([&] { owned_ = std::move(owned); });
+    } else if (auto error = reply.find("error"); error != reply.end()) {
+      NMBErrorHandler::handleError(*error);
+    }
   }
 
   std::vector<runtime::Json> owned_;
