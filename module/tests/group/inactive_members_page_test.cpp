@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "module/main/app_globals.hpp"
+#include "module/pages/group/downsizing/group_down_sizing_inactive_members_page.hpp"
+#include "module/pages/group/downsizing/item_cell.hpp"
+#include "module/tests/group/group_page_fixture.hpp"
+#include "module/utils/router/url_router.hpp"
+#include "module/widgets/check_list/check_list_view.hpp"
+#include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
+#include "platform/ui/scrolling/scrollable.hpp"
+#include "platform/ui/testing/finders.hpp"
+#include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/text.hpp"
+
+namespace app::inactive_members_test {
+namespace {
+
+namespace find = ui::testing::find;
+using channels::Value;
+using runtime::Json;
+using Page = GroupDownSizingInactiveMembersPage;
+
+const std::string kUsers = "/api/v2/group/42/downsizing/users";
+const std::string kIgnored = "/api/v2/group/42/downsizing/ignored_users";
+const std::string kRemove = "/api/v2/group/42/downsizing/remove";
+const std::string kIgnore = "/api/v2/group/42/downsizing/ignore";
+const std::string kRemoveAll = "/api/v2/group/42/downsizing/remove_all";
+
+Json member(std::int64_t i) {
+  return Json{
+      {"id", "u" + std::to_string(i)},
+      {"name", "成员" + std::to_string(i)},
+      {"uri", "tavlin://nimbo.test/user/u" + std::to_string(i)},
+      {"avatar", "https://img.nimbo.test/u/downsize_avatar_" + std::to_string(i % 6 + 1) + ".png"},
+      {"source_cn", "组长忽略"}};
+}
+
+// A server list of `total` members (total 0: unknown, `available` members then nothing), served
+// `pageSize` at a time from the request's "start".
+struct ServerList {
+  std::int64_t total = 45;
+  std::int64_t available = 45;
+  std::int64_t pageSize = 20;
+  // Ids the server no longer lists.
+  std::shared_ptr<std::set<std::string>> removed = std::make_shared<std::set<std::string>>();
+
+  host::HostReply operator()(const Value& params) const {
+    const std::int64_t start = params["start"].asInt();
+    std::vector<std::int64_t> listed;
+    for (std::int64_t i = 0; i < available; ++i) {
+      if (!removed->contains("u" + std::to_string(i))) listed.push_back(i);
+    }
+    Json members = Json::array();
+    for (std::int64_t i = start; i < std::min<std::int64_t>(std::ssize(listed), start + pageSize);
+         ++i) {
+      members.push_back(member(listed[static_cast<std::size_t>(i)]));
+    }
+    const auto count = static_cast<std::int64_t>(members.size());
+    return testing::GroupPageTest::data(
+        Json{{"start", start}, {"count", count}, {"total", total}, {"members", members}});
+  }
+};
+
+class InactiveMembers : public testing::GroupPageTest {
+ public:
+  void openList(const std::string& type, const std::string& title = "长期未访问") {
+    open(link("/group/42/downsizing/inactive_member?type=" + type +
+              "&title=" + runtime::Uri::encodeQueryComponent(title)));
+  }
+  std::vector<std::int64_t> starts(const std::string& path) const {
+    std::vector<std::int64_t> result;
+    for (const auto& r : requests) {
+      if (r.path == path) result.push_back(r.params["start"].asInt());
+    }
+    return result;
+  }
+  void scrollToEnd() {
+    auto& list = m.tester.state<ui::ScrollableState>(find::byType<ui::Scrollable>().first());
+    list.position().jumpTo(list.position().maxScrollExtent());
+    settle();
+  }
+  void confirm(const std::string& action) {
+    m.tester.tap(find::text(action).last());
+    settle();
+  }
+  bool shows(const std::string& text) { return find::text(text).exists(); }
+};
+
+// One page per case of a table, one after the other.
+class InactiveMembersCase : public InactiveMembers {
+ public:
+  void TestBody() override {}
+};
+
+TEST(InactiveMembersTable, TheTypeDecidesTheActionsAndTheRequest) {
+  struct Case {
+    const char* type;
+    std::int64_t total;
+    bool removeAll;
+    bool ignore;
+  };
+  const Case cases[] = {
+      {"no_visit", 3, true, true},  {"no_log_in", 3, true, true}, {"account_status", 3, true, true},
+      {"no_visit", 0, false, true}, {"no_post", 3, false, true},  {"ignored", 3, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.total));
+    InactiveMembersCase t;
+    t.serve("GET", kUsers, ServerList{.total = c.total, .available = c.total});
+    t.serve("GET", kIgnored, ServerList{.total = c.total, .available = c.total});
+    t.openList(c.type);
+    EXPECT_EQ(t.shows("全部移出"), c.removeAll);
+    EXPECT_EQ(t.shows("忽略"), c.ignore);
+    EXPECT_TRUE(t.shows("移出本组"));
+    ASSERT_EQ(t.requests.size(), 1u);
+    const bool ignored = std::string(c.type) == "ignored";
+    EXPECT_EQ(t.requests[0].path, ignored ? kIgnored : kUsers);
+    EXPECT_EQ(t.requests[0].params,
+              ignored ? Value::map({{"start", 0}, {"count", 20}})
+                      : Value::map({{"query", c.type}, {"start", 0}, {"count", 20}}));
+    EXPECT_TRUE(t.shows(std::to_string(c.total) + "人"));
+  }
+}
+
+TEST_F(InactiveMembers, OutsideTheIgnoredListPagingStopsAt200) {
+  serve("GET", kUsers, ServerList{.total = 500, .available = 500});
+  openList("no_visit");
+  for (int i = 0; i < 14; ++i) scrollToEnd();
+  EXPECT_EQ(starts(kUsers),
+            (std::vector<std::int64_t>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180}));
+  EXPECT_TRUE(shows(Page::kEndText));
+  EXPECT_FALSE(find::byType<NMBRefreshEndMark>().exists());
+}
+
+TEST_F(InactiveMembers, TheIgnoredListGoesOnUntilThePagesRunOut) {
+  serve("GET", kIgnored, ServerList{.total = 0, .available = 230});
+  openList("ignored");
+  for (int i = 0; i < 16; ++i) scrollToEnd();
+  const auto s = starts(kIgnored);
+  ASSERT_EQ(s.size(), 13u);
+  EXPECT_EQ(s.back(), 230);
+  EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
+  EXPECT_FALSE(shows(Page::kEndText));
+}
+
+TEST_F(InactiveMembers, WhenTheNextStartEqualsTheTotalOneMorePageIsAsked) {
+  serve("GET", kUsers, ServerList{.total = 40, .available = 40});
+  openList("no_visit");
+  for (int i = 0; i < 5; ++i) scrollToEnd();
+  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 20, 40}));
+}
+
+TEST(InactiveMembersTable, AnEmptyFirstReplyShowsTheHeaderAndTheEnd) {
+  for (const char* type : {"no_visit", "ignored"}) {
+    SCOPED_TRACE(type);
+    InactiveMembersCase t;
+    t.serve("GET", kUsers, ServerList{.total = 0, .available = 0});
+    t.serve("GET", kIgnored, ServerList{.total = 0, .available = 0});
+    t.openList(type);
+    EXPECT_TRUE(t.shows("0人"));
+    const bool ignored = std::string(type) == "ignored";
+    EXPECT_EQ(t.shows(Page::kEndText), !ignored);
+    EXPECT_EQ(find::byType<NMBRefreshEndMark>().exists(), ignored);
+  }
+}
+
+TEST_F(InactiveMembers, RemovingSelectedMembersMovesTheNextStartBack) {
+  const ServerList server;
+  serve("GET", kUsers, server);
+  serve("POST", kRemove, [removed = server.removed](const Value& params) {
+    const std::string ids = params["user_ids"].asString();
+    for (std::size_t from = 0; from <= ids.size();) {
+      const std::size_t comma = std::min(ids.find(',', from), ids.size());
+      removed->insert(ids.substr(from, comma - from));
+      from = comma + 1;
+    }
+    return data(Json::object());
+  });
+  openList("no_visit");
+  m.tester.tap(find::text("成员3"));
+  m.tester.tap(find::text("成员1"));
+  settle();
+  EXPECT_TRUE(shows("已选2人"));
+  m.tester.tap(find::text("移出本组"));
+  settle();
+  EXPECT_TRUE(shows("确定要移出所选的2人吗？"));
+  confirm("移出");
+  EXPECT_EQ(requestsTo("POST", kRemove),
+            std::vector<std::string>{
+                Value::map({{"user_ids", "u3,u1"}, {"from_ignored", "0"}}).toString()});
+  EXPECT_FALSE(shows("成员1"));
+  EXPECT_FALSE(shows("成员3"));
+  EXPECT_TRUE(shows("成员2"));
+  EXPECT_TRUE(shows("45人"));
+  EXPECT_TRUE(shows("已选0人"));
+  // The server's list lost two: the next page starts two earlier, so member 20 is not skipped.
+  scrollToEnd();
+  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 18}));
+  for (const char* name : {"成员19", "成员20", "成员21"}) {
+    EXPECT_EQ(find::text(name, false, false).count(), 1u) << name;
+  }
+}
+
+TEST_F(InactiveMembers, RemovingFromTheIgnoredListSaysSo) {
+  serve("GET", kIgnored, ServerList{.total = 3, .available = 3});
+  serve("POST", kRemove, [](const Value&) { return empty(); });
+  openList("ignored");
+  EXPECT_TRUE(shows("组长忽略"));
+  m.tester.tap(find::text("成员0"));
+  m.tester.tap(find::text("移出本组"));
+  settle();
+  confirm("移出");
+  EXPECT_EQ(
+      requestsTo("POST", kRemove),
+      std::vector<std::string>{Value::map({{"user_ids", "u0"}, {"from_ignored", "1"}}).toString()});
+  // An empty reply is a success.
+  EXPECT_FALSE(shows("成员0"));
+}
+
+TEST_F(InactiveMembers, IgnoringAsksFirstAndAFailureKeepsTheList) {
+  serve("GET", kUsers, ServerList{.total = 3, .available = 3});
+  serve("POST", kIgnore, [](const Value&) { return error("没有权限"); });
+  openList("no_post");
+  EXPECT_FALSE(shows("组长忽略"));
+  m.tester.tap(find::text("忽略"));
+  settle();
+  EXPECT_TRUE(requestsTo("POST", kIgnore).empty());  // nothing selected
+  m.tester.tap(find::text("成员2"));
+  m.tester.tap(find::text("忽略"));
+  settle();
+  EXPECT_TRUE(shows("确定忽略所选的1人吗？"));
+  EXPECT_TRUE(shows("忽略后不会出现在沉睡成员列表"));
+  confirm("忽略");
+  EXPECT_EQ(requestsTo("POST", kIgnore),
+            std::vector<std::string>{Value::map({{"user_ids", "u2"}}).toString()});
+  EXPECT_EQ(toasts(), std::vector<std::string>{"没有权限"});
+  EXPECT_TRUE(shows("成员2"));
+  EXPECT_TRUE(shows("已选1人"));
+}
+
+TEST_F(InactiveMembers, RemoveAllEmptiesTheListAndHidesItself) {
+  serve("GET", kUsers, ServerList{});
+  serve("POST", kRemoveAll, Json{{"msg", "已开始移出"}});
+  openList("no_visit");
+  m.tester.tap(find::text("成员1"));
+  m.tester.tap(find::text("全部移出"));
+  settle();
+  EXPECT_TRUE(shows("移出长期未访问的成员"));
+  EXPECT_TRUE(shows("将本次查询到的45个长期未访问的成员，移出本组"));
+  confirm("确定移出");
+  EXPECT_EQ(requestsTo("POST", kRemoveAll),
+            std::vector<std::string>{Value::map({{"query", "no_visit"}}).toString()});
+  EXPECT_EQ(toasts(), std::vector<std::string>{"已开始移出"});
+  EXPECT_TRUE(shows("0人"));
+  EXPECT_FALSE(shows("成员0"));
+  EXPECT_FALSE(shows("全部移出"));
+  EXPECT_TRUE(shows("已选0人"));
+}
+
+TEST_F(InactiveMembers, ASecondRequestOfAKindWhileOneRunsIsIgnored) {
+  serve("GET", kUsers, ServerList{});
+  serve("POST", kRemove, Json::object());
+  openList("no_visit");
+  m.host.hold("doRequest");
+  m.tester.tap(find::text("成员1"));
+  for (int i = 0; i < 2; ++i) {
+    m.tester.tap(find::text("移出本组"));
+    settle();
+    confirm("移出");
+  }
+  // A load may run beside a post, but only one at a time.
+  scrollToEnd();
+  scrollToEnd();
+  EXPECT_EQ(m.host.heldCount(), 2u);
+  m.host.hold("doRequest", false);
+  m.host.releaseAll();
+  settle();
+  EXPECT_EQ(requestsTo("POST", kRemove).size(), 1u);
+  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 20}));
+}
+
+TEST_F(InactiveMembers, AnUnreadableListReplyIsReportedAndTheFooterCanLoadAgain) {
+  serve("GET", kUsers, ServerList{});
+  openList("no_visit");
+  serve("GET", kUsers, Json{{"members", "成员"}});
+  scrollToEnd();
+  EXPECT_EQ(m.takeCrashReports().size(), 1u);
+  EXPECT_TRUE(find::text("成员19", false, false).exists());
+  // The footer was told the load ended: scrolling on asks for the same page again.
+  serve("GET", kUsers, ServerList{});
+  for (int i = 0; i < 4; ++i) scrollToEnd();
+  // 45 is the total: one more page is asked for when the next start reaches it.
+  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 20, 20, 40, 45}));
+}
+
+TEST_F(InactiveMembers, RepliesAfterThePageClosedChangeNothing) {
+  serve("GET", kUsers, ServerList{});
+  serve("POST", kRemove, Json::object());
+  open(link("/quilla/route"));
+  URLRouter::routeURL(link("/group/42/downsizing/inactive_member?type=no_visit"), true).ignore();
+  settle();
+  m.tester.tap(find::text("成员1"));
+  m.tester.tap(find::text("移出本组"));
+  settle();
+  m.host.hold("doRequest");
+  confirm("移出");
+  scrollToEnd();
+  navigatorKey()->currentState()->pop();
+  settle();
+  m.host.hold("doRequest", false);
+  m.host.releaseAll();
+  settle();
+  EXPECT_EQ(requestsTo("POST", kRemove).size(), 1u);
+  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 20}));
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+TEST_F(InactiveMembers, SelectAboveTakesTheRowsAboveThePane) {
+  serve("GET", kUsers, ServerList{.total = 5, .available = 5});
+  openList("no_visit");
+  m.tester.tap(find::text("全选以上"));
+  settle();
+  EXPECT_TRUE(shows("已选5人"));
+  m.tester.tap(find::text("全选以上"));
+  settle();
+  EXPECT_TRUE(shows("已选0人"));
+}
+
+TEST_F(InactiveMembers, SelectAboveStopsAtTheLastRowFullyAboveThePane) {
+  serve("GET", kUsers, ServerList{});
+  openList("no_visit");
+  m.tester.tap(find::text("全选以上"));
+  settle();
+  // The pane starts with its divider, 0.5 above its 50-high box (no safe area here).
+  double paneTop = 0;
+  for (ui::Element* e :
+       find::ancestor(find::text("全选以上"), find::byType<ui::Container>()).evaluate()) {
+    if (static_cast<const ui::Container&>(e->widget()).height == 50.0) {
+      paneTop =
+          m.tester.getRect(find::byElementPredicate([e](const ui::Element& x) { return &x == e; }))
+              .top -
+          0.5;
+    }
+  }
+  ASSERT_GT(paneTop, 0);
+  int fullyAbove = 0;
+  for (int i = 0; i < 20; ++i) {
+    const auto name = find::text("成员" + std::to_string(i));
+    if (!name.exists()) continue;
+    const auto row = find::ancestor(name, find::byType<CheckBoxWrapper>());
+    if (m.tester.getRect(row).bottom <= paneTop + 0.01) fullyAbove = i + 1;
+  }
+  ASSERT_GT(fullyAbove, 0);
+  ASSERT_LT(fullyAbove, 20);
+  EXPECT_TRUE(shows("已选" + std::to_string(fullyAbove) + "人"));
+}
+
+TEST_F(InactiveMembers, MemberRowsShowTheirNonZeroCounts) {
+  Json active = member(0);
+  active["active_stats"] = {{"post_count", 3}, {"elite_count", 0}, {"comments_count", 1234}};
+  active["punishment"] = {{"locked_count", 2}, {"deleted_count", 0}};
+  Json quiet = member(1);
+  quiet["active_stats"] = {{"post_count", 0}};
+  serve("GET", kUsers,
+        Json{{"start", 0}, {"count", 2}, {"total", 2}, {"members", Json::array({active, quiet})}});
+  openList("no_visit");
+  EXPECT_TRUE(find::text("讨论 3  回复 999+  禁回 2  ", true).exists());
+  EXPECT_FALSE(find::textContaining("讨论 0", true).exists());
+  EXPECT_FALSE(find::textContaining("精选", true).exists());
+
+  // The avatar opens the profile through the host and does not select the row.
+  const ui::Rect cell =
+      m.tester.getRect(find::ancestor(find::text("成员1"), find::byType<downsizing::ItemCell>()));
+  m.tester.tapAt(ui::Offset(cell.left + 15 + 15, cell.top + 5 + 5 + 15));
+  settle();
+  EXPECT_EQ(hostRoutes(), std::vector<std::string>{"tavlin://nimbo.test/user/u1"});
+  EXPECT_TRUE(shows("已选0人"));
+}
+
+}  // namespace
+}  // namespace app::inactive_members_test

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "module/tests/group/group_page_fixture.hpp"
+#include "platform/ui/testing/finders.hpp"
+#include "platform/ui/widgets/text.hpp"
+
+namespace app::mine_fish_test {
+namespace {
+
+namespace find = ui::testing::find;
+using channels::Value;
+using runtime::Json;
+
+const std::string kPond = "/api/v2/tidewisper/fishpond/";
+
+Json entry(int i, std::optional<std::int64_t> amount) {
+  Json e{{"fish",
+          {{"id", std::to_string(i)},
+           {"scored_icon_url", "https://img.nimbo.test/fish/fish_" + std::to_string(i) + ".png"}}}};
+  if (amount) e["amount"] = *amount;
+  return e;
+}
+
+class MineFish : public testing::GroupPageTest {
+ public:
+  std::size_t cells() {
+    return find::byWidgetPredicate([](const ui::Widget& w) {
+             const auto* text = dynamic_cast<const ui::Text*>(&w);
+             return text && text->data && text->data->starts_with("X");
+           })
+        .count();
+  }
+};
+
+TEST_F(MineFish, ShowsOneCellPerOwnedFishAndPassesTheQueryOn) {
+  Json owned = Json::array();
+  for (int i = 1; i <= 6; ++i) owned.push_back(entry(i, i * 2));
+  owned.push_back(entry(7, std::nullopt));
+  serve("GET", kPond, Json{{"owned_fishes", owned}});
+  open(link("/tidewisp/owner_fish?source=group&group_id=42"));
+  EXPECT_EQ(
+      requestsTo("GET", kPond),
+      std::vector<std::string>{Value::map({{"source", "group"}, {"group_id", "42"}}).toString()});
+  EXPECT_TRUE(find::text("我摸的鱼").exists());
+  EXPECT_EQ(cells(), 7u);
+  EXPECT_TRUE(find::text("X12").exists());
+  EXPECT_TRUE(find::text("X0").exists());
+  // Three a row: the seventh starts a third row on its own.
+  const ui::Rect first = m.tester.getRect(find::text("X2"));
+  const ui::Rect fourth = m.tester.getRect(find::text("X8"));
+  const ui::Rect seventh = m.tester.getRect(find::text("X0"));
+  EXPECT_NEAR(fourth.center().dx, first.center().dx, 0.5);
+  EXPECT_NEAR(seventh.center().dx, first.center().dx, 0.5);
+  EXPECT_GT(seventh.top, fourth.bottom);
+}
+
+TEST_F(MineFish, WithoutOwnedFishesTheGridIsEmpty) {
+  serve("GET", kPond, Json::object());
+  open(link("/tidewisp/owner_fish"));
+  EXPECT_EQ(requestsTo("GET", kPond), std::vector<std::string>{Value::map({}).toString()});
+  EXPECT_TRUE(find::text("我摸的鱼").exists());
+  EXPECT_EQ(cells(), 0u);
+}
+
+TEST_F(MineFish, AnErrorShowsTheServersMessageAndKeepsTheGrid) {
+  serve("GET", kPond, [](const Value&) {
+    return host::HostReply::success(
+        Value::map({{"error", runtime::json::encode(Json{{"msg", "池塘维护中"}})}}));
+  });
+  open(link("/tidewisp/owner_fish"));
+  EXPECT_EQ(toasts(), std::vector<std::string>{"池塘维护中"});
+  EXPECT_EQ(cells(), 0u);
+}
+
+class MineFishCase : public MineFish {
+ public:
+  void TestBody() override {}
+};
+
+TEST(MineFishTable, UnreadableRepliesReachTheCrashReport) {
+  const Json bad[] = {Json{{"owned_fishes", Json::object()}}, Json::array({1}),
+                      Json{{"owned_fishes", Json::array({Json{{"amount", 1}}})}}};
+  for (const auto& data : bad) {
+    SCOPED_TRACE(runtime::json::encode(data));
+    MineFishCase t;
+    t.serve("GET", kPond, data);
+    t.open(testing::GroupPageTest::link("/tidewisp/owner_fish"));
+    EXPECT_FALSE(t.m.takeCrashReports().empty());
+    EXPECT_TRUE(find::text("我摸的鱼").exists());
+  }
+}
+
+TEST_F(MineFish, TheBackButtonClosesThePage) {
+  serve("GET", kPond, Json::object());
+  open(link("/tidewisp/owner_fish"));
+  m.tester.tapAt(ui::Offset(22, 44 + 22));
+  settle();
+  EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
+}
+
+}  // namespace
+}  // namespace app::mine_fish_test
