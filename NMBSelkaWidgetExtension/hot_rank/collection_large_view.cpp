@@ -67,24 +67,23 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
     NMBWebImage cover =
         NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt).resizable();
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
-    AnyView firstLine =
-        HStack(VerticalAlignment::center, std::nullopt,
-               ViewList{Text(item.title).font(Font::system(13, Font::Weight::medium)).lineLimit(1),
-                        parts::typeBadge(item), parts::ratingText(item, /*medium=*/false)});
+    AnyView firstLine = HStack(VerticalAlignment::center, std::nullopt,
+                               ViewList{parts::titleText(item), parts::typeBadge(item),
+                                        parts::ratingText(item, /*medium=*/false)});
     AnyView info = Text(item.infoText())
                        .font(Font::system(11))
                        .foregroundColor(white.withOpacity(0.7))
                        .lineLimit(1);
     AnyView block = HStack(VerticalAlignment::top, std::nullopt,
                            ViewList{parts::rankText(item), VStack(HorizontalAlignment::leading, 2,
-                                                                  ViewList{firstLine, info})});
+                                                                  ViewList{firstLine, info})})
+                        .layoutPriority(parts::kRowTextPriority);
     AnyView line =
         HStack(VerticalAlignment::center, std::nullopt,
                ViewList{cover.frame({.width = coverWidth, .height = coverHeight})
                             .clipShape(ClipShape::roundedRectangle(6))
                             .padding(EdgeInsets{.leading = 15, .trailing = 5}),
-                        block, Spacer(20),
-                        Image::named(item.trendIconName()).padding(Edges::trailing(), 15)})
+                        block, Spacer(20), parts::trendIcon(item).padding(Edges::trailing(), 15)})
             .foregroundColor(white)
             .frame({.height = h});
     ViewList column{line};

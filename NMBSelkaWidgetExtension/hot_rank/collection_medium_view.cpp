@@ -59,15 +59,13 @@ AnyView SubjectCollectionItemMediumView::body(const EnvironmentValues& environme
         NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt).resizable();
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
     AnyView line =
-        HStack(
-            VerticalAlignment::center, std::nullopt,
-            ViewList{cover.frame({.width = coverWidth, .height = coverHeight})
-                         .clipShape(ClipShape::roundedRectangle(3))
-                         .padding(EdgeInsets{.leading = 15, .trailing = 5}),
-                     parts::rankText(item),
-                     Text(item.title).font(Font::system(13, Font::Weight::medium)).lineLimit(1),
-                     parts::typeBadge(item), parts::ratingText(item, /*medium=*/false), Spacer(20),
-                     Image::named(item.trendIconName()).padding(Edges::trailing(), 15)})
+        HStack(VerticalAlignment::center, std::nullopt,
+               ViewList{cover.frame({.width = coverWidth, .height = coverHeight})
+                            .clipShape(ClipShape::roundedRectangle(3))
+                            .padding(EdgeInsets{.leading = 15, .trailing = 5}),
+                        parts::rankText(item), parts::titleText(item), parts::typeBadge(item),
+                        parts::ratingText(item, /*medium=*/false), Spacer(20),
+                        parts::trendIcon(item).padding(Edges::trailing(), 15)})
             .foregroundColor(ui::Color(0xFFFFFFFF))
             .frame({.height = h});
     return ViewList{VStack(HorizontalAlignment::leading, 0,

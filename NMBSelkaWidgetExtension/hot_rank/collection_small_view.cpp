@@ -34,12 +34,10 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
     const double scale = environment.displayScale;
     return GeometryReader([item = item, scale](const GeometryProxy& proxy) {
       AnyView line =
-          HStack(
-              VerticalAlignment::center, std::nullopt,
-              ViewList{parts::rankText(item).padding(EdgeInsets{.top = -2, .leading = 15}),
-                       Text(item.title).font(Font::system(13, Font::Weight::medium)).lineLimit(1),
-                       parts::ratingText(item, /*medium=*/true), Spacer(0),
-                       Image::named(item.trendIconName()).padding(Edges::trailing(), 15)})
+          HStack(VerticalAlignment::center, std::nullopt,
+                 ViewList{parts::rankText(item).padding(EdgeInsets{.top = -2, .leading = 15}),
+                          parts::titleText(item), parts::ratingText(item, /*medium=*/true),
+                          Spacer(0), parts::trendIcon(item).padding(Edges::trailing(), 15)})
               .foregroundColor(kSmallWhite)
               .frame({.height = proxy.size.height});
       return ViewList{
@@ -86,7 +84,9 @@ AnyView SmallHeaderView::body(const EnvironmentValues&) const {
                                         .padding(Edges::leading(), 15),
                                     Text("栗坊实时热门书影音")
                                         .foregroundColor(kSmallWhite)
-                                        .font(Font::system(11, Font::Weight::medium)),
+                                        .font(Font::system(11, Font::Weight::medium))
+                                        .lineLimit(1)
+                                        .layoutPriority(1),
                                     Spacer(10)})
                         .frame({.width = proxy.size.width, .height = proxy.size.height})
                         .background(mask)};

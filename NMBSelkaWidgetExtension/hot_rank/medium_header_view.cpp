@@ -18,7 +18,9 @@ viewkit::AnyView MediumHeaderView::body(const viewkit::EnvironmentValues&) const
                 Image::named("ic_ranking_s").padding(Edges::leading(), 15),
                 Text("栗坊实时热门书影音")
                     .foregroundColor(white)
-                    .font(Font::system(13, Font::Weight::medium)),
+                    .font(Font::system(13, Font::Weight::medium))
+                    .lineLimit(1)
+                    .layoutPriority(1),
                 Spacer(10),
                 Text("每小时更新").font(Font::system(11)).foregroundColor(white.withOpacity(0.5)),
                 Image::named("ic_arrow_forward_xs")

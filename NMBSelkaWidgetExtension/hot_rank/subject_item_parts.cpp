@@ -5,6 +5,7 @@
 #include "NMBSelkaWidgetExtension/util/url_appending_query_items.hpp"
 #include "platform/viewkit/button.hpp"
 #include "platform/viewkit/color.hpp"
+#include "platform/viewkit/image.hpp"
 #include "platform/viewkit/shapes.hpp"
 #include "platform/viewkit/text.hpp"
 
@@ -31,8 +32,21 @@ AnyView linked(AnyView row, const std::optional<foundation::URL>& link) {
   return Link(*link, std::move(row));
 }
 
+AnyView titleText(const NMBSubjectItem& item) {
+  return Text(item.title)
+      .font(Font::system(13, Font::Weight::medium))
+      .lineLimit(1)
+      .layoutPriority(kRowTextPriority);
+}
+
 AnyView rankText(const NMBSubjectItem& item) {
-  return Text(std::to_string(item.rank)).font(Font::custom("Optima", 15).bold().italicised());
+  return Text(std::to_string(item.rank))
+      .font(Font::custom("Optima", 15).bold().italicised())
+      .fixedSize();
+}
+
+AnyView trendIcon(const NMBSubjectItem& item) {
+  return Image::named(item.trendIconName()).fixedSize();
 }
 
 AnyView typeBadge(const NMBSubjectItem& item) {
@@ -40,7 +54,8 @@ AnyView typeBadge(const NMBSubjectItem& item) {
       .font(Font::system(9))
       .padding(EdgeInsets{.top = 1.5, .leading = 3, .bottom = 1.5, .trailing = 3})
       .background(kPartsWhite.withOpacity(0.1))
-      .clipShape(ClipShape::roundedRectangle(3));
+      .clipShape(ClipShape::roundedRectangle(3))
+      .layoutPriority(kRowTextPriority);
 }
 
 AnyView ratingText(const NMBSubjectItem& item, bool medium) {
@@ -50,7 +65,8 @@ AnyView ratingText(const NMBSubjectItem& item, bool medium) {
       .font(Font::system(rated ? 13 : 11, weight))
       .foregroundColor(rated ? kRatedColor : kPartsWhite.withOpacity(0.5))
       .lineLimit(1)
-      .minimumScaleFactor(0.5);
+      .minimumScaleFactor(0.5)
+      .layoutPriority(kRowTextPriority);
 }
 
 AnyView separator(double displayScale) {

@@ -25,8 +25,16 @@ std::optional<foundation::URL> rowLink(const NMBSubjectCollectionItemArray& coll
 // The row as a link to `link`, or the row itself without one.
 viewkit::AnyView linked(viewkit::AnyView row, const std::optional<foundation::URL>& link);
 
-// The rank as a plain decimal integer in Optima 15 pt, bold and italic.
+// The texts of a row (title, badge, rating) take their width before the row's flexible space
+// does, so they are cut only when the row is really too narrow.
+inline constexpr double kRowTextPriority = 1;
+
+// The title on one line, 13 pt medium.
+viewkit::AnyView titleText(const NMBSubjectItem& item);
+// The rank as a plain decimal integer in Optima 15 pt, bold and italic, never cut.
 viewkit::AnyView rankText(const NMBSubjectItem& item);
+// The trend asset at its natural size, never squeezed.
+viewkit::AnyView trendIcon(const NMBSubjectItem& item);
 // The type name on a white 10% plate with corners of 3.
 viewkit::AnyView typeBadge(const NMBSubjectItem& item);
 // The rating text on one line, shrinking to half size before it is cut: rated 13 pt gold,

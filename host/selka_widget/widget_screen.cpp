@@ -5,6 +5,7 @@
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/screenshot.hpp"
+#include "platform/viewkit/view_renderer.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 #include "platform/widgetkit/widget_rendering.hpp"
 
@@ -26,21 +27,14 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
   const auto screen = ui::make<ui::ColoredBox>(
       {.color = lockScreen ? kLockWallpaper : kHomeWallpaper, .child = rendered.widget});
 
-  auto& dispatcher = ui::PlatformDispatcher::instance();
-  dispatcher.setDevicePixelRatio(environment.displayScale);
-  dispatcher.setPhysicalSize(ui::Size{rendered.size.width * environment.displayScale,
-                                      rendered.size.height * environment.displayScale});
-  auto& binding = ui::WidgetsBinding::instance();
-  binding.attachRootWidget(screen);
-  binding.drawFrame();
+  // Drawn once the views have settled, so web images loaded on appear are in the picture.
+  const auto surface = viewkit::renderWidgetTree(screen, rendered.size, environment.displayScale);
 
   WidgetScreenResult result;
   result.widgetURL = rendered.widgetURL;
-  const auto surface = ui::renderLastFrame(binding);
   result.pixelWidth = surface->pixelWidth();
   result.pixelHeight = surface->pixelHeight();
   if (!pngPath.empty()) surface->writePng(pngPath);
-  binding.detachRootWidget();
   return result;
 }
 
