@@ -180,7 +180,8 @@ def hot_rank_icons():
     render("ic_widget_down", 12, 12, [(down, (0x3D, 0xD6, 0x8C, 255))])
     render("ic_widget_stay", 12, 12, [(rounded_rect(2, 4.9, 10, 7.1, 1.1), (0xFF, 0xFF, 0xFF, 170))])
     badge = circle(6, 6, 5.5)
-    render("ic_widget_new", 12, 12, [(badge, (0xFF, 0xC4, 0x2D, 255)), (star(6, 6.3, 3.6, 1.5), WHITE)])
+    # The star is cut out, so the lock screen's tint keeps it.
+    render("ic_widget_new", 12, 12, [(minus(badge, star(6, 6.3, 3.6, 1.5)), (0xFF, 0xC4, 0x2D, 255))])
 
 
 def hot_rank_covers():

@@ -82,8 +82,10 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
         HStack(VerticalAlignment::center, std::nullopt,
                ViewList{cover.frame({.width = coverWidth, .height = coverHeight})
                             .clipShape(ClipShape::roundedRectangle(6))
-                            .padding(EdgeInsets{.leading = 15, .trailing = 5}),
-                        block, Spacer(20), parts::trendIcon(item).padding(Edges::trailing(), 15)})
+                            .padding(EdgeInsets{.leading = 15, .trailing = 5})
+                            .fixedSize(),
+                        block, Spacer(20),
+                        parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
             .foregroundColor(white)
             .frame({.height = h});
     ViewList column{line};

@@ -62,10 +62,11 @@ AnyView SubjectCollectionItemMediumView::body(const EnvironmentValues& environme
         HStack(VerticalAlignment::center, std::nullopt,
                ViewList{cover.frame({.width = coverWidth, .height = coverHeight})
                             .clipShape(ClipShape::roundedRectangle(3))
-                            .padding(EdgeInsets{.leading = 15, .trailing = 5}),
+                            .padding(EdgeInsets{.leading = 15, .trailing = 5})
+                            .fixedSize(),
                         parts::rankText(item), parts::titleText(item), parts::typeBadge(item),
                         parts::ratingText(item, /*medium=*/false), Spacer(20),
-                        parts::trendIcon(item).padding(Edges::trailing(), 15)})
+                        parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
             .foregroundColor(ui::Color(0xFFFFFFFF))
             .frame({.height = h});
     return ViewList{VStack(HorizontalAlignment::leading, 0,

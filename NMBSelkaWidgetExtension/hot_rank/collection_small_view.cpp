@@ -34,10 +34,12 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
     const double scale = environment.displayScale;
     return GeometryReader([item = item, scale](const GeometryProxy& proxy) {
       AnyView line =
-          HStack(VerticalAlignment::center, std::nullopt,
-                 ViewList{parts::rankText(item).padding(EdgeInsets{.top = -2, .leading = 15}),
-                          parts::titleText(item), parts::ratingText(item, /*medium=*/true),
-                          Spacer(0), parts::trendIcon(item).padding(Edges::trailing(), 15)})
+          HStack(
+              VerticalAlignment::center, std::nullopt,
+              ViewList{
+                  parts::rankText(item).padding(EdgeInsets{.top = -2, .leading = 15}).fixedSize(),
+                  parts::titleText(item), parts::ratingText(item, /*medium=*/true), Spacer(0),
+                  parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
               .foregroundColor(kSmallWhite)
               .frame({.height = proxy.size.height});
       return ViewList{

@@ -31,9 +31,10 @@ inline constexpr double kRowTextPriority = 1;
 
 // The title on one line, 13 pt medium.
 viewkit::AnyView titleText(const NMBSubjectItem& item);
-// The rank as a plain decimal integer in Optima 15 pt, bold and italic, never cut.
+// The rank as a plain decimal integer in Optima 15 pt, bold and italic, never cut. (Rows fix the
+// size of the rank, the trend and the cover with their paddings: the texts beside them give way.)
 viewkit::AnyView rankText(const NMBSubjectItem& item);
-// The trend asset at its natural size, never squeezed.
+// The trend asset at its natural size.
 viewkit::AnyView trendIcon(const NMBSubjectItem& item);
 // The type name on a white 10% plate with corners of 3.
 viewkit::AnyView typeBadge(const NMBSubjectItem& item);

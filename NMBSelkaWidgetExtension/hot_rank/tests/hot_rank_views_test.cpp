@@ -1,17 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_collection_widget.hpp"
+#include "platform/foundation/bundle.hpp"
+#include "platform/ui/painting/image_codec.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/viewkit/asset_catalog.hpp"
+#include "platform/viewkit/view_renderer.hpp"
+#include "platform/widgetkit/widget_configuration.hpp"
 #include "platform/widgetkit/widget_environment.hpp"
 #include "platform/widgetkit/widget_family.hpp"
+#include "platform/widgetkit/widget_rendering.hpp"
 
 namespace selka {
 namespace {
@@ -173,18 +184,23 @@ TEST(HotRankViewsTest, MediumAndLargeRowsLinkToTheirEntryUnlessTheresAGrantDialo
   }
 }
 
-TEST(HotRankViewsTest, ARatingIsGoldAt13PointsOnlyWhenRated) {
+TEST(HotRankViewsTest, ARatingIsGoldAt13PointsOnlyWhenRatedAndShrinksToHalfBeforeItIsCut) {
   ui::testing::WidgetTester tester;
   Shown shown;
   for (auto family :
        {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
     SCOPED_TRACE(widgetkit::toString(family));
     show(tester, shown, entryOf(payload(3)), family);
+    // The small face is narrow for the test engine's wide glyphs: its ratings get smaller, down to
+    // half their size; the others have the room.
+    const bool narrow = family == WidgetFamily::systemSmall;
     const auto& rated = tester.widget<ui::Text>(find::text("8.5").first());
-    EXPECT_EQ(rated.style->fontSize, 13);
+    EXPECT_LE(rated.style->fontSize.value_or(0), 13);
+    EXPECT_GE(rated.style->fontSize.value_or(0), narrow ? 6.5 : 13);
     EXPECT_EQ(rated.style->color, ui::Color(0xFFFFC46C));
     const auto& unrated = tester.widget<ui::Text>(find::text("暂无评分"));
-    EXPECT_EQ(unrated.style->fontSize, 11);
+    EXPECT_LE(unrated.style->fontSize.value_or(0), 11);
+    EXPECT_GE(unrated.style->fontSize.value_or(0), narrow ? 5.5 : 11);
     EXPECT_EQ(unrated.style->color, ui::Color(0xFFFFFFFF).withOpacity(0.5));
     const auto& rank = tester.widget<ui::Text>(find::text("100"));
     EXPECT_EQ(rank.style->fontFamily, "Optima");
@@ -274,6 +290,69 @@ TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwn) {
     EXPECT_EQ(palette.light, c.lightColor);
     EXPECT_EQ(palette.dark, c.darkColor);
   }
+}
+
+// Pictures of every face of the sample payload, with a light and a dark list scheme, covered by
+// a grant dialog and as the redacted placeholder, written when SELKA_VIEW_PICTURES names a folder
+// (to look at; nothing is compared). Covers are left out: nothing is fetched.
+TEST(HotRankViewsTest, Pictures) {
+  const char* folder = std::getenv("SELKA_VIEW_PICTURES");
+  if (folder == nullptr) GTEST_SKIP() << "set SELKA_VIEW_PICTURES to a folder to draw them";
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  const auto bundle = foundation::Bundle::bundleWithPath(SELKA_EXTENSION_BUNDLE_DIR);
+  ASSERT_TRUE(bundle);
+  auto assets = std::make_shared<viewkit::AssetCatalog>();
+  for (const auto& name : bundle->assetNames()) {
+    std::ifstream in(*bundle->pathForAsset(name), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    assets->add(name, viewkit::AssetImage{ui::decodeImage(bytes), 3});
+  }
+  std::ifstream sampleFile(std::filesystem::path(SELKA_EXTENSION_BUNDLE_DIR) /
+                           "subject_real_time_hotest_items.json");
+  Json sample = runtime::json::decode(
+      std::string((std::istreambuf_iterator<char>(sampleFile)), std::istreambuf_iterator<char>()));
+  for (auto& item : sample["subject_collection_items"]) item.erase("cover");
+  const auto configuration = SubjectCollectionWidget().body({17, 0, 0});
+  struct Variant {
+    const char* name;
+    bool isDark;
+    bool withDialog;
+    bool placeholder;
+  };
+  const Variant variants[] = {{"light-scheme", false, false, false},
+                              {"dark-scheme", true, false, false},
+                              {"grant", true, true, false},
+                              {"placeholder", false, false, true}};
+  for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium,
+                      WidgetFamily::systemLarge, WidgetFamily::accessoryRectangular}) {
+    for (const auto& v : variants) {
+      Json json = sample;
+      auto& scheme = json["subject_collection"]["background_color_scheme"];
+      scheme["is_dark"] = v.isDark;
+      if (v.isDark)
+        scheme["primary_color_light"] = "#8A6A4A", scheme["primary_color_dark"] = "#3A2A1E";
+      if (v.withDialog) json["grant_dialog"] = runtime::json::decode(kDialog);
+      const SubjectCollectionEntry entry{
+          .date = {},
+          .isPlaceholder = v.placeholder,
+          .collection = NMBSubjectCollectionItemArray::fromJson(json)};
+      widgetkit::AnyTimelineEntry any;
+      any.value = entry;
+      any.view = [entry] { return viewkit::AnyView(SubjectCollectionWidgetEntryView(entry)); };
+      widgetkit::WidgetEnvironment env;
+      env.family = family;
+      env.operatingSystemVersion = {17, 0, 0};
+      env.assets = assets;
+      const auto rendered = widgetkit::renderWidget(configuration, any, env);
+      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale)
+          ->writePng(
+              (std::filesystem::path(folder) /
+               ("hot-rank-" + std::string(widgetkit::toString(family)) + "-" + v.name + ".png"))
+                  .string());
+    }
+  }
+  ui::TextEngine::setCurrent(previous);
 }
 
 }  // namespace
