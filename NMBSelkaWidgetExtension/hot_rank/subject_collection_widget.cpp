@@ -62,7 +62,8 @@ std::optional<foundation::URL> subjectCollectionWidgetURL(
     const NMBSubjectCollectionItemArray& collection) {
   const auto& link =
       collection.grantDialog ? collection.grantDialog->uri : collection.subjectCollection.uri;
-  return subject_item_parts::sourceLink(link);
+  // A link that cannot take the query item is used as it is.
+  return subject_item_parts::sourceLink(link).value_or(link);
 }
 
 viewkit::AnyView SubjectCollectionWidgetEntryView::body(const viewkit::EnvironmentValues&) const {

@@ -152,6 +152,21 @@ TEST(HotRankViewsTest, EachFamilyShowsItsFirstEntriesInPayloadOrderInRowsThatSha
   }
 }
 
+TEST(HotRankViewsTest, EntriesWithTheSameIdEachGetTheirRow) {
+  auto collection = payload(5);
+  for (auto& item : collection.items) item.id = "same";
+  ui::testing::WidgetTester tester;
+  Shown shown;
+  for (auto [family, rows] :
+       {std::pair{WidgetFamily::systemSmall, 3u}, std::pair{WidgetFamily::systemMedium, 3u},
+        std::pair{WidgetFamily::systemLarge, 5u},
+        std::pair{WidgetFamily::accessoryRectangular, 3u}}) {
+    SCOPED_TRACE(widgetkit::toString(family));
+    show(tester, shown, entryOf(collection), family);
+    for (std::size_t i = 0; i < rows; ++i) EXPECT_EQ(count(find::text(titleOf(i))), 1u) << i;
+  }
+}
+
 TEST(HotRankViewsTest, MediumAndLargeRowsLinkToTheirEntryUnlessTheresAGrantDialog) {
   ui::testing::WidgetTester tester;
   for (auto family : {WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
