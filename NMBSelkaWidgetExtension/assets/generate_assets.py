@@ -165,6 +165,46 @@ def grant_icon():
     render("grant_icon", 30, 30, [(tile, GREEN), (shackle, WHITE), (body, WHITE), (hole, GREEN)], folder)
 
 
+def hot_rank_icons():
+    # The hot rank's header icon (a podium on an orange tile, 14 x 14 points), the header's
+    # forward arrow (a chevron, drawn as a template), and the four trend marks (12 x 12 points).
+    tile = rounded_rect(0, 0, 14, 14, 3.5)
+    podium = either(rounded_rect(5, 3.5, 9, 11, 0.6), rounded_rect(1.8, 6.5, 5, 11, 0.6),
+                    rounded_rect(9, 8, 12.2, 11, 0.6))
+    render("ic_ranking_s", 14, 14, [(tile, (0xFF, 0x8A, 0x3D, 255)), (podium, WHITE)])
+    chevron = polygon([(3, 1.5), (4.4, 0.2), (9.2, 5), (4.4, 9.8), (3, 8.5), (6.5, 5)])
+    render("ic_arrow_forward_xs", 10, 10, [(chevron, WHITE)])
+    up = polygon([(6, 1.5), (11, 7), (7.6, 7), (7.6, 10.5), (4.4, 10.5), (4.4, 7), (1, 7)])
+    render("ic_widget_up", 12, 12, [(up, (0xFF, 0x5F, 0x57, 255))])
+    down = polygon([(6, 10.5), (11, 5), (7.6, 5), (7.6, 1.5), (4.4, 1.5), (4.4, 5), (1, 5)])
+    render("ic_widget_down", 12, 12, [(down, (0x3D, 0xD6, 0x8C, 255))])
+    render("ic_widget_stay", 12, 12, [(rounded_rect(2, 4.9, 10, 7.1, 1.1), (0xFF, 0xFF, 0xFF, 170))])
+    badge = circle(6, 6, 5.5)
+    # The star is cut out, so the lock screen's tint keeps it.
+    render("ic_widget_new", 12, 12, [(minus(badge, star(6, 6.3, 3.6, 1.5)), (0xFF, 0xC4, 0x2D, 255))])
+
+
+def hot_rank_covers():
+    # Covers for the hot-rank demo payloads (served by the runner's API fixtures): a tinted
+    # poster with a simple motif each, 26 x 34 points.
+    motifs = [
+        ((0x3B, 0x5B, 0x8C), lambda: circle(13, 13, 6)),
+        ((0x8C, 0x4A, 0x3B), lambda: polygon([(13, 6), (21, 26), (5, 26)])),
+        ((0x3B, 0x8C, 0x6A), lambda: rounded_rect(6, 8, 20, 26, 3)),
+        ((0x6A, 0x3B, 0x8C), lambda: star(13, 16, 8, 3.4)),
+        ((0x8C, 0x7A, 0x3B), lambda: either(circle(9, 17, 4), circle(17, 17, 4))),
+        ((0x3B, 0x7E, 0x8C), lambda: polygon([(5, 26), (13, 10), (21, 26), (13, 21)])),
+    ]
+    for kind in ("plain", "grant"):
+        folder = os.path.join(HERE, "..", "..", "host", "selka_widget", "fixtures", kind, "images")
+        os.makedirs(folder, exist_ok=True)
+        for index, (tint, motif) in enumerate(motifs, start=1):
+            light = tuple(min(255, c + 70) for c in tint)
+            render("hot_rank_cover_%d" % index, 26, 34,
+                   [(lambda x, y: True, tint + (255,)), (motif(), light + (255,)),
+                    (rounded_rect(3, 29, 23, 31, 1), (255, 255, 255, 150))], folder)
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "Assets"), exist_ok=True)
     logo()
@@ -172,3 +212,5 @@ if __name__ == "__main__":
     quote()
     rates()
     grant_icon()
+    hot_rank_icons()
+    hot_rank_covers()

@@ -189,18 +189,6 @@ widgetkit::WidgetConfiguration NMBSelkaWidget::body(
   });
 }
 
-widgetkit::WidgetConfiguration SubjectCollectionWidget::body(
-    const viewkit::OperatingSystemVersion& os) const {
-  return standInConfiguration({
-      .kind = kind_,
-      .displayName = "实时热门书影音",
-      .description = "根据图书、影视、音乐的实时热度与关注度，得出的综合排名",
-      .families = withLockScreenFrom16(
-          {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}, os),
-      .apiPath = "/api/v2/widget/subject_realtime_hot_rank",
-  });
-}
-
 widgetkit::WidgetConfiguration SubjectHitmapWidget::body(
     const viewkit::OperatingSystemVersion&) const {
   return standInConfiguration({

@@ -1,6 +1,6 @@
 #pragma once
-// Value stand-ins for the widgets whose own code is still to come: the daily movie and the five
-// hot-rank, hitmap and podcast widgets. Each has its real kind, gallery texts, families and
+// Value stand-ins for the widgets whose own code is still to come: the daily movie and the four
+// hitmap and podcast widgets. Each has its real kind, gallery texts, families and
 // margin setting, so the bundle and the system see them as they will be. Their provider fetches
 // the widget's API path (when it has one) and keeps only the payload's grant dialog; their view
 // is a plain card with the widget's name, inside the grant-dialog container. The real widgets
@@ -42,17 +42,6 @@ widgetkit::WidgetConfiguration standInConfiguration(StandInDetails details);
 class NMBSelkaWidget final : public widgetkit::Widget {
  public:
   explicit NMBSelkaWidget(std::string kind = "NMBSelkaWidget") : kind_(std::move(kind)) {}
-  std::string kind() const override { return kind_; }
-  widgetkit::WidgetConfiguration body(const viewkit::OperatingSystemVersion& os) const override;
-
- private:
-  std::string kind_;
-};
-
-class SubjectCollectionWidget final : public widgetkit::Widget {
- public:
-  explicit SubjectCollectionWidget(std::string kind = "SubjectCollectionWidget")
-      : kind_(std::move(kind)) {}
   std::string kind() const override { return kind_; }
   widgetkit::WidgetConfiguration body(const viewkit::OperatingSystemVersion& os) const override;
 

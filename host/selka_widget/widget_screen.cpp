@@ -1,12 +1,11 @@
 #include "host/selka_widget/widget_screen.hpp"
 
-#include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
-#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/screenshot.hpp"
+#include "platform/viewkit/view_renderer.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 #include "platform/widgetkit/widget_rendering.hpp"
 
@@ -15,7 +14,6 @@ namespace {
 
 const ui::Color kHomeWallpaper(0xFFDCE3EA);
 const ui::Color kLockWallpaper(0xFF1F2A36);
-constexpr int kSettleFrames = 4;
 
 }  // namespace
 
@@ -29,28 +27,14 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
   const auto screen = ui::make<ui::ColoredBox>(
       {.color = lockScreen ? kLockWallpaper : kHomeWallpaper, .child = rendered.widget});
 
-  auto& dispatcher = ui::PlatformDispatcher::instance();
-  dispatcher.setDevicePixelRatio(environment.displayScale);
-  dispatcher.setPhysicalSize(ui::Size{rendered.size.width * environment.displayScale,
-                                      rendered.size.height * environment.displayScale});
-  auto& binding = ui::WidgetsBinding::instance();
-  binding.attachRootWidget(screen);
-  auto& scheduler = ui::SchedulerBinding::instance();
-  scheduler.runFrame();
-  // Views that change once shown (a web image loads on appear) get a few frames to settle.
-  for (int frame = 0; frame < kSettleFrames; ++frame) {
-    runtime::EventLoop::current().runUntilIdle();
-    if (!scheduler.hasScheduledFrame()) break;
-    scheduler.runFrame();
-  }
+  // Drawn once the views have settled, so web images loaded on appear are in the picture.
+  const auto surface = viewkit::renderWidgetTree(screen, rendered.size, environment.displayScale);
 
   WidgetScreenResult result;
   result.widgetURL = rendered.widgetURL;
-  const auto surface = ui::renderLastFrame(binding);
   result.pixelWidth = surface->pixelWidth();
   result.pixelHeight = surface->pixelHeight();
   if (!pngPath.empty()) surface->writePng(pngPath);
-  binding.detachRootWidget();
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/view.hpp"
 #include "platform/viewkit/view_blur.hpp"
+#include "platform/viewkit/view_fixed_size.hpp"
 #include "platform/viewkit/view_frame.hpp"
 
 namespace viewkit {
@@ -152,11 +153,9 @@ AnyView layoutPriority(AnyView view, double priority) {
 
 AnyView fixedSize(AnyView view, bool horizontal, bool vertical) {
   if (!horizontal && !vertical) return view;
-  const ui::ConstrainedAxis keep = horizontal && vertical ? ui::ConstrainedAxis::none
-                                   : horizontal           ? ui::ConstrainedAxis::vertical
-                                                          : ui::ConstrainedAxis::horizontal;
-  return modified(view, [view, keep](const ViewContext& c) {
-    return ui::make<ui::UnconstrainedBox>({.constrainedAxis = keep, .child = view.build(c)});
+  return modified(view, [view, horizontal, vertical](const ViewContext& c) {
+    return ui::make<ViewFixedSize>(
+        {.horizontal = horizontal, .vertical = vertical, .child = view.build(c)});
   });
 }
 

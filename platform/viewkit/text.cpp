@@ -1,5 +1,6 @@
 #include "platform/viewkit/text.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/runtime/text.hpp"
@@ -91,20 +92,30 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
   const ui::Color ink = style.color.value_or(ui::Color(0xFF000000));
   if (redacted) style.color = ui::Color::transparent();
   ui::WidgetPtr text;
-  if (lines == 1 && env.truncationMode != TruncationMode::tail) {
-    // One line cut at its head or middle, measured against the width it is offered.
+  const double shrink =
+      std::isfinite(env.minimumScaleFactor) ? std::clamp(env.minimumScaleFactor, 0.01, 1.0) : 1.0;
+  if (lines == 1 && (env.truncationMode != TruncationMode::tail || shrink < 1)) {
+    // One line measured against the width it is offered: first made smaller (down to the
+    // minimum scale factor), then cut at its head, middle or tail.
     const std::string whole = content;
     const TruncationMode mode = env.truncationMode;
     const ui::TextAlign align = alignFor(env.multilineTextAlignment);
     text = ui::make<ui::LayoutBuilder>(
-        {.builder = [whole, style, mode, align](ui::BuildContext&, const ui::BoxConstraints& c) {
-          return ui::WidgetPtr(
-              ui::make<ui::Text>(cutToFit(whole, style, c.maxWidth, mode),
-                                 ui::TextArgs{.style = style,
-                                              .textAlign = align,
-                                              .overflow = ui::TextOverflow::clip,
-                                              .maxLines = 1,
-                                              .textWidthBasis = ui::TextWidthBasis::longestLine}));
+        {.builder = [whole, style, mode, align, shrink](ui::BuildContext&,
+                                                        const ui::BoxConstraints& c) {
+          ui::TextStyle fitted = style;
+          const double natural = shrink < 1 ? lineWidth(whole, style) : 0;
+          if (natural > c.maxWidth && natural > 0 && fitted.fontSize) {
+            fitted.fontSize = *fitted.fontSize * std::max(shrink, c.maxWidth / natural);
+          }
+          const bool tail = mode == TruncationMode::tail;
+          return ui::WidgetPtr(ui::make<ui::Text>(
+              tail ? whole : cutToFit(whole, fitted, c.maxWidth, mode),
+              ui::TextArgs{.style = fitted,
+                           .textAlign = align,
+                           .overflow = tail ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
+                           .maxLines = 1,
+                           .textWidthBasis = ui::TextWidthBasis::longestLine}));
         }});
   } else {
     text = ui::make<ui::Text>(

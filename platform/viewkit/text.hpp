@@ -1,6 +1,8 @@
 #pragma once
 // A text, sized to fit: it takes the width its lines need up to what it is offered, wraps at
 // word boundaries, stops at the environment's line limit and ends a cut text with an ellipsis.
+// A one-line text with a minimum scale factor below 1 first gets smaller, down to that factor of
+// its size, to fit the width it is offered, and is cut only then.
 // Font, colour, line spacing, alignment and limit come from the environment (the modifiers).
 // Redacted for a placeholder, it draws a rounded bar in its place.
 #include <string>

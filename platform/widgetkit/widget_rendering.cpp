@@ -27,6 +27,11 @@ RenderedWidget renderWidget(const WidgetConfiguration& configuration, const AnyT
   viewkit::ViewContext context{std::move(values)};
   ui::WidgetPtr content = entry.view().build(context);
   const viewkit::Preferences prefs = *context.preferences;
+  if (isAccessoryFamily(family)) {
+    // Every pixel keeps its coverage and takes the tint, coloured artwork too.
+    content = ui::make<ui::ColorFiltered>(
+        {.colorFilter = {kLockScreenTint, ui::BlendMode::srcIn}, .child = content});
+  }
 
   ui::WidgetList layers;
   if (!isAccessoryFamily(family)) {

@@ -53,49 +53,6 @@ class StandInWidgetsTest : public ::testing::Test {
   std::shared_ptr<FakeTransport> transport_ = std::make_shared<FakeTransport>();
 };
 
-TEST_F(StandInWidgetsTest, TimelineKeepsThePayloadsGrantDialogOrHasNoEntryWhenTheFetchFails) {
-  struct Case {
-    const char* name;
-    FakeTransport::Reply reply;
-    std::size_t entries;
-    bool hasDialog;
-  };
-  const Case cases[] = {
-      {"dialog",
-       FakeTransport::Reply::http(200, std::string(R"({"grant_dialog":)") + kDialog + "}"), 1,
-       true},
-      {"no dialog", FakeTransport::Reply::http(200, R"({"items":[]})"), 1, false},
-      {"null dialog", FakeTransport::Reply::http(200, R"({"grant_dialog":null})"), 1, false},
-      {"malformed dialog", FakeTransport::Reply::http(200, R"({"grant_dialog":{"title":"x"}})"), 0,
-       false},
-      {"status 500", FakeTransport::Reply::http(500, R"({"msg":"busy"})"), 0, false},
-      {"not JSON", FakeTransport::Reply::http(200, "<html>"), 0, false},
-      {"a list", FakeTransport::Reply::http(200, "[]"), 0, false},
-      {"no connection",
-       FakeTransport::Reply::failure(foundation::URLError::Code::cannotConnectToHost), 0, false},
-  };
-  const auto config = configuration("SubjectCollectionWidget");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    transport_->enqueue(c.reply);
-    const auto start = main_.loop().now();
-    const auto t = timeline(config);
-    ASSERT_EQ(t.entries.size(), c.entries);
-    EXPECT_EQ(t.policy, widgetkit::TimelineReloadPolicy::after(start + runtime::seconds(3600)));
-    if (c.entries == 1) {
-      const auto* entry = t.entries[0].as<StandInEntry>();
-      ASSERT_TRUE(entry);
-      EXPECT_EQ(entry->dialog.has_value(), c.hasDialog);
-      EXPECT_FALSE(entry->isPlaceholder);
-      EXPECT_EQ(entry->date, start);
-    }
-  }
-  const auto sent = transport_->sent();
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent[0].request.url().path(), "/api/v2/widget/subject_realtime_hot_rank");
-  EXPECT_EQ(sent[0].request.httpMethod(), "GET");
-}
-
 TEST_F(StandInWidgetsTest, SnapshotFallsBackToThePlaceholder) {
   transport_->enqueue(FakeTransport::Reply::http(404, "{}"));
   const auto config = configuration("SubjectHitmapWidget");

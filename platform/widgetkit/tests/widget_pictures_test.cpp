@@ -52,7 +52,9 @@ struct DemoView : viewkit::View<DemoView> {
     if (widgetkit::isAccessoryFamily(family)) {
       return viewkit::VStack(
                  viewkit::HorizontalAlignment::leading, 2,
-                 {AnyView(viewkit::Text("电影日历")).font(Font::system(13, Font::Weight::semibold)),
+                 {AnyView(viewkit::Text("电影日历"))
+                      .font(Font::system(13, Font::Weight::semibold))
+                      .foregroundColor(ui::Color(0xFFFF9500)),
                   AnyView(viewkit::Text(entry.title)).font(Font::system(12)).lineLimit(1)})
           .frame({.maxWidth = ui::kInfinity, .alignment = viewkit::Alignment::leading()});
     }

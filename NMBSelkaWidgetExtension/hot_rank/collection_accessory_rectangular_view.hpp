@@ -1,0 +1,18 @@
+#pragma once
+
+#include "NMBSelkaWidgetExtension/hot_rank/nmb_subject_collection_item_array.hpp"
+#include "platform/viewkit/view.hpp"
+
+namespace selka {
+
+// The lock-screen face: up to three entries, one line each (trend icon, title, rating), in the
+// lock screen's own colours. No header, no rank numbers, no links.
+struct CollectionAccessoryRectangularView : viewkit::View<CollectionAccessoryRectangularView> {
+  NMBSubjectCollectionItemArray collection;
+
+  explicit CollectionAccessoryRectangularView(NMBSubjectCollectionItemArray c)
+      : collection(std::move(c)) {}
+  viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
+};
+
+}  // namespace selka

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "NMBSelkaWidgetExtension/hot_rank/collection_color_scheme.hpp"
+#include "platform/ui/painting/color.hpp"
+
+namespace selka {
+
+// The colours a hot-rank face paints with, made from the payload's scheme each time a face is
+// built. Each colour falls back on its own: a bad light text gives white, a bad dark text black.
+struct CollectionPalette {
+  // Clear for a dark scheme, black at 50% for a light one: it dims the gradient and the header.
+  ui::Color mask;
+  // The top of the gradient.
+  ui::Color light;
+  // The bottom of the gradient and the header's background.
+  ui::Color dark;
+
+  static CollectionPalette of(const CollectionColorScheme& scheme);
+};
+
+}  // namespace selka

@@ -1,0 +1,77 @@
+#include "NMBSelkaWidgetExtension/hot_rank/subject_item_parts.hpp"
+
+#include <string>
+
+#include "NMBSelkaWidgetExtension/util/url_appending_query_items.hpp"
+#include "platform/viewkit/button.hpp"
+#include "platform/viewkit/color.hpp"
+#include "platform/viewkit/image.hpp"
+#include "platform/viewkit/shapes.hpp"
+#include "platform/viewkit/text.hpp"
+
+namespace selka::subject_item_parts {
+
+using namespace viewkit;
+
+namespace {
+const ui::Color kPartsWhite(0xFFFFFFFF);
+}  // namespace
+
+std::optional<foundation::URL> sourceLink(const foundation::URL& link) {
+  return appendingQueryItems(link, {std::string(kSourceQueryItem)});
+}
+
+std::optional<foundation::URL> rowLink(const NMBSubjectCollectionItemArray& collection,
+                                       const NMBSubjectItem& item) {
+  if (collection.grantDialog) return std::nullopt;
+  return sourceLink(item.uri).value_or(item.uri);
+}
+
+AnyView linked(AnyView row, const std::optional<foundation::URL>& link) {
+  if (!link) return row;
+  return Link(*link, std::move(row));
+}
+
+AnyView titleText(const NMBSubjectItem& item) {
+  return Text(item.title)
+      .font(Font::system(13, Font::Weight::medium))
+      .lineLimit(1)
+      .layoutPriority(kRowTextPriority);
+}
+
+AnyView rankText(const NMBSubjectItem& item) {
+  return Text(std::to_string(item.rank))
+      .font(Font::custom("Optima", 15).bold().italicised())
+      .fixedSize();
+}
+
+AnyView trendIcon(const NMBSubjectItem& item) {
+  return Image::named(item.trendIconName()).fixedSize();
+}
+
+AnyView typeBadge(const NMBSubjectItem& item) {
+  return Text(item.typeName)
+      .font(Font::system(9))
+      .padding(EdgeInsets{.top = 1.5, .leading = 3, .bottom = 1.5, .trailing = 3})
+      .background(kPartsWhite.withOpacity(0.1))
+      .clipShape(ClipShape::roundedRectangle(3))
+      .layoutPriority(kRowTextPriority);
+}
+
+AnyView ratingText(const NMBSubjectItem& item, bool medium) {
+  const bool rated = item.isRated();
+  const auto weight = medium ? Font::Weight::medium : Font::Weight::regular;
+  return Text(item.ratingText())
+      .font(Font::system(rated ? 13 : 11, weight))
+      .foregroundColor(rated ? kRatedColor : kPartsWhite.withOpacity(0.5))
+      .lineLimit(1)
+      .minimumScaleFactor(0.5)
+      .layoutPriority(kRowTextPriority);
+}
+
+AnyView separator(double displayScale) {
+  const double scale = displayScale > 0 ? displayScale : 1;
+  return Rectangle().fill(kPartsWhite.withOpacity(0.1)).frame({.height = 1 / scale});
+}
+
+}  // namespace selka::subject_item_parts
