@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/build_settings.hpp"
+#include "module/main/app_globals.hpp"
 #include "module/pages/group/count_cell.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
