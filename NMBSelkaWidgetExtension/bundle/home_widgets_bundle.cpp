@@ -1,6 +1,7 @@
 #include "NMBSelkaWidgetExtension/bundle/home_widgets_bundle.hpp"
 
 #include "NMBSelkaWidgetExtension/bundle/stand_in_widgets.hpp"
+#include "NMBSelkaWidgetExtension/movie/nmb_selka_widget.hpp"
 
 namespace selka {
 
