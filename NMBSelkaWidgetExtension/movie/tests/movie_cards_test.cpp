@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/viewkit/asset_catalog.hpp"
+#include "platform/viewkit/view_blur.hpp"
 #include "platform/viewkit/view_renderer.hpp"
 #include "platform/widgetkit/widget_environment.hpp"
 #include "platform/widgetkit/widget_rendering.hpp"
@@ -75,11 +77,22 @@ std::shared_ptr<viewkit::Preferences> show(ui::testing::WidgetTester& tester, co
   return context.preferences;
 }
 
+// The painted texts with the line breaks of the layout taken out (the fixed-metrics engine of
+// the tests wraps early).
+std::vector<std::string> paintedLines(const ui::testing::WidgetTester& tester) {
+  std::vector<std::string> out;
+  for (auto t : tester.paintedTexts()) {
+    std::erase(t, '\n');
+    out.push_back(t);
+  }
+  return out;
+}
+
 bool painted(const ui::testing::WidgetTester& tester, const std::string& text) {
   for (const auto& t : tester.paintedTexts()) {
     if (t == text) return true;
   }
-  return false;
+  return std::ranges::count(paintedLines(tester), text) > 0;
 }
 
 class MovieCardsTest : public ::testing::Test {
@@ -192,17 +205,18 @@ TEST_F(MovieCardsTest, TheLargeCardShowsTheFilmTheStarsTwoSubtitleLinesAndTheDat
 }
 
 TEST_F(MovieCardsTest, AnEmptyCommentLeavesOnlyTheFilmLines) {
-  const auto movie = movieWith("", "", "");
+  auto movie = movieWith("", "", "");
+  movie.subject.title = "山海";
   show(tester, LargeMovieView({.movie = movie, .imageMap = std::nullopt}),
        WidgetFamily::systemLarge);
-  EXPECT_TRUE(painted(tester, "《山海之间》"));
+  EXPECT_TRUE(painted(tester, "《山海》"));
   show(tester, MediumMovieView({.movie = movie, .imageMap = std::nullopt}),
        WidgetFamily::systemMedium);
-  EXPECT_TRUE(painted(tester, "《山海之间》"));
+  EXPECT_TRUE(painted(tester, "《山海》"));
   EXPECT_FALSE(painted(tester, "\"\""));
   show(tester, AccessoryRectangularMovieView({.movie = movie, .imageMap = std::nullopt}),
        WidgetFamily::accessoryRectangular);
-  EXPECT_EQ(tester.paintedTexts(), (std::vector<std::string>{"《山海之间》", "8.6"}));
+  EXPECT_EQ(tester.paintedTexts(), (std::vector<std::string>{"《山海》", "8.6"}));
 }
 
 TEST_F(MovieCardsTest, TheMediumCardQuotesTheCommentAndKeepsItsLineBreaks) {
@@ -216,10 +230,11 @@ TEST_F(MovieCardsTest, TheMediumCardQuotesTheCommentAndKeepsItsLineBreaks) {
 }
 
 TEST_F(MovieCardsTest, TheLockScreenCardJoinsTheCommentsLines) {
-  const auto movie = movieWith("", "", "一\n二\n三");
+  auto movie = movieWith("", "", "一\n二\n三");
+  movie.subject.title = "山海";
   show(tester, AccessoryRectangularMovieView({.movie = movie, .imageMap = std::nullopt}),
        WidgetFamily::accessoryRectangular);
-  EXPECT_EQ(tester.paintedTexts(), (std::vector<std::string>{"《山海之间》", "8.6", "一二三"}));
+  EXPECT_EQ(tester.paintedTexts(), (std::vector<std::string>{"《山海》", "8.6", "一二三"}));
 }
 
 TEST_F(MovieCardsTest, TheEntryViewPicksTheCardByFamilyAndSetsTheLink) {
@@ -246,11 +261,14 @@ TEST_F(MovieCardsTest, TheEntryViewPicksTheCardByFamilyAndSetsTheLink) {
 }
 
 TEST_F(MovieCardsTest, APlaceholderIsRedactedAndALoadedEntryIsNot) {
+  // Redacted texts are drawn clear on a rounded bar each: one box more per text.
   const auto movie = movieWith();
-  show(tester, NMBSelkaWidgetEntryView(entryOf(movie, true)), WidgetFamily::systemMedium);
-  EXPECT_TRUE(tester.paintedTexts().empty());
+  const auto boxes = [&] { return ui::testing::find::byType<ui::DecoratedBox>().evaluate().size(); };
   show(tester, NMBSelkaWidgetEntryView(entryOf(movie, false)), WidgetFamily::systemMedium);
-  EXPECT_FALSE(tester.paintedTexts().empty());
+  const auto loaded = boxes();
+  const auto texts = tester.paintedTexts().size();
+  show(tester, NMBSelkaWidgetEntryView(entryOf(movie, true)), WidgetFamily::systemMedium);
+  EXPECT_EQ(boxes(), loaded + texts);
 }
 
 TEST_F(MovieCardsTest, ADialogCoversTheCardOrTakesItsPlaceOnTheLockScreen) {
@@ -260,7 +278,7 @@ TEST_F(MovieCardsTest, ADialogCoversTheCardOrTakesItsPlaceOnTheLockScreen) {
           "uri":"tavlin://nimbo.test/login","lock_widget":{"default":{"grant_tip":"锁屏提示"}}})"));
   show(tester, NMBSelkaWidgetEntryView(entryOf(movie)), WidgetFamily::systemLarge);
   EXPECT_TRUE(painted(tester, "登录栗坊"));
-  EXPECT_TRUE(painted(tester, "《山海之间》"));
+  EXPECT_EQ(ui::testing::find::byType<viewkit::ViewBlur>().evaluate().size(), 1u);
   show(tester, NMBSelkaWidgetEntryView(entryOf(movie)), WidgetFamily::accessoryRectangular);
   EXPECT_EQ(tester.paintedTexts(), std::vector<std::string>{"锁屏提示"});
 }

@@ -39,12 +39,30 @@ std::string pngBytes() {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// One transport for the process: the shared session keeps the transport it was made with.
+std::shared_ptr<FakeTransport> processTransport() {
+  static const auto transport = std::make_shared<FakeTransport>();
+  return transport;
+}
+
 class ProviderTest : public testing::ExtensionWorld {
  protected:
   void SetUp() override {
     ExtensionWorld::SetUp();
     foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(SELKA_ASSETS_DIR));
     foundation::URLTransport::setDefaultTransport(transport_);
+    sentBefore_ = transport_->sent().size();
+    cancelledBefore_ = transport_->cancelled().size();
+  }
+
+  // What this test sent and cancelled.
+  std::vector<FakeTransport::Sent> sent() const {
+    const auto all = transport_->sent();
+    return {all.begin() + static_cast<std::ptrdiff_t>(sentBefore_), all.end()};
+  }
+  std::vector<foundation::URLTransport::TransferId> cancelled() const {
+    const auto all = transport_->cancelled();
+    return {all.begin() + static_cast<std::ptrdiff_t>(cancelledBefore_), all.end()};
   }
   void TearDown() override {
     transport_->releaseAll();
@@ -101,7 +119,9 @@ class ProviderTest : public testing::ExtensionWorld {
   std::shared_ptr<runtime::FakeClock> clock_ =
       std::make_shared<runtime::FakeClock>(shanghai(10, 0));
   imagekit::ImageManager images_;
-  std::shared_ptr<FakeTransport> transport_ = std::make_shared<FakeTransport>();
+  std::shared_ptr<FakeTransport> transport_ = processTransport();
+  std::size_t sentBefore_ = 0;
+  std::size_t cancelledBefore_ = 0;
 };
 
 TEST_F(ProviderTest, ServesTheCacheOnlyOnTheSameDayAndWithinTwoHoursOfTheLastFetch) {
@@ -125,17 +145,17 @@ TEST_F(ProviderTest, ServesTheCacheOnlyOnTheSameDayAndWithinTwoHoursOfTheLastFet
     foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(SELKA_ASSETS_DIR));
     clock_ = std::make_shared<runtime::FakeClock>(c.now);
     storeCache(payload("缓存"), c.lastFetch);
-    const auto sentBefore = transport_->sent().size();
-    transport_->enqueue(FakeTransport::Reply::http(200, payload("新片")));
+    const auto sentBefore = sent().size();
+    // Only a fetch gets a reply: a reply left over would answer another test's request.
+    if (!c.servesCache) transport_->enqueue(FakeTransport::Reply::http(200, payload("新片")));
     const auto entry = load();
     ASSERT_TRUE(entry);
     EXPECT_FALSE(entry->isPlaceholder);
     EXPECT_EQ(entry->date, c.now);
     EXPECT_EQ(entry->movieModel.movie.subject.title, c.servesCache ? "缓存" : "新片");
-    EXPECT_EQ(transport_->sent().size() - sentBefore, c.servesCache ? 0u : 1u);
+    EXPECT_EQ(sent().size() - sentBefore, c.servesCache ? 0u : 1u);
     EXPECT_EQ(storedFetchDate(), c.servesCache ? c.lastFetch : c.now);
-    // Nothing is fetched, stored or logged on the cached path (the queued reply stays for the
-    // next fetch, which gets the same payload).
+    // Nothing is fetched, stored or logged on the cached path.
     EXPECT_EQ(appGroup()->objectForKey(kWidgetEventListKey).has_value(), !c.servesCache);
   }
 }
@@ -179,7 +199,7 @@ TEST_F(ProviderTest, WithoutTheAppGroupItAlwaysFetchesAndStoresOnlyThePayload) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->movieModel.movie.subject.title, "新片");
   }
-  EXPECT_EQ(transport_->sent().size(), 2u);
+  EXPECT_EQ(sent().size(), 2u);
   ASSERT_TRUE(storedPayload());
 }
 
@@ -195,11 +215,11 @@ TEST_F(ProviderTest, AFetchStoresThePayloadAndItsStartAndLogsTheEventEvenWhenThe
   EXPECT_EQ(storedPayload(), entry->movieModel.movie);
   EXPECT_EQ(appGroup()->stringArrayForKey(kWidgetEventListKey),
             (std::vector<std::string>{"widget_calendar_fetched"}));
-  const auto sent = transport_->sent();
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].request.url().path(), "/api/v2/calendar/today");
-  EXPECT_EQ(sent[0].request.httpMethod(), "GET");
-  EXPECT_EQ(sent[1].request.url().absoluteString(), "https://img.nimbo.test/p.png");
+  const auto requests = sent();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].request.url().path(), "/api/v2/calendar/today");
+  EXPECT_EQ(requests[0].request.httpMethod(), "GET");
+  EXPECT_EQ(requests[1].request.url().absoluteString(), "https://img.nimbo.test/p.png");
 
   // The window started with that run: an hour later the cache is served, poster again.
   clock_->setNow(shanghai(11, 0));
@@ -210,7 +230,7 @@ TEST_F(ProviderTest, AFetchStoresThePayloadAndItsStartAndLogsTheEventEvenWhenThe
   EXPECT_EQ(cached->movieModel.movie.subject.title, "新片");
   ASSERT_TRUE(cached->movieModel.loadedPoster());
   EXPECT_EQ(cached->movieModel.loadedPoster()->width(), 2);
-  EXPECT_EQ(transport_->sent().size(), 3u);
+  EXPECT_EQ(sent().size(), 3u);
   EXPECT_EQ(appGroup()->stringArrayForKey(kWidgetEventListKey)->size(), 1u);
 }
 
@@ -221,7 +241,7 @@ TEST_F(ProviderTest, AFreshCacheWithoutAnImageURLGivesAnEmptyImageMap) {
   EXPECT_FALSE(entry->isPlaceholder);
   ASSERT_TRUE(entry->movieModel.imageMap);
   EXPECT_TRUE(entry->movieModel.imageMap->empty());
-  EXPECT_TRUE(transport_->sent().empty());
+  EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(ProviderTest, AFailedFetchStoresNothingAndLeavesAnEmptyTimelineAndThePlaceholderSnapshot) {
@@ -324,19 +344,19 @@ TEST_F(ProviderTest, ANewRunCancelsThePendingRequestOfAnEarlierOne) {
   std::optional<std::optional<SimpleEntry>> first;
   std::optional<std::optional<SimpleEntry>> second;
   provider().loadEntry([&](std::optional<SimpleEntry> e) { first = std::move(e); });
-  ASSERT_TRUE(transport_->waitForSent(1));
+  ASSERT_TRUE(transport_->waitForSent(sentBefore_ + 1));
   clock_->setNow(shanghai(10, 5));
   provider().loadEntry([&](std::optional<SimpleEntry> e) { second = std::move(e); });
-  ASSERT_TRUE(transport_->waitForSent(2));
-  const auto sent = transport_->sent();
-  transport_->respond(sent[1].id, FakeTransport::Reply::http(200, payload("新片")));
+  ASSERT_TRUE(transport_->waitForSent(sentBefore_ + 2));
+  const auto requests = sent();
+  transport_->respond(requests[1].id, FakeTransport::Reply::http(200, payload("新片")));
   main_.run();
   ASSERT_TRUE(first);
   EXPECT_FALSE(*first);
   ASSERT_TRUE(second);
   ASSERT_TRUE(*second);
   EXPECT_EQ((*second)->date, shanghai(10, 5));
-  EXPECT_EQ(transport_->cancelled(), std::vector<foundation::URLTransport::TransferId>{sent[0].id});
+  EXPECT_EQ(cancelled(), std::vector<foundation::URLTransport::TransferId>{requests[0].id});
   EXPECT_EQ(storedFetchDate(), shanghai(10, 5));
   EXPECT_EQ(appGroup()->stringArrayForKey(kWidgetEventListKey)->size(), 1u);
 }
