@@ -37,8 +37,10 @@ AnyView AccessoryRectangularMovieView::body(const EnvironmentValues& environment
                  Text("《" + movie.subject.title + "》")
                      .font(Font::system(14))
                      .lineLimit(1)
-                     .padding({.leading = from17 ? 7.0 : 0.0}),
-                 Spacer(),
+                     .padding({.leading = from17 ? 7.0 : 0.0})
+                     // The title fills the line up to the rating, which so stands at the
+                     // trailing edge (a spacer would share the line with the title and cut it).
+                     .frame({.maxWidth = kFill, .alignment = Alignment::leading()}),
                  Text(ratingText(movie.subject.rating.value)).font(Font::system(14)).opacity(0.5)})
           .padding({.top = 1})};
   if (!movie.comment.content.empty()) {

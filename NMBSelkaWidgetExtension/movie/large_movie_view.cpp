@@ -73,7 +73,9 @@ AnyView MovieRatingView::body(const EnvironmentValues&) const {
   row.push_back(Text("栗坊评分" + ratingText(ratingValue))
                     .font(Font::system(11))
                     .foregroundColor(kInfoGrey)
-                    .padding({.leading = 3}));
+                    .padding({.leading = 3})
+                    // The text takes what it needs before the spacer.
+                    .layoutPriority(1));
   row.push_back(Spacer());
   return HStack(VerticalAlignment::center, 1, std::move(row));
 }
@@ -129,7 +131,9 @@ AnyView LargeMovieView::body(const EnvironmentValues&) const {
   return VStack(ViewList{
       AnyView(TopCoverView(movieModel)).clipped(),
       HStack(VerticalAlignment::center, 15,
-             ViewList{MovieInfoView(movieModel.movie), Spacer(), LargeDateView()})
+             // The date block gets its size first, then the film, then the spacer.
+             ViewList{AnyView(MovieInfoView(movieModel.movie)).layoutPriority(1), Spacer(),
+                      AnyView(LargeDateView()).layoutPriority(2)})
           .padding({.top = 5, .leading = 15, .bottom = 20, .trailing = 15}),
   });
 }
