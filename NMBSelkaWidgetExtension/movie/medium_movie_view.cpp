@@ -64,16 +64,17 @@ AnyView MovieView::body(const EnvironmentValues& environment) const {
 AnyView MediumMovieView::body(const EnvironmentValues& environment) const {
   const auto model = movieModel;
   AnyView content =
-      VStack(HorizontalAlignment::leading, std::nullopt,
-             ViewList{Spacer(),
-                      HStack(VerticalAlignment::bottom, 15,
-                             // The date column gets its size first, then the film.
-                             ViewList{dateColumn(environment).layoutPriority(2),
-                                      AnyView(MovieView(model.movie))
-                                          .padding({.bottom = -1})
-                                          .layoutPriority(1)})
-                          // The row gets its height before the spacer above it.
-                          .layoutPriority(1)})
+      VStack(
+          HorizontalAlignment::leading, std::nullopt,
+          ViewList{
+              Spacer(),
+              HStack(VerticalAlignment::bottom, 15,
+                     // The date column gets its size first, then the film.
+                     ViewList{
+                         dateColumn(environment).layoutPriority(2),
+                         AnyView(MovieView(model.movie)).padding({.bottom = -1}).layoutPriority(1)})
+                  // The row gets its height before the spacer above it.
+                  .layoutPriority(1)})
           .foregroundColor(kMediumWhite)
           .padding(kDefaultPadding);
   return GeometryReader([model, content](const GeometryProxy& geometry) {

@@ -263,7 +263,9 @@ TEST_F(MovieCardsTest, TheEntryViewPicksTheCardByFamilyAndSetsTheLink) {
 TEST_F(MovieCardsTest, APlaceholderIsRedactedAndALoadedEntryIsNot) {
   // Redacted texts are drawn clear on a rounded bar each: one box more per text.
   const auto movie = movieWith();
-  const auto boxes = [&] { return ui::testing::find::byType<ui::DecoratedBox>().evaluate().size(); };
+  const auto boxes = [&] {
+    return ui::testing::find::byType<ui::DecoratedBox>().evaluate().size();
+  };
   show(tester, NMBSelkaWidgetEntryView(entryOf(movie, false)), WidgetFamily::systemMedium);
   const auto loaded = boxes();
   const auto texts = tester.paintedTexts().size();
