@@ -203,6 +203,31 @@ def hot_rank_covers():
             render("hot_rank_cover_%d" % index, 26, 34,
                    [(lambda x, y: True, tint + (255,)), (motif(), light + (255,)),
                     (rounded_rect(3, 29, 23, 31, 1), (255, 255, 255, 150))], folder)
+def movie_poster():
+    # The demo daily movie's poster (served by the runner's API fixtures): a dusk sky over three
+    # ridges with a low sun, 360 x 504 pixels (a poster's shape), one sample per pixel.
+    w, h = 360, 504
+    ridges = [
+        (0.62, 0.050, 2.0, (0x6F, 0x86, 0x8E)),
+        (0.72, 0.040, 3.1, (0x3E, 0x5A, 0x66)),
+        (0.84, 0.030, 4.3, (0x1F, 0x33, 0x3D)),
+    pixels = []
+    for y in range(h):
+        t = y / (h - 1)
+        sky = (round(0x2E + (0xF2 - 0x2E) * t), round(0x4A + (0xA8 - 0x4A) * t), round(0x6E + (0x7A - 0x6E) * t), 255)
+        for x in range(w):
+            u = x / (w - 1)
+            colour = sky
+            if (u - 0.68) ** 2 + ((t - 0.55) * h / w) ** 2 <= 0.11 ** 2:
+                colour = (0xFF, 0xE2, 0xA8, 255)
+            for base, amplitude, waves, rgb in ridges:
+                top = base - amplitude * (math.sin(u * waves * math.pi + base * 9) + 1)
+                if t >= top:
+                    colour = rgb + (255,)
+            pixels.append(bytes(colour))
+    for name in ("plain", "grant"):
+        folder = os.path.join(HERE, "..", "..", "host", "selka_widget", "fixtures", name, "images")
+        write_png(os.path.join(folder, "movie_poster.png"), w, h, pixels)
 
 
 if __name__ == "__main__":
@@ -214,3 +239,4 @@ if __name__ == "__main__":
     grant_icon()
     hot_rank_icons()
     hot_rank_covers()
+    movie_poster()

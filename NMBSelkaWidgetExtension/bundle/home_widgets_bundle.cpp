@@ -2,6 +2,7 @@
 
 #include "NMBSelkaWidgetExtension/bundle/stand_in_widgets.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_collection_widget.hpp"
+#include "NMBSelkaWidgetExtension/movie/nmb_selka_widget.hpp"
 
 namespace selka {
 

@@ -73,8 +73,6 @@ class StandInProvider final : public widgetkit::TimelineProvider<StandInEntry> {
     switch (reload_) {
       case StandInDetails::Reload::hourly:
         return widgetkit::TimelineReloadPolicy::after(start + runtime::seconds(3600));
-      case StandInDetails::Reload::everyTwoHours:
-        return widgetkit::TimelineReloadPolicy::after(start + runtime::seconds(7200));
       case StandInDetails::Reload::never:
         break;
     }
@@ -177,15 +175,6 @@ widgetkit::WidgetConfiguration standInConfiguration(StandInDetails details) {
                                         : configuration;
 }
 
-widgetkit::WidgetConfiguration NMBSelkaWidget::body(
-    const viewkit::OperatingSystemVersion& os) const {
-  return standInConfiguration({
-      .kind = kind_,
-      .displayName = "电影日历",
-      .description = "每日电影推荐",
-      .families = withLockScreenFrom16({WidgetFamily::systemMedium, WidgetFamily::systemLarge}, os),
-      .apiPath = "api/v2/calendar/today",
-      .reload = StandInDetails::Reload::everyTwoHours,
   });
 }
 

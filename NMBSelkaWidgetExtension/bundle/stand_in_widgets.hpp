@@ -1,7 +1,4 @@
 #pragma once
-// Value stand-ins for the widgets whose own code is still to come: the daily movie and the four
-// hitmap and podcast widgets. Each has its real kind, gallery texts, families and
-// margin setting, so the bundle and the system see them as they will be. Their provider fetches
 // the widget's API path (when it has one) and keeps only the payload's grant dialog; their view
 // is a plain card with the widget's name, inside the grant-dialog container. The real widgets
 // replace these one by one.
@@ -25,7 +22,7 @@ struct StandInEntry {
 
 // What a stand-in widget is made of.
 struct StandInDetails {
-  enum class Reload { hourly, everyTwoHours, never };
+  enum class Reload { hourly, never };
   std::string kind = {};
   std::string displayName = {};
   std::string description = {};
@@ -39,9 +36,6 @@ struct StandInDetails {
 // The configuration of a stand-in widget on `os`.
 widgetkit::WidgetConfiguration standInConfiguration(StandInDetails details);
 
-class NMBSelkaWidget final : public widgetkit::Widget {
- public:
-  explicit NMBSelkaWidget(std::string kind = "NMBSelkaWidget") : kind_(std::move(kind)) {}
   std::string kind() const override { return kind_; }
   widgetkit::WidgetConfiguration body(const viewkit::OperatingSystemVersion& os) const override;
 

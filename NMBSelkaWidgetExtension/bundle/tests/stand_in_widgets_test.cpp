@@ -78,13 +78,5 @@ TEST_F(StandInWidgetsTest, PodcastWidgetsReadNoApiAndNeverReloadByThemselves) {
   EXPECT_TRUE(transport_->sent().empty());
 }
 
-TEST_F(StandInWidgetsTest, DailyMovieReloadsAfterTwoHours) {
-  transport_->enqueue(FakeTransport::Reply::http(200, "{}"));
-  const auto start = main_.loop().now();
-  const auto t = timeline(configuration("NMBSelkaWidget"));
-  EXPECT_EQ(t.policy, widgetkit::TimelineReloadPolicy::after(start + runtime::seconds(7200)));
-  EXPECT_EQ(transport_->sent().at(0).request.url().path(), "/api/v2/calendar/today");
-}
-
 }  // namespace
 }  // namespace selka
