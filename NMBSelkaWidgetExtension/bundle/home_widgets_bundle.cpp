@@ -1,6 +1,9 @@
 #include "NMBSelkaWidgetExtension/bundle/home_widgets_bundle.hpp"
 
 #include "NMBSelkaWidgetExtension/bundle/stand_in_widgets.hpp"
+#include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_widget.hpp"
+#include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
+#include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
 
 namespace selka {
 

@@ -201,46 +201,4 @@ widgetkit::WidgetConfiguration SubjectCollectionWidget::body(
   });
 }
 
-widgetkit::WidgetConfiguration SubjectHitmapWidget::body(
-    const viewkit::OperatingSystemVersion&) const {
-  return standInConfiguration({
-      .kind = kind_,
-      .displayName = "书影音档案记录",
-      .families = {WidgetFamily::accessoryRectangular},
-      .apiPath = "/api/v2/widget/hitmap",
-  });
-}
-
-widgetkit::WidgetConfiguration PlaylistWidget::body(const viewkit::OperatingSystemVersion&) const {
-  return standInConfiguration({
-      .kind = kind_,
-      .displayName = "播客播放列表",
-      .description = "展示正在听的单集列表",
-      .families = {WidgetFamily::systemLarge},
-      .reload = StandInDetails::Reload::never,
-      .disablesContentMargins = false,
-  });
-}
-
-widgetkit::WidgetConfiguration PlayerWidget::body(const viewkit::OperatingSystemVersion&) const {
-  return standInConfiguration({
-      .kind = kind_,
-      .displayName = isDodorMode ? "复古收音机阿墨特别版" : "复古收音机播放器",
-      .description = isDodorMode ? "“阿墨和阿雪”带你听播客" : "展示正在播放的播客单集",
-      .families = {WidgetFamily::systemMedium},
-      .reload = StandInDetails::Reload::never,
-  });
-}
-
-widgetkit::WidgetConfiguration PlayerKeloWidget::body(
-    const viewkit::OperatingSystemVersion&) const {
-  return standInConfiguration({
-      .kind = kind_,
-      .displayName = isDodorMode ? "复古收音机阿墨特别版" : "复古收音机播放器",
-      .description = isDodorMode ? "“阿墨和阿雪”带你听播客" : "展示正在播放的播客单集",
-      .families = {WidgetFamily::systemMedium},
-      .reload = StandInDetails::Reload::never,
-  });
-}
-
 }  // namespace selka

@@ -96,31 +96,6 @@ TEST_F(StandInWidgetsTest, TimelineKeepsThePayloadsGrantDialogOrHasNoEntryWhenTh
   EXPECT_EQ(sent[0].request.httpMethod(), "GET");
 }
 
-TEST_F(StandInWidgetsTest, SnapshotFallsBackToThePlaceholder) {
-  transport_->enqueue(FakeTransport::Reply::http(404, "{}"));
-  const auto config = configuration("SubjectHitmapWidget");
-  std::optional<widgetkit::AnyTimelineEntry> snapshot;
-  config.provider().getSnapshot(
-      widgetkit::TimelineProviderContext::forFamily(WidgetFamily::accessoryRectangular),
-      widgetkit::Completion<widgetkit::AnyTimelineEntry>(
-          "snapshot", [&](widgetkit::AnyTimelineEntry e) { snapshot = std::move(e); }));
-  main_.run();
-  ASSERT_TRUE(snapshot);
-  ASSERT_TRUE(snapshot->as<StandInEntry>());
-  EXPECT_TRUE(snapshot->as<StandInEntry>()->isPlaceholder);
-  EXPECT_EQ(transport_->sent().at(0).request.url().path(), "/api/v2/widget/hitmap");
-}
-
-TEST_F(StandInWidgetsTest, PodcastWidgetsReadNoApiAndNeverReloadByThemselves) {
-  for (const char* kind : {"PlaylistWidget", "PlayerWidget", "PlayerKeloWidget"}) {
-    SCOPED_TRACE(kind);
-    const auto t = timeline(configuration(kind));
-    ASSERT_EQ(t.entries.size(), 1u);
-    EXPECT_EQ(t.policy, widgetkit::TimelineReloadPolicy::never());
-  }
-  EXPECT_TRUE(transport_->sent().empty());
-}
-
 TEST_F(StandInWidgetsTest, DailyMovieReloadsAfterTwoHours) {
   transport_->enqueue(FakeTransport::Reply::http(200, "{}"));
   const auto start = main_.loop().now();
