@@ -236,6 +236,20 @@ def radio_images():
     render("kelo_pause", 40, 40, [(head, (0x31, 0x3C, 0x3C, 255)), (closed, (0xC3, 0xD3, 0xA8, 255))])
 
 
+def podcast_covers():
+    # Episode covers for the podcast demo (served by the runner's API fixtures), 60 x 60 points.
+    folder = os.path.join(HERE, "..", "..", "host", "selka_widget", "fixtures", "plain", "images")
+    os.makedirs(folder, exist_ok=True)
+    tile = rounded_rect(0, 0, 60, 60, 6)
+    looks = [((0x2F, 0x6F, 0x8F, 255), (0xF2, 0xC1, 0x4E, 255)), ((0x6B, 0x3F, 0x8C, 255), (0xF4, 0x8F, 0xB1, 255)),
+             ((0x2E, 0x7D, 0x32, 255), (0xE8, 0xF5, 0xE9, 255))]
+    for n, (back, front) in enumerate(looks, 1):
+        waves = either(*[minus(circle(30, 40, r), circle(30, 40, r - 3)) for r in (10, 18, 26)])
+        top = lambda x, y: y < 40
+        render("podcast_cover_%d" % n, 60, 60,
+               [(tile, back), (both(waves, top), front), (circle(30, 40, 5), front)], folder, samples=2)
+
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "Assets"), exist_ok=True)
     logo()
@@ -245,3 +259,4 @@ if __name__ == "__main__":
     grant_icon()
     podcast_images()
     radio_images()
+    podcast_covers()

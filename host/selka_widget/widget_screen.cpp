@@ -1,5 +1,6 @@
 #include "host/selka_widget/widget_screen.hpp"
 
+#include "host/selka_widget/widget_taps.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
@@ -19,7 +20,8 @@ const ui::Color kLockWallpaper(0xFF1F2A36);
 WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
                                    const widgetkit::AnyTimelineEntry& entry,
                                    widgetkit::WidgetEnvironment environment,
-                                   const std::string& pngPath) {
+                                   const std::string& pngPath,
+                                   const std::vector<std::string>& taps) {
   const bool lockScreen = widgetkit::isAccessoryFamily(environment.family);
   if (lockScreen) environment.colorScheme = viewkit::ColorScheme::dark;
   const auto rendered = widgetkit::renderWidget(configuration, entry, environment);
@@ -40,6 +42,14 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
   result.pixelWidth = surface->pixelWidth();
   result.pixelHeight = surface->pixelHeight();
   if (!pngPath.empty()) surface->writePng(pngPath);
+  for (const auto& tap : taps) {
+    if (const auto at = tapTarget(tap, environment.assets.get())) {
+      tapWidgetAt(*at);
+      binding.drawFrame();
+    } else {
+      result.missedTaps.push_back(tap);
+    }
+  }
   binding.detachRootWidget();
   return result;
 }

@@ -50,7 +50,13 @@ class StandInWidgetsTest : public ::testing::Test {
 
   runtime::testing::TempDir groups_;
   foundation::testing::MainQueueLoop main_;
-  std::shared_ptr<FakeTransport> transport_ = std::make_shared<FakeTransport>();
+  // The shared session keeps the transport it first saw, so every test of this program uses
+  // the same one.
+  static std::shared_ptr<FakeTransport> sharedTransport() {
+    static const auto transport = std::make_shared<FakeTransport>();
+    return transport;
+  }
+  std::shared_ptr<FakeTransport> transport_ = sharedTransport();
 };
 
 TEST_F(StandInWidgetsTest, TimelineKeepsThePayloadsGrantDialogOrHasNoEntryWhenTheFetchFails) {
@@ -75,6 +81,7 @@ TEST_F(StandInWidgetsTest, TimelineKeepsThePayloadsGrantDialogOrHasNoEntryWhenTh
        FakeTransport::Reply::failure(foundation::URLError::Code::cannotConnectToHost), 0, false},
   };
   const auto config = configuration("SubjectCollectionWidget");
+  const auto before = transport_->sent().size();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     transport_->enqueue(c.reply);
@@ -91,9 +98,9 @@ TEST_F(StandInWidgetsTest, TimelineKeepsThePayloadsGrantDialogOrHasNoEntryWhenTh
     }
   }
   const auto sent = transport_->sent();
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent[0].request.url().path(), "/api/v2/widget/subject_realtime_hot_rank");
-  EXPECT_EQ(sent[0].request.httpMethod(), "GET");
+  ASSERT_GT(sent.size(), before);
+  EXPECT_EQ(sent[before].request.url().path(), "/api/v2/widget/subject_realtime_hot_rank");
+  EXPECT_EQ(sent[before].request.httpMethod(), "GET");
 }
 
 TEST_F(StandInWidgetsTest, DailyMovieReloadsAfterTwoHours) {
@@ -101,7 +108,7 @@ TEST_F(StandInWidgetsTest, DailyMovieReloadsAfterTwoHours) {
   const auto start = main_.loop().now();
   const auto t = timeline(configuration("NMBSelkaWidget"));
   EXPECT_EQ(t.policy, widgetkit::TimelineReloadPolicy::after(start + runtime::seconds(7200)));
-  EXPECT_EQ(transport_->sent().at(0).request.url().path(), "/api/v2/calendar/today");
+  EXPECT_EQ(transport_->sent().back().request.url().path(), "/api/v2/calendar/today");
 }
 
 }  // namespace
