@@ -33,8 +33,9 @@ def write_png(path, width, height, pixels):
         f.write(png)
 
 
-def render(name, width_pt, height_pt, layers, folder=None):
+def render(name, width_pt, height_pt, layers, folder=None, samples=None):
     """layers: list of (inside(x, y) -> bool in points, (r, g, b, a)), painted in order."""
+    SAMPLES = samples or globals()["SAMPLES"]
     w, h = width_pt * SCALE, height_pt * SCALE
     pixels = []
     for py in range(h):
@@ -228,6 +229,82 @@ def movie_poster():
     for name in ("plain", "grant"):
         folder = os.path.join(HERE, "..", "..", "host", "selka_widget", "fixtures", name, "images")
         write_png(os.path.join(folder, "movie_poster.png"), w, h, pixels)
+def ring(cx, cy, outer, inner):
+    return minus(circle(cx, cy, outer), circle(cx, cy, inner))
+def podcast_images():
+    # The podcast widgets' pictures. Template icons are white (the views tint them).
+    bars = either(rounded_rect(2, 3, 14, 4.6, 0.8), rounded_rect(2, 7.2, 14, 8.8, 0.8),
+                  rounded_rect(2, 11.4, 10, 13, 0.8))
+    render("ic_playlist_widget", 16, 16, [(bars, WHITE)])
+    render("ic_arrow_s_widget", 10, 10,
+           [(polygon([(3, 1.5), (4.4, 1.5), (7.9, 5), (4.4, 8.5), (3, 8.5), (6.5, 5)]), WHITE)])
+    mic = either(rounded_rect(5.5, 1, 10.5, 10, 2.5),
+                 minus(rounded_rect(3, 5, 13, 12.5, 5), rounded_rect(4.4, 3, 11.6, 11.1, 3.6)),
+                 rounded_rect(7.3, 12, 8.7, 15, 0.5))
+    render("podcast_logo_widget", 16, 16, [(mic, WHITE)])
+    play_disc = circle(14, 14, 13)
+    render("ic_play_widget", 28, 28,
+           [(play_disc, WHITE), (polygon([(11, 8.5), (11, 19.5), (20, 14)]), (0x33, 0x33, 0x33, 255))])
+    render("ic_pause_widget", 28, 28,
+           [(play_disc, WHITE), (either(rounded_rect(9.5, 8.5, 12.5, 19.5, 1), rounded_rect(15.5, 8.5, 18.5, 19.5, 1)),
+                                 (0x33, 0x33, 0x33, 255))])
+    band = minus(rounded_rect(8, 6, 52, 50, 22), rounded_rect(12, 10, 48, 54, 18))
+    cups = either(rounded_rect(5, 30, 16, 52, 5), rounded_rect(44, 30, 55, 52, 5))
+    render("bg_headphone", 60, 56, [(either(band, cups), (255, 255, 255, 70))])
+    # The empty playlist's mascot: a round cat face with ears.
+    face = either(circle(45, 42, 26), polygon([(22, 30), (24, 8), (40, 19)]), polygon([(68, 30), (66, 8), (50, 19)]))
+    eyes = either(circle(36, 40, 3), circle(54, 40, 3))
+    mouth = minus(circle(45, 49, 5), circle(45, 46.5, 5))
+    render("bg_tavmao_widget", 90, 70,
+           [(face, (0xFF, 0xF4, 0xE6, 255)), (eyes, (0x31, 0x3C, 0x3C, 255)), (mouth, (0x31, 0x3C, 0x3C, 255)),
+            (either(circle(29, 48, 3.5), circle(61, 48, 3.5)), (0xFF, 0xB0, 0x9A, 200))])
+def radio_images():
+    # The radio body at the medium widget's size, so stretching it changes nothing.
+    body = rounded_rect(0, 0, 364, 170, 22)
+    rim = minus(rounded_rect(4, 4, 360, 166, 19), rounded_rect(6, 6, 358, 164, 17))
+    handle = rounded_rect(150, 12, 330, 16, 2)
+    render("bg_radio", 364, 170,
+           [(body, (0xE9, 0x6B, 0x4B, 255)), (rim, (0xC4, 0x4E, 0x33, 255)), (handle, (0xC4, 0x4E, 0x33, 255))],
+           samples=1)
+    grille = [ring(55, 55, 54, 50), ring(55, 55, 40, 37), ring(55, 55, 26, 23)]
+    dots = [circle(55 + dx, 55 + dy, 2.2) for dx in range(-42, 43, 12) for dy in range(-42, 43, 12)
+            if dx * dx + dy * dy <= 46 * 46]
+    render("bg_loudspeaker", 110, 110,
+           [(circle(55, 55, 54), (0x3A, 0x2E, 0x2A, 255)), (either(*dots), (0x20, 0x18, 0x16, 255)),
+            (either(*grille), (0x5A, 0x4A, 0x44, 255)), (circle(55, 55, 9), (0x5A, 0x4A, 0x44, 255))],
+           samples=2)
+    render("bg_radio_lcd", 40, 40,
+           [(rounded_rect(0, 0, 40, 40, 5), (0x8E, 0x9E, 0x80, 255)),
+            (rounded_rect(1.5, 1.5, 38.5, 38.5, 4), (0xC3, 0xD3, 0xA8, 255))])
+    key = rounded_rect(2, 2, 58, 34, 7)
+    key_face = rounded_rect(3.5, 3.5, 56.5, 31, 6)
+    ink = (0x31, 0x3C, 0x3C, 255)
+    def button(name, mark):
+        render(name, 60, 36, [(key, (0x8A, 0x3A, 0x28, 255)), (key_face, (0xF6, 0xE9, 0xD6, 255)), (mark, ink)], samples=2)
+    button("button_play", polygon([(25, 10), (25, 25), (37, 17.5)]))
+    button("button_pause", either(rounded_rect(24, 10, 28, 25, 1), rounded_rect(32, 10, 36, 25, 1)))
+    back_arrow = either(minus(circle(30, 18, 8), circle(30, 18, 5.8)), polygon([(19, 9), (26, 9), (26, 16)]))
+    button("button_15s", minus(back_arrow, polygon([(22, 10), (30, 18), (22, 18)])))
+    fwd_arrow = either(minus(circle(30, 18, 8), circle(30, 18, 5.8)), polygon([(41, 9), (34, 9), (34, 16)]))
+    button("button_30s", minus(fwd_arrow, polygon([(38, 10), (30, 18), (38, 18)])))
+    render("label_onair", 34, 12,
+           [(rounded_rect(0, 0, 34, 12, 3), (0xE0, 0x3A, 0x2F, 255)), (circle(6, 6, 2.4), WHITE),
+            (either(rounded_rect(11, 4, 30, 5.3, 0.6), rounded_rect(11, 6.9, 24, 8.2, 0.6)), WHITE)])
+    head = either(circle(20, 23, 13), polygon([(8, 19), (9, 6), (18, 12)]), polygon([(32, 19), (31, 6), (22, 12)]))
+    closed = either(rounded_rect(12.5, 22, 17.5, 23.4, 0.7), rounded_rect(22.5, 22, 27.5, 23.4, 0.7))
+    render("kelo_pause", 40, 40, [(head, (0x31, 0x3C, 0x3C, 255)), (closed, (0xC3, 0xD3, 0xA8, 255))])
+def podcast_covers():
+    # Episode covers for the podcast demo (served by the runner's API fixtures), 60 x 60 points.
+    folder = os.path.join(HERE, "..", "..", "host", "selka_widget", "fixtures", "plain", "images")
+    os.makedirs(folder, exist_ok=True)
+    tile = rounded_rect(0, 0, 60, 60, 6)
+    looks = [((0x2F, 0x6F, 0x8F, 255), (0xF2, 0xC1, 0x4E, 255)), ((0x6B, 0x3F, 0x8C, 255), (0xF4, 0x8F, 0xB1, 255)),
+             ((0x2E, 0x7D, 0x32, 255), (0xE8, 0xF5, 0xE9, 255))]
+    for n, (back, front) in enumerate(looks, 1):
+        waves = either(*[minus(circle(30, 40, r), circle(30, 40, r - 3)) for r in (10, 18, 26)])
+        top = lambda x, y: y < 40
+        render("podcast_cover_%d" % n, 60, 60,
+               [(tile, back), (both(waves, top), front), (circle(30, 40, 5), front)], folder, samples=2)
 
 
 if __name__ == "__main__":
@@ -240,3 +317,6 @@ if __name__ == "__main__":
     hot_rank_icons()
     hot_rank_covers()
     movie_poster()
+    podcast_images()
+    radio_images()
+    podcast_covers()

@@ -16,15 +16,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/bundle/extension_main.hpp"
 #include "config/build_settings.hpp"
 #include "host/selka_widget/api_process.hpp"
+#include "host/selka_widget/app_group_state.hpp"
 #include "host/selka_widget/asset_loader.hpp"
 #include "host/selka_widget/launch_time.hpp"
 #include "host/selka_widget/process_memory.hpp"
 #include "host/selka_widget/widget_screen.hpp"
+#include "platform/appintents/intent_performer.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/dispatch_queue.hpp"
 #include "platform/foundation/file_manager.hpp"
@@ -71,6 +74,40 @@ struct Options {
   double timeoutSeconds = 30;
   bool verbose = false;
   std::string colorScheme = "light";
+  std::vector<std::string> taps;
+  std::string appGroupState;
+};
+
+// The text form of an intent parameter's value, as the host would receive it.
+std::string describeIntentValue(const appintents::IntentValue& value) {
+  struct Visitor {
+    std::string operator()(std::monostate) const { return "none"; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(std::int64_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const { return std::to_string(d); }
+    std::string operator()(const std::string& t) const { return "\"" + t + "\""; }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+// The system's side of an intent button: it would hand the intent to the host application's
+// process; here it prints what that process would be asked to perform.
+class PrintingIntentPerformer final : public appintents::IntentPerformer {
+ public:
+  runtime::Future<appintents::IntentResult> perform(
+      std::shared_ptr<const appintents::AppIntent> intent) override {
+    if (!intent) {
+      return runtime::Future<appintents::IntentResult>::error(
+          runtime::ArgumentError("no intent to perform"));
+    }
+    const auto invocation = appintents::IntentInvocation::of(*intent);
+    std::cout << "    the system performs " << invocation.typeName << " in the host application";
+    for (const auto& parameter : invocation.parameters) {
+      std::cout << ", " << parameter.title << " = " << describeIntentValue(parameter.value);
+    }
+    std::cout << "\n";
+    return runtime::Future<appintents::IntentResult>::value(appintents::IntentResult::result());
+  }
 };
 
 // "small" and "systemSmall" alike.
@@ -227,6 +264,13 @@ int run(const Options& options) {
                                               : std::filesystem::path(options.appGroupRoot);
   std::filesystem::create_directories(groupRoot, ec);
   foundation::FileManager::defaultManager().setAppGroupContainersRoot(groupRoot);
+  if (!options.appGroupState.empty()) {
+    try {
+      host::writeAppGroupState(options.appGroupState, "group.com.tavlin.nimbo", loop.now());
+    } catch (const runtime::Error& e) {
+      return fail("--app-group-state: " + e.toString());
+    }
+  }
   std::shared_ptr<const foundation::Bundle> extensionBundle;
   if (!options.bundle.empty()) {
     extensionBundle = foundation::Bundle::bundleWithPath(options.bundle);
@@ -256,6 +300,10 @@ int run(const Options& options) {
   environment.colorScheme =
       options.colorScheme == "dark" ? viewkit::ColorScheme::dark : viewkit::ColorScheme::light;
   if (extensionBundle) environment.assets = host::loadAssetCatalog(*extensionBundle);
+  environment.openURL = [](const foundation::URL& url) {
+    std::cout << "    the system opens " << url.absoluteString() << "\n";
+  };
+  environment.intentPerformer = std::make_shared<PrintingIntentPerformer>();
   const auto context = widgetkit::TimelineProviderContext::forFamily(*family);
   const auto timeout = runtime::Duration(static_cast<std::int64_t>(options.timeoutSeconds * 1e6));
   const auto size = widgetkit::widgetSize(*family);
@@ -287,13 +335,21 @@ int run(const Options& options) {
       const auto& entry = timeline->entries[i];
       const auto path = pngPathFor(options.png, i);
       try {
-        const auto shown = host::drawWidgetEntry(configuration, entry, environment, path);
-        std::cout << "  entry " << i + 1 << " at " << widgetkit::isoText(entry.date) << ": tap URL "
-                  << describeURL(shown.widgetURL);
+        std::cout << "  entry " << i + 1 << " at " << widgetkit::isoText(entry.date) << ":";
+        if (!options.taps.empty()) std::cout << " taps on " << options.taps.size() << "\n";
+        std::cout.flush();
+        const auto shown =
+            host::drawWidgetEntry(configuration, entry, environment, path, options.taps);
+        if (!options.taps.empty()) std::cout << "  entry " << i + 1 << ":";
+        std::cout << " tap URL " << describeURL(shown.widgetURL);
         if (!path.empty()) {
           std::cout << ", " << shown.pixelWidth << " x " << shown.pixelHeight << " px -> " << path;
         }
         std::cout << "\n";
+        for (const auto& missed : shown.missedTaps) {
+          std::cout << "  --tap " << missed << ": no text or image of that name on the widget\n";
+          status = 1;
+        }
       } catch (const runtime::Error& e) {
         std::cout << "  entry " << i + 1 << ": not drawn: " << e.toString() << "\n";
         status = 1;
@@ -346,6 +402,13 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.01, 600.0));
   app.add_option("--color-scheme", options.colorScheme, "The home screen's colour scheme")
       ->check(CLI::IsMember({"light", "dark"}));
+  app.add_option("--tap", options.taps,
+                 "After drawing, tap the text or the image of this asset name (repeatable); the "
+                 "links it opens and the intents it performs are printed");
+  app.add_option("--app-group-state", options.appGroupState,
+                 "Write these values into the app group first, as the host application would "
+                 "(JSON: key -> {\"text\"|\"integer\"|\"real\"|\"bool\"|\"date\"|\"json\": value})")
+      ->check(CLI::ExistingFile);
   app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
   CLI11_PARSE(app, argc, argv);
   if (!options.list && (options.kind.empty() || options.family.empty())) {

@@ -1,11 +1,13 @@
 #include "host/selka_widget/widget_screen.hpp"
 
+#include "host/selka_widget/widget_taps.hpp"
+#include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/screenshot.hpp"
-#include "platform/viewkit/view_renderer.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 #include "platform/widgetkit/widget_rendering.hpp"
 
@@ -14,27 +16,57 @@ namespace {
 
 const ui::Color kHomeWallpaper(0xFFDCE3EA);
 const ui::Color kLockWallpaper(0xFF1F2A36);
+constexpr int kSettleFrames = 4;
+
+// Views that change once shown (a web image loads on appear) get a few frames to settle.
+void settle(ui::SchedulerBinding& scheduler) {
+  for (int frame = 0; frame < kSettleFrames; ++frame) {
+    runtime::EventLoop::current().runUntilIdle();
+    if (!scheduler.hasScheduledFrame()) break;
+    scheduler.runFrame();
+  }
+}
 
 }  // namespace
 
 WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
                                    const widgetkit::AnyTimelineEntry& entry,
                                    widgetkit::WidgetEnvironment environment,
-                                   const std::string& pngPath) {
+                                   const std::string& pngPath,
+                                   const std::vector<std::string>& taps) {
   const bool lockScreen = widgetkit::isAccessoryFamily(environment.family);
   if (lockScreen) environment.colorScheme = viewkit::ColorScheme::dark;
   const auto rendered = widgetkit::renderWidget(configuration, entry, environment);
   const auto screen = ui::make<ui::ColoredBox>(
       {.color = lockScreen ? kLockWallpaper : kHomeWallpaper, .child = rendered.widget});
 
-  // Drawn once the views have settled, so web images loaded on appear are in the picture.
-  const auto surface = viewkit::renderWidgetTree(screen, rendered.size, environment.displayScale);
+  auto& dispatcher = ui::PlatformDispatcher::instance();
+  dispatcher.setDevicePixelRatio(environment.displayScale);
+  dispatcher.setPhysicalSize(ui::Size{rendered.size.width * environment.displayScale,
+                                      rendered.size.height * environment.displayScale});
+  auto& binding = ui::WidgetsBinding::instance();
+  auto& scheduler = ui::SchedulerBinding::instance();
+  binding.attachRootWidget(screen);
+  scheduler.runFrame();
+  settle(scheduler);
 
   WidgetScreenResult result;
   result.widgetURL = rendered.widgetURL;
+  const auto surface = ui::renderLastFrame(binding);
   result.pixelWidth = surface->pixelWidth();
   result.pixelHeight = surface->pixelHeight();
   if (!pngPath.empty()) surface->writePng(pngPath);
+  for (const auto& tap : taps) {
+    if (const auto at = tapTarget(tap, environment.assets.get())) {
+      tapWidgetAt(*at);
+      scheduler.runFrame();
+      settle(scheduler);
+    } else {
+      result.missedTaps.push_back(tap);
+    }
+  }
+  binding.detachRootWidget();
+  runtime::EventLoop::current().runUntilIdle();
   return result;
 }
 

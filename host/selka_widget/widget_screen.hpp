@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/url.hpp"
 #include "platform/widgetkit/any_timeline_entry.hpp"
@@ -20,13 +21,18 @@ struct WidgetScreenResult {
   std::optional<foundation::URL> widgetURL;
   int pixelWidth = 0;
   int pixelHeight = 0;
+  // The taps that found nothing to hit.
+  std::vector<std::string> missedTaps;
 };
 
-// Draws the entry and, when `pngPath` is not empty, writes the picture there. Needs the toolkit's
-// bindings to exist (the caller owns them). Throws runtime::Error when drawing fails.
+// Draws the entry and, when `pngPath` is not empty, writes the picture there; then taps each of
+// `taps` (a text, or the asset name of an image) in turn, as a person would, so the widget's
+// links and intent buttons reach the environment's openURL and intent performer. Needs the
+// toolkit's bindings to exist (the caller owns them). Throws runtime::Error when drawing fails.
 WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
                                    const widgetkit::AnyTimelineEntry& entry,
                                    widgetkit::WidgetEnvironment environment,
-                                   const std::string& pngPath);
+                                   const std::string& pngPath,
+                                   const std::vector<std::string>& taps = {});
 
 }  // namespace host

@@ -94,16 +94,42 @@ runtime::Instant Calendar::startOfDay(runtime::Instant moment) const {
 }
 
 runtime::Instant Calendar::dateByAddingDays(std::int64_t days, runtime::Instant moment) const {
-  if (days > std::numeric_limits<int32_t>::max() || days < std::numeric_limits<int32_t>::min()) {
-    throw runtime::ArgumentError("too many days to add");
+  const auto moved = dateByAdding(Component::day, days, moment);
+  if (!moved) throw runtime::ArgumentError("too many days to add");
+  return *moved;
+}
+
+std::optional<runtime::Instant> Calendar::dateByAdding(Component component, std::int64_t value,
+                                                       runtime::Instant moment) const {
+  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
+    return std::nullopt;
+  }
+  UCalendarDateFields field = UCAL_SECOND;
+  switch (component) {
+    case Component::day:
+      field = UCAL_DATE;
+      break;
+    case Component::hour:
+      field = UCAL_HOUR_OF_DAY;
+      break;
+    case Component::minute:
+      field = UCAL_MINUTE;
+      break;
+    case Component::second:
+      field = UCAL_SECOND;
+      break;
   }
   auto calendar = makeCalendar(identifier_, timeZone_);
   UErrorCode status = U_ZERO_ERROR;
   calendar->setTime(toUDate(moment), status);
-  calendar->add(UCAL_DATE, static_cast<int32_t>(days), status);
+  calendar->add(field, static_cast<int32_t>(value), status);
   const UDate result = calendar->getTime(status);
-  check(status);
-  return fromUDate(result);
+  if (U_FAILURE(status) || !std::isfinite(result)) return std::nullopt;
+  try {
+    return fromUDate(result);
+  } catch (const runtime::ArgumentError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace foundation

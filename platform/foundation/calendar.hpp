@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@ namespace foundation {
 class Calendar {
  public:
   enum class Identifier { gregorian, chinese };
+  enum class Component { day, hour, minute, second };
 
   // The fields of a moment in a calendar. In the Chinese calendar a leap month carries the
   // number of the month it repeats, with isLeapMonth set.
@@ -32,6 +34,8 @@ class Calendar {
   // `timeZone` must be a zone name ICU knows; an unknown one reads as UTC, as ICU's own
   // calendars do.
   Calendar(Identifier identifier, std::string timeZone);
+  // The Gregorian calendar in `timeZone`.
+  explicit Calendar(std::string timeZone) : Calendar(Identifier::gregorian, std::move(timeZone)) {}
 
   // The device's calendar: Gregorian, in TimeZone::currentIdentifier().
   static Calendar current();
@@ -46,6 +50,11 @@ class Calendar {
   runtime::Instant startOfDay(runtime::Instant moment) const;
   // `moment` moved by whole days on the wall clock (the hour stays across a change of offset).
   runtime::Instant dateByAddingDays(std::int64_t days, runtime::Instant moment) const;
+  // `moment` moved by `value` of `component` on the calendar (an hour after 23:30 is 00:30 of
+  // the next day). None when the value is out of the calendar's range or the result does not
+  // fit a moment.
+  std::optional<runtime::Instant> dateByAdding(Component component, std::int64_t value,
+                                               runtime::Instant moment) const;
 
  private:
   Identifier identifier_;

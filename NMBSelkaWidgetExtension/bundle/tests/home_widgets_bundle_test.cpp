@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "NMBSelkaWidgetExtension/bundle/extension_main.hpp"
-#include "NMBSelkaWidgetExtension/bundle/stand_in_widgets.hpp"
+#include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 
 namespace selka {

@@ -121,4 +121,32 @@ TEST(SelkaWidgetProgramTest, PlaysAWidgetWithoutApiAndDrawsItsEntry) {
   EXPECT_TRUE(std::filesystem::exists(png));
 }
 
+TEST(SelkaWidgetProgramTest, TapsPrintTheIntentOrLinkAndTheHostsStateIsWrittenFirst) {
+  runtime::testing::TempDir dir;
+  const std::string state = (dir.path() / "state.json").string();
+  FILE* file = std::fopen(state.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(R"({"com.tavlin.nimbo.PodcastWidget.playlist":{"json":[{"id":"e9","title":"T",)"
+             R"("duration":60,"url":"https://a.test/e.mp3","coverURL":"https://a.test/c.png",)"
+             R"("lastPlayedPos":0}]},"com.tavlin.nimbo.PodcastWidget.playState":{"integer":1}})",
+             file);
+  std::fclose(file);
+  const auto run = runProgram("PlayerWidget --family medium --app-group-state " + state +
+                              " --tap button_pause --tap button_30s --tap T --tap nothing-here");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("performs PodcastPlayerIntent in the host application, "
+                                 "audioID = \"e9\", action = 1"));
+  EXPECT_THAT(run.out, HasSubstr("audioID = \"e9\", action = 2"));
+  EXPECT_THAT(run.out, HasSubstr("the system opens tavlin://"));
+  EXPECT_THAT(run.out, HasSubstr("--tap nothing-here: no text or image"));
+
+  file = std::fopen(state.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(R"({"k":{"colour":1}})", file);
+  std::fclose(file);
+  const auto bad = runProgram("PlayerWidget --family medium --app-group-state " + state);
+  EXPECT_EQ(bad.status, 2) << bad.out;
+  EXPECT_THAT(bad.out, HasSubstr("unknown type"));
+}
+
 }  // namespace

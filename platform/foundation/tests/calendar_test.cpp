@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/foundation/time_zone.hpp"
 #include "platform/runtime/errors.hpp"
 
@@ -57,6 +59,25 @@ TEST(CalendarTest, CurrentIsGregorianInTheDevicesZone) {
   TimeZone::setDefaultIdentifier(std::nullopt);
   EXPECT_EQ(calendar.identifier(), Calendar::Identifier::gregorian);
   EXPECT_EQ(calendar.timeZone(), "Asia/Tokyo");
+}
+
+// 2026-05-01 23:30:00.250 in Shanghai (15:30 UTC).
+const runtime::Instant kLate(runtime::Duration(1777649400LL * 1000000 + 250000));
+
+TEST(CalendarTest, AddingComponentsCrossesMidnightAndKeepsTheFraction) {
+  const Calendar shanghai("Asia/Shanghai");
+  EXPECT_EQ(Calendar("UTC").components(kLate).hour, 15);
+  const auto later = shanghai.dateByAdding(Calendar::Component::hour, 1, kLate);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(*later, kLate + runtime::seconds(3600));
+  EXPECT_EQ(shanghai.components(*later).day, 2);
+  EXPECT_EQ(shanghai.dateByAdding(Calendar::Component::second, -125, kLate),
+            kLate - runtime::seconds(125));
+  // Values beyond the calendar's range give none rather than wrapping.
+  EXPECT_FALSE(shanghai.dateByAdding(Calendar::Component::second,
+                                     std::numeric_limits<std::int64_t>::max(), kLate));
+  EXPECT_EQ(shanghai.startOfDay(kLate),
+            runtime::Instant(runtime::seconds(1777649400LL - 23 * 3600 - 30 * 60)));
 }
 
 }  // namespace

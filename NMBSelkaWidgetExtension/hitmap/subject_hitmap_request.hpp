@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_result.hpp"
+#include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
+
+namespace selka {
+
+// GET "/api/v2/widget/hitmap" with the extension's default parameters, signed. A reply that
+// does not decode as a SubjectHitmapResult fails with the layer's response error.
+class SubjectHitmapRequest final : public NMBExtensionRequest<SubjectHitmapResult> {
+ public:
+  static constexpr const char* kPath = "/api/v2/widget/hitmap";
+
+  foundation::HTTPMethod method() const override { return foundation::HTTPMethod::get; }
+  std::string path() const override { return kPath; }
+  SubjectHitmapResult response(const runtime::Json& object,
+                               const foundation::URLResponse& urlResponse) const override;
+};
+
+}  // namespace selka

@@ -1,0 +1,20 @@
+#include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_widget_entry_view.hpp"
+
+#include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_accessory_rectangular_view.hpp"
+#include "NMBSelkaWidgetExtension/views/nmb_container_view.hpp"
+
+namespace selka {
+
+std::optional<foundation::URL> SubjectHitmapWidgetEntryView::tapURL() const {
+  if (entry.result.grantDialog) return entry.result.grantDialog->uri;
+  return entry.result.uri;
+}
+
+viewkit::AnyView SubjectHitmapWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
+  return NMBContainerView<SubjectHitmapAccessoryRectangularView>(
+             {.content = SubjectHitmapAccessoryRectangularView(entry.result),
+              .dialog = entry.result.grantDialog})
+      .widgetURL(tapURL());
+}
+
+}  // namespace selka

@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
+#include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
+#include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
+#include "NMBSelkaWidgetExtension/request/app_group.hpp"
+#include "platform/appintents/intent_performer.hpp"
+#include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/testing/main_queue_loop.hpp"
+#include "platform/foundation/time_zone.hpp"
+#include "platform/foundation/user_defaults.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/widgets/image.hpp"
+#include "platform/viewkit/asset_catalog.hpp"
+#include "platform/viewkit/tests/view_test_support.hpp"
+#include "platform/widgetkit/widget_configuration.hpp"
+#include "platform/widgetkit/widget_family.hpp"
+
+namespace selka {
+namespace {
+
+using appintents::IntentInvocation;
+using appintents::IntentParameterValue;
+
+std::string item(const std::string& id) {
+  return R"({"id":")" + id + R"(","title":"第)" + id +
+         R"(集","duration":3600,"url":"https://a.test/)" + id +
+         R"(.mp3","coverURL":"https://img.test/)" + id + R"(.jpg","lastPlayedPos":0})";
+}
+
+foundation::Data bytes(const std::string& text) {
+  return foundation::Data(text.begin(), text.end());
+}
+
+class PlaylistProviderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    foundation::FileManager::defaultManager().setAppGroupContainersRoot(groups_.path());
+    std::filesystem::create_directories(groups_.path() / std::string(kAppGroupSuiteName));
+    foundation::TimeZone::setDefaultIdentifier("Asia/Shanghai");
+  }
+  void TearDown() override {
+    foundation::FileManager::defaultManager().setAppGroupContainersRoot(std::nullopt);
+    foundation::TimeZone::setDefaultIdentifier(std::nullopt);
+  }
+  std::shared_ptr<foundation::UserDefaults> suite() {
+    return foundation::UserDefaults::initWithSuiteName(kAppGroupSuiteName);
+  }
+  void clear() {
+    for (auto key : {kPodcastPlaylistKey, kPodcastPlayStateKey, kPodcastRateValueKey,
+                     kPodcastLastPosUpdateAtKey, kAccessTokenKey}) {
+      suite()->removeObjectForKey(key);
+    }
+  }
+
+  runtime::testing::TempDir groups_;
+  foundation::testing::MainQueueLoop main_;
+};
+
+TEST_F(PlaylistProviderTest, EntryFromTheAppGroupKeys) {
+  using foundation::PropertyValue;
+  const auto three = "[" + item("a") + "," + item("b") + "," + item("c") + "]";
+  struct Case {
+    const char* name;
+    std::optional<PropertyValue> playlist;
+    std::optional<PropertyValue> playState;
+    std::optional<PropertyValue> token;
+    std::size_t items;
+    AudioPlayState first;
+    bool login;
+  };
+  const Case cases[] = {
+      {"no state, a token", std::nullopt, std::nullopt, PropertyValue("t"), 0, AudioPlayState::stop,
+       true},
+      {"nothing at all", std::nullopt, PropertyValue(std::int64_t{2}), std::nullopt, 0,
+       AudioPlayState::stop, false},
+      {"empty token still signs in", std::nullopt, std::nullopt, PropertyValue(""), 0,
+       AudioPlayState::stop, true},
+      {"empty list, state ignored", PropertyValue(bytes("[]")), PropertyValue(std::int64_t{2}),
+       std::nullopt, 0, AudioPlayState::stop, false},
+      {"one item", PropertyValue(bytes("[" + item("a") + "]")), std::nullopt, std::nullopt, 1,
+       AudioPlayState::stop, false},
+      {"three, preparing", PropertyValue(bytes(three)), PropertyValue(std::int64_t{1}),
+       PropertyValue("t"), 3, AudioPlayState::preparing, true},
+      {"three, playing", PropertyValue(bytes(three)), PropertyValue(std::int64_t{2}), std::nullopt,
+       3, AudioPlayState::playing, false},
+      {"three, state 5", PropertyValue(bytes(three)), PropertyValue(std::int64_t{5}), std::nullopt,
+       3, AudioPlayState::stop, false},
+      {"state of another kind", PropertyValue(bytes(three)), PropertyValue("2"), std::nullopt, 3,
+       AudioPlayState::stop, false},
+      {"one bad item empties the list",
+       PropertyValue(bytes("[" + item("a") + R"(,{"id":"b","title":"t"}])")),
+       PropertyValue(std::int64_t{2}), std::nullopt, 0, AudioPlayState::stop, false},
+      {"not JSON", PropertyValue(bytes("[{")), std::nullopt, std::nullopt, 0, AudioPlayState::stop,
+       false},
+      {"not bytes", PropertyValue(three), std::nullopt, std::nullopt, 0, AudioPlayState::stop,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear();
+    if (c.playlist) {
+      ASSERT_TRUE(suite()->setObject(*c.playlist, kPodcastPlaylistKey));
+    }
+    if (c.playState) {
+      ASSERT_TRUE(suite()->setObject(*c.playState, kPodcastPlayStateKey));
+    }
+    if (c.token) {
+      ASSERT_TRUE(suite()->setObject(*c.token, kAccessTokenKey));
+    }
+    const auto entry = PlaylistProvider::makeEntry();
+    ASSERT_EQ(entry.items.size(), c.items);
+    EXPECT_EQ(entry.isLogin, c.login);
+    EXPECT_FALSE(entry.isPlaceholder);
+    EXPECT_EQ(entry.date, main_.loop().now());
+    EXPECT_EQ(entry.rateValue, 1.0F);
+    if (!entry.items.empty()) {
+      EXPECT_EQ(entry.items[0].playState, c.first);
+      for (std::size_t i = 1; i < entry.items.size(); ++i) {
+        EXPECT_EQ(entry.items[i].playState, AudioPlayState::stop);
+      }
+    }
+  }
+}
+
+TEST_F(PlaylistProviderTest, RateAndPositionTimeFallBackUnlessUsable) {
+  using foundation::PropertyValue;
+  const runtime::Instant stored(runtime::seconds(1777600000));
+  struct Case {
+    const char* name;
+    std::optional<PropertyValue> rate;
+    std::optional<PropertyValue> updatedAt;
+    float expectedRate;
+    bool storedDate;
+  };
+  const Case cases[] = {
+      {"none", std::nullopt, std::nullopt, 1.0F, false},
+      {"1.5 and a date", PropertyValue(1.5), PropertyValue(foundation::Date::fromInstant(stored)),
+       1.5F, true},
+      {"0", PropertyValue(0.0), PropertyValue(1777600000.0), 1.0F, false},
+      {"negative", PropertyValue(-2.0), PropertyValue("2026-05-01"), 1.0F, false},
+      {"integer 2", PropertyValue(std::int64_t{2}), PropertyValue(std::int64_t{1777600000}), 2.0F,
+       false},
+      {"too large for a float", PropertyValue(1e300), std::nullopt, 1.0F, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear();
+    if (c.rate) {
+      ASSERT_TRUE(suite()->setObject(*c.rate, kPodcastRateValueKey));
+    }
+    if (c.updatedAt) {
+      ASSERT_TRUE(suite()->setObject(*c.updatedAt, kPodcastLastPosUpdateAtKey));
+    }
+    const auto entry = PlaylistProvider::makeEntry();
+    EXPECT_EQ(entry.rateValue, c.expectedRate);
+    EXPECT_EQ(entry.lastPosUpdateAt, c.storedDate ? stored : main_.loop().now());
+  }
+}
+
+TEST_F(PlaylistProviderTest, AnUnopenableSuiteGivesAnEmptySignedOutEntry) {
+  std::filesystem::remove_all(groups_.path() / std::string(kAppGroupSuiteName));
+  const auto entry = PlaylistProvider::makeEntry();
+  EXPECT_TRUE(entry.items.empty());
+  EXPECT_FALSE(entry.isLogin);
+}
+
+TEST_F(PlaylistProviderTest, TimelinesHoldOneLiveEntryAndNeverReload) {
+  suite()->setObject(foundation::PropertyValue(bytes("[" + item("a") + "]")), kPodcastPlaylistKey);
+  const PlaylistProvider provider;
+  const auto context =
+      widgetkit::TimelineProviderContext::forFamily(widgetkit::WidgetFamily::systemLarge);
+  std::optional<widgetkit::Timeline<PlaylistEntry>> timeline;
+  std::optional<PlaylistEntry> snapshot;
+  provider.getTimeline(context, widgetkit::Completion<widgetkit::Timeline<PlaylistEntry>>(
+                                    "timeline", [&](auto t) { timeline = std::move(t); }));
+  provider.getSnapshot(context, widgetkit::Completion<PlaylistEntry>(
+                                    "snapshot", [&](auto e) { snapshot = std::move(e); }));
+  main_.run();
+  ASSERT_TRUE(timeline);
+  ASSERT_EQ(timeline->entries.size(), 1u);
+  EXPECT_EQ(timeline->policy, widgetkit::TimelineReloadPolicy::never());
+  EXPECT_EQ(timeline->entries[0].items.size(), 1u);
+  ASSERT_TRUE(snapshot);
+  EXPECT_FALSE(snapshot->isPlaceholder);
+  EXPECT_EQ(snapshot->items.size(), 1u);
+
+  const auto placeholder = provider.placeholder(context);
+  EXPECT_TRUE(placeholder.isPlaceholder);
+  EXPECT_TRUE(placeholder.isLogin);
+  ASSERT_EQ(placeholder.items.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(placeholder.items[i].id, std::to_string(i));
+    EXPECT_EQ(placeholder.items[i].title, "哈哈哈哈哈哈哈哈哈哈");
+    EXPECT_DOUBLE_EQ(placeholder.items[i].duration, 3600);
+    EXPECT_DOUBLE_EQ(placeholder.items[i].lastPlayedPos, 0);
+  }
+}
+
+// Each asset a bitmap of its own, so a test can find the image that names it.
+std::shared_ptr<viewkit::AssetCatalog> testAssets() {
+  auto catalog = std::make_shared<viewkit::AssetCatalog>();
+  for (const char* name :
+       {"button_play", "button_pause", "button_15s", "button_30s", "ic_play_widget",
+        "ic_pause_widget", "label_onair", "kelo_pause", "bg_radio", "bg_radio_lcd",
+        "bg_loudspeaker", "bg_tavmao_widget", "bg_headphone"}) {
+    catalog->add(name, {std::make_shared<const ui::Bitmap>(
+                            30, 30, std::vector<std::uint8_t>(30 * 30 * 4, 0xFF)),
+                        3});
+  }
+  return catalog;
+}
+
+ui::testing::Finder imageNamed(const viewkit::AssetCatalog& catalog, const std::string& name) {
+  const auto bitmap = catalog.image(name)->bitmap;
+  return ui::testing::find::byWidgetPredicate([bitmap](const ui::Widget& w) {
+    const auto* raw = dynamic_cast<const ui::RawImage*>(&w);
+    return raw && raw->image == bitmap;
+  });
+}
+
+class PodcastViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    foundation::TimeZone::setDefaultIdentifier("Asia/Shanghai");
+    environment_.assets = assets_;
+    environment_.intentPerformer = performer_;
+    environment_.openURL = [this](const foundation::URL& url) {
+      opened_.push_back(url.absoluteString());
+    };
+  }
+  void TearDown() override { foundation::TimeZone::setDefaultIdentifier(std::nullopt); }
+
+  PlaylistEntry entryWith(std::vector<AudioItem> items, AudioPlayState first, bool login) {
+    PlaylistEntry entry{.date = tester_.loop().now(),
+                        .items = std::move(items),
+                        .lastPosUpdateAt = tester_.loop().now(),
+                        .isLogin = login};
+    if (!entry.items.empty()) entry.items[0].playState = first;
+    return entry;
+  }
+  std::vector<AudioItem> episodes(std::size_t n) {
+    std::string json = "[";
+    for (std::size_t i = 0; i < n; ++i) json += (i ? "," : "") + item("e" + std::to_string(i));
+    return AudioItem::listFromJson(runtime::json::decode(json + "]"));
+  }
+  void show(const viewkit::AnyView& view, ui::Size size) {
+    viewkit::testing::showView(tester_, view, size, environment_);
+  }
+  std::vector<IntentInvocation> tapButtons(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+      tester_.tap(imageNamed(*assets_, name));
+      tester_.pump();
+    }
+    return performer_->invocations();
+  }
+  static IntentInvocation invocation(std::optional<std::string> id, std::int64_t action) {
+    IntentParameterValue audio{"audioID", std::monostate{}};
+    if (id) audio.value = *id;
+    return {"PodcastPlayerIntent", {audio, {"action", action}}};
+  }
+
+  ui::testing::WidgetTester tester_;
+  std::shared_ptr<viewkit::AssetCatalog> assets_ = testAssets();
+  std::shared_ptr<appintents::RecordingIntentPerformer> performer_ =
+      std::make_shared<appintents::RecordingIntentPerformer>();
+  std::vector<std::string> opened_;
+  viewkit::EnvironmentValues environment_;
+};
+
+TEST_F(PodcastViewsTest, RadioButtonsCarryTheIntentForTheCurrentEpisode) {
+  const ui::Size medium = widgetkit::widgetSize(widgetkit::WidgetFamily::systemMedium);
+  struct Case {
+    const char* name;
+    std::size_t items;
+    AudioPlayState state;
+    bool login;
+    const char* playImage;
+    std::int64_t playAction;
+    const char* lcdLine;
+    const char* link;
+  };
+  const Case cases[] = {
+      {"stopped", 2, AudioPlayState::stop, true, "button_play", 0, "第e0集",
+       "tavlin://nimbo.test/audio_player?source=home_podcast_widget#podcast"},
+      {"preparing", 1, AudioPlayState::preparing, false, "button_pause", 1, "第e0集",
+       "tavlin://nimbo.test/audio_player?source=home_podcast_widget#podcast"},
+      {"empty, signed out", 0, AudioPlayState::stop, false, "button_play", 0, "登录栗坊",
+       "tavlin://nimbo.test/accounts/login?source=home_podcast_widget"},
+      {"empty, signed in", 0, AudioPlayState::stop, true, "button_play", 0, "去发现更多播客内容",
+       "tavlin://nimbo.test/podcast_mine?source=home_podcast_widget#tab=discover"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    performer_ = std::make_shared<appintents::RecordingIntentPerformer>();
+    environment_.intentPerformer = performer_;
+    opened_.clear();
+    const auto entry = entryWith(episodes(c.items), c.state, c.login);
+    show(PlayerWidgetEntryView(entry, false), medium);
+    const std::optional<std::string> id = c.items ? std::optional<std::string>("e0") : std::nullopt;
+    EXPECT_EQ(tapButtons({c.playImage, "button_15s", "button_30s"}),
+              (std::vector<IntentInvocation>{invocation(id, c.playAction), invocation(id, 3),
+                                             invocation(id, 2)}));
+    EXPECT_EQ(ui::testing::find::text(c.lcdLine).count(), 1u);
+    tester_.tap(ui::testing::find::text(c.lcdLine));
+    EXPECT_EQ(opened_, std::vector<std::string>{c.link});
+    EXPECT_EQ(PlayerWidgetEntryView::tapURL(entry).absoluteString(), c.link);
+    // The on-air badge shows only while the episode is preparing or playing.
+    EXPECT_EQ(imageNamed(*assets_, "label_onair").count(),
+              c.state == AudioPlayState::stop ? 0u : 1u);
+    EXPECT_TRUE(tester_.takeErrors().empty());
+  }
+}
+
+TEST_F(PodcastViewsTest, RadioStatusLineAndTheSpecialEditionsCorner) {
+  const ui::Size medium = widgetkit::widgetSize(widgetkit::WidgetFamily::systemMedium);
+  auto items = episodes(1);
+  items[0].duration = 1800;
+  items[0].lastPlayedPos = 600;
+  EXPECT_EQ(playerStatusText(items[0], 1.0F), "剩余20分钟\u00A0");
+  items[0].playState = AudioPlayState::playing;
+  EXPECT_EQ(playerStatusText(items[0], 1.5F), "正在播放\u00A0");
+  EXPECT_EQ(playerStatusText(items[0], 1.0F), std::nullopt);
+  // A position without whole seconds has no timer: the playing text stands in.
+  items[0].lastPlayedPos = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(playerStatusText(items[0], 1.0F), "正在播放\u00A0");
+
+  // Stopped: the mascot sleeps; playing at rate 1: the live timer from 83 s before the update.
+  auto entry = entryWith(episodes(1), AudioPlayState::stop, true);
+  show(PlayerWidgetEntryView(entry, true), medium);
+  EXPECT_EQ(imageNamed(*assets_, "kelo_pause").count(), 1u);
+  entry = entryWith(episodes(1), AudioPlayState::playing, true);
+  entry.items[0].lastPlayedPos = 83.9;
+  entry.lastPosUpdateAt = tester_.loop().now() - runtime::seconds(10);
+  show(PlayerWidgetEntryView(entry, true), medium);
+  EXPECT_EQ(imageNamed(*assets_, "kelo_pause").count(), 0u);
+  EXPECT_EQ(ui::testing::find::text("1:33").count(), 1u);
+  EXPECT_TRUE(tester_.takeErrors().empty());
+}
+
+TEST_F(PodcastViewsTest, PlaylistRowsAndTheEmptyState) {
+  const ui::Size large = widgetkit::widgetSize(widgetkit::WidgetFamily::systemLarge);
+  // Signed out with an empty list: the sign-in prompt.
+  show(PlaylistWidgetEntryView(entryWith({}, AudioPlayState::stop, false)), large);
+  ASSERT_EQ(ui::testing::find::text("登录栗坊").count(), 1u);
+  tester_.tap(ui::testing::find::text("登录栗坊"));
+  show(PlaylistWidgetEntryView(entryWith({}, AudioPlayState::stop, true)), large);
+  ASSERT_EQ(ui::testing::find::text("去发现更多播客内容").count(), 1u);
+  tester_.tap(ui::testing::find::text("去发现更多播客内容"));
+  EXPECT_EQ(opened_,
+            (std::vector<std::string>{
+                "tavlin://nimbo.test/accounts/login?source=home_podcast_widget",
+                "tavlin://nimbo.test/podcast_mine?source=home_podcast_widget#tab=discover"}));
+
+  // Signed out with items: the rows; the first plays at 1.0 with its live timer.
+  opened_.clear();
+  auto entry = entryWith(episodes(3), AudioPlayState::playing, false);
+  entry.items[0].lastPlayedPos = 125.9;
+  show(PlaylistWidgetEntryView(entry), large);
+  EXPECT_EQ(ui::testing::find::text("登录栗坊").count(), 0u);
+  EXPECT_EQ(ui::testing::find::text("2:05").count(), 1u);
+  EXPECT_EQ(ui::testing::find::text("1小时").count(), 2u);
+  EXPECT_EQ(imageNamed(*assets_, "ic_pause_widget").count(), 1u);
+  EXPECT_EQ(imageNamed(*assets_, "ic_play_widget").count(), 2u);
+  tester_.tap(imageNamed(*assets_, "ic_pause_widget"));
+  tester_.tap(imageNamed(*assets_, "ic_play_widget").at(1));
+  tester_.pump();
+  EXPECT_EQ(performer_->invocations(),
+            (std::vector<IntentInvocation>{invocation("e0", 1), invocation("e2", 0)}));
+  tester_.tap(ui::testing::find::text("第e1集"));
+  tester_.tap(ui::testing::find::text("播放列表"));
+  EXPECT_EQ(opened_, (std::vector<std::string>{
+                         "tavlin://nimbo.test?source=home_podcast_widget",
+                         "tavlin://nimbo.test/audio_player?isPlaylistMode=true&source=home_podcast_"
+                         "widget#podcast"}));
+
+  // At another rate the current row says it is playing.
+  entry.rateValue = 1.5F;
+  show(PlaylistWidgetEntryView(entry), large);
+  EXPECT_EQ(ui::testing::find::text("正在播放").count(), 1u);
+  EXPECT_TRUE(tester_.takeErrors().empty());
+}
+
+TEST(PodcastWidgetsTest, Configurations) {
+  struct Case {
+    widgetkit::WidgetConfiguration configuration;
+    const char* kind;
+    const char* name;
+    const char* description;
+    widgetkit::WidgetFamily family;
+    bool marginsDisabled;
+  };
+  const Case cases[] = {
+      {PlaylistWidget().body({17, 0, 0}), "PlaylistWidget", "播客播放列表", "展示正在听的单集列表",
+       widgetkit::WidgetFamily::systemLarge, false},
+      {PlayerWidget().body({17, 0, 0}), "PlayerWidget", "复古收音机播放器",
+       "展示正在播放的播客单集", widgetkit::WidgetFamily::systemMedium, true},
+      {PlayerKeloWidget().body({17, 0, 0}), "PlayerKeloWidget", "复古收音机阿墨特别版",
+       "“阿墨和阿雪”带你听播客", widgetkit::WidgetFamily::systemMedium, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(c.configuration.kind(), c.kind);
+    EXPECT_EQ(c.configuration.displayName(), c.name);
+    EXPECT_EQ(c.configuration.descriptionText(), c.description);
+    EXPECT_EQ(c.configuration.families(), std::vector{c.family});
+    EXPECT_EQ(c.configuration.areContentMarginsDisabled(), c.marginsDisabled);
+  }
+}
+
+}  // namespace
+}  // namespace selka
