@@ -1,5 +1,7 @@
 #pragma once
 
+#include "module/pages/group/funding/funding_center_page.hpp"
+#include "module/pages/group/funding/nmb_feature_funding_page.hpp"
 #include "module/pages/placeholder_page.hpp"
 
 // The pages of the group tools that the route table opens. Each reads its URL from its route
@@ -14,16 +16,6 @@ class GroupDownsizingStatsPage : public PlaceholderPage {
 class GroupDownSizingInactiveMembersPage : public PlaceholderPage {
  public:
   GroupDownSizingInactiveMembersPage() : PlaceholderPage("GroupDownSizingInactiveMembersPage") {}
-};
-
-class FundingCenterPage : public PlaceholderPage {
- public:
-  FundingCenterPage() : PlaceholderPage("FundingCenterPage") {}
-};
-
-class NMBFeatureFundingPage : public PlaceholderPage {
- public:
-  NMBFeatureFundingPage() : PlaceholderPage("NMBFeatureFundingPage") {}
 };
 
 class MineFishPage : public PlaceholderPage {
