@@ -7,8 +7,25 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/stack.hpp"
 
 namespace app {
+namespace {
+
+// The subtitle over a 4-high line of its own width along its foot.
+ui::WidgetPtr fundingSubtitle(const std::string& text, ui::TextStyle style, ui::Color line) {
+  return ui::make<ui::Stack>(
+      {.children = {
+           ui::make<ui::Positioned>({.left = 0,
+                                     .right = 0,
+                                     .bottom = 0,
+                                     .height = 4,
+                                     .child = ui::make<ui::ColoredBox>({.color = line})}),
+           funding_ui::text(text, std::move(style)),
+       }});
+}
+
+}  // namespace
 
 ui::WidgetPtr FundingHeaderWidget::build(ui::BuildContext& context) const {
   const NMBColors& colors = NMBColors::current(context);
@@ -25,46 +42,26 @@ ui::WidgetPtr FundingHeaderWidget::build(ui::BuildContext& context) const {
                       ui::make<ui::Flexible>({.child = funding_ui::text(
                                                   text, NMBTextStyles::p5(colors.overlay70))})}});
   };
-  return ui::
-      make<ui::Column>(
+  return ui::make<ui::Column>({
+      .crossAxisAlignment = ui::CrossAxisAlignment::start,
+      .children =
           {
-              .crossAxisAlignment = ui::CrossAxisAlignment::start,
-              .children =
-                  {
-                      funding_ui::text(funding.top_title, NMBTextStyles::p4(colors.overlay70)),
-                      funding_ui::gap(0, 4),
-                      funding_ui::text(funding.main_title, mainStyle),
-                      funding_ui::gap(0, 4),
-                      ui::make<
-                          ui::IntrinsicWidth>({.child =
-                                                   ui::make<ui::Column>(
-                                                       {
-                                                           .crossAxisAlignment =
-                                                               ui::CrossAxisAlignment::stretch,
-                                                           .children = {funding_ui::text(funding
-                                                                                             .sub_title,
-                                                                                         subStyle),
-                                                                        ui::make<ui::Container>({
-                                                                            .color =
-                                                                                mask.value_or(colors.overlay70),
-                                                                            .height =
-                                                                                4,
-                                                                        })},
-                                                       })}),
-                      funding_ui::gap(0, 8),
-                      funding_ui::text(funding.description, NMBTextStyles::p5(colors.overlay50), 2),
-                      funding_ui::gap(0, 12),
-                      line(funding_ui::assetImage(funding_ui::kCardImage, 24, 24),
-                           funding.cards_text),
-                      funding_ui::gap(0, 6),
-                      line(
-                          funding_ui::hostIcon(
-                              context,
-                              "ic_clock", 24, highlighted ? colors.orangeBright : colors.overlay30),
-                          funding.status_text),
-                      funding_ui::gap(0, 16),
-                  },
-          });
+              funding_ui::text(funding.top_title, NMBTextStyles::p4(colors.overlay70)),
+              funding_ui::gap(0, 4),
+              funding_ui::text(funding.main_title, mainStyle),
+              funding_ui::gap(0, 4),
+              fundingSubtitle(funding.sub_title, subStyle, mask.value_or(colors.overlay70)),
+              funding_ui::gap(0, 8),
+              funding_ui::text(funding.description, NMBTextStyles::p5(colors.overlay50), 2),
+              funding_ui::gap(0, 12),
+              line(funding_ui::assetImage(funding_ui::kCardImage, 24, 24), funding.cards_text),
+              funding_ui::gap(0, 6),
+              line(funding_ui::hostIcon(context, "ic_clock", 24,
+                                        highlighted ? colors.orangeBright : colors.overlay30),
+                   funding.status_text),
+              funding_ui::gap(0, 16),
+          },
+  });
 }
 
 ui::WidgetPtr FundingBackgroundWidget::build(ui::BuildContext& context) const {

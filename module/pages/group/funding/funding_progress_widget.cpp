@@ -65,7 +65,8 @@ ui::WidgetPtr FundingProgressWidget::build(ui::BuildContext& context) const {
            ui::make<ui::Flexible>(
                {.child = ui::make<ui::Column>({
                     .mainAxisSize = ui::MainAxisSize::min,
-                    .children = {bubbleBox, funding_ui::assetImage(funding_ui::kArrowImage, 14, 8)},
+                    .children = {bubbleBox, funding_ui::assetImage(funding_ui::kArrowImage, 14, 8,
+                                                                   colors.orangeTint)},
                 })}),
        }});
 

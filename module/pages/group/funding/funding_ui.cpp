@@ -20,10 +20,12 @@ ui::WidgetPtr hostIcon(ui::BuildContext& context, const std::string& name, doubl
                               .color = color});
 }
 
-ui::WidgetPtr assetImage(const std::string& name, double width, double height) {
+ui::WidgetPtr assetImage(const std::string& name, double width, double height,
+                         std::optional<ui::Color> color) {
   return ui::make<ui::Image>({.image = std::make_shared<ui::AssetImage>(name),
                               .width = width,
                               .height = height,
+                              .color = color,
                               .fit = ui::BoxFit::cover});
 }
 

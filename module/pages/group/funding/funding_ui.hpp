@@ -21,7 +21,8 @@ inline constexpr const char* kCustomTextImage = "assets/images/ic_funding_custom
 ui::WidgetPtr hostIcon(ui::BuildContext& context, const std::string& name, double size,
                        std::optional<ui::Color> color = std::nullopt);
 // An image of the module's own bundle.
-ui::WidgetPtr assetImage(const std::string& name, double width, double height);
+ui::WidgetPtr assetImage(const std::string& name, double width, double height,
+                         std::optional<ui::Color> color = std::nullopt);
 ui::WidgetPtr text(const std::string& data, ui::TextStyle style,
                    std::optional<int> maxLines = std::nullopt);
 ui::WidgetPtr gap(double width, double height = 0);

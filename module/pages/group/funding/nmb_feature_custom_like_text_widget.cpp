@@ -21,7 +21,6 @@ ui::WidgetPtr NMBFeatureCustomLikeTextWidget::build(ui::BuildContext& context) c
   constexpr double kBand = 118;
   const double bandTop = (height - kBand) / 2;
   auto pill = ui::make<ui::Container>({
-      .alignment = ui::Alignment::center(),
       .padding = ui::EdgeInsets::symmetric(10, 4),
       .decoration = ui::BoxDecoration{.color = colors.overlay50,
                                       .borderRadius = ui::BorderRadius::circular(13)},

@@ -97,7 +97,7 @@ class FundingPageTest : public testing::BeansWidgetTest {
   void signedIn(const std::string& id = "1000001") {
     m.host.respond("user.getCurrentUser", [id](const channels::MethodCall&) {
       return HostReply::success(
-          Value(R"({"id": ")" + id + R"(", "avatar": "https://img.test/me.png"})"));
+          Value(R"({"id": ")" + id + R"(", "avatar": "https://img.test/funding_avatar_4.png"})"));
     });
   }
 
