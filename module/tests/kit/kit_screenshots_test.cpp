@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/build_settings.hpp"
+#include "module/main/app_globals.hpp"
 #include "module/pages/group/count_cell.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
@@ -31,6 +32,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {

@@ -1,7 +1,11 @@
 // The co-funding records: defaults, kept-absent keys, strict kinds and the writers' key order.
 #include <gtest/gtest.h>
 
-#include "module/models/tests/record_test_support.hpp"
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "module/pages/group/funding/models/funding_activity.hpp"
 #include "module/pages/group/funding/models/funding_feature_type.hpp"
 #include "module/pages/group/funding/models/funding_item.hpp"
@@ -9,14 +13,33 @@
 #include "module/pages/group/funding/models/funding_user.hpp"
 #include "module/pages/group/funding/models/nmb_funding_feature_type_model.hpp"
 #include "module/pages/group/funding/models/nmb_group_feature_funding.hpp"
+#include "platform/runtime/errors.hpp"
+#include "platform/runtime/json.hpp"
 
-namespace app {
+namespace app::funding_records_test {
 namespace {
 
-using testing::canonical;
-using testing::parse;
-using testing::readError;
-using testing::writtenText;
+runtime::Json parse(std::string_view text) { return runtime::json::decode(text); }
+std::string canonical(std::string_view text) { return runtime::json::encode(parse(text)); }
+
+// The message of the TypeError a read throws, or "(read)" when it reads.
+std::string readError(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const runtime::TypeError& error) {
+    return error.message();
+  }
+  return "(read)";
+}
+
+// Reads the text, writes the record, and checks that the written text reads back equal.
+template <class Record>
+std::string writtenText(std::string_view text) {
+  const Record record = Record::fromJson(parse(text));
+  const std::string written = runtime::json::encode(record.toJson());
+  EXPECT_TRUE(Record::fromJson(parse(written)) == record) << written;
+  return written;
+}
 
 TEST(FundingRecords, AbsentKeysReadAsTheirDefaultsAndAreWrittenInTableOrder) {
   struct Case {
@@ -175,4 +198,4 @@ TEST(FundingFeatureTypes, MapExactlyAndChooseTheirExtraInformation) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::funding_records_test
