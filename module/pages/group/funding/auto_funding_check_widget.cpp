@@ -24,6 +24,7 @@ class AutoFundingCheckState : public ui::State<AutoFundingCheckWidget> {
             .mainAxisSize = ui::MainAxisSize::min,
             .children = {funding_ui::hostIcon(context, checked_ ? "ic_checked_s" : "ic_check_s", 16,
                                               checked_ ? colors.greenBright : colors.overlay30),
+                         funding_ui::gap(3),
                          funding_ui::text("功能到期前30天，自动开启下一期的共建通道",
                                           NMBTextStyles::p6(colors.overlay50))},
         }),

@@ -35,7 +35,8 @@ TEST(FundingLinks, IdsAreOneSegmentAndValuesAreEncoded) {
       {"all users", funding_links::users("42", "custom_like_text", std::nullopt),
        kApp + "/group/42/feature_funding/custom_like_text/users"},
       {"join", funding_links::join("42"), kApp + "/group/42/join"},
-      {"image under review", funding_links::customBgImage("42", "https://a/1.png", "https://a/2.png"),
+      {"image under review",
+       funding_links::customBgImage("42", "https://a/1.png", "https://a/2.png"),
        kApp + "/group/42/custom_bg_image?image_url=https%3A%2F%2Fa%2F2.png&is_auditing=true"},
       {"image in force", funding_links::customBgImage("42", "https://a/1.png", ""),
        kApp + "/group/42/custom_bg_image?image_url=https%3A%2F%2Fa%2F1.png&is_auditing=false"},
@@ -89,7 +90,8 @@ TEST_F(FundingBlocksTest, ThePreviewFollowsTheFeatureItsExtraInformationAndTheOw
   const Case cases[] = {
       {"background", FundingFeatureType::customBgImage, bg, true, "上传图片", nullptr},
       {"like word", FundingFeatureType::customLikeText, like, true, "设置“赞”", "赞的说明"},
-      {"like word without group", FundingFeatureType::customLikeText, like, false, nullptr, nullptr},
+      {"like word without group", FundingFeatureType::customLikeText, like, false, nullptr,
+       nullptr},
       {"birthday without group", FundingFeatureType::groupBirthday, birthday, false, "设置开屏",
        "开屏说明"},
       {"birthday not yet", FundingFeatureType::groupBirthday, nullptr, true, nullptr, nullptr},
@@ -133,7 +135,8 @@ TEST(FundingLikeWord, UnderReviewThenInForceThenTheQuestion) {
     const char* auditing;
     const char* word;
   };
-  const Case cases[] = {{"走一走", "溜达", "溜达"}, {"走一走", "", "走一走"}, {"", "", "在本组，赞可以是？"}};
+  const Case cases[] = {
+      {"走一走", "溜达", "溜达"}, {"走一走", "", "走一走"}, {"", "", "在本组，赞可以是？"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     NMBFundingCustomLikeText model;
@@ -169,9 +172,10 @@ TEST_F(FundingBlocksTest, SupportersComeTwoToARowWithTheirRanks) {
   tapText("用户0");
   tapText("全部");
   // Shown on its own, without the module's navigator, the internal link goes on to the host.
-  EXPECT_EQ(routedToHost(),
-            (std::vector<std::string>{
-                "tavlin://x/u0", kApp + "/group/42/feature_funding/custom_bg_image/users?season=2"}));
+  EXPECT_EQ(
+      routedToHost(),
+      (std::vector<std::string>{
+          "tavlin://x/u0", kApp + "/group/42/feature_funding/custom_bg_image/users?season=2"}));
 }
 
 TEST_F(FundingBlocksTest, ActivitiesInviteWhenEmptyAndOfferPostingOnlyWithATemplate) {
@@ -192,8 +196,8 @@ TEST_F(FundingBlocksTest, ActivitiesInviteWhenEmptyAndOfferPostingOnlyWithATempl
   show(ui::make<FundingActiviesWidget>(args));
   EXPECT_EQ(find::text("快闪楼").count(), 2u);
   EXPECT_EQ(find::text("发布快闪楼").count(), 1u);  // now the title button
-  const double gap =
-      m.tester.getRect(find::text("快闪楼").at(1)).top - m.tester.getRect(find::text("快闪楼").at(0)).top;
+  const double gap = m.tester.getRect(find::text("快闪楼").at(1)).top -
+                     m.tester.getRect(find::text("快闪楼").at(0)).top;
   const double card = m.tester.getRect(find::text("活动一")).bottom;
   EXPECT_GT(gap, 0);
   EXPECT_GT(card, 0);
