@@ -101,6 +101,7 @@ class FundingCenterState : public ui::State<FundingCenterPage> {
   void dispose() override {
     bus().clearListeners(this);
     listener_.reset();
+    *alive_ = false;
   }
 
   void didChangeDependencies() override {
@@ -154,22 +155,23 @@ class FundingCenterState : public ui::State<FundingCenterPage> {
   }
 
   void loadList() {
-    NMBHttpClient::getRequest(api({"items"})).then(whileMounted([this](const Json& reply) {
+    // After the page closed the reply still shows its toast, but `this` is not touched.
+    NMBHttpClient::getRequest(api({"items"})).then([alive = alive_, this](const Json& reply) {
       if (const Json* data = centerReplyPart(reply, "data")) {
         auto items = FundingItems::fromJson(*data).items;
         if (items) {
-          setState([&] { items_ = std::move(items); });
+          if (*alive) setState([&] { items_ = std::move(items); });
           return;
         }
       }
       toastLocalizedMessage(reply);
-    }));
+    });
   }
 
   // Close and stop replies: a toast shows even after the page closed; rows change only while
   // it is open.
   void handleUpdatedItem(runtime::Future<Json> request, std::optional<std::string> successToast) {
-    request.then([alive = aliveFlag(), this, successToast](const Json& reply) {
+    request.then([alive = alive_, this, successToast](const Json& reply) {
       if (centerReplyPart(reply, "error") != nullptr) {
         toastLocalizedMessage(reply);
         return;
@@ -321,16 +323,11 @@ class FundingCenterState : public ui::State<FundingCenterPage> {
         });
   }
 
-  // Set when the state is disposed: replies that come later still show their toasts.
-  std::shared_ptr<bool> aliveFlag() {
-    if (!alive_) alive_ = std::make_shared<bool>(true);
-    return alive_;
-  }
-
   std::string groupId_;
   std::optional<std::vector<FundingItem>> items_;
   ui::ListenerHandle listener_;
-  std::shared_ptr<bool> alive_;
+  // False once the state is disposed: late replies still toast but leave `this` alone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace

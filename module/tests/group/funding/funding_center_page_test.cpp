@@ -137,7 +137,9 @@ TEST_F(FundingCenterPageTest, CreateFundingSuccessOfThisGroupReloadsTheList) {
 
 TEST_F(FundingCenterPageTest, AfterClosingRepliesStillToastButTheListenerIsGone) {
   openCenter({item("b", "custom_bg_image", 1, true, true)});
-  reply("POST", kApi + "/custom_bg_image/set_auto_funding", dataReply(R"({"item": null})"));
+  // The updated row comes after the page closed: it must not reach the page's gone state.
+  reply("POST", kApi + "/custom_bg_image/set_auto_funding",
+        dataReply(R"({"item": )" + item("b", "custom_bg_image", 1, false, true) + "}"));
   const auto more = moreIcons();
   m.tester.tap(more);
   m.tester.pumpAndSettle();
@@ -149,6 +151,13 @@ TEST_F(FundingCenterPageTest, AfterClosingRepliesStillToastButTheListenerIsGone)
   m.host.release(0);
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"已取消自动续期功能"}));
+}
+
+TEST_F(FundingCenterPageTest, AListErrorToastsItsLocalizedMessage) {
+  reply("GET", kItems, errorReply("列表加载失败"));
+  open(centerUrl());
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"列表加载失败"}));
+  EXPECT_FALSE(find::text("开启共建通道").exists());
 }
 
 TEST_F(FundingCenterPageTest, TheTitleOpensTheExplanation) {
