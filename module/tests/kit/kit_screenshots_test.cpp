@@ -32,6 +32,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {

@@ -1,0 +1,94 @@
+#include "module/pages/group/funding/funding_users_widget.hpp"
+
+#include "module/pages/group/funding/funding_links.hpp"
+#include "module/pages/group/funding/funding_ui.hpp"
+#include "module/utils/ui/nmb_colors.hpp"
+#include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/gesture_detector.hpp"
+
+namespace app {
+namespace {
+
+ui::WidgetPtr fundingUserCell(ui::BuildContext& context, const FundingUser& user, std::size_t index,
+                              double width) {
+  const NMBColors& colors = NMBColors::current(context);
+  auto
+      cell =
+          ui::make<ui::SizedBox>(
+              {
+                  .width = width,
+                  .child =
+                      ui::make<ui::Row>(
+                          {.children =
+                               {
+                                   funding_ui::text(std::to_string(index + 1),
+                                                    NMBTextStyles::h5(colors.orangeBright)),
+                                   funding_ui::gap(8),
+                                   Utils::buildCircleAvatar(context, user.avatar, 15),
+                                   funding_ui::gap(8),
+                                   ui::make<ui::Expanded>(
+                                       ui::make<ui::Column>({
+                                           .crossAxisAlignment = ui::CrossAxisAlignment::start,
+                                           .children = {funding_ui::text(user.name, NMBTextStyles::p5(), 1), funding_ui::text(user.text,
+                                                                                                                              NMBTextStyles::p6(colors
+                                                                                                                                                    .neutral4),
+                                                                                                                              1)},
+                                       })),
+                               }}),
+              });
+  const std::string uri = user.uri.value_or("");
+  return ui::make<ui::GestureDetector>({
+      .onTap =
+          [uri] {
+            if (!uri.empty()) funding_links::open(uri);
+          },
+      .behavior = ui::HitTestBehavior::opaque,
+      .child = cell,
+  });
+}
+
+}  // namespace
+
+ui::WidgetPtr FundingUsersWidget::build(ui::BuildContext& context) const {
+  const NMBColors& colors = NMBColors::current(context);
+  const double cellWidth = (funding_ui::screenWidth(context) - 63) / 2;
+  ui::WidgetList rows = {funding_ui::text("本期共建者", NMBTextStyles::h4(colors.neutral1)),
+                         funding_ui::gap(0, 15)};
+  for (std::size_t i = 0; i < users.size(); i += 2) {
+    ui::WidgetList cells = {fundingUserCell(context, users[i], i, cellWidth)};
+    if (i + 1 < users.size()) {
+      cells.push_back(funding_ui::gap(15));
+      cells.push_back(fundingUserCell(context, users[i + 1], i + 1, cellWidth));
+    }
+    rows.push_back(ui::make<ui::Row>({.children = std::move(cells)}));
+    rows.push_back(funding_ui::gap(0, 18));
+  }
+  rows.push_back(Utils::buildDivider(context));
+  const std::string link = funding_links::users(groupId, featureType, season);
+  rows.push_back(ui::make<ui::GestureDetector>({
+      .onTap = [link] { funding_links::open(link, true); },
+      .behavior = ui::HitTestBehavior::opaque,
+      .child = ui::make<ui::Padding>({
+          .padding = ui::EdgeInsets::symmetric(0, 10),
+          .child = ui::make<ui::Row>({
+              .mainAxisAlignment = ui::MainAxisAlignment::center,
+              .children = {funding_ui::text("全部", NMBTextStyles::p4(colors.neutral4)),
+                           funding_ui::hostIcon(context, "ic_arrow_forward_xs", 10,
+                                                colors.neutral4)},
+          }),
+      }),
+  }));
+  return ui::make<ui::Container>({
+      .padding = ui::EdgeInsets::only({.left = 12, .top = 15, .right = 12}),
+      .decoration = ui::BoxDecoration{.color = colors.neutral9,
+                                      .borderRadius = ui::BorderRadius::circular(12)},
+      .child = ui::make<ui::Column>(
+          {.crossAxisAlignment = ui::CrossAxisAlignment::stretch, .children = std::move(rows)}),
+  });
+}
+
+}  // namespace app
