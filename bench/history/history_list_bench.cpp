@@ -79,7 +79,9 @@ struct HistoryFixture {
     m.host.respond("image.loadLocalImage", [picture](const channels::MethodCall& call) {
       return picture(call.arguments["imageName"].asString() + ".png");
     });
-    m.host.replyValue("history.getItems", Value(historyPage()));
+    m.host.respond("history.getItems", [page = historyPage()](const channels::MethodCall&) {
+      return host::HostReply::success(Value(page));
+    });
     m.start("tavlin://" + std::string(settings::kAppUrlHost) + "/mine/browser_history");
     m.tester.pumpAndSettle();
     const ui::ViewConfiguration& config = m.tester.binding().renderView().configuration();

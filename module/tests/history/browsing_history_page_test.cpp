@@ -233,7 +233,7 @@ struct SelectionCase {
     h.m.tester.setLogicalSize(ui::Size(430, 2400));
     std::vector<std::string> items = books(0, 3, kToday);
     for (const auto& b : books(3, 9)) items.push_back(b);
-    h.m.host.replyValue("history.getItems", Value(pageText(0, 12, items)));
+    h.serve({{0, pageText(0, 12, items)}}, 12);
     h.open();
     // [今天] b0 b1 b2 [更早] b3 ... b11
     h.tapText("清除");
@@ -362,7 +362,7 @@ TEST(BrowsingHistoryPage, ADeleteWhileAPageLoadsIsRefusedSoNoEntryIsSkipped) {
 TEST(BrowsingHistoryPage, AReplyAfterThePageClosedChangesNothing) {
   HistoryPage h;
   h.m.host.hold("history.getItems");
-  h.m.host.replyValue("history.getItems", Value(pageText(0, 1, books(0, 1))));
+  h.serve({{0, pageText(0, 1, books(0, 1))}});
   h.open(true);
   ASSERT_EQ(h.m.host.heldCount(), 1u);
   h.m.tester.binding().detachRootWidget();
