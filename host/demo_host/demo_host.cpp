@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/demo_host/demo_history.hpp"
 #include "platform/channels/json_value.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/uri.hpp"
@@ -62,6 +63,17 @@ DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
   }
   requests_ = RequestFixtures::load(fixtures_ / "api");
 
+  // A history in the answer of "history.getItems" is kept like the host's own: served a page at
+  // a time and changed by the deletes.
+  auto answer = [&](const char* method) {
+    auto it = std::find_if(replies.begin(), replies.end(),
+                           [&](const auto& r) { return r.first == method; });
+    return it == replies.end() ? Value() : it->second;
+  };
+  if (auto history = DemoHistory::fromReply(answer("history.getItems"))) {
+    DemoHistory::install(host_, std::make_shared<DemoHistory>(std::move(*history)),
+                         answer("history.deleteItems"), answer("history.deleteAll"));
+  }
   // One script per method: it answers every call.
   for (auto& [method, value] : replies) {
     host_.reply(method, HostReply::success(std::move(value)));

@@ -8,6 +8,7 @@
 #include "module/pages/demos/test_page1.hpp"
 #include "module/pages/demos/test_page2.hpp"
 #include "module/pages/group/group_pages.hpp"
+#include "module/pages/history/browsing_history_page.hpp"
 #include "module/pages/placeholder_page.hpp"
 #include "platform/ui/widgets/widget.hpp"
 
@@ -21,7 +22,7 @@ WidgetPtr demoPage(ui::BuildContext&) { return ui::make<DemoPage>(); }
 WidgetPtr routePage(ui::BuildContext&) { return ui::make<RoutePage>(); }
 WidgetPtr testPage1(ui::BuildContext&) { return ui::make<TestPage1>(); }
 WidgetPtr testPage2(ui::BuildContext&) { return ui::make<TestPage2>(); }
-WidgetPtr browsingHistoryPage(ui::BuildContext&) { return placeholder("BrowsingHistoryPage"); }
+WidgetPtr browsingHistoryPage(ui::BuildContext&) { return ui::make<BrowsingHistoryPage>(); }
 WidgetPtr groupDownsizingStatsPage(ui::BuildContext&) {
   return ui::make<GroupDownsizingStatsPage>();
 }

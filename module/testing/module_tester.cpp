@@ -23,6 +23,9 @@ ModuleTester::ModuleTester() {
   // The device and package queries of start-up get answers, so they leave no crash reports.
   host.replyValue("getDeviceInfo", channels::Value(channels::ValueMap()));
   host.replyValue("getAll", channels::Value(channels::ValueMap()));
+  // A page that a test opens only to have a page (the history's URL) finds an empty history.
+  host.replyValue("history.getItems",
+                  channels::Value(R"({"start":0,"count":20,"total":0,"items":[]})"));
 }
 
 ModuleTester::~ModuleTester() {

@@ -42,7 +42,7 @@ TEST(Startup, AnInitialPageIsTheFirstRouteWithBothArguments) {
   EXPECT_TRUE(m.link.moduleSide().hasMessageHandler("nimbo.container"));
   EXPECT_EQ(m.routes(),
             (std::vector<std::string>{"/browsing_history isInitial=true uri=" + kHistory}));
-  EXPECT_TRUE(find::text("BrowsingHistoryPage").exists());
+  EXPECT_TRUE(find::text("浏览历史").exists());
   m.tester.pumpAndSettle();
   EXPECT_EQ(m.popGestureSwitches(), (std::vector<std::string>{"true"}));
   EXPECT_EQ(m.logEvents(), (std::vector<std::string>{"page_flow {uri: " + kHistory +
@@ -93,7 +93,7 @@ TEST(Startup, AnUnmatchedUrlShowsRouteDoesNotExistAndLogsNoFlow) {
 
 TEST(Startup, TheThemeFollowsTheLaunchArgumentThenThePlatform) {
   auto brightness = [](ModuleTester& m) {
-    return ui::Theme::of(m.tester.element(find::text("BrowsingHistoryPage"))).brightness;
+    return ui::Theme::of(m.tester.element(find::text("浏览历史"))).brightness;
   };
   {
     // On a dark platform, so that only the argument can make the first frame light.

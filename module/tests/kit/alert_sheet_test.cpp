@@ -51,8 +51,7 @@ struct SheetFixture {
                                                      std::to_string(m.routes().size()) + " routes");
                                                  if (this->alsoOnSelect) this->alsoOnSelect();
                                                }}),
-        m.tester.element(find::text("BrowsingHistoryPage")),
-        {.heightType = NMBAlertHeightType::fit});
+        m.tester.element(find::text("浏览历史")), {.heightType = NMBAlertHeightType::fit});
     m.tester.pumpAndSettle();
   }
 };
@@ -91,7 +90,7 @@ TEST(AlertSheet, ACallbackThatClosesTheAlertItselfLeavesThePageBelow) {
   f.m.tester.pumpAndSettle();
   EXPECT_EQ(f.log, (std::vector<std::string>{"select 0 with 2 routes"}));
   EXPECT_EQ(f.m.routes().size(), 1u);
-  EXPECT_TRUE(find::text("BrowsingHistoryPage").exists());
+  EXPECT_TRUE(find::text("浏览历史").exists());
   EXPECT_TRUE(f.m.host.callsTo("URLRouter.closePage").empty());
 }
 

@@ -43,9 +43,7 @@ void startOnPage(ModuleTester& m) {
   m.host.clearCalls();
 }
 
-ui::BuildContext& pageContext(ModuleTester& m) {
-  return m.tester.element(find::text("BrowsingHistoryPage"));
-}
+ui::BuildContext& pageContext(ModuleTester& m) { return m.tester.element(find::text("浏览历史")); }
 
 ui::WidgetPtr action(const std::string& title, std::function<void()> onPressed = {},
                      bool enabled = true) {
@@ -202,7 +200,7 @@ TEST(Alert, ADoubleTapOnAnActionClosesItOnce) {
     EXPECT_EQ(presses, 1);
     // The page under the alert stays, and the host is not asked to close it.
     EXPECT_EQ(m.routes().size(), 1u);
-    EXPECT_TRUE(find::text("BrowsingHistoryPage").exists());
+    EXPECT_TRUE(find::text("浏览历史").exists());
     EXPECT_TRUE(m.host.callsTo("URLRouter.closePage").empty());
   }
 }
@@ -294,7 +292,7 @@ TEST(AlertRoute, AnAlertOverAPageLeavesTheHostPageOpen) {
   m.pump(runtime::milliseconds(200));
   m.tester.pumpAndSettle();
   EXPECT_FALSE(find::text("要继续吗").exists());
-  EXPECT_TRUE(find::text("BrowsingHistoryPage").exists());
+  EXPECT_TRUE(find::text("浏览历史").exists());
   EXPECT_TRUE(m.host.callsTo("URLRouter.closePage").empty());
 }
 

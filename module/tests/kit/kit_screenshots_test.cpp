@@ -92,9 +92,7 @@ class KitScreenshots : public ::testing::Test {
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << name;
   }
 
-  ui::BuildContext& page(ModuleTester& m) {
-    return m.tester.element(find::text("BrowsingHistoryPage"));
-  }
+  ui::BuildContext& page(ModuleTester& m) { return m.tester.element(find::text("浏览历史")); }
 
   std::unique_ptr<ui::testing::RealTextEngine> realText_;
   std::string previousAssets_;

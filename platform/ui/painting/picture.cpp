@@ -99,7 +99,8 @@ std::uint32_t PictureRecorder::addPaint(const Paint& paint) {
     if (samePaint(paints.back(), paint)) return static_cast<std::uint32_t>(paints.size() - 1);
   }
   paints.push_back(paint);
-  if (!plainBlend(paint.blendMode) || paint.colorFilter) picture_->cacheable_ = false;
+  // A colour filter changes the source only: drawn offscreen and laid over, it looks the same.
+  if (!plainBlend(paint.blendMode)) picture_->cacheable_ = false;
   return static_cast<std::uint32_t>(paints.size() - 1);
 }
 

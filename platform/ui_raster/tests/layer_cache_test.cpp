@@ -97,6 +97,26 @@ TEST(LayerRasterCache, ACachedLayerDrawsLikeItsCallsAndMovesWithoutBeingDrawnAga
   }
 }
 
+TEST(LayerRasterCache, ATintedDrawIsCachedAndLooksTheSame) {
+  // A colour filter (a tinted icon) changes only what is drawn, not what lies under it.
+  PictureRecorder recorder;
+  recorder.drawRRect({Rect::fromLTWH(1, 1, 20, 12), BorderRadius::circular(4)},
+                     layerPaint(0xFF3366CC));
+  Paint tinted = layerPaint(0x80FF0000);
+  tinted.colorFilter = ColorFilter{Color(0xFF00AA00), BlendMode::srcIn};
+  recorder.drawCircle({16, 10}, 6.5, tinted);
+  auto layer = std::make_shared<OffsetLayer>();
+  layer->setPicture(recorder.finish(), {0, 0});
+  ASSERT_TRUE(layer->picture()->rasterCacheable());
+  LayerTarget direct, viaLayer;
+  layer->picture()->replay(direct.canvas);
+  direct.canvas.restoreToCount(0);
+  viaLayer.canvas.drawLayer(layer, {0, 0});
+  viaLayer.canvas.restoreToCount(0);
+  EXPECT_NE(layer->picture()->rasterCache(), nullptr);
+  EXPECT_TRUE(sameShifted(direct.surface, viaLayer.surface, 0, 0));
+}
+
 TEST(LayerRasterCache, APictureAnOffscreenWouldChangeIsDrawnDirectly) {
   auto layer = sampleLayer({0, 0}, /*plain=*/false);
   EXPECT_FALSE(layer->picture()->rasterCacheable());
