@@ -273,12 +273,15 @@ void ShareViewController::uploadImages(const std::vector<std::shared_ptr<const S
 
 void ShareViewController::sendTopicPost(std::optional<std::vector<runtime::Json>> replies) {
   std::optional<runtime::Json> card = viewModel_->urlCardInfo();
-  // The post holds the controller until it has signalled, like the uploads before it.
-  auto self = shared_from_this();
+  // The post holds the controller until it has signalled, like the uploads before it, and
+  // lets it go then (the session may keep the handler a while longer).
+  auto holder = std::make_shared<std::shared_ptr<ShareViewController>>(shared_from_this());
   session().send(TopicPostRequest(viewModel_->title(), viewModel_->content(), std::move(card),
                                   std::move(replies)),
                  foundation::Session::Handler<TopicPostRequest>(
-                     [self](foundation::Result<bool> result) {
+                     [holder](foundation::Result<bool> result) {
+                       const auto self = std::move(*holder);
+                       if (!self) return;
                        self->finishPost();
                        self->showMessageAlert(result.ok() ? "发送成功" : "发送失败");
                      }));

@@ -27,7 +27,17 @@ void NSExtensionContext::completeRequestReturningItems(std::vector<std::any> ite
   }
   if (!end(State::completed)) return;
   if (completionHandler) {
-    DispatchQueue::global().async([handler = std::move(completionHandler)] { handler(false); });
+    auto handlers = handlers_;
+    {
+      std::lock_guard lock(handlers->mutex);
+      ++handlers->running;
+    }
+    DispatchQueue::global().async([handlers, handler = std::move(completionHandler)] {
+      handler(false);
+      std::lock_guard lock(handlers->mutex);
+      --handlers->running;
+      handlers->done.notify_all();
+    });
   }
 }
 
@@ -53,6 +63,11 @@ std::optional<std::string> NSExtensionContext::cancelError() const {
 std::size_t NSExtensionContext::returnedItemCount() const {
   std::lock_guard lock(mutex_);
   return returned_;
+}
+
+bool NSExtensionContext::waitForCompletionHandlers(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(handlers_->mutex);
+  return handlers_->done.wait_for(lock, timeout, [this] { return handlers_->running == 0; });
 }
 
 void NSExtensionContext::setOnEnd(std::function<void(State)> onEnd) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <any>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +38,9 @@ class NSExtensionContext {
   State state() const;
   std::optional<std::string> cancelError() const;
   std::size_t returnedItemCount() const;
+  // For the system side: waits (real time) until every completion handler given so far has
+  // returned; false when the time-out passes first.
+  bool waitForCompletionHandlers(std::chrono::milliseconds timeout);
   // Called (on the ending thread) when the request ends; for the system side.
   void setOnEnd(std::function<void(State)> onEnd);
 
@@ -47,6 +53,13 @@ class NSExtensionContext {
   std::optional<std::string> error_;
   std::size_t returned_ = 0;
   std::function<void(State)> onEnd_;
+  // Shared with the handlers in flight, which may outlive the context.
+  struct Handlers {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+  };
+  std::shared_ptr<Handlers> handlers_ = std::make_shared<Handlers>();
 };
 
 }  // namespace foundation
