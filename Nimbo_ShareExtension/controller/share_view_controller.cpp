@@ -16,6 +16,7 @@
 #include "platform/foundation/dispatch_queue.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/ns_extension_item.hpp"
+#include "platform/imagekit/manager/image_manager.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/text.hpp"
 #include "platform/viewkit/color.hpp"
@@ -25,6 +26,9 @@ namespace share {
 namespace {
 
 constexpr std::uint32_t kRawThumbnailPixels = 2000;
+// Each upload holds its encoded photo (a few MB) until it is answered; ten at once would take
+// the extension past the system's memory ceiling, so two are under way at a time.
+constexpr std::size_t kMaxUploadsInFlight = 2;
 
 // Item-provider completions share it while the items load.
 struct ShareInfoAccumulator {
@@ -68,6 +72,10 @@ bool isWebURL(const foundation::URL& url) {
 }  // namespace
 
 struct ShareViewController::UploadBatch {
+  std::vector<std::shared_ptr<const ShareImage>> images;
+  // The next image to send, and the uploads under way.
+  std::size_t next = 0;
+  std::size_t inFlight = 0;
   // One slot per image, in the sheet's order, filled as the uploads succeed.
   std::vector<std::optional<runtime::Json>> replies;
   bool failed = false;
@@ -199,11 +207,39 @@ void ShareViewController::applyShareInfo(ShareInfo info) {
                  foundation::Session::Handler<GetUrlInfoRequest>(
                      [weak](foundation::Result<runtime::Json> result) {
                        const auto self = weak.lock();
-                       if (!self || !result.ok()) return;
+                       if (!result.ok()) {
+                         // Dropped without a word to the user; the diagnostics name the kind.
+                         runtime::debugPrint("share: no link card: " +
+                                             std::string(foundation::SessionTaskError::kindName(
+                                                 result.error()->kind())));
+                         return;
+                       }
+                       if (!self) return;
                        if (result.value().is_object() && !result.value().empty()) {
                          self->viewModel_->setUrlCardInfo(result.value());
+                         self->loadCover();
                        }
                      }));
+}
+
+void ShareViewController::loadCover() {
+  const auto card = viewModel_->cardData();
+  if (!card) return;
+  const auto cover = card->find("cover_url");
+  if (cover == card->end() || !cover->is_string()) return;
+  const auto url = foundation::URL::URLWithString(cover->get<std::string>());
+  // Covers come from the web only; anything else keeps the placeholder.
+  if (!url || !isWebURL(*url)) return;
+  std::weak_ptr<ShareViewController> weak = weak_from_this();
+  imagekit::ImageManager::shared().loadImage(
+      url->absoluteString(), [weak](imagekit::ImageLoadResult result) {
+        const auto self = weak.lock();
+        if (!self || !result.image) return;
+        const auto thumb = scaledToFit(result.image->bitmap(), ShareImage::kThumbnailPixels);
+        const auto pixels = thumb.pixels();
+        self->viewModel_->setCoverImage(std::make_shared<const ui::Bitmap>(
+            thumb.width(), thumb.height(), std::vector<std::uint8_t>(pixels.begin(), pixels.end())));
+      });
 }
 
 void ShareViewController::cancelShare() {
@@ -239,13 +275,35 @@ void ShareViewController::startPosting() {
 
 void ShareViewController::uploadImages(const std::vector<std::shared_ptr<const ShareImage>>& images) {
   auto batch = std::make_shared<UploadBatch>();
+  batch->images = images;
   batch->replies.resize(images.size());
   batch->controller = shared_from_this();
-  for (std::size_t index = 0; index < images.size(); ++index) {
-    batch->group.enter();
-    session().send(ShareImageRequest(images[index]),
+  for (std::size_t index = 0; index < images.size(); ++index) batch->group.enter();
+  batch->group.notify(foundation::DispatchQueue::main(), [batch] {
+    auto self = std::move(batch->controller);
+    if (batch->failed || !self) return;
+    std::vector<runtime::Json> replies;
+    for (auto& reply : batch->replies) {
+      if (reply) replies.push_back(std::move(*reply));
+    }
+    self->sendTopicPost(std::move(replies));
+  });
+  sendNextUploads(batch);
+}
+
+void ShareViewController::sendNextUploads(const std::shared_ptr<UploadBatch>& batch) {
+  while (batch->inFlight < kMaxUploadsInFlight && batch->next < batch->images.size()) {
+    if (batch->failed) {
+      // Nothing more goes out after a failure; the uploads not begun leave the group now.
+      for (; batch->next < batch->images.size(); ++batch->next) batch->group.leave();
+      return;
+    }
+    const std::size_t index = batch->next++;
+    ++batch->inFlight;
+    session().send(ShareImageRequest(batch->images[index]),
                    foundation::Session::Handler<ShareImageRequest>(
                        [batch, index](foundation::Result<runtime::Json> result) {
+                         --batch->inFlight;
                          if (!batch->failed) {
                            if (!result.ok()) {
                              batch->failed = true;
@@ -257,18 +315,12 @@ void ShareViewController::uploadImages(const std::vector<std::shared_ptr<const S
                              batch->replies[index] = result.value();
                            }
                          }
+                         // The next upload starts before this one leaves, so the group cannot
+                         // empty while some are still to go.
+                         if (auto self = batch->controller) self->sendNextUploads(batch);
                          batch->group.leave();
                        }));
   }
-  batch->group.notify(foundation::DispatchQueue::main(), [batch] {
-    auto self = std::move(batch->controller);
-    if (batch->failed || !self) return;
-    std::vector<runtime::Json> replies;
-    for (auto& reply : batch->replies) {
-      if (reply) replies.push_back(std::move(*reply));
-    }
-    self->sendTopicPost(std::move(replies));
-  });
 }
 
 void ShareViewController::sendTopicPost(std::optional<std::vector<runtime::Json>> replies) {
@@ -418,9 +470,8 @@ viewkit::AnyView ShareViewController::view(runtime::Instant now) const {
   ViewList layers;
   layers.push_back(Color::clear());
   if (sheetShown_) {
-    std::weak_ptr<const ShareViewController> weakConst = weak_from_this();
-    auto weak = std::const_pointer_cast<ShareViewController>(weakConst.lock());
-    std::weak_ptr<ShareViewController> w = weak;
+    std::weak_ptr<ShareViewController> w =
+        std::const_pointer_cast<ShareViewController>(shared_from_this());
     layers.push_back(ShareView(
         viewModel_,
         [w] {

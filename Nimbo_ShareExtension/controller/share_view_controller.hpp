@@ -101,8 +101,10 @@ class ShareViewController : public std::enable_shared_from_this<ShareViewControl
   struct UploadBatch;
   foundation::Session& session() const;
   void uploadImages(const std::vector<std::shared_ptr<const ShareImage>>& images);
+  void sendNextUploads(const std::shared_ptr<UploadBatch>& batch);
   void sendTopicPost(std::optional<std::vector<runtime::Json>> replies);
   void finishPost();
+  void loadCover();
   void openHostURL(const foundation::URL& url);
   void present(ShareAlert alert);
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/foundation/dispatch_semaphore.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/imagekit/image_error.hpp"
@@ -22,6 +23,21 @@ namespace {
 
 // Files larger than this are not read (a camera photo is a few MB).
 constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+// At most two images are read and decoded at once, whatever the number of loads in flight.
+class DecodeSlot {
+ public:
+  DecodeSlot() { gate().wait(); }
+  ~DecodeSlot() { gate().signal(); }
+  DecodeSlot(const DecodeSlot&) = delete;
+  DecodeSlot& operator=(const DecodeSlot&) = delete;
+
+ private:
+  static foundation::DispatchSemaphore& gate() {
+    static foundation::DispatchSemaphore semaphore(2);
+    return semaphore;
+  }
+};
 
 std::shared_ptr<const ui::Bitmap> toUiBitmap(const imagekit::Bitmap& bitmap) {
   const auto span = bitmap.pixels();
@@ -66,6 +82,7 @@ ShareImage::ShareImage(std::shared_ptr<const Source> source, bool alpha,
       thumbnail_(std::move(thumbnail)) {}
 
 std::shared_ptr<const ShareImage> ShareImage::fromData(std::vector<std::uint8_t> data) {
+  const DecodeSlot slot;
   auto source = std::make_shared<Source>();
   source->format = imagekit::detectFormat(data);
   source->bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(data));
@@ -73,21 +90,23 @@ std::shared_ptr<const ShareImage> ShareImage::fromData(std::vector<std::uint8_t>
 }
 
 std::shared_ptr<const ShareImage> ShareImage::fromFile(const std::filesystem::path& path) {
+  // Items load side by side; a few camera files at a time is what memory allows.
+  const DecodeSlot slot;
   const auto data = foundation::FileManager::defaultManager().contentsAtPath(path, kMaxFileBytes);
   if (!data) return nullptr;
-  const std::vector<std::uint8_t> bytes(data->begin(), data->end());
   auto source = std::make_shared<Source>();
   source->file = path;
-  source->format = imagekit::detectFormat(bytes);
-  return fromEncoded(source, bytes);
+  source->format = imagekit::detectFormat(*data);
+  return fromEncoded(source, *data);
 }
 
 std::shared_ptr<const ShareImage> ShareImage::downsampledFromFile(
     const std::filesystem::path& path, std::uint32_t maxPixelSize) {
+  const DecodeSlot slot;
   const auto data = foundation::FileManager::defaultManager().contentsAtPath(path, kMaxFileBytes);
   if (!data || maxPixelSize == 0) return nullptr;
   try {
-    const std::vector<std::uint8_t> bytes(data->begin(), data->end());
+    const auto& bytes = *data;
     imagekit::DecodeOptions options;
     options.firstFrameOnly = true;
     options.maxPixelSize = maxPixelSize;
@@ -111,10 +130,7 @@ std::shared_ptr<const ShareImage> ShareImage::fromBitmap(imagekit::Bitmap bitmap
 std::optional<std::vector<std::uint8_t>> ShareImage::sourceBytes() const {
   if (source_->bytes) return *source_->bytes;
   if (source_->file) {
-    const auto data =
-        foundation::FileManager::defaultManager().contentsAtPath(*source_->file, kMaxFileBytes);
-    if (!data) return std::nullopt;
-    return std::vector<std::uint8_t>(data->begin(), data->end());
+    return foundation::FileManager::defaultManager().contentsAtPath(*source_->file, kMaxFileBytes);
   }
   return std::nullopt;
 }

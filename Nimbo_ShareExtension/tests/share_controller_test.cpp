@@ -107,17 +107,29 @@ TEST_F(ShareControllerTest, LinkCardShowsWhenTheServerAnswersAndAFailedOneIsDrop
   }
 }
 
-// Uploads answered in the order 3, 1, 2: the post keeps the sheet's order.
+// Uploads answered in the order 2, 1, 3 (two are under way at a time): the post keeps the
+// sheet's order.
 TEST_F(ShareControllerTest, PostKeepsTheSheetsImageOrderWhateverOrderUploadsFinish) {
   auto controller = open({std::any(item("body", {jpeg(), jpeg(), jpeg()}))});
   ASSERT_EQ(controller->viewModel()->images().size(), 3u);
-  const auto images = controller->viewModel()->images();
   ASSERT_TRUE(controller->tap("发布"));
-  ASSERT_TRUE(fake_->waitForSent(3));
-  auto uploads = sentTo("/api/v2/topic/upload");
-  ASSERT_EQ(uploads.size(), 3u);
-  // Which upload carried which image: by the request order, which follows the sheet.
-  for (const auto& s : uploads) {
+  ASSERT_TRUE(fake_->waitForSent(2));
+  EXPECT_EQ(sentTo("/api/v2/topic/upload").size(), 2u) << "two uploads at a time";
+  const auto answer = [&](std::size_t i) {
+    const auto uploads = sentTo("/api/v2/topic/upload");
+    ASSERT_GT(uploads.size(), i);
+    const auto before = session_->pendingCount();
+    ASSERT_TRUE(fake_->respond(uploads[i].id,
+                               Reply::http(200, R"({"id":"id)" + std::to_string(i) + R"("})")));
+    // Each reply reaches the controller before the next is given.
+    runUntil([&] { return session_->pendingCount() < before || sentTo("/api/v2/topic/upload").size() > uploads.size(); });
+  };
+  answer(1);
+  runUntil([&] { return sentTo("/api/v2/topic/upload").size() == 3u; });
+  answer(0);
+  fake_->enqueue(Reply::http(200, "{}"));  // for the post, which starts with the last reply
+  answer(2);
+  for (const auto& s : sentTo("/api/v2/topic/upload")) {
     const auto parts = partsOf(s.request);
     ASSERT_FALSE(parts.empty());
     EXPECT_EQ(parts[0].name, "image");
@@ -125,15 +137,6 @@ TEST_F(ShareControllerTest, PostKeepsTheSheetsImageOrderWhateverOrderUploadsFini
     EXPECT_EQ(parts[0].contentType, "image/jpeg");
     EXPECT_TRUE(partText(parts, "_sig") && partText(parts, "_ts"));
     EXPECT_FALSE(s.request.url().query()) << "a POST has no query";
-  }
-  fake_->enqueue(Reply::http(200, "{}"));  // for the post, which starts with the last reply
-  std::size_t pending = 3;
-  for (const std::size_t i : {2u, 0u, 1u}) {
-    ASSERT_TRUE(fake_->respond(uploads[i].id,
-                               Reply::http(200, R"({"id":"id)" + std::to_string(i) + R"("})")));
-    // Each reply reaches the controller before the next is given.
-    --pending;
-    runUntil([&] { return session_->pendingCount() == pending; });
   }
   runUntil([&] { return controller->presentedAlert().has_value(); });
   const auto content = postedContent();
@@ -151,18 +154,28 @@ TEST_F(ShareControllerTest, PostKeepsTheSheetsImageOrderWhateverOrderUploadsFini
 TEST_F(ShareControllerTest, FailedUploadsShowOneAlertAndSendNoPost) {
   auto controller = open({std::any(item(std::nullopt, {jpeg(), jpeg(), jpeg()}))});
   ASSERT_TRUE(controller->tap("发布"));
-  ASSERT_TRUE(fake_->waitForSent(3));
+  ASSERT_TRUE(fake_->waitForSent(2));
   const auto uploads = sentTo("/api/v2/topic/upload");
   ASSERT_TRUE(fake_->respond(uploads[1].id, Reply::http(500, "{}")));
   runUntil([&] { return controller->presentedAlert().has_value(); });
   EXPECT_EQ(controller->presentedAlert()->title, "发送失败");
   EXPECT_FALSE(controller->isProgressViewShown());
-  ASSERT_TRUE(fake_->respond(uploads[0].id, Reply::http(500, "{}")));
-  ASSERT_TRUE(fake_->respond(uploads[2].id, Reply::http(200, R"({"id":"c"})")));
+  ASSERT_TRUE(fake_->respond(uploads[0].id, Reply::http(200, R"({"id":"a"})")));
   main_.run();
+  EXPECT_EQ(sentTo("/api/v2/topic/upload").size(), 2u) << "nothing more goes out after a failure";
   EXPECT_TRUE(sentTo("/api/v2/topic/post").empty());
   ASSERT_TRUE(controller->tap("知道了"));
   EXPECT_FALSE(controller->presentedAlert()) << "one alert only";
+
+  // Two failures: still one alert.
+  auto twice = open({std::any(item(std::nullopt, {jpeg(), jpeg()}))});
+  fake_->enqueue(Reply::http(500, "{}"));
+  fake_->enqueue(Reply::http(500, "{}"));
+  ASSERT_TRUE(twice->tap("发布"));
+  runUntil([&] { return twice->presentedAlert().has_value() && session_->pendingCount() == 0; });
+  main_.run();
+  ASSERT_TRUE(twice->tap("知道了"));
+  EXPECT_FALSE(twice->presentedAlert());
 }
 
 // "隐藏" ends the interface at once; the process lives on (the completion handler waits) until

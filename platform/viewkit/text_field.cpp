@@ -11,8 +11,10 @@
 namespace viewkit {
 namespace {
 
-// The placeholder's colour (the platform's placeholder text colour).
-constexpr ui::Color kPlaceholderColor{0x4D3C3C43};
+// The platform's placeholder text colour.
+ui::Color placeholderColor(const EnvironmentValues& env) {
+  return env.colorScheme == ColorScheme::dark ? ui::Color(0x4DEBEBF5) : ui::Color(0x4D3C3C43);
+}
 
 struct BoundFieldArgs {
   ui::KeyPtr key = {};
@@ -20,6 +22,7 @@ struct BoundFieldArgs {
   std::function<void(std::string)> onChanged;
   std::string placeholder;
   ui::TextStyle style;
+  ui::Color placeholderColor;
   std::optional<int> maxLines = 1;
   double minHeight = 0;
 };
@@ -40,7 +43,7 @@ class BoundFieldState : public ui::State<BoundField> {
   }
   ui::WidgetPtr build(ui::BuildContext&) override {
     ui::TextStyle hint = widget().style;
-    hint.color = kPlaceholderColor;
+    hint.color = widget().placeholderColor;
     ui::InputDecoration decoration;
     decoration.hintText = widget().placeholder;
     decoration.hintStyle = hint;
@@ -75,6 +78,7 @@ ui::WidgetPtr boundField(const ViewContext& context, const std::string& placehol
                                .onChanged = binding.set,
                                .placeholder = placeholder,
                                .style = textStyleFor(context.environment),
+                               .placeholderColor = placeholderColor(context.environment),
                                .maxLines = maxLines,
                                .minHeight = minHeight});
 }
