@@ -6,6 +6,7 @@
 // ended, the hand-over link the host was asked to open and the folder the extension left, and
 // last the process's peak memory, which the system caps for share extensions.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -321,6 +322,10 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The phone's allocator hands large blocks (photos, upload bodies) back to the system when they
+  // are freed; glibc's would keep them in per-thread arenas once its threshold has grown, and the
+  // extension would be charged for memory it no longer uses.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   CLI::App app{"Plays the OS and the host application for one share of the share extension."};
   Options options;
   app.add_option("--image", options.images, "An image file to share (repeatable)");
