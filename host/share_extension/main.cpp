@@ -132,7 +132,7 @@ int run(const Options& options) {
       std::error_code e;
       std::filesystem::remove_all(folder, e);
     }
-  } cleanup{temp / "ca"};
+  } cleanup{options.appGroupRoot.empty() ? temp : temp / "ca"};
 
   // The API host first: it forks, and must do so before this process starts threads.
   std::unique_ptr<host::ApiProcess> api;
@@ -298,7 +298,11 @@ int run(const Options& options) {
     const auto folders = container ? *container / "ShareImages" : std::filesystem::path();
     if (container && std::filesystem::is_directory(folders)) {
       for (const auto& folder : std::filesystem::directory_iterator(folders)) {
-        std::cout << "folder left: " << folder.path().string() << "\n";
+        std::cout << "folder left: " << folder.path().string()
+                  << (options.appGroupRoot.empty()
+                          ? " (the run's app group goes at exit; --app-group-root keeps it)"
+                          : "")
+                  << "\n";
         std::vector<std::string> files;
         for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
           files.push_back(file.path().filename().string() + " (" +

@@ -32,8 +32,12 @@ void NSExtensionContext::completeRequestReturningItems(std::vector<std::any> ite
       std::lock_guard lock(handlers->mutex);
       ++handlers->running;
     }
-    DispatchQueue::global().async([handlers, handler = std::move(completionHandler)] {
+    // The process lives on until the handler has returned, and the main queue with it: the
+    // handler may hand work to it.
+    auto keepAlive = std::make_shared<DispatchQueue::KeepAlive>(DispatchQueue::main().keepAlive());
+    DispatchQueue::global().async([handlers, keepAlive, handler = std::move(completionHandler)] {
       handler(false);
+      keepAlive->reset();
       std::lock_guard lock(handlers->mutex);
       --handlers->running;
       handlers->done.notify_all();

@@ -18,7 +18,8 @@ namespace foundation {
 class NSExtensionContext {
  public:
   // Runs once on the global queue, never on the main queue: an extension may block in it until
-  // its last work is done. The argument says whether the system let it run out of time.
+  // its last work is done, and the main queue keeps running meanwhile. The argument says whether
+  // the system let it run out of time.
   using CompletionHandler = std::function<void(bool expired)>;
 
   enum class State { open, completed, cancelled };
