@@ -46,8 +46,7 @@ std::optional<std::string> saveSharedImages(
     const auto name = "image_" + std::to_string(i) + (alpha ? ".png" : ".jpg");
     std::error_code writeError;
     // A file that cannot be written is left out; the others still go.
-    (void)files.writeAtomically(folder / name, *data,
-                                writeError);
+    (void)files.writeAtomically(folder / name, *data, writeError);
   }
   return key;
 }

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <utility>
 
+#include "NMBSelkaWidgetExtension/request/app_group.hpp"
+#include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
 #include "Nimbo_ShareExtension/controller/share_hand_over.hpp"
 #include "Nimbo_ShareExtension/requests/share_requests.hpp"
 #include "Nimbo_ShareExtension/views/share_alert_view.hpp"
 #include "Nimbo_ShareExtension/views/share_view.hpp"
-#include "NMBSelkaWidgetExtension/request/app_group.hpp"
-#include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
 #include "config/build_settings.hpp"
 #include "platform/foundation/dispatch_group.hpp"
 #include "platform/foundation/dispatch_queue.hpp"
@@ -152,7 +152,8 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
       if (provider->hasItemConformingToTypeIdentifier("public.image")) {
         group.enter();
         provider->loadItemForTypeIdentifier(
-            "public.image", [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
+            "public.image",
+            [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
               // Decoding happens outside the lock.
               auto image = loaded.has_value() ? imageOfItem(loaded) : nullptr;
               if (image) {
@@ -164,7 +165,8 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
       } else if (provider->hasItemConformingToTypeIdentifier("public.url")) {
         group.enter();
         provider->loadItemForTypeIdentifier(
-            "public.url", [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
+            "public.url",
+            [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
               if (const auto* url = std::any_cast<foundation::URL>(&loaded)) {
                 if (isWebURL(*url)) {
                   std::lock_guard lock(accumulator->lock);
@@ -177,8 +179,8 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
     }
   }
   // The main loop stays up until the notification has run.
-  auto keepAlive =
-      std::make_shared<foundation::DispatchQueue::KeepAlive>(foundation::DispatchQueue::main().keepAlive());
+  auto keepAlive = std::make_shared<foundation::DispatchQueue::KeepAlive>(
+      foundation::DispatchQueue::main().keepAlive());
   group.notify(foundation::DispatchQueue::main(), [accumulator, done, keepAlive] {
     ShareInfo copy;
     {
@@ -238,7 +240,8 @@ void ShareViewController::loadCover() {
         const auto thumb = scaledToFit(result.image->bitmap(), ShareImage::kThumbnailPixels);
         const auto pixels = thumb.pixels();
         self->viewModel_->setCoverImage(std::make_shared<const ui::Bitmap>(
-            thumb.width(), thumb.height(), std::vector<std::uint8_t>(pixels.begin(), pixels.end())));
+            thumb.width(), thumb.height(),
+            std::vector<std::uint8_t>(pixels.begin(), pixels.end())));
       });
 }
 
@@ -273,7 +276,8 @@ void ShareViewController::startPosting() {
   });
 }
 
-void ShareViewController::uploadImages(const std::vector<std::shared_ptr<const ShareImage>>& images) {
+void ShareViewController::uploadImages(
+    const std::vector<std::shared_ptr<const ShareImage>>& images) {
   auto batch = std::make_shared<UploadBatch>();
   batch->images = images;
   batch->replies.resize(images.size());
@@ -328,15 +332,15 @@ void ShareViewController::sendTopicPost(std::optional<std::vector<runtime::Json>
   // The post holds the controller until it has signalled, like the uploads before it, and
   // lets it go then (the session may keep the handler a while longer).
   auto holder = std::make_shared<std::shared_ptr<ShareViewController>>(shared_from_this());
-  session().send(TopicPostRequest(viewModel_->title(), viewModel_->content(), std::move(card),
-                                  std::move(replies)),
-                 foundation::Session::Handler<TopicPostRequest>(
-                     [holder](foundation::Result<bool> result) {
-                       const auto self = std::move(*holder);
-                       if (!self) return;
-                       self->finishPost();
-                       self->showMessageAlert(result.ok() ? "发送成功" : "发送失败");
-                     }));
+  session().send(
+      TopicPostRequest(viewModel_->title(), viewModel_->content(), std::move(card),
+                       std::move(replies)),
+      foundation::Session::Handler<TopicPostRequest>([holder](foundation::Result<bool> result) {
+        const auto self = std::move(*holder);
+        if (!self) return;
+        self->finishPost();
+        self->showMessageAlert(result.ok() ? "发送成功" : "发送失败");
+      }));
 }
 
 void ShareViewController::finishPost() {
@@ -486,9 +490,9 @@ viewkit::AnyView ShareViewController::view(runtime::Instant now) const {
   }
   if (isProgressViewShown()) {
     const auto& frame = progressView_->frame();
-    layers.push_back(ZStack(Alignment::topLeading(),
-                            {progressView_->view(now).offset(frame.x, frame.y)})
-                         .frame({.width = width_, .height = height_, .alignment = Alignment::topLeading()}));
+    layers.push_back(
+        ZStack(Alignment::topLeading(), {progressView_->view(now).offset(frame.x, frame.y)})
+            .frame({.width = width_, .height = height_, .alignment = Alignment::topLeading()}));
   }
   if (alert_) layers.push_back(ShareAlertView{{}, *alert_});
   return ZStack(Alignment::topLeading(), std::move(layers))

@@ -77,9 +77,7 @@ std::shared_ptr<const ShareImage> fromEncoded(std::shared_ptr<const ShareImage::
 
 ShareImage::ShareImage(std::shared_ptr<const Source> source, bool alpha,
                        std::shared_ptr<const ui::Bitmap> thumbnail)
-    : source_(std::move(source)),
-      alpha_(alpha),
-      thumbnail_(std::move(thumbnail)) {}
+    : source_(std::move(source)), alpha_(alpha), thumbnail_(std::move(thumbnail)) {}
 
 std::shared_ptr<const ShareImage> ShareImage::fromData(std::vector<std::uint8_t> data) {
   const DecodeSlot slot;
@@ -100,8 +98,8 @@ std::shared_ptr<const ShareImage> ShareImage::fromFile(const std::filesystem::pa
   return fromEncoded(source, *data);
 }
 
-std::shared_ptr<const ShareImage> ShareImage::downsampledFromFile(
-    const std::filesystem::path& path, std::uint32_t maxPixelSize) {
+std::shared_ptr<const ShareImage> ShareImage::downsampledFromFile(const std::filesystem::path& path,
+                                                                  std::uint32_t maxPixelSize) {
   const DecodeSlot slot;
   const auto data = foundation::FileManager::defaultManager().contentsAtPath(path, kMaxFileBytes);
   if (!data || maxPixelSize == 0) return nullptr;
@@ -112,8 +110,8 @@ std::shared_ptr<const ShareImage> ShareImage::downsampledFromFile(
     options.maxPixelSize = maxPixelSize;
     options.maxPixels = kMaxStreamedPixels;
     auto image = imagekit::ImageCodersManager::shared().decode(bytes, options);
-    return fromBitmap(
-        scaledToFit(image.bitmap(), static_cast<int>(std::min<std::uint32_t>(maxPixelSize, 1 << 16))));
+    return fromBitmap(scaledToFit(
+        image.bitmap(), static_cast<int>(std::min<std::uint32_t>(maxPixelSize, 1 << 16))));
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -15,9 +15,10 @@ void ShareViewModel::setImages(std::vector<std::shared_ptr<const ShareImage>> im
 void ShareViewModel::setTitle(std::string title) {
   if (runtime::graphemeCount(title) > kMaxTitleLength) {
     std::weak_ptr<ShareViewModel> weak = weak_from_this();
-    foundation::DispatchQueue::main().async([weak, cut = runtime::graphemePrefix(title, kMaxTitleLength)] {
-      if (auto self = weak.lock()) self->setTitle(cut);
-    });
+    foundation::DispatchQueue::main().async(
+        [weak, cut = runtime::graphemePrefix(title, kMaxTitleLength)] {
+          if (auto self = weak.lock()) self->setTitle(cut);
+        });
   }
   title_ = std::move(title);
   objectDidChange();

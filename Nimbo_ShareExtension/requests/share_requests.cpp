@@ -234,8 +234,7 @@ std::shared_ptr<const foundation::BodyParameters> TopicPostRequest::bodyParamete
       textParts(*signedParameters));
 }
 
-bool TopicPostRequest::response(const runtime::Json& object,
-                                const foundation::URLResponse&) const {
+bool TopicPostRequest::response(const runtime::Json& object, const foundation::URLResponse&) const {
   requireObject(object);
   return true;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Nimbo_ShareExtension/model/share_image.hpp"
 #include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
+#include "Nimbo_ShareExtension/model/share_image.hpp"
 #include "platform/foundation/multipart_form_data_body_parameters.hpp"
 #include "platform/runtime/json.hpp"
 

@@ -11,8 +11,8 @@ namespace share {
 namespace {
 
 using foundation::NSExtensionContext;
-using testing::Reply;
 using runtime::Json;
+using testing::Reply;
 
 class ShareControllerTest : public testing::ShareWorld {
  protected:
@@ -37,12 +37,14 @@ class ShareControllerTest : public testing::ShareWorld {
 
 TEST_F(ShareControllerTest, CollectsImagesTheLastLinkAndTheLastPresentText) {
   auto undecodable = provider("public.image", std::any(foundation::Data{1, 2, 3}));
-  auto webImage = provider("public.image", std::any(*foundation::URL::URLWithString("https://x/a.png")));
+  auto webImage =
+      provider("public.image", std::any(*foundation::URL::URLWithString("https://x/a.png")));
   auto both = jpeg();
   both->registerObject("public.url", std::any(*foundation::URL::URLWithString("https://both/")));
   auto controller = open({
       std::any(item("first text", {jpeg(), undecodable, link("https://one.example/")})),
-      std::any(item(std::nullopt, {both, webImage, link("ftp://files/"), link("https://two.example/")})),
+      std::any(
+          item(std::nullopt, {both, webImage, link("ftp://files/"), link("https://two.example/")})),
   });
   ASSERT_TRUE(controller->shareInfo());
   const auto& info = *controller->shareInfo();
@@ -122,7 +124,10 @@ TEST_F(ShareControllerTest, PostKeepsTheSheetsImageOrderWhateverOrderUploadsFini
     ASSERT_TRUE(fake_->respond(uploads[i].id,
                                Reply::http(200, R"({"id":"id)" + std::to_string(i) + R"("})")));
     // Each reply reaches the controller before the next is given.
-    runUntil([&] { return session_->pendingCount() < before || sentTo("/api/v2/topic/upload").size() > uploads.size(); });
+    runUntil([&] {
+      return session_->pendingCount() < before ||
+             sentTo("/api/v2/topic/upload").size() > uploads.size();
+    });
   };
   answer(1);
   runUntil([&] { return sentTo("/api/v2/topic/upload").size() == 3u; });
@@ -251,8 +256,9 @@ class HandOverTest : public ShareControllerTest {
 };
 
 TEST_F(HandOverTest, LinkCarriesTextTitleLinkAndImagesFolderInOrder) {
-  auto clear = provider("public.png", std::any(foundation::Data(testing::encodedImage(
-                                          8, 8, imagekit::ImageFormat::png, 100))));
+  auto clear = provider(
+      "public.png",
+      std::any(foundation::Data(testing::encodedImage(8, 8, imagekit::ImageFormat::png, 100))));
   auto controller =
       handOver({std::any(item("T&=#+ é", {link("https://page.example/p?q=1"), clear}))});
   controller->viewModel()->setContent("body text");
@@ -264,9 +270,10 @@ TEST_F(HandOverTest, LinkCarriesTextTitleLinkAndImagesFolderInOrder) {
   runUntil([&] { return opened.has_value(); });
   ASSERT_TRUE(opened);
   const std::string text = opened->absoluteString();
-  const std::string prefix = "tavlin://app.example/user/new_topic?default_text=body%20text&"
-                             "default_title=T%26%3D%23%2B%20%C3%A9&sharing_url=https%3A%2F%2F"
-                             "page.example%2Fp%3Fq%3D1&images_key=";
+  const std::string prefix =
+      "tavlin://app.example/user/new_topic?default_text=body%20text&"
+      "default_title=T%26%3D%23%2B%20%C3%A9&sharing_url=https%3A%2F%2F"
+      "page.example%2Fp%3Fq%3D1&images_key=";
   ASSERT_EQ(text.substr(0, prefix.size()), prefix) << text;
   const std::string key = text.substr(prefix.size());
   EXPECT_EQ(key.size(), 36u);
@@ -283,9 +290,9 @@ TEST_F(HandOverTest, NothingEnteredGivesNoQueryAndNoContainerNoImagesKey) {
   // A folder that cannot be made (a file stands in its way): the rest still goes.
   opened.reset();
   { std::ofstream(container() / "ShareImages") << "x"; }
-  EXPECT_FALSE(saveSharedImages({ShareImage::fromData(testing::encodedImage(
-                                    4, 4, imagekit::ImageFormat::jpeg))},
-                                std::nullopt))
+  EXPECT_FALSE(saveSharedImages(
+      {ShareImage::fromData(testing::encodedImage(4, 4, imagekit::ImageFormat::jpeg))},
+      std::nullopt))
       << "no container, no key";
   auto noGroup = handOver({std::any(item("words", {jpeg()}))});
   ASSERT_TRUE(noGroup->tap("打开栗坊编辑"));

@@ -1,6 +1,7 @@
+#include "Nimbo_ShareExtension/requests/share_requests.hpp"
+
 #include <gtest/gtest.h>
 
-#include "Nimbo_ShareExtension/requests/share_requests.hpp"
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
 
 namespace share {
@@ -29,18 +30,28 @@ TEST(TopicContent, BlocksEntitiesAndIdsFollowTheCardAndTheImageOrder) {
       {"text only", "hello", std::nullopt, {}, "0", "", {}},
       {"card only", std::nullopt, card, {}, "0", "1", {}},
       {"empty text is no block", "", std::nullopt, {}, "", "", {}},
-      {"text, card, two images", "hi", card, {reply("A"), reply("B")}, "01", "123",
-       {"2_A", "3_B"}},
-      {"text and two images", "hi", std::nullopt, {reply("A"), reply("B")}, "0", "12",
+      {"text, card, two images", "hi", card, {reply("A"), reply("B")}, "01", "123", {"2_A", "3_B"}},
+      {"text and two images",
+       "hi",
+       std::nullopt,
+       {reply("A"), reply("B")},
+       "0",
+       "12",
        {"1_A", "2_B"}},
-      {"a reply without id", std::nullopt, std::nullopt, {Json{{"src", "x"}}, reply("B")}, "", "12",
+      {"a reply without id",
+       std::nullopt,
+       std::nullopt,
+       {Json{{"src", "x"}}, reply("B")},
+       "",
+       "12",
        {"2_B"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto content = topicContent(c.text, c.card, c.images);
     std::string blockKeys;
-    for (const auto& block : content.document["blocks"]) blockKeys += block["key"].get<std::string>();
+    for (const auto& block : content.document["blocks"])
+      blockKeys += block["key"].get<std::string>();
     std::string entityKeys;
     for (const auto& [key, value] : content.document["entityMap"].items()) entityKeys += key;
     EXPECT_EQ(blockKeys, c.blockKeys);
@@ -77,8 +88,8 @@ TEST(TopicContent, TextThatIsNotUtf8IsRepairedSoContentIsAlwaysSent) {
 }
 
 TEST(ShareRequestParts, BooleansGoAsOneAndValuesWithoutTextAreLeftOut) {
-  const Json parameters = {{"send_status", true}, {"_ts", 1700000000}, {"title", ""},
-                           {"nested", Json::object()}};
+  const Json parameters = {
+      {"send_status", true}, {"_ts", 1700000000}, {"title", ""}, {"nested", Json::object()}};
   std::vector<std::pair<std::string, std::string>> got;
   for (const auto& part : textParts(parameters)) got.emplace_back(part.name, part.data);
   EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
@@ -87,7 +98,8 @@ TEST(ShareRequestParts, BooleansGoAsOneAndValuesWithoutTextAreLeftOut) {
 
 TEST(ShareRequestReplies, UrlInfoNeedsAnEntryAndTheOthersAnObject) {
   const GetUrlInfoRequest info(*foundation::URL::URLWithString("https://example.com/a"));
-  const foundation::URLResponse response(*foundation::URL::URLWithString("https://api.example/"), 200);
+  const foundation::URLResponse response(*foundation::URL::URLWithString("https://api.example/"),
+                                         200);
   EXPECT_THROW(info.response(Json::object(), response), foundation::SessionTaskError);
   EXPECT_EQ(info.response(Json{{"data", Json::object()}}, response)["data"], Json::object());
   EXPECT_THROW(info.response(Json::array(), response), foundation::SessionTaskError);

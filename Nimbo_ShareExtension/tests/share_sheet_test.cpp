@@ -19,9 +19,8 @@ TEST_F(ShareSheetTest, LongTitleIsCutToSeventyTwoCharactersOnTheNextTurn) {
   for (int i = 0; i < 73; ++i) emoji += "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // thumbs up, skin tone
   std::string emoji72;
   for (int i = 0; i < 72; ++i) emoji72 += "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
-  for (const auto& c : std::vector<Case>{{seventyTwo, seventyTwo},
-                                         {seventyTwo + "b", seventyTwo},
-                                         {emoji, emoji72}}) {
+  for (const auto& c : std::vector<Case>{
+           {seventyTwo, seventyTwo}, {seventyTwo + "b", seventyTwo}, {emoji, emoji72}}) {
     SCOPED_TRACE(c.title.size());
     model->setTitle(c.title);
     EXPECT_EQ(model->title(), c.title) << "kept until the next turn";

@@ -37,7 +37,8 @@ inline std::vector<std::uint8_t> encodedImage(int width, int height, imagekit::I
   imagekit::Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      bitmap.setPixel(x, y, {static_cast<std::uint8_t>(x * 7), 120, static_cast<std::uint8_t>(y * 5), alpha});
+      bitmap.setPixel(
+          x, y, {static_cast<std::uint8_t>(x * 7), 120, static_cast<std::uint8_t>(y * 5), alpha});
     }
   }
   return imagekit::ImageCodersManager::shared().encode(bitmap, format);
@@ -121,16 +122,17 @@ class ShareWorld : public ::testing::Test {
                                                              request.httpBody().value_or(""));
     return parts.value_or(std::vector<foundation::testing::FormPart>{});
   }
-  static std::optional<std::string> partText(const std::vector<foundation::testing::FormPart>& parts,
-                                             std::string_view name) {
+  static std::optional<std::string> partText(
+      const std::vector<foundation::testing::FormPart>& parts, std::string_view name) {
     for (const auto& part : parts) {
       if (part.name == name) return part.data;
     }
     return std::nullopt;
   }
 
-  static foundation::NSExtensionItem item(std::optional<std::string> text,
-                                          std::vector<std::shared_ptr<foundation::NSItemProvider>> providers = {}) {
+  static foundation::NSExtensionItem item(
+      std::optional<std::string> text,
+      std::vector<std::shared_ptr<foundation::NSItemProvider>> providers = {}) {
     return {std::move(text), std::move(providers)};
   }
   static std::shared_ptr<foundation::NSItemProvider> provider(std::string type, std::any value) {
@@ -142,8 +144,9 @@ class ShareWorld : public ::testing::Test {
     return provider("public.url", std::any(*foundation::URL::URLWithString(url)));
   }
   static std::shared_ptr<foundation::NSItemProvider> jpeg(int width = 40, int height = 30) {
-    return provider("public.jpeg",
-                    std::any(foundation::Data(encodedImage(width, height, imagekit::ImageFormat::jpeg))));
+    return provider(
+        "public.jpeg",
+        std::any(foundation::Data(encodedImage(width, height, imagekit::ImageFormat::jpeg))));
   }
 
   runtime::testing::TempDir groups_;

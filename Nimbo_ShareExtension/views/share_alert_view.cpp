@@ -14,8 +14,8 @@ viewkit::AnyView ShareAlertView::body(const viewkit::EnvironmentValues& env) con
   const ui::Color ink = dark ? ui::Color(0xFFFFFFFF) : ui::Color(0xFF000000);
   ViewList texts;
   if (alert.title) {
-    texts.push_back(Text(*alert.title).font(Font::headline()).multilineTextAlignment(
-        TextAlignment::center));
+    texts.push_back(
+        Text(*alert.title).font(Font::headline()).multilineTextAlignment(TextAlignment::center));
   }
   if (alert.message) {
     texts.push_back(Text(*alert.message)
@@ -26,11 +26,14 @@ viewkit::AnyView ShareAlertView::body(const viewkit::EnvironmentValues& env) con
   for (const auto& action : alert.actions) {
     if (!actions.empty()) actions.push_back(Color(ui::Color(0x4D3C3C43)).frame({.width = 0.5}));
     auto handler = action.handler;
-    actions.push_back(Button([handler] { if (handler) handler(); },
-                             Text(action.title)
-                                 .font(Font::body())
-                                 .foregroundColor(kAccentColor)
-                                 .frame({.height = 44, .maxWidth = ui::kInfinity}))
+    actions.push_back(Button(
+                          [handler] {
+                            if (handler) handler();
+                          },
+                          Text(action.title)
+                              .font(Font::body())
+                              .foregroundColor(kAccentColor)
+                              .frame({.height = 44, .maxWidth = ui::kInfinity}))
                           .buttonStyle(ButtonStyle::plain));
   }
   AnyView panel =
@@ -39,7 +42,8 @@ viewkit::AnyView ShareAlertView::body(const viewkit::EnvironmentValues& env) con
                   .foregroundColor(ink)
                   .padding(EdgeInsets{20, 16, 20, 16})
                   .frame({.maxWidth = ui::kInfinity}),
-              Divider(), HStack(VerticalAlignment::center, 0, std::move(actions)).frame({.height = 44})})
+              Divider(),
+              HStack(VerticalAlignment::center, 0, std::move(actions)).frame({.height = 44})})
           .frame({.width = 270})
           .background(dark ? ui::Color(0xFF2C2C2E) : ui::Color(0xFFF2F2F2))
           .clipShape(ClipShape::roundedRectangle(14));

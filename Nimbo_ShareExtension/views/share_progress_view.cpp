@@ -82,8 +82,11 @@ viewkit::AnyView ShareProgressView::view(runtime::Instant now) const {
                            title_),
                     placed(Color(kTrackColor), track_),
                     placed(Color(kGreen), bar),
-                    placed(Button([action] { if (action) action(); },
-                                  Text("隐藏").font(Font::system(15)).foregroundColor(kGreen))
+                    placed(Button(
+                               [action] {
+                                 if (action) action();
+                               },
+                               Text("隐藏").font(Font::system(15)).foregroundColor(kGreen))
                                .buttonStyle(ButtonStyle::plain),
                            button_),
                 })

@@ -59,23 +59,23 @@ AnyView navigationBar(const ShareView& sheet, const ShareViewModel& model,
                       const EnvironmentValues& env) {
   const bool enabled = model.canPost();
   auto post = sheet.onPost;
-  AnyView postButton =
-      Button(enabled ? std::function<void()>([post] {
-               if (post) post();
-             })
-                     : std::function<void()>(),
-             Text("发布").font(Font::body()).foregroundColor(postGreen(env)))
+  AnyView postButton = Button(enabled ? std::function<void()>([post] {
+                                if (post) post();
+                              })
+                                      : std::function<void()>(),
+                              Text("发布").font(Font::body()).foregroundColor(postGreen(env)))
+                           .buttonStyle(ButtonStyle::plain)
+                           .opacity(enabled ? 1.0 : 0.4);
+  AnyView cancel =
+      Button(sheet.onCancel,
+             glyph("icon_xmark", 17, primaryText(env)).frame({.width = 44, .height = 44}))
+          .buttonStyle(ButtonStyle::plain);
+  AnyView title =
+      Button(sheet.onOpenApp, HStack(VerticalAlignment::center, 4,
+                                     {Text("打开栗坊编辑").font(Font::headline()),
+                                      glyph("icon_chevron_right", 12, primaryText(env))}))
           .buttonStyle(ButtonStyle::plain)
-          .opacity(enabled ? 1.0 : 0.4);
-  AnyView cancel = Button(sheet.onCancel, glyph("icon_xmark", 17, primaryText(env))
-                                              .frame({.width = 44, .height = 44}))
-                       .buttonStyle(ButtonStyle::plain);
-  AnyView title = Button(sheet.onOpenApp,
-                         HStack(VerticalAlignment::center, 4,
-                                {Text("打开栗坊编辑").font(Font::headline()),
-                                 glyph("icon_chevron_right", 12, primaryText(env))}))
-                      .buttonStyle(ButtonStyle::plain)
-                      .foregroundColor(primaryText(env));
+          .foregroundColor(primaryText(env));
   return ZStack({
                     HStack(VerticalAlignment::center, 0,
                            {cancel, Spacer(), postButton.padding(Edges::trailing(), kSidePadding)})
@@ -94,13 +94,13 @@ struct SheetBody : View<SheetBody> {
     std::weak_ptr<ShareViewModel> weak = model;
     ViewList form;
     if (!model->images().empty()) form.push_back(ImageScrollView{{}, model});
-    form.push_back(TextField("标题",
-                             {[weak] { return weak.lock() ? weak.lock()->title() : std::string(); },
-                              [weak](std::string text) {
-                                if (auto m = weak.lock()) m->setTitle(std::move(text));
-                              }})
-                       .font(Font::headline())
-                       .padding(Edges::horizontal(), kSidePadding));
+    form.push_back(
+        TextField("标题", {[weak] { return weak.lock() ? weak.lock()->title() : std::string(); },
+                           [weak](std::string text) {
+                             if (auto m = weak.lock()) m->setTitle(std::move(text));
+                           }})
+            .font(Font::headline())
+            .padding(Edges::horizontal(), kSidePadding));
     form.push_back(Divider().padding(Edges::horizontal(), kSidePadding));
     form.push_back(
         TextEditor("正文",
@@ -146,11 +146,10 @@ AnyView ImageScrollView::body(const EnvironmentValues&) const {
   const auto& images = viewModel->images();
   std::weak_ptr<ShareViewModel> weak = viewModel;
   for (std::size_t index = 0; index < images.size(); ++index) {
-    AnyView picture = images[index] && images[index]->thumbnail()
-                          ? AnyView(Image::fromBitmap(images[index]->thumbnail(), 3)
-                                        .resizable()
-                                        .scaledToFill())
-                          : AnyView(Color::gray());
+    AnyView picture =
+        images[index] && images[index]->thumbnail()
+            ? AnyView(Image::fromBitmap(images[index]->thumbnail(), 3).resizable().scaledToFill())
+            : AnyView(Color::gray());
     AnyView remove = Button(
                          [weak, index] {
                            if (auto model = weak.lock()) model->removeImageAt(index);

@@ -50,7 +50,8 @@ const std::vector<std::string>& photos() {
     for (int i = 0; i < kPhotos; ++i) {
       const auto path = folder / ("photo_" + std::to_string(i) + ".jpg");
       std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+          .write(reinterpret_cast<const char*>(jpeg.data()),
+                 static_cast<std::streamsize>(jpeg.size()));
       out.push_back(path.string());
     }
     std::printf("ten photos of 4000 x 3000 px, %.1f MB each as JPEG\n", jpeg.size() / 1048576.0);

@@ -235,12 +235,12 @@ int run(const Options& options) {
     const auto path = pngPathFor(options.png, pictures++);
     try {
       // The screen: the sending app dimmed behind the sheet, which starts below the status bar.
-      const viewkit::AnyView screen = viewkit::ZStack(
-          viewkit::Alignment::topLeading(),
-          {viewkit::Color(ui::Color(0xFF6E6E73)),
-           controller->view(loop.now())
-               .clipShape(viewkit::ClipShape::roundedRectangle(10))
-               .offset(0, kSheetTop)});
+      const viewkit::AnyView screen =
+          viewkit::ZStack(viewkit::Alignment::topLeading(),
+                          {viewkit::Color(ui::Color(0xFF6E6E73)),
+                           controller->view(loop.now())
+                               .clipShape(viewkit::ClipShape::roundedRectangle(10))
+                               .offset(0, kSheetTop)});
       viewkit::writeViewPng(screen, {kScreenWidth, kScreenHeight}, path, environment);
       std::cout << "  picture (" << what << ") -> " << path << "\n";
     } catch (const runtime::Error& e) {

@@ -95,8 +95,9 @@ std::vector<std::string> NSItemProvider::registeredTypeIdentifiers() const {
 
 bool NSItemProvider::hasItemConformingToTypeIdentifier(std::string_view typeIdentifier) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(representations_.begin(), representations_.end(),
-                     [&](const Representation& r) { return typeConformsTo(r.type, typeIdentifier); });
+  return std::any_of(
+      representations_.begin(), representations_.end(),
+      [&](const Representation& r) { return typeConformsTo(r.type, typeIdentifier); });
 }
 
 void NSItemProvider::loadItemForTypeIdentifier(std::string_view typeIdentifier,
@@ -111,25 +112,24 @@ void NSItemProvider::loadItemForTypeIdentifier(std::string_view typeIdentifier,
       }
     }
   }
-  DispatchQueue::global().async(
-      [loader = std::move(loader), completion = std::move(completion),
-       type = std::string(typeIdentifier)] {
-        if (!completion) return;
-        if (!loader) {
-          completion({}, "no item of type " + type);
-          return;
-        }
-        std::any item;
-        std::optional<std::string> error;
-        try {
-          item = loader();
-        } catch (const std::exception& e) {
-          error = e.what();
-        } catch (...) {
-          error = "the item could not be loaded";
-        }
-        completion(std::move(item), std::move(error));
-      });
+  DispatchQueue::global().async([loader = std::move(loader), completion = std::move(completion),
+                                 type = std::string(typeIdentifier)] {
+    if (!completion) return;
+    if (!loader) {
+      completion({}, "no item of type " + type);
+      return;
+    }
+    std::any item;
+    std::optional<std::string> error;
+    try {
+      item = loader();
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      error = "the item could not be loaded";
+    }
+    completion(std::move(item), std::move(error));
+  });
 }
 
 }  // namespace foundation

@@ -358,7 +358,8 @@ std::vector<std::uint8_t> JpegCoder::encode(const Bitmap& bitmap, ImageFormat fo
 
 std::vector<std::uint8_t> JpegCoder::transcode(ByteView data, double quality,
                                                std::uint64_t maxPixels) {
-  const int level = std::max(1, static_cast<int>(std::lround(detail::checkedQuality(quality) * 100)));
+  const int level =
+      std::max(1, static_cast<int>(std::lround(detail::checkedQuality(quality) * 100)));
   ErrorManager errors;
   initErrors(&errors);
   Decompressor decompressor;

@@ -50,14 +50,14 @@ class BoundFieldState : public ui::State<BoundField> {
     decoration.border = ui::InputBorderKind::none;
     decoration.isCollapsed = true;
     auto onChanged = widget().onChanged;
-    ui::WidgetPtr field = ui::make<ui::TextField>(
-        {.controller = controller_,
-         .decoration = decoration,
-         .style = widget().style,
-         .maxLines = widget().maxLines,
-         .onChanged = [onChanged](const std::string& text) {
-           if (onChanged) onChanged(text);
-         }});
+    ui::WidgetPtr field =
+        ui::make<ui::TextField>({.controller = controller_,
+                                 .decoration = decoration,
+                                 .style = widget().style,
+                                 .maxLines = widget().maxLines,
+                                 .onChanged = [onChanged](const std::string& text) {
+                                   if (onChanged) onChanged(text);
+                                 }});
     if (widget().minHeight <= 0) return field;
     return ui::make<ui::ConstrainedBox>(
         {.constraints = ui::BoxConstraints(0, ui::kInfinity, widget().minHeight, ui::kInfinity),

@@ -37,10 +37,11 @@ TEST(ItemProviderTest, TypesConformToTheirParentsAndLoadsComeOffTheCallingThread
     text = std::any_cast<std::string>(item);
     done.signal();
   });
-  provider.loadItemForTypeIdentifier("public.image", [&](std::any item, std::optional<std::string> e) {
-    if (!item.has_value()) missing = e;
-    done.signal();
-  });
+  provider.loadItemForTypeIdentifier("public.image",
+                                     [&](std::any item, std::optional<std::string> e) {
+                                       if (!item.has_value()) missing = e;
+                                       done.signal();
+                                     });
   ASSERT_TRUE(done.wait(std::chrono::seconds(10)));
   ASSERT_TRUE(done.wait(std::chrono::seconds(10)));
   EXPECT_TRUE(offThread);
@@ -58,7 +59,8 @@ TEST(ExtensionContextTest, EndsOnceAndRunsItsHandlerOffTheMainQueue) {
     onMain = std::this_thread::get_id() == mainThread;
     release.wait(std::chrono::seconds(10));
   });
-  context.completeRequestReturningItems({std::any(1)}, [](bool) { ADD_FAILURE() << "ended already"; });
+  context.completeRequestReturningItems({std::any(1)},
+                                        [](bool) { ADD_FAILURE() << "ended already"; });
   context.cancelRequestWithError("late");
   EXPECT_EQ(context.state(), NSExtensionContext::State::completed);
   EXPECT_FALSE(context.cancelError());
