@@ -37,7 +37,7 @@ TEST(ShareRunnerTest, HandOverPrintsTheLinkAndTheFolderOfTheImages) {
 }
 
 TEST(ShareRunnerTest, FailedUploadAndFailedPostShowTheAlert) {
-  for (const std::string items :
+  for (const std::string& items :
        {"--image " + kDir + "/samples/sample_photo.png", std::string("--text words")}) {
     SCOPED_TRACE(items);
     const auto [out, status] =
