@@ -68,7 +68,15 @@ std::vector<std::pair<std::string, std::string>> FixtureApiServer::requestPairs(
     const Received& request) {
   std::vector<std::pair<std::string, std::string>> pairs;
   if (auto query = foundation::testing::parseQuery(request.query)) pairs = std::move(*query);
-  for (const auto& part : request.parts) pairs.emplace_back(part.name, part.data);
+  for (const auto& part : request.parts) {
+    // A file part (an uploaded image) is no text to match or print: its size and type stand in.
+    if (part.fileName || part.contentType) {
+      pairs.emplace_back(part.name, "<" + std::to_string(part.data.size()) + " bytes " +
+                                        part.contentType.value_or("file") + ">");
+    } else {
+      pairs.emplace_back(part.name, part.data);
+    }
+  }
   const auto contentType = request.header("Content-Type");
   if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
     if (auto form = foundation::testing::parseQuery(request.body, true)) {

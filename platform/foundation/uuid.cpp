@@ -30,9 +30,11 @@ std::uint64_t nextRandom() {
 
 }  // namespace
 
-UUID::UUID() {
+UUID::UUID() : UUID(RandomSource()) {}
+
+UUID::UUID(const RandomSource& random) {
   for (int half = 0; half < 2; ++half) {
-    std::uint64_t bits = nextRandom();
+    std::uint64_t bits = random ? random() : nextRandom();
     for (int i = 0; i < 8; ++i) {
       bytes_[static_cast<std::size_t>(half * 8 + i)] =
           static_cast<std::uint8_t>(bits >> (56 - 8 * i));

@@ -15,6 +15,8 @@ class UUID {
 
   // A new random UUID from the current source.
   UUID();
+  // A new random UUID from `random`; an empty source is the current one.
+  explicit UUID(const RandomSource& random);
   // Tests make UUIDs predictable with a source of their own; none returns to the process's.
   static void setRandomSource(RandomSource source);
 

@@ -32,6 +32,10 @@ struct DecodeOptions {
   bool firstFrameOnly = false;
   // Turn the pixels as the data's orientation tag says (the decoded image is then up).
   bool applyOrientation = true;
+  // For thumbnails: a coder that can decode at a reduced scale (JPEG) may give a smaller image
+  // whose longer side is still at least this; others ignore it. The pixel cap applies to what
+  // is decoded. Unset: full size.
+  std::optional<std::uint32_t> maxPixelSize = std::nullopt;
 };
 
 struct EncodeOptions {

@@ -143,14 +143,19 @@ bool readHeader(j_decompress_ptr info, ErrorManager* errors, const std::uint8_t*
   return true;
 }
 
+// libjpeg's size of a side decoded at 1/denom.
+JDIMENSION scaledSide(JDIMENSION side, unsigned denom) { return (side + denom - 1) / denom; }
+
 bool readPixels(j_decompress_ptr info, ErrorManager* errors, long maxMemory, bool cmyk,
-                std::uint8_t* pixels, std::size_t stride) {
+                unsigned denom, std::uint8_t* pixels, std::size_t stride) {
   if (setjmp(errors->jump)) return false;
   info->mem->max_memory_to_use = maxMemory;
   info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  info->scale_num = 1;
+  info->scale_denom = denom;
   jpeg_start_decompress(info);
-  if (info->output_components != 4 || info->output_width != info->image_width ||
-      info->output_height != info->image_height) {
+  if (info->output_components != 4 || info->output_width != scaledSide(info->image_width, denom) ||
+      info->output_height != scaledSide(info->image_height, denom)) {
     std::snprintf(errors->message, sizeof errors->message, "unexpected output layout");
     std::longjmp(errors->jump, 1);
   }
@@ -190,6 +195,44 @@ bool writeJpeg(j_compress_ptr info, ErrorManager* errors, Destination* destinati
     jpeg_write_scanlines(info, &rgb, 1);
   }
   jpeg_finish_compress(info);
+  return true;
+}
+
+// Decodes rows and encodes them again at once, so only one row of pixels is ever held. Exif
+// markers are carried over, so the orientation survives. Both structs share the error manager.
+bool transcodeRows(j_decompress_ptr in, j_compress_ptr out, ErrorManager* errors,
+                   Destination* destination, long maxMemory, int quality, JSAMPROW row) {
+  if (setjmp(errors->jump)) return false;
+  in->mem->max_memory_to_use = maxMemory;
+  in->out_color_space = JCS_RGB;
+  jpeg_start_decompress(in);
+  if (in->output_components != 3 || in->output_width != in->image_width) {
+    std::snprintf(errors->message, sizeof errors->message, "unexpected output layout");
+    std::longjmp(errors->jump, 1);
+  }
+  jpeg_create_compress(out);
+  out->dest = &destination->base;
+  out->image_width = in->output_width;
+  out->image_height = in->output_height;
+  out->input_components = 3;
+  out->in_color_space = JCS_RGB;
+  jpeg_set_defaults(out);
+  jpeg_set_quality(out, quality, TRUE);
+  // Optimised Huffman tables would keep every coefficient of the image until the end.
+  out->optimize_coding = FALSE;
+  jpeg_start_compress(out, TRUE);
+  for (jpeg_saved_marker_ptr marker = in->marker_list; marker; marker = marker->next) {
+    if (marker->marker == JPEG_APP0 + 1) {
+      jpeg_write_marker(out, marker->marker, marker->data, marker->data_length);
+    }
+  }
+  while (in->output_scanline < in->output_height) {
+    jpeg_read_scanlines(in, &row, 1);
+    jpeg_write_scanlines(out, &row, 1);
+  }
+  errors->strictEnd = false;
+  jpeg_finish_decompress(in);
+  jpeg_finish_compress(out);
   return true;
 }
 
@@ -252,18 +295,27 @@ Image JpegCoder::decode(ByteView data, const DecodeOptions& options) const {
   if (!readHeader(&decompressor.info, &errors, data.data(), data.size(), &progress, &header)) {
     fail(errors);
   }
+  // A thumbnail decodes at the smallest DCT scale that still keeps the longer side at or above
+  // the size asked for; the caller scales the rest of the way.
+  unsigned denom = 1;
+  if (options.maxPixelSize && *options.maxPixelSize > 0) {
+    const JDIMENSION longer = std::max(header.width, header.height);
+    while (denom < 8 && scaledSide(longer, denom * 2) >= *options.maxPixelSize) denom *= 2;
+  }
+  const JDIMENSION outWidth = scaledSide(header.width, denom);
+  const JDIMENSION outHeight = scaledSide(header.height, denom);
   const std::uint64_t cap = detail::pixelCap(options);
-  detail::checkPixels("JPEG", header.width, header.height, 1, cap);
+  detail::checkPixels("JPEG", outWidth, outHeight, 1, cap);
   const ImageOrientation orientation = orientationOf(&decompressor.info);
 
-  Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height));
+  Bitmap bitmap(static_cast<int>(outWidth), static_cast<int>(outHeight));
   // Progressive files keep every coefficient in memory: two bytes for each of up to four
   // components per pixel, so twice the RGBA size bounds what a file within the cap needs.
   const std::uint64_t workMemory = std::uint64_t{header.width} * header.height * 8 + (64u << 20);
   const long maxMemory = static_cast<long>(std::min<std::uint64_t>(
       workMemory, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
-  if (!readPixels(&decompressor.info, &errors, maxMemory, header.cmyk, bitmap.pixels().data(),
-                  bitmap.stride())) {
+  if (!readPixels(&decompressor.info, &errors, maxMemory, header.cmyk, denom,
+                  bitmap.pixels().data(), bitmap.stride())) {
     fail(errors);
   }
   if (header.cmyk) cmykToRgba(bitmap.pixels(), header.adobe);
@@ -300,6 +352,42 @@ std::vector<std::uint8_t> JpegCoder::encode(const Bitmap& bitmap, ImageFormat fo
                  bitmap.width(), bitmap.height(), quality, rgb.data())) {
     throw ImageError(ImageError::Kind::encodeFailed,
                      std::string("JPEG encoding failed: ") + errors.message);
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> JpegCoder::transcode(ByteView data, double quality,
+                                               std::uint64_t maxPixels) {
+  const int level =
+      std::max(1, static_cast<int>(std::lround(detail::checkedQuality(quality) * 100)));
+  ErrorManager errors;
+  initErrors(&errors);
+  Decompressor decompressor;
+  decompressor.info.err = &errors.base;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = onProgress;
+  Header header{};
+  if (!readHeader(&decompressor.info, &errors, data.data(), data.size(), &progress, &header)) {
+    fail(errors);
+  }
+  detail::checkPixels("JPEG", header.width, header.height, 1,
+                      std::clamp<std::uint64_t>(maxPixels, 1, kMaxPixelsCeiling));
+  if (header.cmyk) throw ImageError(ImageError::Kind::unsupported, "CMYK JPEG is not transcoded");
+  const std::uint64_t workMemory = std::uint64_t{header.width} * header.height * 8 + (64u << 20);
+  const long maxMemory = static_cast<long>(std::min<std::uint64_t>(
+      workMemory, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
+  Compressor compressor;
+  compressor.info.err = &errors.base;
+  std::vector<std::uint8_t> out;
+  auto destination = std::make_unique<Destination>();
+  destination->base.init_destination = initDestination;
+  destination->base.empty_output_buffer = emptyOutput;
+  destination->base.term_destination = termDestination;
+  destination->out = &out;
+  std::vector<JSAMPLE> row(std::size_t{header.width} * 3);
+  if (!transcodeRows(&decompressor.info, &compressor.info, &errors, destination.get(), maxMemory,
+                     level, row.data())) {
+    fail(errors);
   }
   return out;
 }

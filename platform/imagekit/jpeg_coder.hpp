@@ -16,6 +16,12 @@ class JpegCoder final : public ImageCoder {
   bool canEncode(ImageFormat format) const override { return format == ImageFormat::jpeg; }
   std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
                                    const EncodeOptions& options) const override;
+
+  // The JPEG data decoded and encoded again at the quality (0 to 1) one row at a time, so a large
+  // photo costs a row of pixels, not the whole bitmap; the Exif orientation tag is kept. Throws
+  // ImageError: unsupported for CMYK data, the decoder's errors, or over the pixel cap.
+  static std::vector<std::uint8_t> transcode(ByteView data, double quality,
+                                             std::uint64_t maxPixels = kDefaultMaxPixels);
 };
 
 }  // namespace imagekit

@@ -172,3 +172,33 @@ TEST(JpegCoderTest, TruncatedAndBrokenDataFailWithAnError) {
 
 }  // namespace
 }  // namespace imagekit
+
+namespace imagekit {
+namespace {
+
+TEST(JpegCoderTest, ThumbnailDecodeStopsAtTheSmallestScaleAboveTheSizeAskedFor) {
+  const Bytes data = jpegFile(16, 8, JCS_RGB, 3, halvesRgb(), 1);
+  struct Case {
+    std::uint32_t maxPixelSize;
+    int width;
+  };
+  for (const auto& c : {Case{16, 16}, Case{8, 8}, Case{5, 8}, Case{1, 2}}) {
+    SCOPED_TRACE(c.maxPixelSize);
+    const Image image = JpegCoder().decode(data, {.maxPixelSize = c.maxPixelSize});
+    EXPECT_EQ(image.width(), c.width) << "1/8 is the smallest scale";
+  }
+}
+
+TEST(JpegCoderTest, TranscodeKeepsSizeAndOrientationAndRefusesBrokenData) {
+  const Bytes data = jpegFile(16, 8, JCS_RGB, 3, halvesRgb(), 6);
+  const auto again = JpegCoder::transcode(data, 0.5);
+  const Image upright = JpegCoder().decode(again, {});
+  EXPECT_EQ(upright.width(), 8) << "the Exif tag came along";
+  EXPECT_EQ(upright.height(), 16);
+  expectNear(upright.bitmap().pixel(4, 2), {255, 0, 0, 255}, 12, "top");
+  EXPECT_THROW(JpegCoder::transcode(Bytes(data.begin(), data.begin() + 40), 0.5), ImageError);
+  EXPECT_THROW(JpegCoder::transcode(data, 0.5, 10), ImageError) << "over the pixel cap";
+}
+
+}  // namespace
+}  // namespace imagekit

@@ -1,0 +1,60 @@
+#include "Nimbo_ShareExtension/controller/share_hand_over.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "platform/foundation/file_manager.hpp"
+#include "platform/runtime/percent_encoding.hpp"
+
+namespace share {
+
+std::optional<foundation::URL> handOverURL(
+    std::string_view appHost, const std::vector<std::pair<std::string, std::string>>& query) {
+  std::string text = "tavlin://" + std::string(appHost) + std::string(kNewTopicPath);
+  bool first = true;
+  for (const auto& [name, value] : query) {
+    text += first ? "?" : "&";
+    first = false;
+    text += runtime::percentEncode(name, runtime::percent_sets::kUnreserved);
+    text += "=";
+    text += runtime::percentEncode(value, runtime::percent_sets::kUnreserved);
+  }
+  auto url = foundation::URL::URLWithString(text);
+  if (!url || url->scheme() != "tavlin" || url->host().empty()) return std::nullopt;
+  return url;
+}
+
+std::optional<std::string> saveSharedImages(
+    const std::vector<std::shared_ptr<const ShareImage>>& images,
+    const std::optional<std::filesystem::path>& container,
+    const foundation::UUID::RandomSource& random) {
+  if (!container) return std::nullopt;
+  std::string key = foundation::UUID(random).uuidString();
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto folder = *container / std::string(kShareImagesFolder) / key;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  const auto& files = foundation::FileManager::defaultManager();
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    if (!images[i]) continue;
+    const bool alpha = images[i]->hasAlphaChannel();
+    auto data = alpha ? images[i]->pngData() : images[i]->jpegData(0.9);
+    if (!data) continue;
+    const auto name = "image_" + std::to_string(i) + (alpha ? ".png" : ".jpg");
+    std::error_code writeError;
+    // A file that cannot be written is left out; the others still go.
+    (void)files.writeAtomically(folder / name, *data, writeError);
+  }
+  return key;
+}
+
+void removeSharedImages(const std::filesystem::path& container, const std::string& key) {
+  if (!foundation::isSafeFileName(key)) return;
+  std::error_code ec;
+  std::filesystem::remove_all(container / std::string(kShareImagesFolder) / key, ec);
+}
+
+}  // namespace share

@@ -1,0 +1,242 @@
+#include "Nimbo_ShareExtension/requests/share_requests.hpp"
+
+#include <utility>
+
+#include "platform/foundation/session_task_error.hpp"
+#include "platform/imagekit/image_format.hpp"
+
+namespace share {
+namespace {
+
+constexpr int kMaxReencodings = 7;
+
+runtime::Json imageEntity(const runtime::Json& reply, std::size_t position) {
+  const auto text = [&](const char* key) -> std::string {
+    const auto it = reply.find(key);
+    return it != reply.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  const auto flag = [&](const char* key) {
+    const auto it = reply.find(key);
+    return it != reply.end() && it->is_boolean() && it->get<bool>();
+  };
+  runtime::Json data = runtime::Json::object();
+  data["is_gif"] = flag("is_animated");
+  data["raw_src"] = text("raw_src");
+  data["origin"] = false;
+  data["id"] = text("id");
+  data["src"] = text("src");
+  data["water_mark"] = "";
+  data["position"] = static_cast<std::int64_t>(position);
+  data["is_stage_photo"] = false;
+  data["is_live"] = flag("is_live");
+  data["caption"] = "";
+  data["has_audio"] = flag("has_audio");
+  runtime::Json entity = runtime::Json::object();
+  entity["type"] = "IMAGE";
+  entity["mutability"] = "IMMUTABLE";
+  entity["data"] = std::move(data);
+  return entity;
+}
+
+runtime::Json block(std::string key, std::string text, const char* type,
+                    runtime::Json entityRanges) {
+  runtime::Json b = runtime::Json::object();
+  b["key"] = std::move(key);
+  b["text"] = std::move(text);
+  b["type"] = type;
+  b["depth"] = 0;
+  b["inlineStyleRanges"] = runtime::Json::array();
+  b["entityRanges"] = std::move(entityRanges);
+  b["data"] = runtime::Json{{"align", "left"}};
+  return b;
+}
+
+void requireObject(const runtime::Json& object) {
+  if (!object.is_object()) {
+    throw foundation::SessionTaskError::unexpectedObject("the reply is not an object");
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage& image) {
+  auto data = image.jpegData(1.0);
+  if (!data) return std::nullopt;
+  const auto format = imagekit::detectFormat(*data);
+  if (format != imagekit::ImageFormat::jpeg && format != imagekit::ImageFormat::png &&
+      format != imagekit::ImageFormat::tiff) {
+    return data;
+  }
+  double quality = 0.8;
+  for (int encodings = 0; encodings < kMaxReencodings; ++encodings) {
+    auto next = image.jpegData(quality);
+    if (!next) break;
+    data = std::move(next);
+    quality *= 0.8;
+    if (data->size() <= kMaxUploadBytes) break;
+  }
+  return data;
+}
+
+std::optional<std::string> imageMimeType(const std::vector<std::uint8_t>& data) {
+  switch (imagekit::detectFormat(data)) {
+    case imagekit::ImageFormat::jpeg:
+      return "image/jpeg";
+    case imagekit::ImageFormat::png:
+      return "image/png";
+    case imagekit::ImageFormat::gif:
+      return "image/gif";
+    case imagekit::ImageFormat::tiff:
+      return "image/tiff";
+    case imagekit::ImageFormat::webP:
+      return "image/webp";
+    case imagekit::ImageFormat::heic:
+      return "image/heic";
+    default:
+      return std::nullopt;
+  }
+}
+
+std::vector<foundation::MultipartFormDataBodyParameters::Part> textParts(
+    const runtime::Json& parameters) {
+  std::vector<foundation::MultipartFormDataBodyParameters::Part> parts;
+  if (!parameters.is_object()) return parts;
+  for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+    const auto& value = it.value();
+    std::optional<std::string> text;
+    if (value.is_string()) {
+      text = value.get<std::string>();
+    } else if (value.is_boolean()) {
+      text = value.get<bool>() ? "1" : "0";
+    } else if (value.is_number_integer() && !value.is_number_unsigned()) {
+      text = std::to_string(value.get<std::int64_t>());
+    } else if (value.is_number_unsigned()) {
+      text = std::to_string(value.get<std::uint64_t>());
+    } else if (value.is_number_float()) {
+      text = runtime::Json(value).dump();
+    }
+    if (!text) continue;
+    if (auto part = foundation::MultipartFormDataBodyParameters::Part::text(it.key(), *text)) {
+      parts.push_back(std::move(*part));
+    }
+  }
+  return parts;
+}
+
+std::shared_ptr<const foundation::BodyParameters> ShareImageRequest::bodyParameters() const {
+  std::optional<std::vector<std::uint8_t>> data;
+  if (image_) data = uploadImageData(*image_);
+  // Without JPEG data the POST goes without a body; the server decides.
+  if (!data) return nullptr;
+  std::vector<foundation::MultipartFormDataBodyParameters::Part> parts;
+  if (const auto mime = imageMimeType(*data)) {
+    parts.push_back(foundation::MultipartFormDataBodyParameters::Part::file(
+        "image", std::string(data->begin(), data->end()), "image", *mime));
+  } else {
+    parts.push_back({"image", std::string(data->begin(), data->end()), std::nullopt, std::nullopt});
+  }
+  data.reset();
+  if (const auto signedParameters = parameters()) {
+    for (auto& part : textParts(*signedParameters)) parts.push_back(std::move(part));
+  }
+  return std::make_shared<foundation::MultipartFormDataBodyParameters>(std::move(parts));
+}
+
+runtime::Json ShareImageRequest::response(const runtime::Json& object,
+                                          const foundation::URLResponse&) const {
+  requireObject(object);
+  return object;
+}
+
+std::optional<runtime::Json> GetUrlInfoRequest::selfParameters() const {
+  runtime::Json own = runtime::Json::object();
+  own["url"] = url_.absoluteString();
+  own["editor_type"] = "group";
+  own["group_id"] = "0";
+  own["need_card"] = "1";
+  return own;
+}
+
+runtime::Json GetUrlInfoRequest::response(const runtime::Json& object,
+                                          const foundation::URLResponse&) const {
+  requireObject(object);
+  if (object.empty()) throw foundation::SessionTaskError::unexpectedObject("the reply is empty");
+  return object;
+}
+
+TopicContent topicContent(const std::optional<std::string>& text,
+                          const std::optional<runtime::Json>& urlCardInfo,
+                          const std::optional<std::vector<runtime::Json>>& imageInfos) {
+  TopicContent content;
+  runtime::Json blocks = runtime::Json::array();
+  runtime::Json entityMap = runtime::Json::object();
+  if (text && !text->empty()) {
+    blocks.push_back(block("0", *text, "unstyled", runtime::Json::array()));
+  }
+  std::size_t nextKey = 1;
+  if (urlCardInfo && urlCardInfo->is_object() && !urlCardInfo->empty()) {
+    runtime::Json card = *urlCardInfo;
+    card["mutability"] = "IMMUTABLE";
+    entityMap["1"] = std::move(card);
+    runtime::Json range = runtime::Json::object();
+    range["offset"] = 0;
+    range["length"] = 1;
+    range["key"] = "1";
+    blocks.push_back(
+        block(std::to_string(blocks.size()), " ", "atomic", runtime::Json::array({range})));
+    nextKey = 2;
+  }
+  if (imageInfos) {
+    for (std::size_t k = 0; k < imageInfos->size(); ++k) {
+      const auto& reply = (*imageInfos)[k];
+      const std::string key = std::to_string(nextKey + k);
+      entityMap[key] = imageEntity(reply.is_object() ? reply : runtime::Json::object(), k);
+      if (reply.is_object()) {
+        const auto id = reply.find("id");
+        if (id != reply.end() && id->is_string()) {
+          content.imageIds.push_back(key + "_" + id->get<std::string>());
+        }
+      }
+    }
+  }
+  content.document = runtime::Json::object();
+  content.document["blocks"] = std::move(blocks);
+  content.document["entityMap"] = std::move(entityMap);
+  return content;
+}
+
+std::string contentText(const runtime::Json& document) {
+  return document.dump(-1, ' ', false, runtime::Json::error_handler_t::replace);
+}
+
+std::optional<runtime::Json> TopicPostRequest::selfParameters() const {
+  runtime::Json own = runtime::Json::object();
+  own["accessible"] = "public";
+  own["group_id"] = "0";
+  own["send_status"] = true;
+  own["image_layout"] = "horizontal";
+  own["enable_photo_watermark"] = "0";
+  if (title_) own["title"] = *title_;
+  const auto content = topicContent(text_, urlCardInfo_, imageInfos_);
+  if (!content.imageIds.empty()) {
+    std::string joined;
+    for (const auto& id : content.imageIds) joined += (joined.empty() ? "" : ",") + id;
+    own["image_ids"] = joined;
+  }
+  own["content"] = contentText(content.document);
+  return own;
+}
+
+std::shared_ptr<const foundation::BodyParameters> TopicPostRequest::bodyParameters() const {
+  const auto signedParameters = parameters();
+  if (!signedParameters || !signedParameters->is_object()) return nullptr;
+  return std::make_shared<foundation::MultipartFormDataBodyParameters>(
+      textParts(*signedParameters));
+}
+
+bool TopicPostRequest::response(const runtime::Json& object, const foundation::URLResponse&) const {
+  requireObject(object);
+  return true;
+}
+
+}  // namespace share
