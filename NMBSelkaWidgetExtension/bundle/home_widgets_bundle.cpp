@@ -1,8 +1,8 @@
 #include "NMBSelkaWidgetExtension/bundle/home_widgets_bundle.hpp"
 
+#include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_widget.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_collection_widget.hpp"
 #include "NMBSelkaWidgetExtension/movie/nmb_selka_widget.hpp"
-#include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_widget.hpp"
 #include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
 

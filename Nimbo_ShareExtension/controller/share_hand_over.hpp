@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Nimbo_ShareExtension/model/share_image.hpp"
-#include "platform/foundation/uuid.hpp"
 #include "platform/foundation/url.hpp"
+#include "platform/foundation/uuid.hpp"
 
 namespace share {
 

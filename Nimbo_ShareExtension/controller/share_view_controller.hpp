@@ -15,8 +15,8 @@
 #include "Nimbo_ShareExtension/views/share_progress_view.hpp"
 #include "platform/foundation/dispatch_semaphore.hpp"
 #include "platform/foundation/ns_extension_context.hpp"
-#include "platform/foundation/uuid.hpp"
 #include "platform/foundation/session.hpp"
+#include "platform/foundation/uuid.hpp"
 #include "platform/runtime/clock.hpp"
 #include "platform/viewkit/view.hpp"
 

@@ -6,8 +6,8 @@
 #include "platform/foundation/dispatch_semaphore.hpp"
 #include "platform/foundation/ns_extension_context.hpp"
 #include "platform/foundation/ns_item_provider.hpp"
-#include "platform/foundation/uuid.hpp"
 #include "platform/foundation/tests/test_support.hpp"
+#include "platform/foundation/uuid.hpp"
 
 namespace foundation {
 namespace {
