@@ -15,6 +15,8 @@ struct CollectionColorScheme {
 
   // All three fields are required. Throws runtime::TypeError.
   static CollectionColorScheme fromJson(const runtime::Json& json);
+
+  friend bool operator==(const CollectionColorScheme&, const CollectionColorScheme&) = default;
   runtime::Json toJson() const;
 };
 

@@ -38,7 +38,7 @@ AudioItem AudioItem::fromJson(const runtime::Json& value) {
   if (const auto* tap = json::field(value, "coverTapURL"))
     item.coverTapURL = urlFrom(*tap, "coverTapURL");
   if (const auto* scheme = json::field(value, "colorScheme")) {
-    item.colorScheme = podcast::CollectionColorScheme::fromJson(*scheme);
+    item.colorScheme = CollectionColorScheme::fromJson(*scheme);
   }
   return item;
 }

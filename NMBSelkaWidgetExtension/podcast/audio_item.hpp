@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/podcast/audio_play_state.hpp"
-#include "NMBSelkaWidgetExtension/podcast/collection_color_scheme.hpp"
+#include "NMBSelkaWidgetExtension/hot_rank/collection_color_scheme.hpp"
 #include "platform/foundation/url.hpp"
 #include "platform/runtime/json.hpp"
 
@@ -26,7 +26,7 @@ struct AudioItem {
   // Not coded: the provider sets it for the first episode only.
   AudioPlayState playState = AudioPlayState::stop;
   std::optional<foundation::URL> coverTapURL = {};
-  std::optional<podcast::CollectionColorScheme> colorScheme = {};
+  std::optional<CollectionColorScheme> colorScheme = {};
 
   // Reads one item; throws runtime::TypeError or runtime::FormatException for a missing
   // required key, a value of the wrong type or a URL text that is no URL (the empty one too).
