@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "NMBSelkaWidgetExtension/podcast/audio_play_state.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/collection_color_scheme.hpp"
+#include "NMBSelkaWidgetExtension/podcast/audio_play_state.hpp"
 #include "platform/foundation/url.hpp"
 #include "platform/runtime/json.hpp"
 
