@@ -11,12 +11,13 @@
 namespace host {
 namespace {
 
-foundation::PropertyValue typedValue(const runtime::Json& spec, runtime::Instant now,
+foundation::PropertyValue typedValue(const runtime::Json& typedValueJson, runtime::Instant now,
                                      const std::string& what) {
   namespace json = runtime::json;
-  json::asObject(spec, what);
-  if (spec.size() != 1) throw runtime::FormatException(what + " must have exactly one type key");
-  const auto entry = spec.begin();
+  json::asObject(typedValueJson, what);
+  if (typedValueJson.size() != 1)
+    throw runtime::FormatException(what + " must have exactly one type key");
+  const auto entry = typedValueJson.begin();
   const std::string type = entry.key();
   const runtime::Json& value = entry.value();
   if (type == "text") return json::asText(value, what);
@@ -62,13 +63,14 @@ void writeAppGroupState(const std::filesystem::path& file, const std::string& su
   if (!suite) throw runtime::StateError("the app-group suite " + suiteName + " does not open");
   for (auto it = state.begin(); it != state.end(); ++it) {
     const std::string key = it.key();
-    const runtime::Json& spec = it.value();
+    const runtime::Json& typedValueJson = it.value();
     const std::string what = file.string() + ": \"" + key + "\"";
-    if (spec.is_object() && spec.size() == 1 && spec.contains("remove")) {
+    if (typedValueJson.is_object() && typedValueJson.size() == 1 &&
+        typedValueJson.contains("remove")) {
       suite->removeObjectForKey(key);
       continue;
     }
-    if (!suite->setObject(typedValue(spec, now, what), key)) {
+    if (!suite->setObject(typedValue(typedValueJson, now, what), key)) {
       throw runtime::StateError(what + " could not be stored");
     }
   }
