@@ -3,6 +3,7 @@
 #include "module/main/app_globals.hpp"
 #include "module/models/beans/beans_user.hpp"
 #include "module/pages/beans/beans_api.hpp"
+#include "module/pages/beans/query_alert_page_state.hpp"
 #include "module/pages/beans/beans_shop_alert_page.hpp"
 #include "module/services/image_loader.hpp"
 #include "module/services/nmb_http_client.hpp"
@@ -25,28 +26,6 @@
 
 namespace app {
 namespace {
-
-class SendGiftPageState final : public ui::State<BeansSendGiftAlertPage>,
-                                public NMBAlertAbstractState {
- public:
-  void didChangeDependencies() override {
-    if (query_) return;
-    const auto uri = runtime::Uri::tryParse(routeUriOf(context()));
-    setState([&] { query_ = uri ? uri->queryParameters() : runtime::QueryParameters{}; });
-  }
-  void updateChild(std::shared_ptr<const NMBAlert> alert) override {
-    setState([&] { swapped_ = std::move(alert); });
-  }
-  ui::WidgetPtr build(ui::BuildContext& context) override {
-    ui::WidgetPtr child = swapped_;
-    if (!child) child = std::make_shared<const BeansSendGiftAlertContent>(query_);
-    return NMBAlertManager::slideTransitionAnimation(child, context);
-  }
-
- private:
-  std::optional<runtime::QueryParameters> query_;
-  ui::WidgetPtr swapped_;
-};
 
 class SendGiftContentState final : public ui::State<BeansSendGiftAlertContent>,
                                    public PageLifecycleObserver {
@@ -199,7 +178,7 @@ class SendGiftContentState final : public ui::State<BeansSendGiftAlertContent>,
 }  // namespace
 
 std::unique_ptr<ui::StateBase> BeansSendGiftAlertPage::createState() const {
-  return std::make_unique<SendGiftPageState>();
+  return std::make_unique<QueryAlertPageState<BeansSendGiftAlertPage, BeansSendGiftAlertContent>>();
 }
 
 std::unique_ptr<ui::StateBase> BeansSendGiftAlertContent::createState() const {

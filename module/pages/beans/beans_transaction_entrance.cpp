@@ -4,6 +4,7 @@
 #include "module/models/beans/beans_shop.hpp"
 #include "module/models/beans/gadget.hpp"
 #include "module/pages/beans/beans_api.hpp"
+#include "module/pages/beans/query_alert_page_state.hpp"
 #include "module/pages/beans/beans_shop_item_alert_page.hpp"
 #include "module/services/nmb_http_client.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
@@ -11,31 +12,8 @@
 #include "platform/ui/widgets/basic.hpp"
 
 namespace app {
-// The recycle picker has a page state of the same name.
+// Keeps this file's state apart from the other beans alerts' in unity builds.
 namespace entrance {
-
-class BeansTransactionEntranceAlertPageState final
-    : public ui::State<BeansTransactionEntranceAlertPage>,
-      public NMBAlertAbstractState {
- public:
-  void didChangeDependencies() override {
-    if (query_) return;
-    const auto uri = runtime::Uri::tryParse(routeUriOf(context()));
-    setState([&] { query_ = uri ? uri->queryParameters() : runtime::QueryParameters{}; });
-  }
-  void updateChild(std::shared_ptr<const NMBAlert> alert) override {
-    setState([&] { swapped_ = std::move(alert); });
-  }
-  ui::WidgetPtr build(ui::BuildContext& context) override {
-    ui::WidgetPtr child = swapped_;
-    if (!child) child = std::make_shared<const BeansTransactionEntranceAlertContent>(query_);
-    return NMBAlertManager::slideTransitionAnimation(child, context);
-  }
-
- private:
-  std::optional<runtime::QueryParameters> query_;
-  ui::WidgetPtr swapped_;
-};
 
 class EntranceContentState final : public ui::State<BeansTransactionEntranceAlertContent> {
  public:
@@ -141,7 +119,8 @@ class EntranceContentState final : public ui::State<BeansTransactionEntranceAler
 }  // namespace entrance
 
 std::unique_ptr<ui::StateBase> BeansTransactionEntranceAlertPage::createState() const {
-  return std::make_unique<entrance::BeansTransactionEntranceAlertPageState>();
+  return std::make_unique<
+      QueryAlertPageState<BeansTransactionEntranceAlertPage, BeansTransactionEntranceAlertContent>>();
 }
 
 std::unique_ptr<ui::StateBase> BeansTransactionEntranceAlertContent::createState() const {
