@@ -4,8 +4,8 @@
 #include "module/models/beans/beans_shop.hpp"
 #include "module/models/beans/gadget.hpp"
 #include "module/pages/beans/beans_api.hpp"
-#include "module/pages/beans/query_alert_page_state.hpp"
 #include "module/pages/beans/beans_shop_item_alert_page.hpp"
+#include "module/pages/beans/query_alert_page_state.hpp"
 #include "module/services/nmb_http_client.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
 #include "platform/runtime/json_reads.hpp"
@@ -119,8 +119,8 @@ class EntranceContentState final : public ui::State<BeansTransactionEntranceAler
 }  // namespace entrance
 
 std::unique_ptr<ui::StateBase> BeansTransactionEntranceAlertPage::createState() const {
-  return std::make_unique<
-      QueryAlertPageState<BeansTransactionEntranceAlertPage, BeansTransactionEntranceAlertContent>>();
+  return std::make_unique<QueryAlertPageState<BeansTransactionEntranceAlertPage,
+                                              BeansTransactionEntranceAlertContent>>();
 }
 
 std::unique_ptr<ui::StateBase> BeansTransactionEntranceAlertContent::createState() const {
