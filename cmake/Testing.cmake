@@ -11,6 +11,9 @@ function(nimbo_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   nimbo_warnings(${name})
+  # Test code itself needs no -O2: -O1 halves the cost of compiling the (large) test sources while
+  # the libraries under test keep their own optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
