@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -408,7 +409,69 @@ class CairoPictureCache final : public PictureRasterCache {
   double scale = 0;
   double phaseX = 0, phaseY = 0;
   int left = 0, top = 0;  // the image's corner, relative to the whole pixel before the origin
+  // The image's tiles by what they hold, as pixel boxes of the image, neighbours in a band
+  // joined: fully opaque ones are copied (the same pixels as blending them, for less work),
+  // partly covered ones blended, empty ones skipped.
+  struct Box {
+    int x, y, width, height;
+  };
+  std::vector<Box> opaque, blended;
 };
+
+// Sorts the tiles of a cached image (premultiplied ARGB32) into opaque and blended boxes.
+void classifyTiles(CairoPictureCache& cache) {
+  constexpr int kTileWidth = 32, kTileHeight = 8;
+  cairo_surface_t* surface = cache.surface.get();
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  enum Kind { empty, opaque, blended };
+  for (int ty = 0; ty < height; ty += kTileHeight) {
+    const int th = std::min(kTileHeight, height - ty);
+    Kind runKind = empty;
+    int runStart = 0;
+    auto close = [&](int end) {
+      if (runKind == empty || end <= runStart) return;
+      (runKind == opaque ? cache.opaque : cache.blended)
+          .push_back({runStart, ty, end - runStart, th});
+    };
+    for (int tx = 0; tx < width; tx += kTileWidth) {
+      const int tw = std::min(kTileWidth, width - tx);
+      bool anyInk = false, allOpaque = true;
+      for (int y = ty; y < ty + th; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = tx; x < tx + tw; ++x) {
+          const std::uint32_t v = row[x];
+          anyInk = anyInk || v != 0;
+          allOpaque = allOpaque && (v >> 24) == 0xFF;
+        }
+      }
+      const Kind kind = allOpaque ? opaque : anyInk ? blended : empty;
+      if (kind != runKind) {
+        close(tx);
+        runKind = kind;
+        runStart = tx;
+      }
+    }
+    close(width);
+  }
+}
+
+// Whether drawing is clipped to whole device pixels only (a copy then equals a blend of opaque
+// pixels exactly; under an anti-aliased clip edge the two may round differently).
+bool clipOnWholePixels(cairo_t* cr) {
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  bool whole = list->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; whole && i < list->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = list->rectangles[i];
+    whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+            r.height == std::floor(r.height);
+  }
+  cairo_rectangle_list_destroy(list);
+  return whole;
+}
 
 // Larger pictures are drawn directly: a cache would cost more memory than it saves.
 constexpr double kMaxCachedPixels = 8.0 * 1024 * 1024;
@@ -424,6 +487,13 @@ struct CairoCanvas::Impl {
   GObjectPtr<PangoContext> textContext;
   std::vector<CachedImage> images;
   bool reportedError = false;
+  // A fill of the whole target held back until something draws where it lies: what an opaque
+  // rectangle covers later is never filled (a frame cleared, then its background drawn).
+  struct PixelBox {
+    int x0, y0, x1, y1;
+  };
+  Color pendingColor{0};
+  std::vector<PixelBox> pending;
 
   explicit Impl(cairo_t* c) : cr(cairo_reference(c)) {}
   ~Impl() { cairo_destroy(cr); }
@@ -435,6 +505,119 @@ struct CairoCanvas::Impl {
       runtime::debugPrint(std::string("CairoCanvas: cairo stopped drawing: ") +
                           cairo_status_to_string(status));
     }
+  }
+
+  void fillPending(const PixelBox& b) {
+    CairoPtr target(cairo_create(cairo_get_target(cr)));
+    cairo_set_operator(target.get(), CAIRO_OPERATOR_SOURCE);
+    setSourceColor(target.get(), pendingColor);
+    cairo_rectangle(target.get(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    cairo_fill(target.get());
+  }
+
+  void flushPending() {
+    for (const PixelBox& b : pending) fillPending(b);
+    pending.clear();
+  }
+
+  // Removes `cut` from the held-back boxes; fills what lies under it first when `fill`.
+  void cutPending(const PixelBox& cut, bool fill) {
+    std::vector<PixelBox> kept;
+    for (const PixelBox& b : pending) {
+      PixelBox in{std::max(b.x0, cut.x0), std::max(b.y0, cut.y0), std::min(b.x1, cut.x1),
+                  std::min(b.y1, cut.y1)};
+      if (in.x0 >= in.x1 || in.y0 >= in.y1) {
+        kept.push_back(b);
+        continue;
+      }
+      if (fill) fillPending(in);
+      if (b.y0 < in.y0) kept.push_back({b.x0, b.y0, b.x1, in.y0});
+      if (in.y1 < b.y1) kept.push_back({b.x0, in.y1, b.x1, b.y1});
+      if (b.x0 < in.x0) kept.push_back({b.x0, in.y0, in.x0, in.y1});
+      if (in.x1 < b.x1) kept.push_back({in.x1, in.y0, b.x1, in.y1});
+    }
+    pending = std::move(kept);
+  }
+
+  // Before drawing within `device` (device pixels; nothing: anywhere).
+  void touch(const std::optional<Rect>& device) {
+    if (pending.empty()) return;
+    if (!device || !isFinite(*device)) {
+      flushPending();
+      return;
+    }
+    const double limit = kMaxImageSide * 4.0;
+    auto clampTo = [limit](double v) { return std::clamp(v, -limit, limit); };
+    cutPending({static_cast<int>(std::floor(clampTo(device->left))) - 1,
+                static_cast<int>(std::floor(clampTo(device->top))) - 1,
+                static_cast<int>(std::ceil(clampTo(device->right))) + 1,
+                static_cast<int>(std::ceil(clampTo(device->bottom))) + 1},
+               true);
+  }
+  void touchUser(const Rect& user, double pad) {
+    if (pending.empty()) return;
+    if (!isFinite(user) || !std::isfinite(pad)) return touch(std::nullopt);
+    Rect r = sorted(user).inflate(pad);
+    touch(deviceBounds(cr, r.left, r.top, r.right, r.bottom));
+  }
+
+  // The current clip in device pixels when it is one rectangle (or none).
+  std::optional<Rect> deviceClipRect() {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    std::optional<Rect> out;
+    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+      const cairo_rectangle_t& r = list->rectangles[0];
+      out = Rect::fromLTWH(r.x, r.y, r.width, r.height);
+    }
+    cairo_rectangle_list_destroy(list);
+    return out;
+  }
+
+  // A plain fill of everything (a frame's clear) is held back when nothing can limit it.
+  bool deferFill(Color color, BlendMode mode) {
+    if (!(mode == BlendMode::src || (mode == BlendMode::srcOver && color.alpha() == 255)))
+      return false;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (!stack.empty() || cairo_get_group_target(cr) != target ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+      return false;
+    double dx = 0, dy = 0, sx = 1, sy = 1;
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    if (dx != 0 || dy != 0 || sx != 1 || sy != 1) return false;
+    const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+    auto clip = deviceClipRect();
+    if (!clip || clip->left > 0 || clip->top > 0 || clip->right < w || clip->bottom < h)
+      return false;
+    pendingColor = color;
+    pending.assign(1, PixelBox{0, 0, w, h});
+    return true;
+  }
+
+  // An opaque rectangle drawn with `paint` replaces what is held back under it.
+  void cover(const Rect& user, const Paint& paint) {
+    if (pending.empty() || degenerate || paint.style != PaintingStyle::fill || paint.shader ||
+        paint.colorFilter || paint.maskBlurSigma != 0 || paint.color.alpha() != 255 ||
+        !(paint.blendMode == BlendMode::srcOver || paint.blendMode == BlendMode::src) ||
+        !stack.empty() || cairo_get_group_target(cr) != cairo_get_target(cr))
+      return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !finiteMatrix(m)) return;
+    Rect r = sorted(user);
+    Rect d = deviceBounds(cr, r.left, r.top, r.right, r.bottom);
+    auto clip = deviceClipRect();
+    if (!clip || !isFinite(d)) return;
+    d = d.intersect(*clip);
+    const double limit = kMaxImageSide * 4.0;
+    if (!(d.left > -limit && d.top > -limit && d.right < limit && d.bottom < limit)) return;
+    // Only pixels the rectangle covers whole: those at its edges blend with what lies under.
+    PixelBox inner{static_cast<int>(std::ceil(d.left)), static_cast<int>(std::ceil(d.top)),
+                   static_cast<int>(std::floor(d.right)), static_cast<int>(std::floor(d.bottom))};
+    if (inner.x0 < inner.x1 && inner.y0 < inner.y1) cutPending(inner, false);
   }
 
   void concat(const cairo_matrix_t& m) {
@@ -456,6 +639,7 @@ struct CairoCanvas::Impl {
   void drawShape(const Paint& paint, Build build, bool stroke,
                  cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
     if (degenerate) return;
+    if (!pending.empty()) touchShape(paint, build, stroke);
     if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma)) {
       if (drawBlurred(paint, build, stroke, rule)) return;
       // Too big to blur: drawn sharp, and an outer blur, which shows nothing of the shape itself,
@@ -481,6 +665,32 @@ struct CairoCanvas::Impl {
     }
     cairo_restore(cr);
     checkStatus();
+  }
+
+  template <class Build>
+  void touchShape(const Paint& paint, Build build, bool stroke) {
+    if (isUnbounded(paint.blendMode)) return touch(std::nullopt);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    build(cr);
+    double x1, y1, x2, y2;
+    if (stroke) {
+      applyStroke(cr, paint);
+      cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    } else {
+      cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    }
+    cairo_new_path(cr);
+    Rect device = deviceBounds(cr, x1, y1, x2, y2);
+    cairo_restore(cr);
+    if (paint.maskBlurSigma > 0) {
+      cairo_matrix_t m;
+      cairo_get_matrix(cr, &m);
+      double pad = 3 * paint.maskBlurSigma * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)) + 2;
+      if (!std::isfinite(pad)) return touch(std::nullopt);
+      device = device.inflate(pad);
+    }
+    touch(device);
   }
 
   static bool isUnbounded(BlendMode mode) {
@@ -639,7 +849,12 @@ CairoCanvas::CairoCanvas(cairo_t* cr) : impl_(std::make_unique<Impl>(cr)) {}
 
 CairoCanvas::~CairoCanvas() { restoreToCount(0); }
 
-cairo_t* CairoCanvas::context() const { return impl_->cr; }
+cairo_t* CairoCanvas::context() const {
+  impl_->flushPending();
+  return impl_->cr;
+}
+
+void CairoCanvas::flush() { impl_->flushPending(); }
 
 void CairoCanvas::save() {
   cairo_save(impl_->cr);
@@ -649,6 +864,7 @@ void CairoCanvas::save() {
 }
 
 void CairoCanvas::saveLayer(const std::optional<Rect>& bounds, const Paint& paint) {
+  impl_->flushPending();
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   if (bounds && !impl_->degenerate && isFinite(*bounds)) {
@@ -671,6 +887,7 @@ void CairoCanvas::restore() { impl_->restore(); }
 void CairoCanvas::restoreToCount(int count) {
   std::size_t target = count > 0 ? static_cast<std::size_t>(count) : 0;
   while (impl_->stack.size() > target) impl_->restore();
+  if (target == 0) impl_->flushPending();
 }
 
 int CairoCanvas::getSaveCount() const { return static_cast<int>(impl_->stack.size()); }
@@ -750,6 +967,8 @@ void CairoCanvas::clipPath(const Path& path, bool antiAlias) {
 
 void CairoCanvas::drawColor(Color color, BlendMode mode) {
   if (impl_->degenerate) return;
+  if (impl_->deferFill(color, mode)) return;
+  impl_->flushPending();
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   cairo_set_operator(cr, toCairoOperator(mode));
@@ -761,6 +980,7 @@ void CairoCanvas::drawColor(Color color, BlendMode mode) {
 void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
   if (!isFinite(rect)) return;
   Rect r = sorted(rect);
+  impl_->cover(r, paint);
   impl_->drawShape(
       paint, [&](cairo_t* c) { addRect(c, r); }, paint.style == PaintingStyle::stroke);
 }
@@ -866,6 +1086,7 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
     runtime::debugPrint("CairoCanvas: image too large to draw");
     return;
   }
+  impl_->touchUser(d, 1);
   cairo_t* cr = impl_->cr;
   PatternPtr pattern(cairo_pattern_create_for_surface(surface));
   cairo_matrix_t m;
@@ -891,6 +1112,10 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
 
 void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) {
   if (impl_->degenerate || !paragraph || !isFinite(offset)) return;
+  // Glyphs may reach beyond the line boxes (accents, italics): a generous margin.
+  const double width = std::max({paragraph->width(), paragraph->longestLine(), 0.0});
+  impl_->touchUser(Rect::fromLTWH(offset.dx, offset.dy, width, paragraph->height()),
+                   paragraph->height() + 8);
   if (auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
     pango->paint(impl_->cr, offset);
   } else {
@@ -909,10 +1134,15 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const std::optional<Rect>& bounds = picture.bounds();
+  if (bounds && isFinite(shift))
+    impl_->touchUser(bounds->shift(shift), 1);
+  else
+    impl_->touch(std::nullopt);
   // Only pictures that look the same from an offscreen, under a plain scale and move.
-  bool cacheable = picture.rasterCacheable() && !picture.isVolatile() && bounds &&
-                   isFinite(shift) && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy &&
-                   finiteMatrix(m);
+  // A volatile picture (its predecessor lasted one frame) is cached once it is drawn again.
+  bool cacheable = picture.rasterCacheable() && (!picture.isVolatile() || picture.useCount() > 1) &&
+                   bounds && isFinite(shift) && m.xy == 0 && m.yx == 0 && m.xx > 0 &&
+                   m.xx == m.yy && finiteMatrix(m);
   if (!cacheable || bounds->isEmpty()) {
     if (cacheable) return;  // nothing drawn
     Canvas::drawLayer(layer, offset);
@@ -954,15 +1184,25 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
       canvas.restoreToCount(0);
     }
     cairo_surface_flush(entry->surface.get());
+    classifyTiles(*entry);
     cache = entry.get();
     picture.setRasterCache(std::move(entry));
   }
-  double baseX = std::round(ox - cache->phaseX), baseY = std::round(oy - cache->phaseY);
+  const double baseX = std::round(ox - cache->phaseX) + cache->left,
+               baseY = std::round(oy - cache->phaseY) + cache->top;
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_source_surface(cr, cache->surface.get(), baseX + cache->left, baseY + cache->top);
-  cairo_paint(cr);
+  cairo_set_source_surface(cr, cache->surface.get(), baseX, baseY);
+  auto fill = [&](const std::vector<CairoPictureCache::Box>& boxes, cairo_operator_t op) {
+    if (boxes.empty()) return;
+    cairo_new_path(cr);
+    for (const auto& b : boxes) cairo_rectangle(cr, baseX + b.x, baseY + b.y, b.width, b.height);
+    cairo_set_operator(cr, op);
+    cairo_fill(cr);
+  };
+  const bool copy = clipOnWholePixels(cr);
+  fill(cache->opaque, copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  fill(cache->blended, CAIRO_OPERATOR_OVER);
   cairo_restore(cr);
   impl_->checkStatus();
 }

@@ -54,6 +54,9 @@ class CairoCanvas final : public Canvas {
 
   // Closes every open save and layer, so that all drawing has reached the target.
   void restoreToCount(int count);
+  // Draws what is held back (a fill of the whole target waits for what covers it).
+  void flush();
+  // The context, with everything held back drawn.
   cairo_t* context() const;
 
  private:

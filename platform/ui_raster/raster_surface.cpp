@@ -61,6 +61,7 @@ Canvas& RasterSurface::canvas() { return *impl_->canvas; }
 std::uint32_t RasterSurface::pixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_)
     throw runtime::RangeError("pixel outside the surface");
+  impl_->canvas->flush();
   cairo_surface_flush(impl_->surface.get());
   const unsigned char* data = cairo_image_surface_get_data(impl_->surface.get());
   int stride = cairo_image_surface_get_stride(impl_->surface.get());
@@ -98,6 +99,7 @@ std::shared_ptr<const Bitmap> RasterSurface::toBitmap() const {
 }
 
 std::vector<std::uint8_t> RasterSurface::encodePng() const {
+  impl_->canvas->flush();
   cairo_surface_flush(impl_->surface.get());
   std::vector<std::uint8_t> out;
   cairo_status_t status =

@@ -48,7 +48,13 @@ bool RenderBox::updateConstraints(const Constraints& c) {
   return changed;
 }
 
+std::optional<Size> RenderBox::layoutResultForParent() const {
+  if (!hasSize_ || !dynamic_cast<const RenderBox*>(parent())) return std::nullopt;
+  return size_;
+}
+
 std::optional<double> RenderBox::getDistanceToBaseline(TextBaseline baseline, bool onlyReal) const {
+  noteLayoutQueried();
   auto d = computeDistanceToActualBaseline(baseline);
   if (!d && !onlyReal) return size_.height;
   return d;

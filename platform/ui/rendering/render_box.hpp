@@ -40,17 +40,31 @@ class RenderBox : public RenderObject {
   }
 
   // Intrinsic dimensions (what the box would like, given the other dimension).
-  double getMinIntrinsicWidth(double height) const { return computeMinIntrinsicWidth(height); }
-  double getMaxIntrinsicWidth(double height) const { return computeMaxIntrinsicWidth(height); }
-  double getMinIntrinsicHeight(double width) const { return computeMinIntrinsicHeight(width); }
-  double getMaxIntrinsicHeight(double width) const { return computeMaxIntrinsicHeight(width); }
+  double getMinIntrinsicWidth(double height) const {
+    noteLayoutQueried();
+    return computeMinIntrinsicWidth(height);
+  }
+  double getMaxIntrinsicWidth(double height) const {
+    noteLayoutQueried();
+    return computeMaxIntrinsicWidth(height);
+  }
+  double getMinIntrinsicHeight(double width) const {
+    noteLayoutQueried();
+    return computeMinIntrinsicHeight(width);
+  }
+  double getMaxIntrinsicHeight(double width) const {
+    noteLayoutQueried();
+    return computeMaxIntrinsicHeight(width);
+  }
   // The size layout would give for these constraints, without laying out.
   Size getDryLayout(const BoxConstraints& constraints) const {
+    noteLayoutQueried();
     return computeDryLayout(constraints);
   }
   // Distance from the top to the baseline; nothing when there is no text inside.
   std::optional<double> getDistanceToBaseline(TextBaseline baseline, bool onlyReal = false) const;
   std::optional<double> getDistanceToActualBaseline(TextBaseline baseline) const {
+    noteLayoutQueried();
     return computeDistanceToActualBaseline(baseline);
   }
 
@@ -74,6 +88,8 @@ class RenderBox : public RenderObject {
     hasSize_ = true;
   }
   bool updateConstraints(const Constraints& c) override;
+  // A box under a box: its parent reads its size (and, through the noted queries, the rest).
+  std::optional<Size> layoutResultForParent() const override;
 
   virtual double computeMinIntrinsicWidth(double height) const;
   virtual double computeMaxIntrinsicWidth(double height) const;

@@ -198,7 +198,15 @@ void PipelineOwner::flushLayout() {
       // A node laid out by an ancestor earlier in this loop is clean by now and not visited.
       if (node->needsLayout_ && node->owner_ == this) {
         ++layoutCount_;
-        node->layoutWithoutResize();
+        if (node->relayoutBoundary_ == node) {
+          node->layoutWithoutResize();
+        } else {
+          // Laid out in place (see canLayoutInPlace): the parent follows when its result changed.
+          const std::optional<Size> before = node->layoutResultForParent();
+          node->layoutWithoutResize();
+          if (node->parent_ && node->layoutResultForParent() != before)
+            node->parent_->markNeedsLayout();
+        }
       }
     }
     list.batch.clear();
@@ -344,6 +352,13 @@ void RenderObject::markNeedsLayout() {
     return;
   }
   if (relayoutBoundary_ != this) {
+    if (canLayoutInPlace()) {
+      needsLayout_ = true;
+      owner_->addNodeNeedingLayout(this);
+      owner_->requestVisualUpdate();
+      return;
+    }
+    layoutQueried_ = false;
     markParentNeedsLayout();
   } else {
     needsLayout_ = true;
@@ -352,6 +367,15 @@ void RenderObject::markNeedsLayout() {
       owner_->requestVisualUpdate();
     }
   }
+}
+
+bool RenderObject::canLayoutInPlace() const {
+  // The parent's last layout stands (it is clean, and not laying out now) and read nothing of
+  // this object but its result: laying this out again with the same constraints and an equal
+  // result leaves every other layout as it is.
+  return owner_ && parent_ && !owner_->performingLayout_ && !parent_->needsLayout_ &&
+         hasConstraints_ && !layoutQueried_ && !laidTwiceInParentPass_ &&
+         !doingThisLayoutWithCallback_ && !sizedByParent() && layoutResultForParent().has_value();
 }
 
 void RenderObject::markParentNeedsLayout() {
@@ -369,6 +393,10 @@ void RenderObject::scheduleInitialLayout() {
 }
 
 void RenderObject::layout(const Constraints& constraints, bool parentUsesSize) {
+  if (parent_) {
+    laidTwiceInParentPass_ = laidInParentPass_ == parent_->layoutPass_;
+    laidInParentPass_ = parent_->layoutPass_;
+  }
   bool isBoundary = !parentUsesSize || sizedByParent() || constraints.isTight() || !parent_;
   RenderObject* boundary = isBoundary ? this : parent_->relayoutBoundary_;
   bool changed = updateConstraints(constraints) || !hasConstraints_;
@@ -388,23 +416,28 @@ void RenderObject::layout(const Constraints& constraints, bool parentUsesSize) {
       reportRenderingError("during performResize() of " + debugName());
     }
   }
-  try {
-    performLayout();
-  } catch (...) {
-    reportRenderingError("during performLayout() of " + debugName());
-  }
+  runPerformLayout();
   needsLayout_ = false;
   markNeedsPaint();
 }
 
 void RenderObject::layoutWithoutResize() {
+  runPerformLayout();
+  needsLayout_ = false;
+  markNeedsPaint();
+}
+
+void RenderObject::runPerformLayout() {
+  static thread_local std::uint64_t passes = 0;
+  layoutPass_ = ++passes;
+  PipelineOwner* owner = owner_;
+  if (owner) ++owner->performingLayout_;
   try {
     performLayout();
   } catch (...) {
     reportRenderingError("during performLayout() of " + debugName());
   }
-  needsLayout_ = false;
-  markNeedsPaint();
+  if (owner) --owner->performingLayout_;
 }
 
 void RenderObject::invokeLayoutCallback(const std::function<void()>& callback) {

@@ -1,8 +1,10 @@
 #pragma once
 // The render tree: objects that lay out, paint and hit-test. Elements own their render objects;
 // the tree itself only links them.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,8 @@ class PipelineOwner {
   DirtyList nodesNeedingLayout_;
   DirtyList nodesNeedingPaint_;
   bool doingLayout_ = false;
+  // How many performLayout calls are running (a mark made inside one goes up the usual way).
+  int performingLayout_ = 0;
   std::size_t layoutCount_ = 0;
 };
 
@@ -172,6 +176,14 @@ class RenderObject : public HitTestTarget {
   void clearParentLink() { parent_ = nullptr; }
 
  protected:
+  // What a parent reads of this object's layout (a box: its size), when that is all it reads;
+  // nothing when the parent may read more. An object whose parent uses its size and reads only
+  // this lays out again by itself, with its last constraints, and its parent only when this
+  // changed.
+  virtual std::optional<Size> layoutResultForParent() const { return std::nullopt; }
+  // Called when an ancestor reads more of this object's layout than its result (intrinsic sizes,
+  // baselines, a dry layout): until its next mark, a change lays out its parent again.
+  void noteLayoutQueried() const { layoutQueried_ = true; }
   void adoptChild(RenderObject& child);
   void dropChild(RenderObject& child);
   // Store constraints; answer whether they differ from the last ones.
@@ -183,6 +195,8 @@ class RenderObject : public HitTestTarget {
   friend class PaintingContext;
   bool hasOwnLayer() const { return isRepaintBoundary() || !parent_; }
   void layoutWithoutResize();
+  void runPerformLayout();
+  bool canLayoutInPlace() const;
   void cleanRelayoutBoundary();
   void propagateRelayoutBoundary();
 
@@ -198,6 +212,13 @@ class RenderObject : public HitTestTarget {
   std::shared_ptr<OffsetLayer> layer_;
   bool hasConstraints_ = false;
   bool doingThisLayoutWithCallback_ = false;
+  mutable bool layoutQueried_ = false;
+  // The pass of this object's last performLayout, and the parent's pass in which this was last
+  // laid out: a child laid out twice in one pass (under different constraints, perhaps) gives its
+  // parent more than its last result, and does not lay out alone.
+  std::uint64_t layoutPass_ = 0;
+  std::uint64_t laidInParentPass_ = 0;
+  bool laidTwiceInParentPass_ = false;
 };
 
 // Turns the current exception into an error report for the rendering library.
