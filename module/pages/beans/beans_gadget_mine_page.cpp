@@ -457,8 +457,8 @@ class GadgetMineState final : public ui::State<BeansGadgetMinePage>, public Page
 
   ui::WidgetPtr buildRecyclingEntrance() {
     return ui::make<ui::GestureDetector>({
+        // Only the picture takes taps: the room around it leaves the card's help link free.
         .onTap = [this] { openRecycling(); },
-        .behavior = ui::HitTestBehavior::opaque,
         .child = ui::make<ui::Padding>({
             .padding = ui::EdgeInsets{0, 0, 15, 24},
             .child = ui::make<ui::Image>({.image = std::make_shared<ui::AssetImage>(
