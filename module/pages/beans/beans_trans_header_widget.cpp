@@ -34,26 +34,19 @@ double pixelRatioOf(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::devicePixelRatioOf(context) : 1.0;
 }
 
-// A host icon, 10 x 10 in the colour, inline after a text.
-ui::InlineSpanPtr inlineIcon(ui::BuildContext& context, const char* name, ui::Color color,
-                             double lower = 0) {
-  ui::WidgetPtr icon =
-      ui::make<ui::Image>({.image = ImageLoader::loadLocalImage(name, pixelRatioOf(context)),
+// A text followed by a host icon, 10 x 10 in the colour (moved down by `lower`).
+ui::WidgetPtr textWithIcon(ui::BuildContext& context, const std::string& text, ui::TextStyle style,
+                           const char* icon, ui::Color color, double lower = 0) {
+  ui::WidgetPtr image =
+      ui::make<ui::Image>({.image = ImageLoader::loadLocalImage(icon, pixelRatioOf(context)),
                            .width = 10,
                            .height = 10,
                            .color = color});
-  if (lower != 0) icon = ui::Transform::translate(ui::Offset(0, lower), icon);
-  return std::make_shared<ui::WidgetSpan>(ui::WidgetSpan::Args{
-      .child = std::move(icon),
-      .alignment = ui::PlaceholderAlignment::middle,
+  if (lower != 0) image = ui::Transform::translate(ui::Offset(0, lower), image);
+  return ui::make<ui::Row>({
+      .mainAxisSize = ui::MainAxisSize::min,
+      .children = {ui::make<ui::Text>(text, ui::TextArgs{.style = std::move(style)}), image},
   });
-}
-
-ui::WidgetPtr textWithIcon(const std::string& text, ui::TextStyle style, ui::InlineSpanPtr icon) {
-  return ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::Args{
-      .style = std::move(style),
-      .children = {std::make_shared<ui::TextSpan>(text), std::move(icon)},
-  }));
 }
 
 void showTotalAssetsExplanation(ui::BuildContext& context) {
@@ -109,8 +102,8 @@ ui::WidgetPtr BeansTransHeaderWidget::build(ui::BuildContext& context) const {
             NMBBrakkenLogger::logger("click_beanpod_help");
           },
       .behavior = ui::HitTestBehavior::opaque,
-      .child = textWithIcon("小栗指南 ", NMBTextStyles::p5(NMBColors::light().overlay50),
-                            inlineIcon(context, "ic_arrow_forward_xs", colors.neutral4)),
+      .child = textWithIcon(context, "小栗指南 ", NMBTextStyles::p5(NMBColors::light().overlay50),
+                            "ic_arrow_forward_xs", colors.neutral4),
   });
   return ui::make<ui::SizedBox>({
       .height = kHeight,
@@ -137,8 +130,8 @@ ui::WidgetPtr BeansTransHeaderWidget::headCard(ui::BuildContext& context) const 
   auto title = ui::make<ui::GestureDetector>({
       .onTap = [&context] { showTotalAssetsExplanation(context); },
       .behavior = ui::HitTestBehavior::opaque,
-      .child = textWithIcon("总资产 ", NMBTextStyles::h5(kCardInk),
-                            inlineIcon(context, "ic_tips_xs", colors.neutral4)),
+      .child = textWithIcon(context, "总资产 ", NMBTextStyles::h5(kCardInk), "ic_tips_xs",
+                            colors.neutral4),
   });
   auto
       total =
@@ -184,8 +177,8 @@ ui::WidgetPtr BeansTransHeaderWidget::headCard(ui::BuildContext& context) const 
             (void)URLRouter::routeURL(beansAppUrl({"mine", "beans", "transactions"}, true), true);
           },
       .behavior = ui::HitTestBehavior::opaque,
-      .child = textWithIcon("小栗 " + std::to_string(beansCount) + " ", p5,
-                            inlineIcon(context, "ic_arrow_forward_xs", colors.neutral4, 1)),
+      .child = textWithIcon(context, "小栗 " + std::to_string(beansCount) + " ", p5,
+                            "ic_arrow_forward_xs", colors.neutral4, 1),
   });
   auto line = ui::Transform::translate(
       ui::Offset(0, 3),
