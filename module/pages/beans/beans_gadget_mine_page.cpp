@@ -303,7 +303,11 @@ class GadgetMineState final : public ui::State<BeansGadgetMinePage>, public Page
 
   // 300 microseconds, not milliseconds.
   runtime::Future<void> loadMore() {
-    if (!hasMore_) co_return;
+    if (!hasMore_) {
+      // Nothing to load: the footer must not wait for a reply that never comes.
+      refresh_->finishLoad(refresh::IndicatorResult::noMore, true);
+      co_return;
+    }
     const auto alive = aliveToken();
     co_await runtime::delayed(runtime::Duration(300));
     if (auto token = alive.lock(); !token || !*token) co_return;
