@@ -1,5 +1,6 @@
 #include "module/pages/route_pages.hpp"
 
+#include "module/pages/beans/beans_gadget_mine_page.hpp"
 #include "module/pages/beans/beans_send_gift.hpp"
 #include "module/pages/beans/beans_shop_alert_page.hpp"
 #include "module/pages/beans/beans_transaction_entrance.hpp"
@@ -34,7 +35,7 @@ WidgetPtr beansSendGiftAlertPage(ui::BuildContext&) { return ui::make<BeansSendG
 WidgetPtr beansGadgetShopItemAlertPage(ui::BuildContext&) {
   return sheet("BeansGadgetShopItemAlertPage");
 }
-WidgetPtr beansGadgetMinePage(ui::BuildContext&) { return placeholder("BeansGadgetMinePage"); }
+WidgetPtr beansGadgetMinePage(ui::BuildContext&) { return ui::make<BeansGadgetMinePage>(); }
 WidgetPtr beansTransPage(ui::BuildContext&) { return placeholder("BeansTransPage"); }
 WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) {
   return placeholder("BeansGadgetsRecordPage");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "config/build_settings.hpp"
 #include "module/main/app_globals.hpp"
 #include "module/pages/beans/beans_manager.hpp"
@@ -12,6 +14,7 @@
 #include "module/testing/module_tester.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "platform/runtime/json.hpp"
+#include "platform/ui/services/asset_bundle.hpp"
 
 namespace app {
 namespace {
@@ -424,7 +427,18 @@ TEST_F(BeansSenderOnASheet, ClosesTheSheetThatStartedIt) {
 TEST_F(BeansSenderOnASheet, LeavesNavigationAloneWhenTheSheetIsNoLongerCurrent) {
   buy();
   m.pump();
-  // The user opened the backpack over the sheet while the purchase ran.
+  // The user opened the backpack over the sheet while the purchase ran. The backpack asks the
+  // host about beans and draws the module's own pictures.
+  m.host.replyValue("beans.getUserBeansEnable", Value(true));
+  m.host.replyValue("beans.getUserConvertedBeansCount", Value(std::int64_t{0}));
+  struct AssetRoot {
+    std::string previous = ui::assetRoot();
+    AssetRoot() {
+      const char* source = std::getenv("NIMBO_SOURCE_DIR");
+      ui::setAssetRoot(std::string(source ? source : ".") + "/module");
+    }
+    ~AssetRoot() { ui::setAssetRoot(previous); }
+  } assets;
   URLRouter::routeURL("tavlin.internal://" + kBeansHost + "/mine/beans/gadget_mine", true);
   m.tester.pumpAndSettle();
   const auto routes = m.routes();
