@@ -1,6 +1,7 @@
 #include "module/pages/beans/beans_buy_feature_alert_page.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "module/models/beans/beans_feature.hpp"
 #include "module/pages/beans/beans_api.hpp"
@@ -143,24 +144,28 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
   }
   std::int64_t beansCount() const { return data_ ? data_->beansCount : 0; }
   std::int64_t convertedBeansCount() const { return data_ ? data_->convertedBeansCount : 0; }
-  std::int64_t beansTotalPrice() const {
+  // None when the sum is beyond the integers: no balance affords it.
+  std::optional<std::int64_t> checkedTotalPrice() const {
     const BeansShopItem* item = shopItem();
     if (!item) return 0;
     std::int64_t total = item->price;
-    if (item->box_beanshop && item->box_beanshop->default_item) {
-      // Prices are the server's: a sum beyond the integers counts as unaffordable.
-      const std::int64_t box = item->box_beanshop->default_item->price;
-      if (__builtin_add_overflow(total, box, &total)) return INT64_MAX;
+    if (item->box_beanshop && item->box_beanshop->default_item &&
+        __builtin_add_overflow(total, item->box_beanshop->default_item->price, &total)) {
+      return std::nullopt;
     }
     return total;
   }
-  bool canBuyWithBeans() const { return shopItem() && beansCount() >= beansTotalPrice(); }
+  std::int64_t beansTotalPrice() const { return checkedTotalPrice().value_or(INT64_MAX); }
+  bool canBuyWithBeans() const {
+    const auto total = checkedTotalPrice();
+    return shopItem() && total && beansCount() >= *total;
+  }
   std::string beansWarningText() const {
     if (!data_ || !data_->hint || !data_->hint->text) return {};
     return BeansBuyFeatureAlertContent::withoutBullet(*data_->hint->text);
   }
   bool shouldShowBeansWarning() const {
-    return shopItem() && beansCount() < beansTotalPrice() && convertedBeansCount() > 0 &&
+    return shopItem() && !canBuyWithBeans() && convertedBeansCount() > 0 &&
            !beansWarningText().empty();
   }
   const std::vector<NMBGadget>* exchangeCost() const {
@@ -291,7 +296,7 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
 
   ui::WidgetPtr featureWidget(ui::BuildContext& context) {
     if (!data_) return ui::SizedBox::shrink();
-    const auto& colors = NMBColors::light();
+    const NMBColors& colors = NMBColors::current(this->context());
     ui::WidgetList children{featureHeader(context)};
     const bool beansCard = shopItem() != nullptr;
     const bool gadgetCard = gadgetCost() != nullptr;
@@ -315,7 +320,7 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
   }
 
   ui::WidgetPtr featureHeader(ui::BuildContext& context) {
-    const auto& colors = NMBColors::light();
+    const NMBColors& colors = NMBColors::current(this->context());
     ui::WidgetList children{ui::make<ui::Row>({
         .children = {featureIcon(context), ui::make<ui::SizedBox>({.width = 6}),
                      ui::make<ui::Expanded>(
@@ -336,7 +341,7 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
   }
 
   ui::WidgetPtr featureIcon(ui::BuildContext& context) {
-    const auto& colors = NMBColors::light();
+    const NMBColors& colors = NMBColors::current(this->context());
     const std::string url = featureIconUrl();
     ui::WidgetPtr inside;
     if (url.empty()) {
@@ -358,8 +363,8 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
     });
   }
 
-  static ui::WidgetPtr featureDescWidget(const std::string& desc) {
-    const auto& colors = NMBColors::light();
+  ui::WidgetPtr featureDescWidget(const std::string& desc) {
+    const NMBColors& colors = NMBColors::current(this->context());
     const auto lines = BeansBuyFeatureAlertContent::descriptionLines(desc);
     if (lines.size() < 2) {
       return ui::make<ui::Text>(desc, ui::TextArgs{.style = NMBTextStyles::p4(colors.neutral4)});
@@ -383,8 +388,8 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
     });
   }
 
-  static ui::WidgetPtr exchangeCard(CardArgs a) {
-    const auto& colors = NMBColors::light();
+  ui::WidgetPtr exchangeCard(CardArgs a) {
+    const NMBColors& colors = NMBColors::current(this->context());
     auto costStyle = NMBTextStyles::p5(colors.neutral1);
     auto balance = ui::Text::rich(
         std::make_shared<ui::TextSpan>(ui::TextSpan::Args{
@@ -497,15 +502,15 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
     });
   }
 
-  static ui::Color iconBackgroundColor(const std::string& text) {
-    const auto& colors = NMBColors::light();
+  ui::Color iconBackgroundColor(const std::string& text) {
+    const NMBColors& colors = NMBColors::current(this->context());
     if (text.empty()) return colors.neutral8;
     const auto colour = HexColor::tryParse(text);
     return colour ? colour->withOpacity(0.15) : colors.neutral8;
   }
 
-  static ui::WidgetPtr gadgetIcon(ui::BuildContext& context, const NMBGadget& entry) {
-    const auto& colors = NMBColors::light();
+  ui::WidgetPtr gadgetIcon(ui::BuildContext& context, const NMBGadget& entry) {
+    const NMBColors& colors = NMBColors::current(this->context());
     const std::string picture = entry.baseInfo ? entry.baseInfo->picture_url : "";
     ui::WidgetPtr inside;
     if (picture.empty()) {
@@ -530,7 +535,7 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
   }
 
   ui::WidgetPtr beansWarning(ui::BuildContext& context) {
-    const auto& colors = NMBColors::light();
+    const NMBColors& colors = NMBColors::current(this->context());
     const std::string warning = beansWarningText();
     return ui::make<ui::GestureDetector>({
         .onTap = whileMounted([this] { followHint(); }),

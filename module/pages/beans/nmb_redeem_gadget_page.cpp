@@ -51,7 +51,7 @@ class BeansShopItemExchangeItem final
  public:
   using WidgetWith::WidgetWith;
   ui::WidgetPtr build(ui::BuildContext& context) const override {
-    const auto& colors = NMBColors::light();
+    const NMBColors& colors = NMBColors::current(context);
     ui::WidgetPtr row = ui::make<ui::Row>({
         .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,
         .children = {picture(pictureUrl, 25, 25), ui::make<ui::SizedBox>({.width = 5}),
@@ -212,8 +212,8 @@ class GadgetAlertContentState final : public ui::State<BeansGadgetAlertContent> 
     });
   }
 
-  ui::WidgetPtr gadgetInfoWidget(ui::BuildContext&) {
-    const auto& colors = NMBColors::light();
+  ui::WidgetPtr gadgetInfoWidget(ui::BuildContext& context) {
+    const NMBColors& colors = NMBColors::current(context);
     const NMBBaseGadget& gadget = *widget().args.gadget;
     ui::WidgetList children{
         ui::make<ui::Text>(gadget.name, ui::TextArgs{.style = NMBTextStyles::h2(colors.neutral1)}),

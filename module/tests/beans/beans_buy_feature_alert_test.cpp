@@ -173,6 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
         BeansCase{"free", 0, -1, 0, 3, "0（剩余0）", true, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BeansBuyFeatureAlert, APriceWithABoxBeyondTheIntegersIsNotAffordable) {
+  data["GET /beanpod/buy_feature"] = answer(
+      R"("beans_count": 9223372036854775807, "shop": {"id": "77", "item_list": [{"id": "7701",
+         "price": 9223372036854775807, "box_beanshop": {"id": "31", "item_list": [],
+         "default_item": {"id": "3101", "price": 10}}}]})");
+  openFeature();
+  EXPECT_FALSE(button(0).isEnable);
+  m.tester.tap(find::text("立即兑换"), false);  // a disabled button takes no pointer
+  settle();
+  EXPECT_EQ(requests().size(), 1u);
+}
+
 TEST_F(BeansBuyFeatureAlert, TheGadgetCardShowsTheFirstEntryAndNeedsEveryEntry) {
   data["GET /beanpod/buy_feature"] = answer(
       gadget({{5, 3}, {2, 3}}, R"("exchange_display_name": "搜索券", "action_name": "用券解锁")"));
