@@ -34,6 +34,7 @@
 namespace app {
 // Keeps this file's helpers apart from the other beans alerts' in unity builds.
 namespace buy_feature {
+namespace {
 
 constexpr std::string_view kBullet = "\u2022";
 constexpr std::string_view kIdeographicSpace = "\u3000";
@@ -578,6 +579,7 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
   bool hintFollowed_ = false;
 };
 
+}  // namespace
 }  // namespace buy_feature
 
 std::unique_ptr<ui::StateBase> BeansBuyFeatureAlertPage::createState() const {

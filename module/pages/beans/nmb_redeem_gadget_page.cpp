@@ -26,6 +26,7 @@
 namespace app {
 // Keeps this file's states apart from the other beans alerts' in unity builds.
 namespace redeem {
+namespace {
 
 // A picture of the host, or an empty box of its size for a gadget without one.
 ui::WidgetPtr picture(const std::string& url, double width, std::optional<double> height) {
@@ -249,6 +250,7 @@ class GadgetAlertContentState final : public ui::State<BeansGadgetAlertContent> 
   }
 };
 
+}  // namespace
 }  // namespace redeem
 
 std::unique_ptr<ui::StateBase> NMBRedeemGadgetPage::createState() const {
