@@ -1,9 +1,11 @@
 #include "module/pages/route_pages.hpp"
 
 #include "module/pages/beans/beans_gadget_mine_page.hpp"
+#include "module/pages/beans/beans_buy_feature_alert_page.hpp"
 #include "module/pages/beans/beans_send_gift.hpp"
 #include "module/pages/beans/beans_shop_alert_page.hpp"
 #include "module/pages/beans/beans_transaction_entrance.hpp"
+#include "module/pages/beans/nmb_redeem_gadget_page.hpp"
 #include "module/pages/demos/demo_page.hpp"
 #include "module/pages/demos/route_page.hpp"
 #include "module/pages/demos/test_page1.hpp"
@@ -42,8 +44,10 @@ WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) {
 }
 WidgetPtr fundingCenterPage(ui::BuildContext&) { return ui::make<FundingCenterPage>(); }
 WidgetPtr nmbFeatureFundingPage(ui::BuildContext&) { return ui::make<NMBFeatureFundingPage>(); }
-WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return sheet("NMBRedeemGadgetPage"); }
-WidgetPtr beansBuyFeatureAlertPage(ui::BuildContext&) { return sheet("BeansBuyFeatureAlertPage"); }
+WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return ui::make<NMBRedeemGadgetPage>(); }
+WidgetPtr beansBuyFeatureAlertPage(ui::BuildContext&) {
+  return ui::make<BeansBuyFeatureAlertPage>();
+}
 WidgetPtr mineFishPage(ui::BuildContext&) { return ui::make<MineFishPage>(); }
 WidgetPtr beansTransactionEntranceAlertPage(ui::BuildContext&) {
   return ui::make<BeansTransactionEntranceAlertPage>();

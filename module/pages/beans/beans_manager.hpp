@@ -6,6 +6,10 @@
 
 namespace app {
 
+namespace testing {
+struct BeansManagerTesting;
+}
+
 // What the beans pages need from outside a single page: the host's view of the user's beans and
 // the height of a beans sheet's content.
 class BeansManager {
@@ -24,6 +28,9 @@ class BeansManager {
   // else the screen height below the top inset and a 44-point bar. Needs the module's navigator.
   static double getAlertContentHeight();
 
+ private:
+  // Forgets the fixed height, so that a test can start on another screen.
+  friend struct testing::BeansManagerTesting;
   static void resetForTesting();
 };
 

@@ -91,5 +91,41 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) ? "_dark" : "_light");
     });
 
+// The buy-feature and redeem sheets, also served from host/fixtures/api/beans_feature.json.
+class BeansFeatureAlertScreenshots : public BeansAlertScreenshots {
+ protected:
+  BeansFeatureAlertScreenshots() {
+    std::ifstream file(root_ + "/host/fixtures/api/beans_feature.json");
+    for (const auto& entry : runtime::Json::parse(file)) fixtures_.push_back(entry);
+  }
+};
+
+TEST_P(BeansFeatureAlertScreenshots, RendersTheAlert) {
+  const auto& [shot, dark] = GetParam();
+  usePango();
+  m.start(shot.url, {"--theme", dark ? "dark" : "light"});
+  settle();
+  for (const auto& text : shot.taps) tap(text);
+  EXPECT_TRUE(m.takeCrashReports().empty());
+  m.tester.screenshot(std::string("beans_alert_") + shot.name + (dark ? "_dark" : "_light") +
+                      ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alerts, BeansFeatureAlertScreenshots,
+    ::testing::Combine(
+        ::testing::Values(
+            Shot{"buy_feature", "tavlin://" + kHost + "/buy_feature?feature_name=group_search", {}},
+            Shot{"buy_feature_short",
+                 "tavlin://" + kHost + "/buy_feature?feature_name=search_mine_content",
+                 {}},
+            Shot{"redeem", "tavlin.internal://" + kHost + "/redeem_gadget/lamp1?source=bag", {}},
+            Shot{"redeem_short", "tavlin.internal://" + kHost + "/redeem_gadget/lamp2", {}}),
+        ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "_dark" : "_light");
+    });
+
 }  // namespace
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "config/build_settings.hpp"
 #include "module/testing/module_tester.hpp"
+#include "module/tests/beans/beans_manager_testing.hpp"
 #include "platform/runtime/errors.hpp"
 
 namespace app {
@@ -25,7 +26,7 @@ TEST(BeansSheetHeight, SixTenthsOfTheScreenExceptOnNarrowScreens) {
   };
   for (const auto& screen : screens) {
     SCOPED_TRACE(screen.name);
-    BeansManager::resetForTesting();
+    testing::BeansManagerTesting::resetAlertContentMinHeight();
     testing::ModuleTester m;
     m.tester.setLogicalSize(screen.size);
     m.tester.setViewPadding(ui::EdgeInsets::only({.top = screen.topInset}));
@@ -38,12 +39,12 @@ TEST(BeansSheetHeight, SixTenthsOfTheScreenExceptOnNarrowScreens) {
     EXPECT_DOUBLE_EQ(BeansManager::kBeansAlertContentMinHeight(), screen.minHeight);
     EXPECT_DOUBLE_EQ(BeansManager::getAlertContentHeight(), screen.minHeight);
   }
-  BeansManager::resetForTesting();
+  testing::BeansManagerTesting::resetAlertContentMinHeight();
 }
 
 TEST(BeansSheetHeight, NeedsTheModulesNavigator) {
   testing::ModuleTester m;
-  BeansManager::resetForTesting();
+  testing::BeansManagerTesting::resetAlertContentMinHeight();
   EXPECT_THROW(BeansManager::getAlertContentHeight(), runtime::StateError);
 }
 
