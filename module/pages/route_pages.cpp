@@ -2,6 +2,8 @@
 
 #include "module/pages/beans/beans_gadget_mine_page.hpp"
 #include "module/pages/beans/beans_buy_feature_alert_page.hpp"
+#include "module/pages/beans/beans_gadget_shop_item_alert_page.hpp"
+#include "module/pages/beans/beans_recycle_gadget.hpp"
 #include "module/pages/beans/beans_send_gift.hpp"
 #include "module/pages/beans/beans_shop_alert_page.hpp"
 #include "module/pages/beans/beans_transaction_entrance.hpp"
@@ -35,7 +37,7 @@ WidgetPtr groupDownSizingInactiveMembersPage(ui::BuildContext&) {
 WidgetPtr beansShopAlertPage(ui::BuildContext&) { return ui::make<BeansShopAlertPage>(); }
 WidgetPtr beansSendGiftAlertPage(ui::BuildContext&) { return ui::make<BeansSendGiftAlertPage>(); }
 WidgetPtr beansGadgetShopItemAlertPage(ui::BuildContext&) {
-  return sheet("BeansGadgetShopItemAlertPage");
+  return ui::make<BeansGadgetShopItemAlertPage>();
 }
 WidgetPtr beansGadgetMinePage(ui::BuildContext&) { return ui::make<BeansGadgetMinePage>(); }
 WidgetPtr beansTransPage(ui::BuildContext&) { return placeholder("BeansTransPage"); }
@@ -53,7 +55,7 @@ WidgetPtr beansTransactionEntranceAlertPage(ui::BuildContext&) {
   return ui::make<BeansTransactionEntranceAlertPage>();
 }
 WidgetPtr beansRecycleGadgetAlertPage(ui::BuildContext&) {
-  return sheet("BeansRecycleGadgetAlertPage");
+  return ui::make<BeansRecycleGadgetAlertPage>();
 }
 
 }  // namespace app::pages

@@ -242,6 +242,8 @@ TEST(URLRouter, PushesInsideTheModuleOrAsksTheHost) {
   m.start(kHistory);
   m.tester.pumpAndSettle();
   m.host.replyValue("URLRouter.routeURL", channels::Value(true));
+  // The recycle picker asks for its first page: an empty reply changes nothing.
+  m.host.replyValue("doRequest", channels::Value::map({}));
 
   const std::string recycle = "tavlin://" + H + "/mine/beans/recycle_gadget?x=1";
   bool answer = false;

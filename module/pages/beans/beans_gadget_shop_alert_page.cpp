@@ -90,13 +90,18 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
         channels::Value::map({{"item_type", definition ? definition->name : std::string()}}));
     const std::string text =
         definition ? definition->background_color : BeansGadgetShopAlertPage::kDefaultBackground;
-    if (auto color = giftColor(text)) setState([&] { background_ = *color; });
+    // The send button follows the selection even when its colour cannot be read.
+    setState([&] {
+      if (auto color = giftColor(text)) background_ = *color;
+    });
   }
 
   void storeSelected(const BeansShopItem& item) {
     NMBBrakkenLogger::logger("beanpod_item_clicked",
                              channels::Value::map({{"item_type", item.name}}));
-    if (auto color = giftColor(item.background_color)) setState([&] { background_ = *color; });
+    setState([&] {
+      if (auto color = giftColor(item.background_color)) background_ = *color;
+    });
   }
 
   ui::WidgetPtr body(ui::BuildContext& context) {
@@ -318,7 +323,8 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
     std::optional<BeansShopTarget> recipient = a.target;
     if (!recipient && a.shop) recipient = a.shop->target;
     std::optional<sendUtil::Recipient> to;
-    if (recipient) to = sendUtil::Recipient{*recipient, false};
+    // A recipient of bag mode was picked by the user: its context is the one that counts.
+    if (recipient) to = sendUtil::Recipient{*recipient, a.target.has_value()};
     runtime::Future<void> sending = runtime::Future<void>::value();
     if (onStoreTab()) {
       const BeansShopItem item = *GiftDetailContent::selectedOf(*storeKey_);
