@@ -1,8 +1,10 @@
 #include "module/pages/route_pages.hpp"
 
+#include "module/pages/beans/beans_gadgets_record.hpp"
 #include "module/pages/beans/beans_send_gift.hpp"
 #include "module/pages/beans/beans_shop_alert_page.hpp"
 #include "module/pages/beans/beans_transaction_entrance.hpp"
+#include "module/pages/beans/beans_transactions.hpp"
 #include "module/pages/demos/demo_page.hpp"
 #include "module/pages/demos/route_page.hpp"
 #include "module/pages/demos/test_page1.hpp"
@@ -35,10 +37,8 @@ WidgetPtr beansGadgetShopItemAlertPage(ui::BuildContext&) {
   return sheet("BeansGadgetShopItemAlertPage");
 }
 WidgetPtr beansGadgetMinePage(ui::BuildContext&) { return placeholder("BeansGadgetMinePage"); }
-WidgetPtr beansTransPage(ui::BuildContext&) { return placeholder("BeansTransPage"); }
-WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) {
-  return placeholder("BeansGadgetsRecordPage");
-}
+WidgetPtr beansTransPage(ui::BuildContext&) { return ui::make<BeansTransPage>(); }
+WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) { return ui::make<BeansGadgetsRecordPage>(); }
 WidgetPtr fundingCenterPage(ui::BuildContext&) { return ui::make<FundingCenterPage>(); }
 WidgetPtr nmbFeatureFundingPage(ui::BuildContext&) { return ui::make<NMBFeatureFundingPage>(); }
 WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return sheet("NMBRedeemGadgetPage"); }
