@@ -44,14 +44,16 @@ void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* sc
 }
 
 void finishRejected(refresh::RefreshController& refresh, bool fromFooter) {
+  // The footer ends as "no more": while the end of a short list stays in reach, a footer that
+  // can load again would ask the failing server again and again. A pull loads again.
   if (fromFooter) {
-    refresh.finishLoad(refresh::IndicatorResult::fail);
+    refresh.finishLoad(refresh::IndicatorResult::noMore);
     return;
   }
   refresh.finishRefresh(refresh::IndicatorResult::fail);
   // A load of the footer that this refresh made stale would wait for ever.
   if (refresh.footerState().mode == refresh::IndicatorMode::processing) {
-    refresh.finishLoad(refresh::IndicatorResult::fail);
+    refresh.finishLoad(refresh::IndicatorResult::noMore);
   }
 }
 

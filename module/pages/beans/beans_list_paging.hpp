@@ -34,9 +34,9 @@ void toastLocalizedMessage(const runtime::Json& error);
 void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* scroll,
                    bool fromFooter, bool hasMore);
 // Ends the load of the latest request when nothing was applied (an error reply, an unreadable
-// one, or one for another start or kind): the indicator shows a failure instead of turning for
-// ever, and the footer is not reset, so a failing server is not asked again and again while the
-// list settles.
+// one, or one for another start or kind) instead of leaving the indicator turning for ever: a
+// refresh fails, the footer stops loading until the next refresh, so a failing server is not
+// asked again and again while the end of the list is in reach.
 void finishRejected(refresh::RefreshController& refresh, bool fromFooter);
 
 // The pinned tab bar's header: a fixed extent, the child stretched over it, rebuilt with every

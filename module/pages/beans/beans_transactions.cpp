@@ -84,7 +84,7 @@ ui::WidgetPtr buildItem(ui::BuildContext& context, const BeansTransaction& entry
   auto row = ui::make<ui::Padding>({
       .padding = ui::EdgeInsets::symmetric(15, 4),
       .child = ui::make<ui::ConstrainedBox>({
-          .constraints = ui::BoxConstraints(0, std::numeric_limits<double>::infinity(), 64,
+          .constraints = ui::BoxConstraints(0, std::numeric_limits<double>::infinity(), 56,
                                             std::numeric_limits<double>::infinity()),
           .child = ui::make<ui::Row>({
               .children =

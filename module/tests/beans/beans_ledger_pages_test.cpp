@@ -420,6 +420,29 @@ TEST_F(BeansLedgerPagesTest, LedgerErrorReplyToastsAndKeepsTheEntries) {
   EXPECT_TRUE(m.takeCrashReports().empty());
 }
 
+TEST_F(BeansLedgerPagesTest, LedgerFailingLoadMoreIsAskedOnceUntilTheNextPull) {
+  // A short first page of a longer list: as the list moves, the footer asks for more.
+  pages[ledgerKey(0)] = ledgerPage(0, 100, 3);
+  pages[ledgerKey(20)] = R"({"msg":"busy","localized_message":"服务器繁忙"})";
+  open(kLedgerUrl);
+  pullDown();
+  // The moving list had the footer ask once before the refresh and once after it.
+  const std::vector<std::string> asked{ledgerKey(0), ledgerKey(20), ledgerKey(0), ledgerKey(20)};
+  EXPECT_EQ(requests(), asked);
+  EXPECT_EQ(toasts().size(), 2u);
+  m.pump(runtime::seconds(5));
+  settle();
+  EXPECT_EQ(requests(), asked) << "nothing more until the next pull";
+  EXPECT_EQ(ledger().entries().size(), 3u);
+  EXPECT_EQ(ledger().refreshController().footerState().result, IndicatorResult::noMore);
+  // A pull lets the footer load again.
+  pages[ledgerKey(20)] = ledgerPage(20, 100, 0);
+  m.host.clearCalls();
+  pullDown();
+  EXPECT_EQ(requests(), (std::vector<std::string>{ledgerKey(0), ledgerKey(20)}));
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
 TEST_F(BeansLedgerPagesTest, LedgerWrongHostAnswerReachesTheCrashReportsAndLoadsNothing) {
   enabled = Value("yes");
   open(kLedgerUrl);
