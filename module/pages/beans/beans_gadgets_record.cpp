@@ -33,6 +33,7 @@
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/image.hpp"
 #include "platform/ui/widgets/media_query.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {
@@ -298,16 +299,19 @@ runtime::Future<void> BeansGadgetsRecordPageState::tabChanged(int index) {
   }
 }
 
+// The bar and the list each paint into a layer of their own (see the ledger page).
 ui::WidgetPtr BeansGadgetsRecordPageState::build(ui::BuildContext& context) {
   const NMBColors& colors = NMBColors::current(context);
   return ui::make<NavBarScope>({
       .child = ui::make<ui::Container>({
           .color = colors.neutral9,
-          .child = ui::make<ui::Column>({.children =
-                                             {
-                                                 buildAppBar(context),
-                                                 ui::make<ui::Expanded>(buildList(context)),
-                                             }}),
+          .child = ui::make<ui::Column>(
+              {.children =
+                   {
+                       ui::make<ui::RepaintBoundary>({.child = buildAppBar(context)}),
+                       ui::make<ui::Expanded>(
+                           ui::make<ui::RepaintBoundary>({.child = buildList(context)})),
+                   }}),
       }),
   });
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app::beans_list {
@@ -58,7 +59,9 @@ void finishRejected(refresh::RefreshController& refresh, bool fromFooter) {
 }
 
 ui::WidgetPtr PinnedTabBarDelegate::build(ui::BuildContext&, double, bool) const {
-  return ui::SizedBox::expand(child_);
+  // The bar stays put while the list scrolls under it: its own layer keeps its picture (with
+  // the blurred shadow of the selected tab) from being drawn again on every frame.
+  return ui::make<ui::RepaintBoundary>({.child = ui::SizedBox::expand(child_)});
 }
 
 ui::WidgetPtr buildTabBar(ui::BuildContext& context, const std::vector<TabData>& tabs,

@@ -38,6 +38,7 @@
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/image.hpp"
 #include "platform/ui/widgets/media_query.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {
@@ -305,16 +306,20 @@ void BeansTransPageState::openHelp() {
   URLRouter::routeURL(runtime::Uri::fromParts(parts).toString()).ignore();
 }
 
+// The bar and the list each paint into a layer of their own: a scrolled frame draws the list
+// again and keeps the bar's picture, with the blur of its separator shadow, as it was.
 ui::WidgetPtr BeansTransPageState::build(ui::BuildContext& context) {
   const NMBColors& colors = NMBColors::current(context);
   return ui::make<NavBarScope>({
       .child = ui::make<ui::Container>({
           .color = colors.neutral9,
-          .child = ui::make<ui::Column>({.children =
-                                             {
-                                                 buildAppBar(context),
-                                                 ui::make<ui::Expanded>(buildList(context)),
-                                             }}),
+          .child = ui::make<ui::Column>(
+              {.children =
+                   {
+                       ui::make<ui::RepaintBoundary>({.child = buildAppBar(context)}),
+                       ui::make<ui::Expanded>(
+                           ui::make<ui::RepaintBoundary>({.child = buildList(context)})),
+                   }}),
       }),
   });
 }
