@@ -3,6 +3,11 @@ if(NIMBO_TESTS)
   include(GoogleTest)
 endif()
 
+# 0 registers each test case as a CTest test of its own process. N > 0 registers each test program as
+# N tests, each running a shard of its cases in one process: a sanitizer build spends about a second
+# starting each process, which is most of its test time when every case has its own.
+set(NIMBO_TEST_SHARDS 0 CACHE STRING "Processes per test program (0: one per test case)")
+
 # nimbo_test(NAME SOURCES ... LIBS ...): one GoogleTest executable per folder, registered with CTest.
 function(nimbo_test name)
   if(NOT NIMBO_TESTS OR NIMBO_FUZZ)
@@ -15,8 +20,17 @@ function(nimbo_test name)
   # the libraries under test keep their own optimisation.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(NIMBO_TEST_SHARDS GREATER 0)
+    math(EXPR last "${NIMBO_TEST_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${name}/${i} COMMAND ${name})
+      set_tests_properties(${name}/${i} PROPERTIES ENVIRONMENT
+        "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${NIMBO_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
 endfunction()
 
 # nimbo_fuzz(NAME SOURCES ... LIBS ...): a libFuzzer target, built only with NIMBO_FUZZ.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/session/api_session.hpp"
@@ -98,7 +99,11 @@ TEST_F(EventHelperTest, TwoProcessesLoggingAtOnceLoseNoEvent) {
                                  "SELKA_EVENT_WRITER_COUNT=" + std::to_string(kEach)};
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    // The writer runs exactly one test: a shard setting of the parent would filter it away.
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::string_view(*e).starts_with("GTEST_")) continue;
+      envp.push_back(*e);
+    }
     envp.push_back(nullptr);
     std::string self = "/proc/self/exe";
     std::string filter = "--gtest_filter=EventLogWriterProcess.DISABLED_Writes";

@@ -8,21 +8,17 @@
 #include "module/pages/beans/beans_shop_alert_page.hpp"
 #include "module/pages/beans/beans_transaction_entrance.hpp"
 #include "module/pages/beans/nmb_redeem_gadget_page.hpp"
+#include "module/pages/beans/beans_gadgets_record.hpp"
+#include "module/pages/beans/beans_transactions.hpp"
 #include "module/pages/demos/demo_page.hpp"
 #include "module/pages/demos/route_page.hpp"
 #include "module/pages/demos/test_page1.hpp"
 #include "module/pages/demos/test_page2.hpp"
 #include "module/pages/group/group_pages.hpp"
 #include "module/pages/history/browsing_history_page.hpp"
-#include "module/pages/placeholder_page.hpp"
 #include "platform/ui/widgets/widget.hpp"
 
 namespace app::pages {
-namespace {
-WidgetPtr placeholder(const char* name) { return ui::make<PlaceholderPage>(std::string(name)); }
-WidgetPtr sheet(const char* name) { return ui::make<PlaceholderPage>(std::string(name), true); }
-}  // namespace
-
 WidgetPtr demoPage(ui::BuildContext&) { return ui::make<DemoPage>(); }
 WidgetPtr routePage(ui::BuildContext&) { return ui::make<RoutePage>(); }
 WidgetPtr testPage1(ui::BuildContext&) { return ui::make<TestPage1>(); }
@@ -40,10 +36,8 @@ WidgetPtr beansGadgetShopItemAlertPage(ui::BuildContext&) {
   return ui::make<BeansGadgetShopItemAlertPage>();
 }
 WidgetPtr beansGadgetMinePage(ui::BuildContext&) { return ui::make<BeansGadgetMinePage>(); }
-WidgetPtr beansTransPage(ui::BuildContext&) { return placeholder("BeansTransPage"); }
-WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) {
-  return placeholder("BeansGadgetsRecordPage");
-}
+WidgetPtr beansTransPage(ui::BuildContext&) { return ui::make<BeansTransPage>(); }
+WidgetPtr beansGadgetsRecordPage(ui::BuildContext&) { return ui::make<BeansGadgetsRecordPage>(); }
 WidgetPtr fundingCenterPage(ui::BuildContext&) { return ui::make<FundingCenterPage>(); }
 WidgetPtr nmbFeatureFundingPage(ui::BuildContext&) { return ui::make<NMBFeatureFundingPage>(); }
 WidgetPtr nmbRedeemGadgetPage(ui::BuildContext&) { return ui::make<NMBRedeemGadgetPage>(); }

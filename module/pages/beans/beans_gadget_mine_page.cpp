@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "module/models/beans/gadget.hpp"
+#include "module/main/app_globals.hpp"
 #include "module/pages/beans/beans_api.hpp"
+#include "module/pages/beans/beans_gadget_shop_item_alert_page.hpp"
 #include "module/pages/beans/beans_manager.hpp"
 #include "module/pages/beans/beans_shop_item_cell.hpp"
 #include "module/pages/beans/beans_trans_header_widget.hpp"
@@ -24,6 +26,7 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/utils.hpp"
+#include "module/widgets/alert/nmb_alert_manager.hpp"
 #include "module/widgets/navbar/nav_bar_scope.hpp"
 #include "module/widgets/navbar/nav_bar_utils.hpp"
 #include "module/widgets/navbar/nav_bar_widget.hpp"
@@ -32,6 +35,7 @@
 #include "platform/refresh/refresh_view.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/json_reads.hpp"
+#include "platform/runtime/uri.hpp"
 #include "platform/ui/painting/image_provider.hpp"
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
@@ -93,14 +97,6 @@ std::int64_t saturatedSum(std::int64_t a, std::int64_t b) {
   if (!__builtin_add_overflow(a, b, &sum)) return sum;
   return b > 0 ? std::numeric_limits<std::int64_t>::max()
                : std::numeric_limits<std::int64_t>::min();
-}
-
-// The gadget detail sheet for a gadget of the backpack. It opens by its URL, through the route
-// table: the sheet then reads the gadget and the balance from the server itself (the page's own
-// query does not go with it).
-void openGadgetDetail(const NMBGadget& gadget) {
-  const std::string id = gadget.baseInfo ? gadget.baseInfo->id : std::string();
-  (void)URLRouter::routeURL(beansAppUrl({"beans", "gadget", id}, true), true);
 }
 
 class GadgetMineState final : public ui::State<BeansGadgetMinePage>, public PageLifecycleObserver {
@@ -404,7 +400,7 @@ class GadgetMineState final : public ui::State<BeansGadgetMinePage>, public Page
           .gadget = gadget,
           .itemCount = n,
           .backgroundColor = card,
-          .onTap = whileMounted([gadget] { openGadgetDetail(gadget); }),
+          .onTap = whileMounted([this, gadget] { openGadgetDetail(gadget); }),
           .onExpired = whileMounted([this, serial] { removeExpired(serial); }),
       });
     };
@@ -487,6 +483,19 @@ class GadgetMineState final : public ui::State<BeansGadgetMinePage>, public Page
   // One per gadget, for the cells' keys: a cell keeps its count-down with its gadget.
   std::vector<std::uint64_t> serials_;
   std::uint64_t lastSerial_ = 0;
+  // The detail opens as a sheet over the page, with the page's query and balance.
+  void openGadgetDetail(const NMBGadget& gadget) {
+    const auto uri = runtime::Uri::tryParse(routeUriOf(context()));
+    NMBAlertManager::show(context(), std::make_shared<const BeansGadgetShopItemAlertPage>(
+                                         BeansGadgetShopItemAlertArgs{
+                                             .query = uri ? uri->queryParameters()
+                                                          : runtime::QueryParameters{},
+                                             .beansCount = beansCount_,
+                                             .gadget = gadget,
+                                             .gadgetId = {},
+                                         }));
+  }
+
   std::int64_t beansCount_ = 0;
   std::int64_t totalAssets_ = 0;
   std::int64_t lastReportedTotal_ = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "module/pages/beans/beans_gadget_mine_page.hpp"
+#include "module/pages/beans/beans_gadget_shop_item_alert_page.hpp"
 #include "module/pages/beans/beans_shop_item_cell.hpp"
 #include "module/services/event_bus.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
@@ -427,11 +428,14 @@ TEST_F(BeansGadgetMine, TheCardAndTheSectionBarOpenTheirPages) {
   tap("好的");
   EXPECT_THAT(find::text("小栗总资产说明"), findsNothing());
 
-  // A gadget opens its detail sheet by its URL.
+  // A gadget opens its detail sheet over the page with the tapped gadget: the sheet asks the
+  // server for nothing.
+  const auto requestsBefore = m.host.callsTo("doRequest").size();
   m.tester.tap(find::text("物2"));
   settle();
-  EXPECT_EQ(m.routes().back(),
-            "/beans_gadget_shop_item_alert uri=tavlin.internal://" + h + "/beans/gadget/2");
+  EXPECT_THAT(find::byType<BeansGadgetShopItemAlertPage>(), findsOneWidget());
+  EXPECT_THAT(find::text("赠送友邻"), findsOneWidget());
+  EXPECT_EQ(m.host.callsTo("doRequest").size(), requestsBefore);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "module/pages/beans/beans_list_paging.hpp"
+
+#include <limits>
+#include <string>
+
+#include "module/services/nmb_toast_manager.hpp"
+#include "module/utils/ui/nmb_colors.hpp"
+#include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
+#include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
+#include "platform/ui/widgets/text.hpp"
+
+namespace app::beans_list {
+
+PageStep stepAfter(std::int64_t offset, std::int64_t count, std::int64_t total, bool nonEmpty) {
+  if (count <= 0) return {offset, false};
+  const std::int64_t next = offset > std::numeric_limits<std::int64_t>::max() - count
+                                ? std::numeric_limits<std::int64_t>::max()
+                                : offset + count;
+  return {next, next < total && nonEmpty};
+}
+
+void toastLocalizedMessage(const runtime::Json& error) {
+  if (!error.is_object()) return;
+  const auto message = error.find("localized_message");
+  if (message == error.end() || !message->is_string()) return;
+  NMBToastManager::showInfo(message->get<std::string>());
+}
+
+void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* scroll,
+                   bool fromFooter, bool hasMore) {
+  if (fromFooter) {
+    refresh.finishLoad(hasMore ? refresh::IndicatorResult::success
+                               : refresh::IndicatorResult::noMore);
+  } else {
+    refresh.finishRefresh(refresh::IndicatorResult::success);
+    refresh.resetFooter();
+  }
+  // Only a list laid out once has a position to settle; two views on one controller are left.
+  if (scroll != nullptr && scroll->positions().size() == 1) stopScrollingIfBouncing(*scroll);
+}
+
+void finishRejected(refresh::RefreshController& refresh, bool fromFooter) {
+  // The footer ends as "no more": while the end of a short list stays in reach, a footer that
+  // can load again would ask the failing server again and again. A pull loads again.
+  if (fromFooter) {
+    refresh.finishLoad(refresh::IndicatorResult::noMore);
+    return;
+  }
+  refresh.finishRefresh(refresh::IndicatorResult::fail);
+  // A load of the footer that this refresh made stale would wait for ever.
+  if (refresh.footerState().mode == refresh::IndicatorMode::processing) {
+    refresh.finishLoad(refresh::IndicatorResult::noMore);
+  }
+}
+
+ui::WidgetPtr PinnedTabBarDelegate::build(ui::BuildContext&, double, bool) const {
+  // The bar stays put while the list scrolls under it: its own layer keeps its picture (with
+  // the blurred shadow of the selected tab) from being drawn again on every frame.
+  return ui::make<ui::RepaintBoundary>({.child = ui::SizedBox::expand(child_)});
+}
+
+ui::WidgetPtr buildTabBar(ui::BuildContext& context, const std::vector<TabData>& tabs,
+                          int selectIndex, const std::function<void(int)>& onTabChanged,
+                          std::int64_t total) {
+  const NMBColors& colors = NMBColors::current(context);
+  return ui::make<ui::Container>({
+      .padding = ui::EdgeInsets::symmetric(15, 12),
+      .color = colors.neutral9,
+      .child = ui::make<ui::Row>({
+          .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,
+          .children =
+              {
+                  ui::make<ui::Text>(std::to_string(total) + "条记录",
+                                     ui::TextArgs{.style = NMBTextStyles::h5(colors.neutral1)}),
+                  TextTab::nimbo(context, tabs, onTabChanged, selectIndex),
+              },
+      }),
+  });
+}
+
+ui::WidgetPtr buildEmptySliver(ui::BuildContext& context) {
+  const NMBColors& colors = NMBColors::current(context);
+  return ui::make<ui::SliverFillRemaining>({
+      .hasScrollBody = false,
+      .child = ui::make<ui::Center>(
+          {.child = ui::make<ui::Text>("暂无更多内容",
+                                       ui::TextArgs{.style = NMBTextStyles::p4(colors.neutral4)})}),
+  });
+}
+
+}  // namespace app::beans_list

@@ -1,0 +1,65 @@
+#pragma once
+// What the beans ledger and the gadget records share: paging by a reply's "start", "count" and
+// "total", the error toast, the way each load ends its indicator, and the pinned tab bar.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "module/widgets/tab/text_tab.hpp"
+#include "platform/refresh/refresh_controller.hpp"
+#include "platform/runtime/json.hpp"
+#include "platform/ui/scrolling/scroll_controller.hpp"
+#include "platform/ui/scrolling/sliver_persistent_header.hpp"
+
+namespace app::beans_list {
+
+inline constexpr int kPageSize = 20;
+inline constexpr double kTabBarExtent = 52;
+
+// Where the page after one asked from `offset` starts. A page that does not move forward (a
+// "count" of 0 or less) ends the list rather than asking for the same entries again.
+struct PageStep {
+  std::int64_t nextStart = 0;
+  bool hasMore = false;
+};
+PageStep stepAfter(std::int64_t offset, std::int64_t count, std::int64_t total, bool nonEmpty);
+
+// The reply's "error" "localized_message" as an info toast (nothing when it has none).
+void toastLocalizedMessage(const runtime::Json& error);
+
+// Ends the load of a page that was applied: the footer's load with success or no more; a refresh
+// (or the first load) ends and resets the footer so that it can load again. Then an overscroll
+// bounce stops.
+void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* scroll,
+                   bool fromFooter, bool hasMore);
+// Ends the load of the latest request when nothing was applied (an error reply, an unreadable
+// one, or one for another start or kind) instead of leaving the indicator turning for ever: a
+// refresh fails, the footer stops loading until the next refresh, so a failing server is not
+// asked again and again while the end of the list is in reach.
+void finishRejected(refresh::RefreshController& refresh, bool fromFooter);
+
+// The pinned tab bar's header: a fixed extent, the child stretched over it, rebuilt with every
+// new delegate.
+class PinnedTabBarDelegate final : public ui::SliverPersistentHeaderDelegate {
+ public:
+  explicit PinnedTabBarDelegate(ui::WidgetPtr child) : child_(std::move(child)) {}
+  ui::WidgetPtr build(ui::BuildContext& context, double shrinkOffset,
+                      bool overlapsContent) const override;
+  double minExtent() const override { return kTabBarExtent; }
+  double maxExtent() const override { return kTabBarExtent; }
+  bool shouldRebuild(const ui::SliverPersistentHeaderDelegate&) const override { return true; }
+
+ private:
+  ui::WidgetPtr child_;
+};
+
+// The tab bar's content: the total followed by "条记录" at the left, the text tabs at the right.
+ui::WidgetPtr buildTabBar(ui::BuildContext& context, const std::vector<TabData>& tabs,
+                          int selectIndex, const std::function<void(int)>& onTabChanged,
+                          std::int64_t total);
+
+// "暂无更多内容" centred over the rest of the viewport.
+ui::WidgetPtr buildEmptySliver(ui::BuildContext& context);
+
+}  // namespace app::beans_list
