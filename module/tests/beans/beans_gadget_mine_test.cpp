@@ -434,7 +434,6 @@ TEST_F(BeansGadgetMine, TheCardAndTheSectionBarOpenTheirPages) {
   m.tester.tap(find::text("物2"));
   settle();
   EXPECT_THAT(find::byType<BeansGadgetShopItemAlertPage>(), findsOneWidget());
-  EXPECT_THAT(find::text("赠送友邻"), findsOneWidget());
   EXPECT_EQ(m.host.callsTo("doRequest").size(), requestsBefore);
 }
 

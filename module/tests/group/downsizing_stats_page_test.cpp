@@ -6,6 +6,7 @@
 #include "module/main/app_globals.hpp"
 #include "module/pages/group/downsizing/gradient_circular_progress_route.hpp"
 #include "module/tests/group/group_page_fixture.hpp"
+#include "platform/ui/widgets/text.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "platform/ui/animation/animation_controller.hpp"
 #include "platform/ui/navigation/transitions.hpp"
