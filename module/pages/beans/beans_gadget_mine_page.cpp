@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "module/models/beans/gadget.hpp"
 #include "module/main/app_globals.hpp"
+#include "module/models/beans/gadget.hpp"
 #include "module/pages/beans/beans_api.hpp"
 #include "module/pages/beans/beans_gadget_shop_item_alert_page.hpp"
 #include "module/pages/beans/beans_manager.hpp"
@@ -486,14 +486,14 @@ class GadgetMineState final : public ui::State<BeansGadgetMinePage>, public Page
   // The detail opens as a sheet over the page, with the page's query and balance.
   void openGadgetDetail(const NMBGadget& gadget) {
     const auto uri = runtime::Uri::tryParse(routeUriOf(context()));
-    NMBAlertManager::show(context(), std::make_shared<const BeansGadgetShopItemAlertPage>(
-                                         BeansGadgetShopItemAlertArgs{
-                                             .query = uri ? uri->queryParameters()
-                                                          : runtime::QueryParameters{},
-                                             .beansCount = beansCount_,
-                                             .gadget = gadget,
-                                             .gadgetId = {},
-                                         }));
+    NMBAlertManager::show(
+        context(),
+        std::make_shared<const BeansGadgetShopItemAlertPage>(BeansGadgetShopItemAlertArgs{
+            .query = uri ? uri->queryParameters() : runtime::QueryParameters{},
+            .beansCount = beansCount_,
+            .gadget = gadget,
+            .gadgetId = {},
+        }));
   }
 
   std::int64_t beansCount_ = 0;

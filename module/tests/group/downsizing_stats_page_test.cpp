@@ -6,13 +6,13 @@
 #include "module/main/app_globals.hpp"
 #include "module/pages/group/downsizing/gradient_circular_progress_route.hpp"
 #include "module/tests/group/group_page_fixture.hpp"
-#include "platform/ui/widgets/text.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "platform/ui/animation/animation_controller.hpp"
 #include "platform/ui/navigation/transitions.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/text.hpp"
 
 namespace app::downsizing_stats_test {
 namespace {
