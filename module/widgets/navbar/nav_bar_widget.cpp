@@ -7,6 +7,7 @@
 #include "platform/ui/widgets/app_bar.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/media_query.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui/widgets/theme.hpp"
 
@@ -65,7 +66,9 @@ class NavBarWidgetState final : public ui::State<NavBarWidget> {
                                         .child = bar});
       }
     }
-    return bar;
+    // The bar paints into a layer of its own: a page scrolling under it then keeps the bar's
+    // picture (and the blur of its separator shadow) instead of drawing it again every frame.
+    return ui::make<ui::RepaintBoundary>({.child = bar});
   }
 
  private:
