@@ -437,8 +437,9 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
                          .isEnable = a.enabled,
                          .minWidth = 90,
                          .onPressed = a.onTap,
-                         .padding = ui::EdgeInsets::zero(),
+                         .padding = ui::EdgeInsets::symmetric(6),
                          .textColor = ui::Color(0xFFFFFFFF),
+                         .titleOverflow = ui::TextOverflow::ellipsis,
                      }),
              })},
     })};

@@ -13,6 +13,7 @@
 #include "module/utils/utils.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
+#include "module/widgets/animated/animated_color_box.hpp"
 #include "module/widgets/button/nmb_button.hpp"
 #include "module/widgets/tab/round_tab_indicator.hpp"
 #include "platform/ui/painting/image_provider.hpp"
@@ -107,7 +108,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
   ui::WidgetPtr body(ui::BuildContext& context) {
     const auto& colors = NMBColors::light();
     return NMBAlert::alertContent(
-        ui::make<ui::Container>({
+        ui::make<AnimatedColorBox>({
             .color = background_.value_or(colors.neutral8),
             .child = ui::make<ui::Column>({
                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
@@ -161,7 +162,9 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                     })})},
                       .controller = tabs_,
                       .isScrollable = true,
-                      .indicator = std::make_shared<RoundTabIndicator>(colors.neutral9),
+                      .indicator = std::make_shared<RoundTabIndicator>(
+                          colors.neutral9, ui::EdgeInsets{},
+                          ui::BorderSide{.color = ui::Color(0xFFFFFFFF), .width = 2}),
                       .dividerHeight = 0,
                       .labelColor = colors.neutral9,
                       .unselectedLabelColor = colors.white50,

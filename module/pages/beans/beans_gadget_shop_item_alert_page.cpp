@@ -33,7 +33,6 @@ namespace app {
 // Keeps this file's states apart from the other beans alerts' in unity builds.
 namespace gadget_detail {
 
-constexpr const char* kWhite = "#ffffff";
 constexpr const char* kNotOwned = "小东西不存在";
 
 const NMBBaseGadget* definitionOf(const std::optional<NMBGadget>& gadget) {
@@ -317,9 +316,11 @@ std::string BeansGadgetShopItemAlertPage::gadgetIdOf(const std::string& uri) {
 
 ui::Color BeansGadgetShopItemAlertContent::gadgetColor(const std::optional<NMBGadget>& gadget) {
   const NMBBaseGadget* definition = gadget_detail::definitionOf(gadget);
-  const ui::Color white = HexColor(gadget_detail::kWhite);
-  if (!definition) return white;
-  return HexColor::tryParse(definition->background_color).value_or(white);
+  // Every text on the sheet is white: without a readable colour of its own the sheet takes the
+  // gift chooser's default, never white.
+  const ui::Color fallback = HexColor(BeansGadgetShopAlertPage::kDefaultBackground);
+  if (!definition) return fallback;
+  return HexColor::tryParse(definition->background_color).value_or(fallback);
 }
 
 std::unique_ptr<ui::StateBase> BeansGadgetShopItemAlertPage::createState() const {

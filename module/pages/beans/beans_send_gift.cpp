@@ -113,9 +113,17 @@ class SendGiftContentState final : public ui::State<BeansSendGiftAlertContent>,
       parts.push_back(ui::make<ui::Image>(
           {.image = std::make_shared<ui::AssetImage>(picture), .width = 50, .height = 50}));
       parts.push_back(ui::make<ui::SizedBox>({.height = 12}));
-      parts.push_back(ui::make<ui::Text>(headline, ui::TextArgs{.style = headlineStyle}));
+      // A long name wraps inside the sheet's margins, centred, instead of touching its edges.
+      const auto line = [](const std::string& text, const ui::TextStyle& style) {
+        return ui::make<ui::Padding>({
+            .padding = ui::EdgeInsets::symmetric(15),
+            .child = ui::make<ui::Text>(
+                text, ui::TextArgs{.style = style, .textAlign = ui::TextAlign::center}),
+        });
+      };
+      parts.push_back(line(headline, headlineStyle));
       parts.push_back(ui::make<ui::SizedBox>({.height = 16}));
-      parts.push_back(ui::make<ui::Text>(greeting, ui::TextArgs{.style = greetingStyle}));
+      parts.push_back(line(greeting, greetingStyle));
       parts.push_back(ui::make<ui::SizedBox>({.height = 18}));
     };
     if (sourceType == "2") {

@@ -1,5 +1,7 @@
 #include "module/pages/beans/beans_shop_header_widget.hpp"
 
+#include <cmath>
+
 #include "config/build_settings.hpp"
 #include "module/pages/beans/beans_shop_item_price_widget.hpp"
 #include "module/services/image_loader.hpp"
@@ -11,6 +13,7 @@
 #include "module/widgets/button/nmb_button.hpp"
 #include "platform/ui/painting/image_provider.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -62,34 +65,46 @@ ui::WidgetPtr BeansShopHeaderWidget::build(ui::BuildContext& context) const {
       title.empty() ? "送礼物给" : title,
       ui::TextArgs{.style = titleStyle, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
 
-  ui::WidgetList row;
+  // The title and the recipient share what the button leaves, each at most half of it, so a
+  // long shop title never pushes the button off the row.
+  ui::WidgetPtr titles;
   if (target) {
-    row.push_back(titleText);
-    row.push_back(ui::make<ui::Padding>({
-        .padding = ui::EdgeInsets{8, 0, 5, 0},
-        .child = ui::make<ui::SizedBox>({
-            .width = 20,
-            .height = 20,
-            .child = Utils::buildCircleAvatar(context, target->icon_url, 10),
-        }),
-    }));
-    row.push_back(ui::make<ui::Expanded>({
-        .child =
-            ui::make<ui::Text>(target->title, ui::TextArgs{.style = titleStyle,
-                                                           .overflow = ui::TextOverflow::ellipsis,
-                                                           .maxLines = 1}),
-    }));
+    titles = ui::make<ui::Row>(
+        {.children = {
+             ui::make<ui::Flexible>({.child = titleText}),
+             ui::make<ui::Padding>({
+                 .padding = ui::EdgeInsets{8, 0, 5, 0},
+                 .child = ui::make<ui::SizedBox>({
+                     .width = 20,
+                     .height = 20,
+                     .child = Utils::buildCircleAvatar(context, target->icon_url, 10),
+                 }),
+             }),
+             ui::make<ui::Flexible>({
+                 .child = ui::make<ui::Text>(target->title,
+                                             ui::TextArgs{.style = titleStyle,
+                                                          .overflow = ui::TextOverflow::ellipsis,
+                                                          .maxLines = 1}),
+             }),
+         }});
   } else {
-    row.push_back(ui::make<ui::Expanded>({.child = titleText}));
+    titles = titleText;
   }
 
+  const auto buttonText = [](std::string text, ui::TextStyle style) {
+    return ui::make<ui::Flexible>({
+        .child =
+            ui::make<ui::Text>(std::move(text), ui::TextArgs{.style = std::move(style),
+                                                             .overflow = ui::TextOverflow::ellipsis,
+                                                             .maxLines = 1}),
+    });
+  };
   ui::WidgetPtr button;
   if (recipientMode) {
     button = headerButton(
         colors.neutral9, onTargetTap,
         {hostIcon(context, "ic_gift_s", 16, colors.neutral4), ui::make<ui::SizedBox>({.width = 4}),
-         ui::make<ui::Text>("赠送友邻",
-                            ui::TextArgs{.style = NMBTextStyles::h5(colors.neutral4)})});
+         buttonText("赠送友邻", NMBTextStyles::h5(colors.neutral4))});
   } else {
     button = headerButton(
         colors.overlay5, onBalanceTap ? onBalanceTap : std::function<void()>(openBackpack),
@@ -97,12 +112,24 @@ ui::WidgetPtr BeansShopHeaderWidget::build(ui::BuildContext& context) const {
                               .width = 10,
                               .height = 10}),
          ui::make<ui::SizedBox>({.width = 4}),
-         ui::make<ui::Text>(std::to_string(beansCount) + "小栗",
-                            ui::TextArgs{.style = NMBTextStyles::h5(colors.neutral1)}),
+         buttonText(std::to_string(beansCount) + "小栗", NMBTextStyles::h5(colors.neutral1)),
          ui::make<ui::SizedBox>({.width = 4}),
          hostIcon(context, "ic_arrow_forward_xs", 10, colors.overlay50)});
   }
-  row.push_back(ui::make<ui::SizedBox>({.height = 28, .child = button}));
+  // The button takes at most half the row: a balance of any length is cut inside it.
+  auto headerRow = ui::make<ui::LayoutBuilder>(
+      {.builder = [titles, button](ui::BuildContext&, const ui::BoxConstraints& constraints) {
+        const double half =
+            std::isfinite(constraints.maxWidth) ? constraints.maxWidth / 2 : ui::kInfinity;
+        return ui::make<ui::Row>(
+            {.children = {
+                 ui::make<ui::Expanded>({.child = titles}),
+                 ui::make<ui::ConstrainedBox>({
+                     .constraints = ui::BoxConstraints::of({.maxWidth = half}),
+                     .child = ui::make<ui::SizedBox>({.height = 28, .child = button}),
+                 }),
+             }});
+      }});
 
   const ui::Color line =
       dark ? ui::Color(0xFFFFFFFF).withOpacity(0.1) : ui::Color(0xFFD8D8D8).withOpacity(0.5);
@@ -116,7 +143,7 @@ ui::WidgetPtr BeansShopHeaderWidget::build(ui::BuildContext& context) const {
                       .children =
                           {
                               ui::make<ui::SizedBox>({.height = 15}),
-                              ui::make<ui::Row>({.children = std::move(row)}),
+                              headerRow,
                               ui::make<ui::SizedBox>({.height = 15}),
                               ui::make<ui::SizedBox>(
                                   {

@@ -345,21 +345,30 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
           }),
       });
     }
+    // The value gives way to the label: a count or price of any length is cut, not pushed out.
+    const auto value = [&valueStyle](std::string text) {
+      return ui::make<ui::Text>(
+          std::move(text),
+          ui::TextArgs{.style = valueStyle, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
+    };
     ui::WidgetPtr right;
     if (count >= 1) {
-      right = ui::make<ui::Text>("x" + std::to_string(count), ui::TextArgs{.style = valueStyle});
+      right = value("x" + std::to_string(count));
     } else if (price != 0) {
       right = ui::make<ui::Row>({
           .mainAxisSize = ui::MainAxisSize::min,
-          .children =
-              {ui::make<ui::Image>({.image = std::make_shared<ui::AssetImage>(kBeansIconAsset),
-                                    .width = 10,
-                                    .height = 10}),
-               ui::make<ui::Text>(std::to_string(price), ui::TextArgs{.style = valueStyle})},
+          .children = {ui::make<ui::Image>(
+                           {.image = std::make_shared<ui::AssetImage>(kBeansIconAsset),
+                            .width = 10,
+                            .height = 10}),
+                       ui::make<ui::Flexible>({.child = value(std::to_string(price))})},
       });
     } else {
-      right = ui::make<ui::Text>("免费", ui::TextArgs{.style = valueStyle});
+      right = value("免费");
     }
+    right = ui::make<ui::Flexible>({
+        .child = ui::make<ui::Padding>({.padding = ui::EdgeInsets{10, 0, 0, 0}, .child = right}),
+    });
     return ui::make<ui::Column>({
         .mainAxisSize = ui::MainAxisSize::min,
         .crossAxisAlignment = ui::CrossAxisAlignment::stretch,

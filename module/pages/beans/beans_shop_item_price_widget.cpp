@@ -22,8 +22,13 @@ ui::WidgetPtr BeansShopItemPriceWidget::build(ui::BuildContext& context) const {
         .height = 10,
     }));
     children.push_back(ui::make<ui::SizedBox>({.width = 2}));
-    children.push_back(ui::make<ui::Text>(
-        std::to_string(price), ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral1)}));
+    // A price as long as the integers go still fits the cell: cut, never pushed past it.
+    children.push_back(ui::make<ui::Flexible>({
+        .child = ui::make<ui::Text>(std::to_string(price),
+                                    ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral1),
+                                                 .overflow = ui::TextOverflow::ellipsis,
+                                                 .maxLines = 1}),
+    }));
   } else {
     children.push_back(
         ui::make<ui::Text>("免费", ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral5)}));

@@ -36,17 +36,21 @@ double pixelRatioOf(ui::BuildContext& context) {
 
 // A text followed by a host icon, 10 x 10 in the colour (moved down by `lower`).
 ui::WidgetPtr textWithIcon(ui::BuildContext& context, const std::string& text, ui::TextStyle style,
-                           const char* icon, ui::Color color, double lower = 0) {
+                           const char* icon, ui::Color color, double lower = 0, bool cut = false) {
   ui::WidgetPtr image =
       ui::make<ui::Image>({.image = ImageLoader::loadLocalImage(icon, pixelRatioOf(context)),
                            .width = 10,
                            .height = 10,
                            .color = color});
   if (lower != 0) image = ui::Transform::translate(ui::Offset(0, lower), image);
-  return ui::make<ui::Row>({
-      .mainAxisSize = ui::MainAxisSize::min,
-      .children = {ui::make<ui::Text>(text, ui::TextArgs{.style = std::move(style)}), image},
-  });
+  // cut: the text gives way inside a bounded row (a count of any length), keeping the icon.
+  ui::WidgetPtr label = cut ? ui::WidgetPtr(ui::make<ui::Flexible>(
+                                  {.child = ui::make<ui::Text>(
+                                       text, ui::TextArgs{.style = std::move(style),
+                                                          .overflow = ui::TextOverflow::ellipsis,
+                                                          .maxLines = 1})}))
+                            : ui::make<ui::Text>(text, ui::TextArgs{.style = std::move(style)});
+  return ui::make<ui::Row>({.mainAxisSize = ui::MainAxisSize::min, .children = {label, image}});
 }
 
 void showTotalAssetsExplanation(ui::BuildContext& context) {
@@ -133,44 +137,40 @@ ui::WidgetPtr BeansTransHeaderWidget::headCard(ui::BuildContext& context) const 
       .child = textWithIcon(context, "总资产 ", NMBTextStyles::h5(kCardInk), "ic_tips_xs",
                             colors.neutral4),
   });
-  auto
-      total =
-          ui::Text::rich(
-              std::make_shared<ui::TextSpan>(
-                  ui::TextSpan::Args{
-                      .children =
-                          {
-                              std::make_shared<ui::WidgetSpan>(
-                                  ui::WidgetSpan::Args{
-                                      .child =
-                                          ui::make<ui::Image>({.image =
-                                                                   std::make_shared<ui::AssetImage>("assets/images/ic_beans_s.png"),
-                                                               .width = 22,
-                                                               .height = 22,
-                                                               .fit = ui::BoxFit::contain}),
-                                      .alignment = ui::PlaceholderAlignment::aboveBaseline,
-                                      .baseline = ui::TextBaseline::ideographic,
-                                  }),
-                              std::
-                                  make_shared<ui::WidgetSpan>(ui::WidgetSpan::Args{
-                                      .child = ui::make<ui::SizedBox>({.width = 4}),
-                                      .alignment =
-                                          ui::PlaceholderAlignment::
-                                              aboveBaseline,
-                                      .baseline = ui::TextBaseline::
-                                          ideographic,
-                                  }),
-                              std::
-                                  make_shared<ui::TextSpan>(std::to_string(totalAssets), ui::TextStyle{.color = kCardInk,
-                                                                                                       .fontSize = 30,
-                                                                                                       .fontWeight =
-                                                                                                           ui::FontWeight::w500,
-                                                                                                       .height =
-                                                                                                           1.0,
-                                                                                                       .fontFamilyFallback = std::vector<std::
-                                                                                                                                             string>{"PingFang SC"}}),
-                          },
-                  }));
+  auto total = ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::
+                                                                 Args{
+                                                                     .children =
+                                                                         {
+                                                                             std::make_shared<
+                                                                                 ui::WidgetSpan>(
+                                                                                 ui::WidgetSpan::Args{
+                                                                                     .child = ui::make<ui::Image>({.image =
+                                                                                                                       std::
+                                                                                                                           make_shared<ui::AssetImage>("assets/images/ic_beans_s.png"),
+                                                                                                                   .width = 22,
+                                                                                                                   .height = 22,
+                                                                                                                   .fit = ui::BoxFit::contain}),
+                                                                                     .alignment = ui::PlaceholderAlignment::aboveBaseline,
+                                                                                     .baseline =
+                                                                                         ui::TextBaseline::
+                                                                                             ideographic,
+                                                                                 }),
+                                                                             std::
+                                                                                 make_shared<ui::WidgetSpan>(ui::
+                                                                                                                 WidgetSpan::Args{
+                                                                                                                     .child = ui::make<ui::SizedBox>({.width =
+                                                                                                                                                          4}),
+                                                                                                                     .alignment = ui::PlaceholderAlignment::aboveBaseline,
+                                                                                                                     .baseline = ui::TextBaseline::
+                                                                                                                         ideographic,
+                                                                                                                 }),
+                                                                             std::
+                                                                                 make_shared<ui::TextSpan>(std::to_string(
+                                                                                                               totalAssets),
+                                                                                                           ui::TextStyle{.color = kCardInk, .fontSize = 30, .fontWeight = ui::FontWeight::w500, .height = 1.0, .fontFamilyFallback = std::vector<std::string>{"PingFang SC"}}),
+                                                                         },
+                                                                 }),
+                              ui::TextArgs{.overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
   auto beans = ui::make<ui::GestureDetector>({
       .onTap =
           [] {
@@ -178,7 +178,7 @@ ui::WidgetPtr BeansTransHeaderWidget::headCard(ui::BuildContext& context) const 
           },
       .behavior = ui::HitTestBehavior::opaque,
       .child = textWithIcon(context, "小栗 " + std::to_string(beansCount) + " ", p5,
-                            "ic_arrow_forward_xs", colors.neutral4, 1),
+                            "ic_arrow_forward_xs", colors.neutral4, 1, true),
   });
   auto line = ui::Transform::translate(
       ui::Offset(0, 3),
@@ -191,9 +191,14 @@ ui::WidgetPtr BeansTransHeaderWidget::headCard(ui::BuildContext& context) const 
       .crossAxisAlignment = ui::CrossAxisAlignment::start,
       .children = {title, total,
                    ui::make<ui::Row>({
-                       .children = {beans, line,
-                                    ui::make<ui::Text>("小东西价值 " + std::to_string(gadgetValue),
-                                                       ui::TextArgs{.style = p5})},
+                       // Large counts are cut inside the card instead of running off it.
+                       .children = {ui::make<ui::Flexible>({.child = beans}), line,
+                                    ui::make<ui::Flexible>(
+                                        {.child = ui::make<ui::Text>(
+                                             "小东西价值 " + std::to_string(gadgetValue),
+                                             ui::TextArgs{.style = p5,
+                                                          .overflow = ui::TextOverflow::ellipsis,
+                                                          .maxLines = 1})})},
                    })},
   });
 }

@@ -1,6 +1,7 @@
 #include "module/pages/beans/beans_transactions.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@
 #include "platform/ui/scrolling/sliver_persistent_header.hpp"
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
@@ -59,6 +61,8 @@ bool isGone(const std::weak_ptr<const bool>& alive) {
 
 std::string amountText(const BeansTransaction& entry) {
   const std::string amount = std::to_string(entry.amount);
+  // A negative amount carries its own sign; a second one would read "--5".
+  if (entry.amount < 0) return amount;
   if (entry.type == BeansTransaction::kIncome) return "+" + amount;
   if (entry.type == BeansTransaction::kSpending) return "-" + amount;
   return amount;
@@ -75,44 +79,67 @@ runtime::Future<runtime::Json> requestPage(std::int64_t offset, const std::strin
 ui::WidgetPtr buildItem(ui::BuildContext& context, const BeansTransaction& entry, bool separator) {
   const NMBColors& colors = NMBColors::current(context);
   ui::WidgetList trailing{ui::make<ui::Text>(
-      amountText(entry), ui::TextArgs{.style = NMBTextStyles::h2(colors.neutral1)})};
+      amountText(entry), ui::TextArgs{.style = NMBTextStyles::h2(colors.neutral1),
+                                      .overflow = ui::TextOverflow::ellipsis,
+                                      .maxLines = 1})};
   if (entry.description) {
     trailing.push_back(ui::make<ui::Text>(*entry.description,
                                           ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral5),
                                                        .overflow = ui::TextOverflow::ellipsis,
                                                        .maxLines = 1}));
   }
+  ui::WidgetPtr
+      titles =
+          ui::make<ui::Expanded>(
+              ui::make<ui::Column>(
+                  {
+                      .mainAxisAlignment = ui::MainAxisAlignment::center,
+                      .crossAxisAlignment = ui::CrossAxisAlignment::start,
+                      .children =
+                          {
+                              ui::make<ui::Text>(
+                                  entry.text.value_or(""), ui::TextArgs{.style =
+                                                                            NMBTextStyles::p4(colors.neutral1),
+                                                                        .overflow = ui::TextOverflow::ellipsis,
+                                                                        .maxLines = 2}),
+                              ui::make<
+                                  ui::Text>(times::getExpiredTime(entry.create_time).value_or(""),
+                                            ui::TextArgs{.style =
+                                                             NMBTextStyles::p6(colors.neutral5),
+                                                         .overflow = ui::TextOverflow::ellipsis,
+                                                         .maxLines = 1}),
+                          },
+                  }));
   auto row = ui::make<ui::Padding>({
       .padding = ui::EdgeInsets::symmetric(15, 4),
       .child = ui::make<ui::ConstrainedBox>({
           .constraints = ui::BoxConstraints(0, std::numeric_limits<double>::infinity(), 56,
                                             std::numeric_limits<double>::infinity()),
-          .child = ui::make<ui::Row>({
-              .children =
-                  {
-                      ui::make<ui::Expanded>(ui::make<ui::Column>({
-                          .mainAxisAlignment = ui::MainAxisAlignment::center,
-                          .crossAxisAlignment = ui::CrossAxisAlignment::start,
-                          .children =
-                              {
-                                  ui::make<ui::Text>(
-                                      entry.text.value_or(""),
-                                      ui::TextArgs{.style = NMBTextStyles::p4(colors.neutral1),
-                                                   .overflow = ui::TextOverflow::ellipsis,
-                                                   .maxLines = 2}),
-                                  ui::make<ui::Text>(
-                                      times::getExpiredTime(entry.create_time).value_or(""),
-                                      ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral5)}),
-                              },
-                      })),
-                      ui::make<ui::SizedBox>({.width = 16}),
-                      ui::make<ui::Column>({
-                          .mainAxisSize = ui::MainAxisSize::min,
-                          .crossAxisAlignment = ui::CrossAxisAlignment::end,
-                          .children = std::move(trailing),
-                      }),
-                  },
-          }),
+          .child = ui::make<ui::LayoutBuilder>(
+              {.builder =
+                   [=](ui::BuildContext&, const ui::BoxConstraints& c) {
+                     const double trailingCap =
+                         std::isfinite(c.maxWidth) ? c.maxWidth * 0.45 : ui::kInfinity;
+                     return ui::make<ui::Row>({
+                         .children =
+                             {
+                                 titles,
+                                 ui::make<ui::SizedBox>({.width = 16}),
+                                 // The amount and its description take at most 45% of the row, so a
+                                 // long description is cut instead of crushing the title and the
+                                 // time.
+                                 ui::make<ui::ConstrainedBox>({
+                                     .constraints =
+                                         ui::BoxConstraints::of({.maxWidth = trailingCap}),
+                                     .child = ui::make<ui::Column>({
+                                         .mainAxisSize = ui::MainAxisSize::min,
+                                         .crossAxisAlignment = ui::CrossAxisAlignment::end,
+                                         .children = trailing,
+                                     }),
+                                 }),
+                             },
+                     });
+                   }}),
       }),
   });
   if (!separator) return row;

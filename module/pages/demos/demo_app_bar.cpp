@@ -6,11 +6,13 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui/widgets/theme.hpp"
 
 namespace app {
 namespace {
 
-constexpr ui::Color kBarBlue(0xFF2196F3);
+// The standard bar's colours: the theme's primary colour (blue in light, near-black in dark),
+// white on it in both.
 constexpr ui::Color kOnBar(0xFFFFFFFF);
 
 ui::WidgetPtr backArrow() {
@@ -52,7 +54,7 @@ ui::WidgetPtr DemoAppBar::build(ui::BuildContext& context) const {
                                                      .fontSize = 20,
                                                      .fontWeight = ui::FontWeight::w500},
                               .maxLines = 1}),
-      .backgroundColor = kBarBlue,
+      .backgroundColor = ui::Theme::of(context).primaryColor,
       .elevation = 4,
       .systemOverlayStyle = ui::SystemUiOverlayStyle::light,
   });

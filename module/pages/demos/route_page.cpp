@@ -11,10 +11,11 @@
 #include "platform/ui/widgets/elevated_button.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui/widgets/theme.hpp"
 
 namespace app {
 
-ui::WidgetPtr RoutePage::build(ui::BuildContext&) const {
+ui::WidgetPtr RoutePage::build(ui::BuildContext& context) const {
   struct Target {
     const char* label;
     std::string url;
@@ -40,7 +41,7 @@ ui::WidgetPtr RoutePage::build(ui::BuildContext&) const {
     }));
   }
   return ui::make<ui::Container>({
-      .color = ui::Color(0xFFFAFAFA),
+      .color = ui::Theme::of(context).scaffoldBackgroundColor,
       .child = ui::make<ui::Column>({
           .children =
               {

@@ -5,15 +5,16 @@
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui/widgets/theme.hpp"
 
 namespace app {
 namespace {
 
 class TestState1 : public ui::State<TestPage1> {
  public:
-  ui::WidgetPtr build(ui::BuildContext&) override {
+  ui::WidgetPtr build(ui::BuildContext& context) override {
     return ui::make<ui::Container>({
-        .color = ui::Color(0xFFFAFAFA),
+        .color = ui::Theme::of(context).scaffoldBackgroundColor,
         .child = ui::make<ui::Column>({
             .children =
                 {

@@ -180,7 +180,7 @@ TEST_F(BeansGadgetDetail, AReplyOfTheWrongShapeKeepsTheWaitingSheet) {
   EXPECT_EQ(m.takeCrashReports().size(), 1u);
   EXPECT_THAT(find::text("我的背包"), findsOneWidget());
   EXPECT_THAT(find::text("赠送友邻"), findsOneWidget());  // no gadget yet: it may be given
-  EXPECT_TRUE(colored(0xFFFFFFFF));
+  EXPECT_TRUE(colored(0xFF93B0C9));
   EXPECT_EQ(closes(), 0u);
 }
 
@@ -215,14 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "amount": 1, "can_send": false})",
                    {"我的背包", "星星灯 x1"},
                    {"赠送友邻", "单个价值", "限时", "tavlin"},
-                   0xFFFFFFFF},
+                   0xFF93B0C9},
         LayoutCase{"no_shop_item_and_bad_colour",
                    R"({"gadget": {"id": "501", "name": "星星灯", "background_color": "zz",
                        "recycle_price": 8, "redeem_target": {"title": "去看看", "url": ""}},
                        "amount": 3, "can_send": true})",
                    {"赠送友邻", "星星灯 x3"},
                    {"单个价值", "去看看"},
-                   0xFFFFFFFF},
+                   0xFF93B0C9},
         LayoutCase{"expired",
                    R"({"gadget": {"id": "501", "name": "星星灯", "background_color": "ffe0b2"},
                        "amount": 1, "expire_time": "2025-12-31T23:00:00Z"})",
@@ -300,7 +300,7 @@ TEST_F(BeansGadgetDetail, TheChoosersSendButtonFollowsAGadgetWithoutAColour) {
   data["GET /beanpod/gadget/mine"] = backpack(
       R"({"gadget": {"id": "501", "name": "星星灯", "default_msg": "灯"}, "can_send": true})");
   open(detailUrl());
-  EXPECT_TRUE(colored(0xFFFFFFFF));
+  EXPECT_TRUE(colored(0xFF93B0C9));
   pickUser(kXiaohong);
   tap("赠送友邻");
   // The bag's own label, not the one shown before its first page.

@@ -8,6 +8,7 @@
 #include "module/pages/beans/single_select.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
+#include "module/widgets/animated/animated_color_box.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/widgets/basic.hpp"
 
@@ -136,6 +137,27 @@ TEST_F(BeansGiftChooser, SelectionsSetTheBackgroundAndAnUnreadableColourKeepsIt)
   m.tester.tap(find::byType<ClickActionWidget>());
   settle();
   EXPECT_EQ(requests().size(), 2u);  // nothing sent
+}
+
+TEST_F(BeansGiftChooser, TheBackgroundMovesToANewSelectionsColourOver200Milliseconds) {
+  data["GET /beanpod/gadget/mine"] = page(0, 2, {gadget("g1", "ffe0b2"), gadget("g2", "c8e6c9")});
+  openChooser();
+  const auto body = [&] {
+    return m.tester
+        .widget<ui::ColoredBox>(
+            find::descendant(find::byType<AnimatedColorBox>(), find::byType<ui::ColoredBox>())
+                .first())
+        .color;
+  };
+  ASSERT_EQ(body(), ui::Color(0xFFFFE0B2));
+  m.tester.tap(find::byType<SingleSelect>().at(1));
+  m.tester.pump();  // the frame that takes the new colour
+  m.tester.pump(runtime::milliseconds(100));
+  const ui::Color halfway = body();
+  EXPECT_NE(halfway, ui::Color(0xFFFFE0B2));
+  EXPECT_NE(halfway, ui::Color(0xFFC8E6C9));
+  m.tester.pump(runtime::milliseconds(120));
+  EXPECT_EQ(body(), ui::Color(0xFFC8E6C9));
 }
 
 TEST_F(BeansGiftChooser, TheStoreTabBuysTheSelectedItemForTheShopsRecipient) {

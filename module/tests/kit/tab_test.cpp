@@ -134,5 +134,23 @@ TEST(RoundTabIndicator, A27WideRoundLineCentredUnderAnyTab) {
             ui::Rect::fromLTWH(20 - 13.5, 33, 27, 3));
 }
 
+TEST(RoundTabIndicator, ABorderSideRingsTheLineUnderneath) {
+  RoundTabIndicator indicator(ui::Color(0xFF222222), {},
+                              ui::BorderSide{.color = ui::Color(0xFFFFFFFF), .width = 2});
+  auto painter = indicator.createBoxPainter();
+  ui::RecordingCanvas canvas;
+  painter->paint(canvas, {0, 0}, ui::ImageConfiguration{.size = ui::Size{60, 40}});
+  ASSERT_EQ(canvas.drawCommands().size(), 2u);
+  const auto& ring = *canvas.drawCommands()[0];
+  const auto& line = *canvas.drawCommands()[1];
+  EXPECT_EQ(ring.paint.color, ui::Color(0xFFFFFFFF));
+  EXPECT_EQ(ring.paint.strokeWidth, 3 + 2 * 2);
+  EXPECT_EQ(ring.paint.strokeCap, ui::StrokeCap::round);
+  EXPECT_EQ(ring.p1, line.p1);
+  EXPECT_EQ(ring.p2, line.p2);
+  EXPECT_EQ(line.paint.color, ui::Color(0xFF222222));
+  EXPECT_EQ(line.paint.strokeWidth, 3);
+}
+
 }  // namespace
 }  // namespace app

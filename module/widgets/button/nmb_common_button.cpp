@@ -30,7 +30,14 @@ ui::WidgetPtr NMBCommonButton::build(ui::BuildContext& context) const {
         isEnable ? textColor.value_or(NMBButtonColor::titleColor(context, colorType))
                  : disabledTextColor.value_or(colors.neutral5));
     style.fontSize = fontSize.value_or(NMBButtonSize::fontSize(sizeType));
-    titleWidget = ui::make<ui::Text>(title, ui::TextArgs{.style = style});
+    if (titleOverflow) {
+      titleWidget = ui::make<ui::Flexible>({
+          .child = ui::make<ui::Text>(
+              title, ui::TextArgs{.style = style, .overflow = *titleOverflow, .maxLines = 1}),
+      });
+    } else {
+      titleWidget = ui::make<ui::Text>(title, ui::TextArgs{.style = style});
+    }
   }
   if (!iconName.empty()) {
     const double ratio =

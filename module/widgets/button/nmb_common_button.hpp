@@ -7,6 +7,7 @@
 #include "module/widgets/button/nmb_button_color.hpp"
 #include "module/widgets/button/nmb_button_size.hpp"
 #include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/text/paragraph.hpp"
 #include "platform/ui/widgets/stateless_widget.hpp"
 
 namespace app {
@@ -36,6 +37,9 @@ struct NMBCommonButtonArgs {
   std::optional<ui::EdgeInsets> padding = {};
   NMBButtonSizeType sizeType = NMBButtonSizeType::system;
   std::optional<ui::Color> textColor = {};
+  // Set: the title is one line cut this way inside the button's width (a caption from a server
+  // may be longer than a fixed-width button). Unset: the title keeps its natural width.
+  std::optional<ui::TextOverflow> titleOverflow = {};
 };
 
 // An NMBButton whose height, corners, margins, title size and colours come from a size type and

@@ -18,6 +18,15 @@ class UnderlinePainter final : public ui::BoxPainter {
         indicator_.indicatorRectFor(ui::Rect::fromOffsetSize(offset, *configuration.size))
             .deflate(RoundTabIndicator::kThickness / 2);
     ui::Paint paint;
+    paint.style = ui::PaintingStyle::stroke;
+    paint.strokeCap = ui::StrokeCap::round;
+    const ui::BorderSide& border = indicator_.border();
+    if (border.style != ui::BorderStyle::none && border.width > 0) {
+      // The ring: the same rounded line, wider by the side's width on every side, underneath.
+      paint.color = border.color;
+      paint.strokeWidth = RoundTabIndicator::kThickness + 2 * border.width;
+      canvas.drawLine(line.bottomLeft(), line.bottomRight(), paint);
+    }
     paint.color = indicator_.color();
     paint.style = ui::PaintingStyle::stroke;
     paint.strokeWidth = RoundTabIndicator::kThickness;

@@ -93,7 +93,8 @@ ui::WidgetPtr FundingActiviesWidget::build(ui::BuildContext& context) const {
                                                    ui::make<ui::Row>({
                                                        .mainAxisSize = ui::MainAxisSize::min,
                                                        .children = {funding_ui::hostIcon(
-                                                                        context, "ic_compose_s", 16),
+                                                                        context, "ic_compose_s", 16,
+                                                                        colors.neutral1),
                                                                     funding_ui::gap(4),
                                                                     funding_ui::text(
                                                                         "发布快闪楼",

@@ -1,7 +1,6 @@
 #include "module/pages/group/funding/nmb_feature_custom_like_text_widget.hpp"
 
 #include "module/pages/group/funding/funding_ui.hpp"
-#include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -16,13 +15,13 @@ std::string NMBFeatureCustomLikeTextWidget::word() const {
 }
 
 ui::WidgetPtr NMBFeatureCustomLikeTextWidget::build(ui::BuildContext& context) const {
-  const NMBColors& colors = NMBColors::current(context);
   const double height = cardHeight(context);
   constexpr double kBand = 118;
   const double bandTop = (height - kBand) / 2;
   auto pill = ui::make<ui::Container>({
       .padding = ui::EdgeInsets::symmetric(10, 4),
-      .decoration = ui::BoxDecoration{.color = colors.overlay50,
+      // Black at half in both themes: the text on it is white whatever the palette.
+      .decoration = ui::BoxDecoration{.color = ui::Color(0xFF000000).withOpacity(0.5),
                                       .borderRadius = ui::BorderRadius::circular(13)},
       .height = 26,
       .child = funding_ui::text(word(), NMBTextStyles::p5(ui::Color(0xFFFFFFFF)), 1),
