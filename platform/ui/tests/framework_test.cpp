@@ -364,6 +364,8 @@ TEST(Framework, SetStateOnALeafRebuildsOnlyThatLeaf) {
         make<Padding>({.padding = EdgeInsets::all(1),
                        .child = make<CountingLeaf>({.key = key, .builds = counts.back()})}));
   }
+  // A view tall enough for every leaf (a 14-pixel line and its padding).
+  t.setLogicalSize({800, kLeaves * 16.0});
   t.pumpWidget(make<Column>({.children = rows}));
   for (auto& c : counts) ASSERT_EQ(*c, 1);
   std::size_t rebuildsBefore = t.binding().buildOwner().rebuildCount();
