@@ -14,22 +14,29 @@ function(nimbo_test name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  # Programs whose pages still show screen problems print the untaken ones instead of failing:
+  # their folder sets NIMBO_SCREEN_PROBLEMS_REPORT until the pages are mended.
+  if(NIMBO_SCREEN_PROBLEMS_REPORT)
+    list(APPEND T_SOURCES
+      ${PROJECT_SOURCE_DIR}/platform/ui/testing/report_only/screen_problems_report_only.cpp)
+  endif()
   add_executable(${name} ${T_SOURCES})
   nimbo_warnings(${name})
   # Test code itself needs no -O2: -O1 halves the cost of compiling the (large) test sources while
   # the libraries under test keep their own optimisation.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  set(env "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(NIMBO_TEST_SHARDS GREATER 0)
     math(EXPR last "${NIMBO_TEST_SHARDS} - 1")
     foreach(i RANGE ${last})
       add_test(NAME ${name}/${i} COMMAND ${name})
       set_tests_properties(${name}/${i} PROPERTIES ENVIRONMENT
-        "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${NIMBO_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
+        "${env};GTEST_TOTAL_SHARDS=${NIMBO_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
     endforeach()
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "${env}")
   endif()
 endfunction()
 

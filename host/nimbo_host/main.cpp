@@ -1,8 +1,10 @@
 // nimbo-host: the host application of the demo. It loads the UI module (libApp.so), starts it
 // with a launch argument and an initial URL against the demo host's fixture data, lets virtual
-// time pass, and prints what the screen shows and what the host was asked.
+// time pass, and prints what the screen shows, what the host was asked and the screen problems
+// (overflow, cut or unreadable text) of each screen once it has settled.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,10 +19,13 @@
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
+#include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/legibility.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/ui_raster/screenshot.hpp"
 
@@ -43,12 +48,47 @@ struct Options {
   std::vector<Step> steps;
   double seconds = 2.0;
   bool verbose = false;
+  bool strict = false;
 };
+
+// Exit status of a strict run whose screens had problems.
+constexpr int kProblemsStatus = 2;
 
 void print(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
+// The problems of the screen as it is now (settled): layouts that still overflow or cut a text,
+// and texts of the last frame too faint to read. Each is listed once, under the first screen
+// that showed it.
+class ProblemLog {
+ public:
+  void check(const std::string& screen, ui::WidgetsBinding& binding) {
+    std::vector<std::string> found;
+    for (const auto& p : ui::debugLayoutProblemsIn(binding.renderView()))
+      found.push_back(describe(p.kind(), p.description(), p.where()));
+    for (const auto& t : ui::findIllegibleTexts(binding))
+      found.push_back(describe(ui::ScreenProblemKind::unreadableText, t.description(), t.where()));
+    for (auto& line : found) {
+      if (std::find(seen_.begin(), seen_.end(), line) != seen_.end()) continue;
+      seen_.push_back(line);
+      lines_.push_back(screen + ": " + line);
+    }
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  static std::string describe(ui::ScreenProblemKind kind, const std::string& description,
+                              const std::string& where) {
+    return std::string(ui::screenProblemKindName(kind)) + ": " + description + " At: " + where;
+  }
+  std::vector<std::string> seen_;
+  std::vector<std::string> lines_;
+};
+
 int run(const Options& options) {
   if (!options.verbose) runtime::setDebugPrintSink([](std::string_view) {});
+  // The screen checks run as in tests. Their problems are listed per settled screen below; the
+  // reports made while frames were still moving are debug output (--verbose).
+  ui::DebugChecksScope checks;
   // Virtual time: the run is instant and the same every time.
   auto clock = std::make_shared<runtime::FakeClock>(runtime::RealClock().now());
   runtime::EventLoop loop(clock);
@@ -79,6 +119,8 @@ int run(const Options& options) {
   }
   const auto wait = runtime::Duration(static_cast<std::int64_t>(options.seconds * 1e6));
   loop.advance(wait);
+  ProblemLog problems;
+  problems.check("first screen", binding);
   auto pump = [&] { loop.advance(runtime::Duration(100'000)); };
   for (const auto& step : options.steps) {
     const host::FoundText found = host::bringIntoView(step.text, pump);
@@ -95,6 +137,9 @@ int run(const Options& options) {
       print("== scrolled to \"" + step.text + "\"");
     }
     loop.advance(wait);
+    problems.check(
+        std::string(step.tap ? "after tapping" : "after scrolling to") + " \"" + step.text + "\"",
+        binding);
   }
 
   print("== screen");
@@ -105,10 +150,12 @@ int run(const Options& options) {
     ui::writeScreenshot(binding, options.png);
     print("== screenshot " + options.png);
   }
+  print("== problems");
+  for (const auto& line : problems.lines()) print("  " + line);
   // Take the pages down while the loop they run on still exists.
   binding.detachRootWidget();
   loop.runUntilIdle();
-  return 0;
+  return options.strict && !problems.lines().empty() ? kProblemsStatus : 0;
 }
 
 }  // namespace
@@ -139,6 +186,8 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", options.assets,
                  "folder holding the module's assets/ (its asset images)");
   cli.add_flag("--verbose", options.verbose, "show the module's debug output");
+  cli.add_flag("--strict", options.strict,
+               "exit with status 2 when a screen has problems (overflow, cut or unreadable text)");
   cli.add_option("url", options.url, "the initial URL")->required();
   CLI11_PARSE(cli, argc, argv);
   try {

@@ -13,6 +13,7 @@
 #include "platform/runtime/future.hpp"
 #include "platform/runtime/text.hpp"
 #include "platform/runtime/zone.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 
@@ -30,8 +31,20 @@ void main(const std::vector<std::string>& rawLaunchArguments, const std::string&
   args.parse(launchArguments);
 
   ui::WidgetsBinding::instance();
-  ui::setErrorHook(
-      [](const ui::ErrorDetails& details) { CrashLogger::postQuillaError(details.exception); });
+  // Screen problems (the screen checks of tests and the demo host) are not crashes: they go on
+  // to whoever collected errors before (a widget tester, the host's report, or the printer).
+  ui::ErrorHook previousHook = ui::setErrorHook({});
+  ui::setErrorHook([previousHook](const ui::ErrorDetails& details) {
+    if (ui::screenProblemOf(details)) {
+      if (previousHook) {
+        previousHook(details);
+      } else {
+        ui::printErrorDetails(details);
+      }
+      return;
+    }
+    CrashLogger::postQuillaError(details.exception);
+  });
   // Failures that nobody awaits outside the application zone reach the host the same way.
   runtime::Zone::setRootErrorHandler([](std::exception_ptr e) { CrashLogger::postException(e); });
   // Every refresh list that names no header of its own gets the classic one.

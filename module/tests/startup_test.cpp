@@ -12,6 +12,7 @@
 #include "module/utils/router/url_router.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/theme.hpp"
 
@@ -199,6 +200,21 @@ TEST(Startup, ARouteWhoseUrlCannotBeSentStillTracksAndSwitches) {
     EXPECT_EQ(r.arguments["type"].asString(), "ArgumentError") << r.arguments.toString();
   }
   EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
+}
+
+TEST(Startup, ScreenProblemsGoToTheTesterNotToCrashReports) {
+  ModuleTester m;
+  m.start("tavlin://" + H + "/quilla/page1");
+  m.tester.pumpAndSettle();
+  // What the screen checks report once the module has put its own error hook in place.
+  ui::reportScreenProblem(ui::ScreenProblem(ui::ScreenProblemKind::overflow,
+                                            "A RenderFlex overflowed by 3.0 pixels on the right.",
+                                            "RenderFlex"));
+  m.tester.flush();
+  EXPECT_TRUE(m.takeCrashReports().empty());
+  const auto problems = m.tester.takeScreenProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].description(), "A RenderFlex overflowed by 3.0 pixels on the right.");
 }
 
 TEST(Startup, RoutesNeedTextArguments) {

@@ -24,6 +24,8 @@ void printError(const ErrorDetails& details) noexcept {
 
 }  // namespace
 
+void printErrorDetails(const ErrorDetails& details) noexcept { printError(details); }
+
 std::string describeErrorDetails(const ErrorDetails& details) {
   std::string text =
       "Error caught by " +

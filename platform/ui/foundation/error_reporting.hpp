@@ -26,6 +26,10 @@ ErrorHook setErrorHook(ErrorHook hook);
 // default printer instead.
 void reportError(const ErrorDetails& details) noexcept;
 
+// What the default hook does: prints the error's text through runtime::debugPrint. Never
+// throws.
+void printErrorDetails(const ErrorDetails& details) noexcept;
+
 // The text the default hook prints.
 std::string describeErrorDetails(const ErrorDetails& details);
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -29,6 +30,13 @@ Color Color::withOpacity(double opacity) const {
 
 double Color::computeLuminance() const {
   return 0.2126 * linear(red()) + 0.7152 * linear(green()) + 0.0722 * linear(blue());
+}
+
+double Color::contrastRatio(Color a, Color b) {
+  double la = a.computeLuminance();
+  double lb = b.computeLuminance();
+  if (la < lb) std::swap(la, lb);
+  return (la + 0.05) / (lb + 0.05);
 }
 
 Color Color::lerp(Color a, Color b, double t) {

@@ -42,6 +42,10 @@ class Color {
   // Relative luminance 0..1 (sRGB), used to pick a contrasting brightness.
   double computeLuminance() const;
 
+  // Contrast ratio of two opaque colours by relative luminance, 1 (none) to 21 (black on
+  // white); the order does not matter.
+  static double contrastRatio(Color a, Color b);
+
   // Channel-wise interpolation; each channel is rounded and clamped to 0..255 (t may overshoot).
   static Color lerp(Color a, Color b, double t);
   // Composites a non-opaque foreground over a background.

@@ -1,20 +1,23 @@
 #include "platform/ui/rendering/render_error_box.hpp"
 
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/text/text_painter.hpp"
 
 namespace ui {
 
-namespace {
-constexpr double kMaxSize = 100000;
-}
-
 Size RenderErrorBox::computeDryLayout(const BoxConstraints& c) const {
-  return c.constrain({kMaxSize, kMaxSize});
+  // The room it is given where that is bounded (the item's size); along an unbounded axis (a
+  // list's) as little as allowed, so one failed item cannot push the rest away.
+  return c.constrain({c.hasBoundedWidth() ? c.maxWidth : c.minWidth,
+                      c.hasBoundedHeight() ? c.maxHeight : c.minHeight});
 }
 
 void RenderErrorBox::performLayout() { setSize(computeDryLayout(constraints())); }
 
 void RenderErrorBox::paint(PaintingContext& context, Offset offset) {
+  // The red box with the error's text is for developers (the screen checks are on); users see
+  // the empty box. The error itself is reported either way.
+  if (!debugChecksEnabled()) return;
   Paint p;
   p.color = Color(0xF0900000);
   context.canvas().drawRect(Rect::fromOffsetSize(offset, size()), p);

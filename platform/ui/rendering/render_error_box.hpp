@@ -1,5 +1,6 @@
 #pragma once
-// What a widget that failed to build shows instead: a red box with the error's text.
+// What a widget that failed to build shows instead: a red box with the error's text while the
+// screen checks are on, an empty box otherwise.
 #include <string>
 
 #include "platform/ui/rendering/render_box.hpp"

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/runtime/errors.hpp"
 
 namespace ui {
+
+namespace {
+// Less than this is rounding, not an overflow anyone sees.
+constexpr double kOverflowTolerance = 1e-6;
+}  // namespace
 
 void RenderFlex::setConfig(const Config& c) {
   if (c == config_) return;
@@ -163,6 +169,22 @@ void RenderFlex::performLayout() {
       pos += childMain + between;
     }
   }
+  debugNoteLayoutProblem(overflow_ > kOverflowTolerance);
+}
+
+std::optional<ScreenProblem> RenderFlex::debugLayoutProblem() const {
+  if (overflow_ <= kOverflowTolerance) return std::nullopt;
+  const bool horizontal = config_.direction == Axis::horizontal;
+  const char* side = horizontal
+                         ? (config_.textDirection == TextDirection::rtl ? "left" : "right")
+                         : (config_.verticalDirection == VerticalDirection::up ? "top" : "bottom");
+  char amount[32];
+  std::snprintf(amount, sizeof amount, "%.1f", overflow_);
+  return ScreenProblem(ScreenProblemKind::overflow,
+                       "A " + debugName() + " overflowed by " + amount + " pixels on the " + side +
+                           ". A " + (horizontal ? "Row" : "Column") + " overflowed by " + amount +
+                           " pixels on the " + (horizontal ? "horizontal" : "vertical") + " axis.",
+                       debugWhere());
 }
 
 void RenderFlex::paint(PaintingContext& context, Offset offset) {

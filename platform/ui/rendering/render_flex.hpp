@@ -43,6 +43,7 @@ class RenderFlex : public ContainerRenderBox {
   void setupParentData(RenderObject& child) override;
   void performLayout() override;
   void paint(PaintingContext& context, Offset offset) override;
+  std::optional<ScreenProblem> debugLayoutProblem() const override;
   // How far the children overflow the box along the main axis (0 when they fit).
   double overflow() const { return overflow_; }
 

@@ -182,6 +182,36 @@ void PipelineOwner::addNodeNeedingPaint(RenderObject* node) {
 void PipelineOwner::removeNode(RenderObject* node) {
   nodesNeedingLayout_.remove(node->layoutSlot_);
   nodesNeedingPaint_.remove(node->paintSlot_);
+  if (node->debugProblemListed_) {
+    node->debugProblemListed_ = false;
+    std::replace(layoutProblemCandidates_.begin(), layoutProblemCandidates_.end(), node,
+                 static_cast<RenderObject*>(nullptr));
+  }
+}
+
+void PipelineOwner::reportLayoutProblems() {
+  if (layoutProblemCandidates_.empty()) return;
+  std::vector<RenderObject*> candidates;
+  candidates.swap(layoutProblemCandidates_);
+  for (RenderObject* node : candidates) {
+    if (!node) continue;
+    node->debugProblemListed_ = false;
+    if (node->owner_ != this || node->needsLayout_) continue;
+    std::optional<ScreenProblem> problem;
+    try {
+      problem = node->debugLayoutProblem();
+    } catch (...) {
+      reportRenderingError("while checking the layout of " + node->debugName());
+      continue;
+    }
+    if (!problem) {
+      node->debugProblemReported_ = false;
+      continue;
+    }
+    if (node->debugProblemReported_) continue;
+    node->debugProblemReported_ = true;
+    reportScreenProblem(*problem);
+  }
 }
 
 void PipelineOwner::flushLayout() {
@@ -212,6 +242,7 @@ void PipelineOwner::flushLayout() {
     list.batch.clear();
   }
   doingLayout_ = false;
+  reportLayoutProblems();
 }
 
 void PipelineOwner::markNeedsPaint() {
@@ -485,5 +516,30 @@ Matrix4 RenderObject::getTransformTo(const RenderObject* ancestor) const {
 }
 
 std::string RenderObject::debugName() const { return runtime::unqualifiedTypeName(typeid(*this)); }
+
+std::string RenderObject::debugWhere() const {
+  std::string creators = debugCreatorChain();
+  return creators.empty() ? debugName() : debugName() + ", at " + creators;
+}
+
+std::vector<ScreenProblem> debugLayoutProblemsIn(const RenderObject& root) {
+  std::vector<ScreenProblem> out;
+  std::function<void(const RenderObject&)> visit = [&](const RenderObject& node) {
+    if (!node.needsLayout()) {
+      if (auto problem = node.debugLayoutProblem()) out.push_back(std::move(*problem));
+    }
+    node.visitChildren([&](RenderObject& child) { visit(child); });
+  };
+  visit(root);
+  return out;
+}
+
+void RenderObject::debugNoteLayoutProblem(bool hasProblem) {
+  if (!owner_ || debugProblemListed_ || !debugChecksEnabled()) return;
+  // One that reported before is judged again, so that it may report anew once it has fitted.
+  if (!hasProblem && !debugProblemReported_) return;
+  debugProblemListed_ = true;
+  owner_->layoutProblemCandidates_.push_back(this);
+}
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/gestures/hit_test.hpp"
 #include "platform/ui/painting/canvas.hpp"
 #include "platform/ui/painting/offset_layer.hpp"
@@ -91,6 +92,8 @@ class PipelineOwner {
 
  private:
   friend class RenderObject;
+  // Reports the layout problems (screen checks) that the final layout of the flush still has.
+  void reportLayoutProblems();
   void addNodeNeedingLayout(RenderObject* node);
   void addNodeNeedingPaint(RenderObject* node);
   void removeNode(RenderObject* node);
@@ -115,6 +118,9 @@ class PipelineOwner {
   // How many performLayout calls are running (a mark made inside one goes up the usual way).
   int performingLayout_ = 0;
   std::size_t layoutCount_ = 0;
+  // Objects whose last layout had a problem, or that reported one before: judged once the flush
+  // is over, so a layout under trial constraints that a later one replaced reports nothing.
+  std::vector<RenderObject*> layoutProblemCandidates_;
 };
 
 class RenderObject : public HitTestTarget {
@@ -171,6 +177,17 @@ class RenderObject : public HitTestTarget {
   virtual Rect paintBounds() const = 0;
 
   virtual std::string debugName() const;
+  // The widgets that made this object, nearest first ("Row ← SizedBox ← PriceTag"); empty when
+  // unknown. The element that creates it sets the describer.
+  void setDebugCreator(std::function<std::string()> describe) {
+    debugCreator_ = std::move(describe);
+  }
+  std::string debugCreatorChain() const { return debugCreator_ ? debugCreator_() : std::string(); }
+  // The object and its creators, to say where a problem is ("RenderFlex, at Row ← PriceTag").
+  std::string debugWhere() const;
+  // Screen checks: the problem the last layout left (an overflow, a cut text), if any. Judged
+  // after each layout flush for objects that called debugNoteLayoutProblem in their layout.
+  virtual std::optional<ScreenProblem> debugLayoutProblem() const { return std::nullopt; }
 
   // For containers being destroyed: their children no longer have a parent.
   void clearParentLink() { parent_ = nullptr; }
@@ -189,6 +206,8 @@ class RenderObject : public HitTestTarget {
   // Store constraints; answer whether they differ from the last ones.
   virtual bool updateConstraints(const Constraints& constraints) = 0;
   void redepthChild(RenderObject& child);
+  // Called at the end of performLayout by objects that can have a layout problem.
+  void debugNoteLayoutProblem(bool hasProblem);
 
  private:
   friend class PipelineOwner;
@@ -219,7 +238,16 @@ class RenderObject : public HitTestTarget {
   std::uint64_t layoutPass_ = 0;
   std::uint64_t laidInParentPass_ = 0;
   bool laidTwiceInParentPass_ = false;
+  std::function<std::string()> debugCreator_;
+  // Listed among the owner's problem candidates; reported its present problem already (a
+  // problem is reported once, until the object is free of it).
+  bool debugProblemListed_ = false;
+  bool debugProblemReported_ = false;
 };
+
+// The layout problems the subtree shows now (whether reported before or not), in tree order:
+// what a screen that has settled still has.
+std::vector<ScreenProblem> debugLayoutProblemsIn(const RenderObject& root);
 
 // Turns the current exception into an error report for the rendering library.
 void reportRenderingError(const std::string& context);

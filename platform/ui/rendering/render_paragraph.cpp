@@ -1,6 +1,7 @@
 #include "platform/ui/rendering/render_paragraph.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/ui/gestures/tap.hpp"
 
@@ -93,6 +94,45 @@ void RenderParagraph::performLayout() {
   bool heightOverflow = size().height < textSize.height || painter_.didExceedMaxLines();
   overflowed_ = widthOverflow || heightOverflow;
   needsClip_ = overflowed_ && config_.overflow != TextOverflow::visible;
+  // A fade or an ellipsis shows the text goes on; a visible overflow is not cut.
+  debugNoteLayoutProblem(overflowed_ && config_.overflow == TextOverflow::clip);
+}
+
+std::optional<ScreenProblem> RenderParagraph::debugLayoutProblem() const {
+  if (!overflowed_ || config_.overflow != TextOverflow::clip || !painter_.paragraph())
+    return std::nullopt;
+  constexpr double kTolerance = 0.5;
+  const auto lines = painter_.paragraph()->computeLineMetrics();
+  const Size box = size();
+  std::size_t linesBelow = 0;
+  double widest = 0;
+  for (const auto& line : lines) {
+    if (line.baseline + line.descent > box.height + kTolerance) ++linesBelow;
+    widest = std::max(widest, line.left + line.width);
+  }
+  char buffer[160];
+  std::string reason;
+  if (!lines.empty() && linesBelow == lines.size()) {
+    std::snprintf(buffer, sizeof buffer, "no room for a whole line (%.1f of %.1f pixels high)",
+                  box.height, lines.front().height);
+    reason = buffer;
+  } else if (linesBelow > 0) {
+    std::snprintf(buffer, sizeof buffer, "%zu of its %zu lines lie past its height of %.1f pixels",
+                  linesBelow, lines.size(), box.height);
+    reason = buffer;
+  } else if (widest > box.width + kTolerance) {
+    std::snprintf(buffer, sizeof buffer, "a line is %.1f pixels wider than its box of %.1f",
+                  widest - box.width, box.width);
+    reason = buffer;
+  } else if (painter_.didExceedMaxLines()) {
+    reason = "lines past its " + std::to_string(config_.maxLines.value_or(0)) +
+             (config_.maxLines.value_or(0) == 1 ? " line" : " lines") + " are dropped";
+  } else {
+    return std::nullopt;
+  }
+  return ScreenProblem(ScreenProblemKind::cutText,
+                       "A text is cut without an ellipsis: " + reason + ".",
+                       "\"" + debugTextExcerpt(plainText()) + "\", " + debugWhere());
 }
 
 Size RenderParagraph::computeDryLayout(const BoxConstraints& c) const {

@@ -36,6 +36,7 @@ class RenderParagraph : public ContainerRenderBox {
 
   void performLayout() override;
   void paint(PaintingContext& context, Offset offset) override;
+  std::optional<ScreenProblem> debugLayoutProblem() const override;
   void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
   void setupParentData(RenderObject& child) override;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "platform/runtime/errors.hpp"
@@ -17,6 +19,7 @@
 #include "platform/ui/text/paragraph.hpp"
 #include "platform/ui/text_input/text_input.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/legibility.hpp"
 #include "platform/ui_raster/screenshot.hpp"
 
 namespace ui::testing {
@@ -70,7 +73,9 @@ WidgetTester::WidgetTester() {
   dispatcher_->setPhysicalSize({800 * kTestRatio, 600 * kTestRatio});
   scheduler_ = std::make_unique<SchedulerBinding>();
   scheduler_->setFramePolicy(FramePolicy::manual);
-  previousHook_ = setErrorHook([this](const ErrorDetails& d) { errors_.push_back(d); });
+  previousHook_ = setErrorHook([this](const ErrorDetails& d) {
+    (screenProblemOf(d) ? screenProblems_ : errors_).push_back(d);
+  });
   previousRootHandler_ = runtime::Zone::setRootErrorHandler([this](std::exception_ptr e) {
     errors_.push_back({std::move(e), std::string(kRootZone), "(nobody awaited or caught it)"});
   });
@@ -94,6 +99,19 @@ WidgetTester::~WidgetTester() {
                     << " (a test that expects it takes it with takeException())";
     } else {
       ADD_FAILURE() << "Unhandled toolkit error: " << describeErrorDetails(e);
+    }
+  }
+  const bool fail = untakenScreenProblemsFail();
+  for (const auto& d : screenProblems_) {
+    const ScreenProblem& p = *screenProblemOf(d);
+    if (fail) {
+      ADD_FAILURE() << "Screen problem that the test did not take ("
+                    << screenProblemKindName(p.kind()) << "): " << p.description()
+                    << " At: " << p.where()
+                    << " (a test that expects it takes it with takeScreenProblems())";
+    } else {
+      std::cerr << "Screen problem (reported, not failed): " << p.description()
+                << " At: " << p.where() << "\n";
     }
   }
   loop_.reset();
@@ -313,6 +331,37 @@ std::vector<std::string> WidgetTester::paintedTexts() const {
   return out;
 }
 
-void WidgetTester::screenshot(const std::string& path) { writeScreenshot(*binding_, path); }
+void WidgetTester::screenshot(const std::string& path) {
+  writeScreenshot(*binding_, path);
+  checkLegibility();
+}
+
+std::size_t WidgetTester::checkLegibility() { return ui::checkLegibility(*binding_); }
+
+std::vector<ScreenProblem> WidgetTester::takeScreenProblems() {
+  std::vector<ScreenProblem> out;
+  out.reserve(screenProblems_.size());
+  for (const auto& d : screenProblems_) out.push_back(*screenProblemOf(d));
+  screenProblems_.clear();
+  return out;
+}
+
+namespace {
+bool& untakenScreenProblemsFailFlag() {
+  static bool fail = true;
+  return fail;
+}
+}  // namespace
+
+bool WidgetTester::untakenScreenProblemsFail() {
+  const char* mode = std::getenv("NIMBO_SCREEN_PROBLEMS");
+  if (mode && std::string(mode) == "report") return false;
+  if (mode && std::string(mode) == "fail") return true;
+  return untakenScreenProblemsFailFlag();
+}
+
+void WidgetTester::setUntakenScreenProblemsFail(bool fail) {
+  untakenScreenProblemsFailFlag() = fail;
+}
 
 }  // namespace ui::testing

@@ -7,6 +7,12 @@
 // toolkit reports and errors that reach the root zone (a failed future nobody awaited, a throw
 // in a timer outside any guarded zone) are collected; any left untaken when the tester ends
 // fail the test. The image cache is emptied when a tester starts and when it ends.
+//
+// The screen checks are on while a tester lives: an overflowing flex, a cut text, and (on
+// screenshot() and checkLegibility()) a text too faint to read are screen problems, collected
+// apart from errors; one left untaken fails the test too. A test program whose pages are still
+// being mended turns that off (setUntakenScreenProblemsFail, or NIMBO_SCREEN_PROBLEMS=report in
+// the environment): untaken problems are then printed instead.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +22,7 @@
 #include "platform/runtime/clock.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/ui/dispatcher/brightness.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
 #include "platform/ui/gestures/pointer_event.hpp"
 #include "platform/ui/painting/recording_canvas.hpp"
@@ -134,6 +141,13 @@ class WidgetTester {
   std::exception_ptr takeException();
   std::vector<ErrorDetails> takeErrors();
   std::size_t pendingErrorCount() const { return errors_.size(); }
+  // Screen problems (overflow, cut or unreadable text) not yet taken, in the order they came;
+  // clears them.
+  std::vector<ScreenProblem> takeScreenProblems();
+  // Whether untaken screen problems fail the test: NIMBO_SCREEN_PROBLEMS=report in the
+  // environment says no, =fail says yes; otherwise the program's setting (yes unless turned off).
+  static bool untakenScreenProblemsFail();
+  static void setUntakenScreenProblemsFail(bool fail);
 
   // ---- view ----
   void setLogicalSize(Size size);
@@ -151,7 +165,11 @@ class WidgetTester {
   // Writes the last frame as a PNG at the view's device pixel ratio, drawn by the cairo canvas.
   // Paragraphs keep the text engine they were laid out with: install the Pango engine before
   // pumping for real text. Throws RasterIoError when the file cannot be written.
+  // Runs the legibility check on that frame (see checkLegibility).
   void screenshot(const std::string& path);
+  // Runs the legibility check on the last frame without writing a picture: each text too faint
+  // to read becomes a screen problem. Answers how many it found.
+  std::size_t checkLegibility();
 
  private:
   friend class TestGesture;
@@ -165,9 +183,11 @@ class WidgetTester {
   std::unique_ptr<PlatformDispatcher> dispatcher_;
   std::unique_ptr<SchedulerBinding> scheduler_;
   std::unique_ptr<WidgetsBinding> binding_;
+  DebugChecksScope checks_{true};
   ErrorHook previousHook_;
   runtime::Zone::ErrorHandler previousRootHandler_;
   std::vector<ErrorDetails> errors_;
+  std::vector<ErrorDetails> screenProblems_;
   int pointerCounter_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/errors.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/foundation/value_notifier.hpp"
 #include "platform/ui/testing/finder_matchers.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
@@ -319,6 +320,40 @@ TEST(Framework, TheErrorHookReceivesABuildErrorInsteadOfACrash) {
   EXPECT_TRUE(find::byType<ErrorWidget>().exists());
 }
 
+TEST(Framework, AFailedItemShowsAnEmptyBoxOfItsSizeWhenTheChecksAreOff) {
+  for (bool checks : {false, true}) {
+    SCOPED_TRACE(checks ? "checks on" : "checks off");
+    WidgetTester t;
+    DebugChecksScope scope(checks);
+    t.pumpWidget(make<Align>(
+        {.alignment = Alignment::topLeft(),
+         .child = make<SizedBox>(
+             {.width = 120, .height = 40, .child = make<Throwing>(KeyedSubtreeArgs{})})}));
+    // The error is reported either way.
+    EXPECT_EQ(runtime::errorText(t.takeException()), "Bad state: boom");
+    EXPECT_EQ(t.getSize(find::byType<ErrorWidget>()), (Size{120, 40}));
+    // Users see an empty box; developers the red one with the error's text.
+    std::size_t drawn = t.lastFrame().drawCommands().size();
+    if (checks) {
+      EXPECT_GT(drawn, 0u);
+      EXPECT_THAT(t.paintedTexts(), ::testing::ElementsAre(::testing::HasSubstr("boom")));
+    } else {
+      EXPECT_EQ(drawn, 0u);
+    }
+  }
+}
+
+TEST(Framework, AFailedItemAlongAnUnboundedAxisTakesAsLittleRoomAsAllowed) {
+  WidgetTester t;
+  // A column's children have no height bound: the error box takes none, and the column still
+  // fits (no overflow).
+  t.pumpWidget(make<Column>(
+      {.children = {make<Throwing>(KeyedSubtreeArgs{}), make<SizedBox>({.height = 20})}}));
+  EXPECT_EQ(runtime::errorText(t.takeException()), "Bad state: boom");
+  EXPECT_EQ(t.getSize(find::byType<ErrorWidget>()), (Size{800, 0}));
+  EXPECT_TRUE(t.takeScreenProblems().empty());
+}
+
 TEST(Framework, ErrorsInLayoutGoToTheHookToo) {
   WidgetTester t;
   // A flexible child in a column without a height bound cannot share room: reported, and the
@@ -364,6 +399,8 @@ TEST(Framework, SetStateOnALeafRebuildsOnlyThatLeaf) {
         make<Padding>({.padding = EdgeInsets::all(1),
                        .child = make<CountingLeaf>({.key = key, .builds = counts.back()})}));
   }
+  // A view tall enough for every leaf (a 14-pixel line and its padding).
+  t.setLogicalSize({800, kLeaves * 16.0});
   t.pumpWidget(make<Column>({.children = rows}));
   for (auto& c : counts) ASSERT_EQ(*c, 1);
   std::size_t rebuildsBefore = t.binding().buildOwner().rebuildCount();

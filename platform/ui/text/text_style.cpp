@@ -29,6 +29,7 @@ TextStyle TextStyle::merge(const TextStyle& o) const {
   take(r.decorationColor, o.decorationColor);
   take(r.decorationStyle, o.decorationStyle);
   take(r.decorationThickness, o.decorationThickness);
+  take(r.faintByDesign, o.faintByDesign);
   return r;
 }
 

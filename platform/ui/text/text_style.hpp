@@ -61,6 +61,9 @@ struct TextStyle {
   std::optional<Color> decorationColor = {};
   std::optional<TextDecorationStyle> decorationStyle = {};
   std::optional<double> decorationThickness = {};
+  // The text is meant to be faint (a disabled control at reduced opacity): the legibility check
+  // leaves it alone. Set where such a text is built; never to quiet the check elsewhere.
+  std::optional<bool> faintByDesign = {};
 
   // The fields set in `other` replace those here; when other.inherit is false, other itself.
   TextStyle merge(const TextStyle& other) const;

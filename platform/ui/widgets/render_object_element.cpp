@@ -26,9 +26,28 @@ void RenderObjectElement::mount(Element* parent, int slot) {
     owned_ = roWidget().createRenderObject(*this);
     renderObject_ = owned_.get();
     if (!renderObject_) throw runtime::StateError(toStringShort() + " created no render object");
+    // Read only when a problem is reported; the element outlives the object it owns.
+    renderObject_->setDebugCreator([this] { return debugCreatorChain(); });
   }
   attachRenderObject(slot);
   Element::performRebuild();
+}
+
+std::string RenderObjectElement::debugCreatorChain() const {
+  constexpr int kMaxWidgets = 6;
+  std::string chain;
+  int count = 0;
+  for (const Element* e = this; e; e = e->parent()) {
+    if (!e->widgetPtr()) break;
+    if (count == kMaxWidgets) {
+      chain += " \u2190 \u22EF";
+      break;
+    }
+    if (count > 0) chain += " \u2190 ";
+    chain += e->widget().toStringShort();
+    ++count;
+  }
+  return chain;
 }
 
 void RenderObjectElement::update(WidgetPtr newWidget) {

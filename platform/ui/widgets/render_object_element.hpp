@@ -17,6 +17,9 @@ class RenderObjectElement : public Element {
   RenderObject* ownRenderObject() const override { return renderObject_; }
   RenderObject& renderObject() const { return *renderObject_; }
 
+  // The widgets from this one up, nearest first ("Row ← SizedBox ← PriceTag"), a few at most.
+  std::string debugCreatorChain() const;
+
   // Writes the parent data of the ParentDataWidgets between this and its render ancestor.
   void applyParentData();
 

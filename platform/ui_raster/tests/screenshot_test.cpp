@@ -128,7 +128,8 @@ class Screenshot : public ::testing::Test {
 
 TEST_F(Screenshot, WritesTheLastFrameWithRealTextGradientsAndADecodedPng) {
   WidgetTester t;
-  t.setLogicalSize({260, 110});
+  // Tall enough for the column: the title's line, the gap and the 60-pixel boxes.
+  t.setLogicalSize({260, 120});
   t.setDevicePixelRatio(2);
   t.pumpWidget(scene());
   t.pump();  // the PNG decodes in a microtask
@@ -136,7 +137,7 @@ TEST_F(Screenshot, WritesTheLastFrameWithRealTextGradientsAndADecodedPng) {
   t.screenshot(path.string());
   auto shot = readPng(path);
   ASSERT_EQ(shot->width(), 520);
-  ASSERT_EQ(shot->height(), 220);
+  ASSERT_EQ(shot->height(), 240);
   auto at = [&](Offset logical) {
     return shot->pixelAt(static_cast<int>(std::floor(logical.dx * 2)),
                          static_cast<int>(std::floor(logical.dy * 2)));
