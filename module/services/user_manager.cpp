@@ -9,14 +9,16 @@ namespace app {
 runtime::Future<User> UserManager::getCurrentUser() {
   return NMBMethodChannelManager::instance()
       .sendMessageToNative("user.getCurrentUser")
-      .then([](const channels::Value& reply) {
-        const runtime::Json json = runtime::json::decode(reply.asString());
-        if (!json.is_object()) {
-          throw runtime::TypeError("the current user must be a JSON object, got " +
-                                   std::string(runtime::json::kindName(json)));
-        }
-        return User::fromJson(json);
-      });
+      .then([](const channels::Value& reply) { return currentUserFromReply(reply); });
+}
+
+User UserManager::currentUserFromReply(const channels::Value& reply) {
+  const runtime::Json json = runtime::json::decode(reply.asString());
+  if (!json.is_object()) {
+    throw runtime::TypeError("the current user must be a JSON object, got " +
+                             std::string(runtime::json::kindName(json)));
+  }
+  return User::fromJson(json);
 }
 
 runtime::Future<std::string> UserManager::getUserID() {
