@@ -4,7 +4,6 @@
 #include <string>
 
 #include "module/models/user.hpp"
-#include "platform/channels/value.hpp"
 #include "platform/runtime/future.hpp"
 
 namespace app {
@@ -15,9 +14,6 @@ class UserManager {
   // Fails with a TypeError when the host's reply is not a text of a JSON object, and with a
   // FormatException when the text is not JSON.
   static runtime::Future<User> getCurrentUser();
-  // The host's answer: the JSON text of a user object. Another kind of value or text is a
-  // runtime::TypeError, bad text a runtime::FormatException.
-  static User currentUserFromReply(const channels::Value& reply);
   // The current user's id ("" when the user has none).
   static runtime::Future<std::string> getUserID();
   // The JSON text of the user picked in the host's picker, or none when the user cancelled.
