@@ -35,10 +35,17 @@ Json icons(int n) {
 // The "data" texts of the replies by URL, for lists of `n` entries.
 std::map<std::string, std::string> replies(int n) {
   const Json funding{
-      {"id", "f1"},          {"top_title", "小组共建"},    {"main_title", "个性化小组背景图"},
-      {"sub_title", "新背景"}, {"status_text", "进行中"},     {"status", 1},
-      {"feature_type", "custom_bg_image"},                 {"season", 2},
-      {"cards_count", 3},    {"max_cards_count", 10},      {"users_icon", icons(n)},
+      {"id", "f1"},
+      {"top_title", "小组共建"},
+      {"main_title", "个性化小组背景图"},
+      {"sub_title", "新背景"},
+      {"status_text", "进行中"},
+      {"status", 1},
+      {"feature_type", "custom_bg_image"},
+      {"season", 2},
+      {"cards_count", 3},
+      {"max_cards_count", 10},
+      {"users_icon", icons(n)},
       {"group", {{"id", "42"}, {"owner_id", "1"}, {"name", "散步"}, {"member_role", 1001}}},
   };
   Json users = Json::array();
@@ -83,8 +90,7 @@ void BM_OpenFundingDetail(benchmark::State& state) {
     m.tester.pumpAndSettle();
     const auto start = std::chrono::steady_clock::now();
     app::URLRouter::routeURL(
-        "tavlin://" + kHost + "/group/42/feature_funding/detail?feature_type=custom_bg_image",
-        true)
+        "tavlin://" + kHost + "/group/42/feature_funding/detail?feature_type=custom_bg_image", true)
         .ignore();
     m.tester.pumpAndSettle();
     for (int i = 0; i < 4; ++i) {

@@ -29,8 +29,8 @@ void check(bool condition) {
 }
 
 const std::filesystem::path& folder() {
-  static const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                            ("nimbo-settings-fuzz-" + std::to_string(getpid()));
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("nimbo-settings-fuzz-" + std::to_string(getpid()));
   return path;
 }
 
@@ -56,8 +56,12 @@ void writeRows(const std::filesystem::path& file, FuzzedDataProvider& input,
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, input.ConsumeIntegralInRange(-1, 9));
     switch (input.ConsumeIntegralInRange(0, 4)) {
-      case 0: sqlite3_bind_int64(st, 3, input.ConsumeIntegral<std::int64_t>()); break;
-      case 1: sqlite3_bind_double(st, 3, input.ConsumeFloatingPoint<double>()); break;
+      case 0:
+        sqlite3_bind_int64(st, 3, input.ConsumeIntegral<std::int64_t>());
+        break;
+      case 1:
+        sqlite3_bind_double(st, 3, input.ConsumeFloatingPoint<double>());
+        break;
       case 2: {
         const std::string text = input.ConsumeRandomLengthString(256);
         sqlite3_bind_text(st, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -68,7 +72,9 @@ void writeRows(const std::filesystem::path& file, FuzzedDataProvider& input,
         sqlite3_bind_blob(st, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         break;
       }
-      default: sqlite3_bind_null(st, 3); break;
+      default:
+        sqlite3_bind_null(st, 3);
+        break;
     }
     sqlite3_step(st);
     sqlite3_reset(st);
@@ -108,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (which == 1) {
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
-      const std::string sql = "CREATE TABLE entries (" + input.ConsumeRemainingBytesAsString() + ")";
+      const std::string sql =
+          "CREATE TABLE entries (" + input.ConsumeRemainingBytesAsString() + ")";
       sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
       sqlite3_exec(db, "INSERT INTO entries VALUES ('k', 1, 'v')", nullptr, nullptr, nullptr);
     }

@@ -29,14 +29,15 @@ void check(bool condition) {
 
 // A fixture folder of this process, emptied for each input.
 const std::filesystem::path& folder() {
-  static const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                            ("nimbo-demo-host-fuzz-" + std::to_string(getpid()));
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("nimbo-demo-host-fuzz-" + std::to_string(getpid()));
   return path;
 }
 
 void writeFile(const std::filesystem::path& file, std::string_view bytes) {
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void serveHistory(const channels::Value& answer) {
@@ -46,9 +47,9 @@ void serveHistory(const channels::Value& answer) {
   for (const std::int64_t start : {std::int64_t{0}, std::int64_t{3}, std::int64_t{-1}}) {
     (void)history->getItems(channels::Value::map({{"start", start}, {"count", std::int64_t{20}}}));
   }
-  history->deleteItems(channels::Value::map(
-      {{"ids", channels::Value::list({channels::Value("1")})},
-       {"types", channels::Value::list({channels::Value("movie")})}}));
+  history->deleteItems(
+      channels::Value::map({{"ids", channels::Value::list({channels::Value("1")})},
+                            {"types", channels::Value::list({channels::Value("movie")})}}));
   check(history->size() <= size);
 }
 

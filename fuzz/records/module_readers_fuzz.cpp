@@ -55,10 +55,9 @@ void roundTrip(const Json& json) {
 }
 
 void featureModel(const Json& json) {
-  for (const auto type : {app::FundingFeatureType::customLikeText,
-                          app::FundingFeatureType::customBgImage,
-                          app::FundingFeatureType::groupBirthday,
-                          app::FundingFeatureType::unknown}) {
+  for (const auto type :
+       {app::FundingFeatureType::customLikeText, app::FundingFeatureType::customBgImage,
+        app::FundingFeatureType::groupBirthday, app::FundingFeatureType::unknown}) {
     try {
       const auto model = app::NMBFundingFeatureTypeModel::fromJson(type, json);
       if (!model) continue;
@@ -109,30 +108,54 @@ void hostReply(const Json& json, int which) {
 
 void readJson(int which, const Json& json) {
   switch (which) {
-    case 0: return roundTrip<app::BeansShop>(json);
-    case 1: return roundTrip<app::PreEnterBeansShop>(json);
-    case 2: return roundTrip<app::BeansShopItem>(json);
-    case 3: return roundTrip<app::NMBBackpack>(json);
-    case 4: return roundTrip<app::NMBGadget>(json);
-    case 5: return roundTrip<app::NMBExchangeGadgetInfo>(json);
-    case 6: return roundTrip<app::BeansGadgetRecords>(json);
-    case 7: return roundTrip<app::BeansTransactions>(json);
-    case 8: return roundTrip<app::BeansFeaturePresentation>(json);
-    case 9: return roundTrip<app::BeansBuyFeatureInfo>(json);
-    case 10: return roundTrip<app::BeansUser>(json);
-    case 11: return roundTrip<app::BeansHint>(json);
-    case 12: return roundTrip<app::NMBGroupDownsizingStats>(json);
-    case 13: return roundTrip<app::GroupMembers>(json);
-    case 14: return roundTrip<app::GroupActiveStats>(json);
-    case 15: return roundTrip<app::GroupMemberPunishInfo>(json);
-    case 16: return roundTrip<app::FundingItems>(json);
-    case 17: return roundTrip<app::NMBGroupFeatureFunding>(json);
-    case 18: return roundTrip<app::FundingUser>(json);
-    case 19: return roundTrip<app::FundingActivity>(json);
-    case 20: return roundTrip<app::FundingSeason>(json);
-    case 21: return featureModel(json);
-    case 22: return roundTrip<app::Fishes>(json);
-    default: return roundTrip<app::User>(json);
+    case 0:
+      return roundTrip<app::BeansShop>(json);
+    case 1:
+      return roundTrip<app::PreEnterBeansShop>(json);
+    case 2:
+      return roundTrip<app::BeansShopItem>(json);
+    case 3:
+      return roundTrip<app::NMBBackpack>(json);
+    case 4:
+      return roundTrip<app::NMBGadget>(json);
+    case 5:
+      return roundTrip<app::NMBExchangeGadgetInfo>(json);
+    case 6:
+      return roundTrip<app::BeansGadgetRecords>(json);
+    case 7:
+      return roundTrip<app::BeansTransactions>(json);
+    case 8:
+      return roundTrip<app::BeansFeaturePresentation>(json);
+    case 9:
+      return roundTrip<app::BeansBuyFeatureInfo>(json);
+    case 10:
+      return roundTrip<app::BeansUser>(json);
+    case 11:
+      return roundTrip<app::BeansHint>(json);
+    case 12:
+      return roundTrip<app::NMBGroupDownsizingStats>(json);
+    case 13:
+      return roundTrip<app::GroupMembers>(json);
+    case 14:
+      return roundTrip<app::GroupActiveStats>(json);
+    case 15:
+      return roundTrip<app::GroupMemberPunishInfo>(json);
+    case 16:
+      return roundTrip<app::FundingItems>(json);
+    case 17:
+      return roundTrip<app::NMBGroupFeatureFunding>(json);
+    case 18:
+      return roundTrip<app::FundingUser>(json);
+    case 19:
+      return roundTrip<app::FundingActivity>(json);
+    case 20:
+      return roundTrip<app::FundingSeason>(json);
+    case 21:
+      return featureModel(json);
+    case 22:
+      return roundTrip<app::Fishes>(json);
+    default:
+      return roundTrip<app::User>(json);
   }
 }
 

@@ -38,8 +38,8 @@ void check(bool condition) {
 }
 
 const std::filesystem::path& folder() {
-  static const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                            ("nimbo-widget-fuzz-" + std::to_string(getpid()));
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("nimbo-widget-fuzz-" + std::to_string(getpid()));
   return path;
 }
 

@@ -33,15 +33,14 @@ void check(bool condition) {
 }
 
 const std::filesystem::path& folder() {
-  static const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                            ("nimbo-share-fuzz-" + std::to_string(getpid()));
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("nimbo-share-fuzz-" + std::to_string(getpid()));
   return path;
 }
 
 template <class R>
 void reply(const R& request, const std::vector<std::uint8_t>& body) {
-  const foundation::URLResponse response(*foundation::URL::URLWithString("https://api.test/"),
-                                         200);
+  const foundation::URLResponse response(*foundation::URL::URLWithString("https://api.test/"), 200);
   const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
   const auto object = request.interceptObject(request.dataParser()->parse(text), response);
   (void)request.response(object, response);

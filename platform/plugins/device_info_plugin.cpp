@@ -16,8 +16,9 @@ IosDeviceInfo IosDeviceInfo::fromReply(const channels::Value& reply) {
 }
 
 runtime::Future<IosDeviceInfo> DeviceInfoPlugin::iosInfo() const {
-  return channels::MethodChannel(kChannel).invokeMethod("getDeviceInfo").then(
-      [](const channels::Value& reply) { return IosDeviceInfo::fromReply(reply); });
+  return channels::MethodChannel(kChannel)
+      .invokeMethod("getDeviceInfo")
+      .then([](const channels::Value& reply) { return IosDeviceInfo::fromReply(reply); });
 }
 
 }  // namespace plugins

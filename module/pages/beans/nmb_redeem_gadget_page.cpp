@@ -225,8 +225,8 @@ class GadgetAlertContentState final : public ui::State<BeansGadgetAlertContent> 
     auto head = ui::make<ui::Column>({
         .mainAxisSize = ui::MainAxisSize::min,
         .crossAxisAlignment = ui::CrossAxisAlignment::start,
-        .children = {ui::make<ui::Text>(gadget.name, ui::TextArgs{.style = NMBTextStyles::h2(
-                                                                      colors.neutral1)}),
+        .children = {ui::make<ui::Text>(gadget.name,
+                                        ui::TextArgs{.style = NMBTextStyles::h2(colors.neutral1)}),
                      ui::make<ui::SizedBox>({.height = 5}),
                      ui::make<ui::Text>(gadget.description,
                                         ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4),

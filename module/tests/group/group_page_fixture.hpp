@@ -75,8 +75,8 @@ class GroupPageTest : public BeansWidgetTest {
   // Jumps to the end of the page's list until its extent, estimated from the rows built so far,
   // stops growing.
   void scrollToEnd() {
-    auto& list = m.tester.state<ui::ScrollableState>(
-        ui::testing::find::byType<ui::Scrollable>().first());
+    auto& list =
+        m.tester.state<ui::ScrollableState>(ui::testing::find::byType<ui::Scrollable>().first());
     for (int i = 0; i < 100; ++i) {
       const double before = list.position().maxScrollExtent();
       list.position().jumpTo(before);

@@ -70,22 +70,18 @@ class GroupDownsizingStatsPageState final : public ui::State<GroupDownsizingStat
           .sliver = buildContent(colors, *stats_),
       }));
     }
-    return make<NavBarScope>(
-        {
-            .child =
-                make<ui::Container>(
-                    {
-                        .color = colors.neutral9,
-                        .child = make<ui::Column>({.children =
-                                                       {
-                                                           navBar(colors),
-                                                           make<ui::Expanded>(
-                                                               {.child =
-                                                                    make<ui::CustomScrollView>(
-                                                                        {.slivers = std::move(slivers)})}),
-                                                       }}),
-                    }),
-        });
+    return make<NavBarScope>({
+        .child = make<ui::Container>({
+            .color = colors.neutral9,
+            .child = make<ui::Column>(
+                {.children =
+                     {
+                         navBar(colors),
+                         make<ui::Expanded>({.child = make<ui::CustomScrollView>(
+                                                 {.slivers = std::move(slivers)})}),
+                     }}),
+        }),
+    });
   }
 
  private:

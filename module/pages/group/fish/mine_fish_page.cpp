@@ -54,20 +54,28 @@ class MineFishPageState final : public ui::State<MineFishPage> {
     const NMBColors& colors = NMBColors::current(context);
     // The grid is a sliver of the page's own scroll view: a long pond costs only the cells on
     // screen (a grid that wraps its content would build them all).
-    auto content = make<ui::CustomScrollView>({
-        .slivers = {
-            make<ui::SliverToBoxAdapter>(make<ui::Column>({
-                .children = {make<ui::SizedBox>({.height = topOffset_ + 10}),
-                             make<ui::Text>("我摸的鱼", ui::TextArgs{.style = ui::TextStyle{
-                                                                      .color = kFishWhite,
-                                                                      .fontSize = 17}}),
-                             make<ui::SizedBox>({.height = 50})},
-            })),
-            make<ui::SliverPadding>({.padding = ui::EdgeInsets::symmetric(30, 0),
-                                     .sliver = buildOwnerFishContent()}),
-            make<ui::SliverToBoxAdapter>(make<ui::SizedBox>({.height = 30})),
-        },
-    });
+    auto
+        content =
+            make<ui::CustomScrollView>(
+                {
+                    .slivers =
+                        {
+                            make<ui::SliverToBoxAdapter>(
+                                make<ui::Column>(
+                                    {
+                                        .children = {make<ui::SizedBox>(
+                                                         {.height = topOffset_ + 10}),
+                                                     make<ui::Text>(
+                                                         "我摸的鱼", ui::TextArgs{.style =
+                                                                                      ui::TextStyle{
+                                                                                          .color = kFishWhite, .fontSize = 17}}),
+                                                     make<ui::SizedBox>({.height = 50})},
+                                    })),
+                            make<ui::SliverPadding>({.padding = ui::EdgeInsets::symmetric(30, 0),
+                                                     .sliver = buildOwnerFishContent()}),
+                            make<ui::SliverToBoxAdapter>(make<ui::SizedBox>({.height = 30})),
+                        },
+                });
     auto back = make<NMBButton>({
         .onPressed = [] { URLRouter::closePage(true); },
         .padding = ui::EdgeInsets::all(10),

@@ -83,8 +83,7 @@ ui::WidgetPtr FundingActiviesWidget::build(ui::BuildContext& context) const {
       {.mainAxisAlignment = ui::MainAxisAlignment::spaceBetween, .children = std::move(title)});
   if (!empty) {
     // Cards are built as they scroll into view: a long list costs only what is on screen.
-    const auto activities =
-        std::make_shared<const std::vector<FundingActivity>>(*args.activities);
+    const auto activities = std::make_shared<const std::vector<FundingActivity>>(*args.activities);
     const int count = static_cast<int>(std::min<std::size_t>(
         activities->size(), static_cast<std::size_t>(std::numeric_limits<int>::max() - 1)));
     return ui::SliverList::builder(
@@ -102,7 +101,8 @@ ui::WidgetPtr FundingActiviesWidget::build(ui::BuildContext& context) const {
         },
         count + 1);
   }
-  const std::string invitation = "向组员征集“" + fundingFeatureLabel(args.featureType) + "”的创意吧";
+  const std::string invitation =
+      "向组员征集“" + fundingFeatureLabel(args.featureType) + "”的创意吧";
   auto card = ui::make<ui::Container>({
       .padding = ui::EdgeInsets::symmetric(15, 0),
       .decoration = ui::BoxDecoration{.color = colors.neutral9,

@@ -82,10 +82,9 @@ class FundingSeasonsState : public ui::State<FundingSeasonsWidget> {
           if (i == 0) return title;
           const auto index = static_cast<std::size_t>(i - 1);
           if (i < 0 || index >= widget().seasons.size()) return nullptr;
-          return ui::make<ui::Column>(
-              {.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
-               .children = {seasonRow(context, widget().seasons[index]),
-                            Utils::buildDivider(context)}});
+          return ui::make<ui::Column>({.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
+                                       .children = {seasonRow(context, widget().seasons[index]),
+                                                    Utils::buildDivider(context)}});
         },
         count + 1);
   }

@@ -451,8 +451,7 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
     if (seasons_) block(ui::make<FundingSeasonsWidget>(*seasons_, groupId_, featureType_));
     const double bottom = openBarShown() ? ui::MediaQuery::paddingOf(context).bottom + 59 : 15;
     slivers.push_back(ui::make<ui::SliverToBoxAdapter>(funding_ui::gap(0, bottom)));
-    return ui::make<ui::CustomScrollView>(
-        {.controller = scroll_, .slivers = std::move(slivers)});
+    return ui::make<ui::CustomScrollView>({.controller = scroll_, .slivers = std::move(slivers)});
   }
 
   ui::WidgetPtr openBar(ui::BuildContext& context) {
