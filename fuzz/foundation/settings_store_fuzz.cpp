@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.hpp"
 #include "notification_service/app_group.hpp"
 #include "notification_service/notification_service.hpp"
 #include "platform/foundation/file_manager.hpp"
@@ -24,15 +25,7 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-const std::filesystem::path& folder() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("nimbo-settings-fuzz-" + std::to_string(getpid()));
-  return path;
-}
+const std::filesystem::path& folder() { return fuzz::scratchFolder("settings-fuzz"); }
 
 // Rows of the input into `entries` of `file`, made with the store's own schema.
 void writeRows(const std::filesystem::path& file, FuzzedDataProvider& input,
@@ -88,7 +81,7 @@ void readAll(const std::filesystem::path& file) {
   if (!store) return;
   for (const auto& [key, value] : store->readAll()) {
     const auto again = store->read(key);
-    check(again && *again == value);
+    fuzz::check(again && *again == value);
   }
 }
 
@@ -133,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               input, std::string(notification_service::kDeviceTokenKey));
     const auto token = notification_service::NotificationService::deviceTokenText();
     if (token) {
-      check(token->size() <= 2 * notification_service::NotificationService::kMaxDeviceTokenBytes);
+      fuzz::check(token->size() <=
+                  2 * notification_service::NotificationService::kMaxDeviceTokenBytes);
     }
     (void)notification_service::NotificationService::checkValue();
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.hpp"
 #include "host/demo_host/demo_history.hpp"
 #include "host/demo_host/demo_host.hpp"
 #include "host/demo_host/request_fixtures.hpp"
@@ -23,22 +24,7 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// A fixture folder of this process, emptied for each input.
-const std::filesystem::path& folder() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("nimbo-demo-host-fuzz-" + std::to_string(getpid()));
-  return path;
-}
-
-void writeFile(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+const std::filesystem::path& folder() { return fuzz::scratchFolder("demo-host-fuzz"); }
 
 void serveHistory(const channels::Value& answer) {
   auto history = host::DemoHistory::fromReply(answer);
@@ -50,7 +36,7 @@ void serveHistory(const channels::Value& answer) {
   history->deleteItems(
       channels::Value::map({{"ids", channels::Value::list({channels::Value("1")})},
                             {"types", channels::Value::list({channels::Value("movie")})}}));
-  check(history->size() <= size);
+  fuzz::check(history->size() <= size);
 }
 
 }  // namespace
@@ -64,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     if (which == 0) {
       // The host-replies table, with the history of its "history.getItems" answer.
-      writeFile(folder() / "host_replies.json", rest);
+      fuzz::writeFile(folder() / "host_replies.json", rest);
       channels::MessengerLink link;
       host::TestHost testHost(link.hostSide());
       host::DemoHost demo(testHost, folder());
       (void)demo.journal();
     } else if (which == 1) {
-      writeFile(folder() / "api" / "fixture.json", rest);
+      fuzz::writeFile(folder() / "api" / "fixture.json", rest);
       const auto fixtures = host::RequestFixtures::load(folder() / "api");
       for (const auto& entry : fixtures.entries()) {
         const auto* match = fixtures.match(entry.method.value_or("GET"),

@@ -20,6 +20,7 @@
 #include "NMBSelkaWidgetExtension/podcast/audio_item.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "host/selka_widget/app_group_state.hpp"
 #include "host/selka_widget/asset_loader.hpp"
 #include "platform/foundation/bundle.hpp"
@@ -33,21 +34,7 @@ namespace {
 
 using runtime::Json;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-const std::filesystem::path& folder() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("nimbo-widget-fuzz-" + std::to_string(getpid()));
-  return path;
-}
-
-void writeFile(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+const std::filesystem::path& folder() { return fuzz::scratchFolder("widget-fuzz"); }
 
 Json decoded(std::string_view text) { return runtime::json::decode(text); }
 
@@ -55,7 +42,7 @@ Json decoded(std::string_view text) { return runtime::json::decode(text); }
 template <class R>
 void sameWhenReadAgain(const R& record) {
   const Json written = record.toJson();
-  check(R::fromJson(decoded(runtime::json::encode(written))).toJson() == written);
+  fuzz::check(R::fromJson(decoded(runtime::json::encode(written))).toJson() == written);
 }
 
 // The playlist the host stored in the app group, with the play state and rate beside it.
@@ -73,7 +60,7 @@ void playState(std::string_view rest) {
   runtime::EventLoop loop;
   runtime::EventLoop::Scope scope(loop);
   const auto entry = selka::PlaylistProvider::makeEntry();
-  check(entry.rateValue > 0);
+  fuzz::check(entry.rateValue > 0);
 }
 
 void payload(int which, std::string_view rest) {
@@ -87,7 +74,7 @@ void payload(int which, std::string_view rest) {
       if (const auto movie = selka::movie::TodayMovie::decode(rest)) {
         sameWhenReadAgain(*movie);
         const selka::movie::MovieModel model{*movie, selka::movie::MovieModel::ImageMap{}};
-        check(model.loadedPoster() == nullptr);
+        fuzz::check(model.loadedPoster() == nullptr);
         (void)model.posterImage();
       }
       break;
@@ -96,7 +83,7 @@ void payload(int which, std::string_view rest) {
       break;
     case 3:
       if (const auto dialog = selka::NMBGrantDialog::optionalFromJson(decoded(rest))) {
-        check(selka::NMBGrantDialog::fromJson(dialog->toJson()) == *dialog);
+        fuzz::check(selka::NMBGrantDialog::fromJson(dialog->toJson()) == *dialog);
       }
       break;
     case 4: {
@@ -109,8 +96,8 @@ void payload(int which, std::string_view rest) {
       break;
     case 6: {
       // The bundle's Info.json and its asset catalogue.
-      writeFile(folder() / "bundle" / "Info.json", rest);
-      writeFile(folder() / "bundle" / "Assets" / "asset.png", rest);
+      fuzz::writeFile(folder() / "bundle" / "Info.json", rest);
+      fuzz::writeFile(folder() / "bundle" / "Assets" / "asset.png", rest);
       if (const auto bundle = foundation::Bundle::bundleWithPath(folder() / "bundle")) {
         (void)bundle->objectForInfoDictionaryKey("CFBundleVersion");
         (void)host::loadAssetCatalog(*bundle);
@@ -119,7 +106,7 @@ void payload(int which, std::string_view rest) {
     }
     default:
       // selka-widget --app-group-state FILE
-      writeFile(folder() / "state.json", rest);
+      fuzz::writeFile(folder() / "state.json", rest);
       foundation::FileManager::defaultManager().setAppGroupContainersRoot(folder() / "groups");
       host::writeAppGroupState(folder() / "state.json", std::string(selka::kAppGroupSuiteName),
                                runtime::Instant(runtime::Duration(1'700'000'000'000'000LL)));

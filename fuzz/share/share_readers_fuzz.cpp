@@ -18,6 +18,7 @@
 
 #include "Nimbo_ShareExtension/controller/share_view_controller.hpp"
 #include "Nimbo_ShareExtension/requests/share_requests.hpp"
+#include "fuzz/fuzz_support.hpp"
 #include "platform/foundation/dispatch_queue.hpp"
 #include "platform/foundation/ns_extension_context.hpp"
 #include "platform/foundation/ns_extension_item.hpp"
@@ -28,15 +29,7 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-const std::filesystem::path& folder() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("nimbo-share-fuzz-" + std::to_string(getpid()));
-  return path;
-}
+const std::filesystem::path& folder() { return fuzz::scratchFolder("share-fuzz"); }
 
 template <class R>
 void reply(const R& request, const std::vector<std::uint8_t>& body) {
@@ -102,10 +95,10 @@ void collect(FuzzedDataProvider& input) {
   share::ShareViewController::loadShareInfo(context, [&](share::ShareInfo info) {
     ++completions;
     // Only web links are kept.
-    if (info.url) check(!info.url->host().empty());
+    if (info.url) fuzz::check(!info.url->host().empty());
   });
   loop.run();
-  check(completions == 1);
+  fuzz::check(completions == 1);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 #include "module/tests/beans/beans_widget_fixture.hpp"
 #include "platform/runtime/json.hpp"
 #include "platform/runtime/uri.hpp"
-#include "platform/ui/scrolling/scrollable.hpp"
-#include "platform/ui/testing/finders.hpp"
 
 namespace app::testing {
 
@@ -70,20 +68,6 @@ class GroupPageTest : public BeansWidgetTest {
   // turn for ever).
   void settle() {
     for (int i = 0; i < 12; ++i) m.tester.pump(runtime::milliseconds(100));
-  }
-
-  // Jumps to the end of the page's list until its extent, estimated from the rows built so far,
-  // stops growing.
-  void scrollToEnd() {
-    auto& list =
-        m.tester.state<ui::ScrollableState>(ui::testing::find::byType<ui::Scrollable>().first());
-    for (int i = 0; i < 100; ++i) {
-      const double before = list.position().maxScrollExtent();
-      list.position().jumpTo(before);
-      m.pump();
-      if (list.position().maxScrollExtent() == before) return;
-    }
-    ADD_FAILURE() << "the list's end was not reached";
   }
 
   std::vector<std::string> requestsTo(const std::string& method, const std::string& path) const {

@@ -16,7 +16,6 @@
 #include "module/utils/router/url_router.hpp"
 #include "platform/channels/value.hpp"
 #include "platform/runtime/json.hpp"
-#include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/testing/finders.hpp"
 
 namespace app::funding_testing {
@@ -153,18 +152,6 @@ class FundingPageTest : public testing::BeansWidgetTest {
       out.push_back(call.arguments["url"].asString());
     }
     return out;
-  }
-  // Jumps to the end of the page's list until its extent, estimated from the rows built so far,
-  // stops growing.
-  void scrollToEnd() {
-    auto& list = m.tester.state<ui::ScrollableState>(find::byType<ui::Scrollable>().first());
-    for (int i = 0; i < 100; ++i) {
-      const double before = list.position().maxScrollExtent();
-      list.position().jumpTo(before);
-      m.pump();
-      if (list.position().maxScrollExtent() == before) return;
-    }
-    ADD_FAILURE() << "the list's end was not reached";
   }
   void tapText(const std::string& text, std::size_t index = 0) {
     m.tester.tap(find::text(text).at(index));
