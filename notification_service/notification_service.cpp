@@ -1,5 +1,7 @@
 #include "notification_service/notification_service.hpp"
 
+#include <string>
+
 #include "config/build_settings.hpp"
 #include "cryptology/nmb_encryptor.hpp"
 #include "notification_service/api_key.hpp"
@@ -17,6 +19,14 @@ std::optional<std::string> NotificationService::deviceTokenText() {
   if (!suite) return std::nullopt;
   const auto data = suite->dataForKey(kDeviceTokenKey);
   if (!data) return std::nullopt;
+  if (data->size() > kMaxDeviceTokenBytes) {
+    // No push service hands out such a token: it is damage, and sending it would only make the
+    // report huge. Its bytes stay out of the log.
+    runtime::debugPrint("notification service: the stored device token is " +
+                        std::to_string(data->size()) +
+                        " bytes, longer than any real token; it is reported as absent");
+    return std::nullopt;
+  }
   return runtime::hexEncode(*data);
 }
 

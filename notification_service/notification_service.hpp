@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,11 @@ class NotificationService : public foundation::UNNotificationServiceExtension {
     return bestAttemptContent_;
   }
 
-  // The device token as lowercase hex, two digits a byte; none when the suite cannot be opened
-  // or holds no data under the key. Empty data gives "".
+  // Real device tokens are tens of bytes; anything past this is not a token.
+  static constexpr std::size_t kMaxDeviceTokenBytes = 1024;
+
+  // The device token as lowercase hex, two digits a byte; none when the suite cannot be opened,
+  // holds no data under the key, or holds more than kMaxDeviceTokenBytes. Empty data gives "".
   static std::optional<std::string> deviceTokenText();
   // SHA-1 hex of the token text followed by the check constant; "" without a token.
   static std::string checkValue();

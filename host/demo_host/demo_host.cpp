@@ -51,7 +51,10 @@ DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
   for (const auto& file : replyFiles) {
     const runtime::Json table = readJsonFile(file);
     if (!table.is_object()) throw runtime::FormatException(file.string() + ": not a JSON object");
-    for (const auto& [method, value] : table.items()) {
+    for (const auto& entry : table.items()) {
+      // Named, not a structured binding: lambdas cannot capture those with every compiler.
+      const std::string& method = entry.key();
+      const runtime::Json& value = entry.value();
       auto same = std::find_if(replies.begin(), replies.end(),
                                [&](const auto& r) { return r.first == method; });
       if (same != replies.end()) {

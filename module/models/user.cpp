@@ -1,6 +1,8 @@
 #include "module/models/user.hpp"
 
 #include "module/models/record_json.hpp"
+#include "platform/runtime/errors.hpp"
+#include "platform/runtime/json.hpp"
 
 namespace app {
 
@@ -40,6 +42,15 @@ void User::writeUser(runtime::json::ObjectWriter& writer) const {
       .add("following_count", following_count)
       .add("display_followers_count", display_followers_count)
       .add("loc", rj::recordOrNull(loc));
+}
+
+User User::fromCurrentUserText(std::string_view text) {
+  const runtime::Json json = runtime::json::decode(text);
+  if (!json.is_object()) {
+    throw runtime::TypeError("the current user must be a JSON object, got " +
+                             std::string(runtime::json::kindName(json)));
+  }
+  return fromJson(json);
 }
 
 User User::fromJson(const runtime::Json& json) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "module/models/basic_content.hpp"
 
@@ -33,6 +34,9 @@ class User : public BasicContent {
   std::optional<NMBLocation> loc;
 
   static User fromJson(const runtime::Json& json);
+  // The host's answer for the current user: the JSON text of a user object. Text of another
+  // kind is a runtime::TypeError, bad text a runtime::FormatException.
+  static User fromCurrentUserText(std::string_view text);
   runtime::Json toJson() const override;
   std::string getType() const override { return "user"; }
   bool equals(const BasicContent& other) const override { return sameRecord(*this, other); }

@@ -1,22 +1,14 @@
 #include "module/services/user_manager.hpp"
 
 #include "module/services/nmb_method_channel_manager.hpp"
-#include "platform/runtime/errors.hpp"
-#include "platform/runtime/json.hpp"
 
 namespace app {
 
 runtime::Future<User> UserManager::getCurrentUser() {
   return NMBMethodChannelManager::instance()
       .sendMessageToNative("user.getCurrentUser")
-      .then([](const channels::Value& reply) {
-        const runtime::Json json = runtime::json::decode(reply.asString());
-        if (!json.is_object()) {
-          throw runtime::TypeError("the current user must be a JSON object, got " +
-                                   std::string(runtime::json::kindName(json)));
-        }
-        return User::fromJson(json);
-      });
+      .then(
+          [](const channels::Value& reply) { return User::fromCurrentUserText(reply.asString()); });
 }
 
 runtime::Future<std::string> UserManager::getUserID() {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "config/build_settings.hpp"
 #include "notification_service/api_key.hpp"
 #include "notification_service/session.hpp"
@@ -11,6 +14,8 @@
 #include "platform/foundation/testing/fake_transport.hpp"
 #include "platform/foundation/testing/loopback_https_server.hpp"
 #include "platform/foundation/testing/test_certificate_authority.hpp"
+#include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/hex.hpp"
 
 namespace notification_service {
 namespace {
@@ -124,6 +129,40 @@ TEST_F(DeliveryReportTest, TokenCases) {
     EXPECT_EQ(body.at("ck"), c.ck);
     EXPECT_EQ(body.at("appkey"), apiKey()) << "the report still goes out";
     EXPECT_EQ(body.at("msg_uids"), "m-2");
+  }
+}
+
+// A token longer than any real one is damage in the settings: the report goes out as without a
+// token (not as a field twice the token's size), and the log names the size, never the bytes.
+TEST_F(DeliveryReportTest, ATokenLongerThanAnyRealOneIsReportedAsAbsent) {
+  struct Case {
+    std::size_t bytes;
+    bool sent;
+  };
+  const Case cases[] = {{1024, true}, {1025, false}, {5 * 1024 * 1024, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TearDown();
+    SetUp();
+    std::vector<std::string> printed;
+    auto previous =
+        runtime::setDebugPrintSink([&](std::string_view t) { printed.emplace_back(t); });
+    appGroup()->setObject(Data(c.bytes, 0xab), kDeviceTokenKey);
+    receive(contentFor(R"({"msg_uid":"m-3"})"));
+    const auto body = reportBody();
+    runtime::setDebugPrintSink(std::move(previous));
+    const std::string hex = runtime::hexEncode(Data(c.bytes, 0xab));
+    EXPECT_EQ(body.at("device_token"), c.sent ? hex : "");
+    EXPECT_EQ(body.at("ck"), c.sent ? testing::sha1Hex(hex + kCheckConstant) : "");
+    EXPECT_EQ(body.at("msg_uids"), "m-3") << "the report still goes out";
+    EXPECT_LT(fake_->sent().at(0).request.httpBody()->size(), 2 * 1024 + 200);
+    if (c.sent) {
+      EXPECT_TRUE(printed.empty());
+    } else {
+      ASSERT_EQ(printed.size(), 2u) << "read once for the field, once for the check value";
+      EXPECT_NE(printed[0].find(std::to_string(c.bytes) + " bytes"), std::string::npos);
+      EXPECT_EQ(printed[0].find("abab"), std::string::npos) << "the token never reaches the log";
+    }
   }
 }
 

@@ -10,13 +10,15 @@ std::string text(const channels::Value& map, const char* key) {
 }
 }  // namespace
 
+IosDeviceInfo IosDeviceInfo::fromReply(const channels::Value& reply) {
+  return IosDeviceInfo{text(reply, "name"), text(reply, "model"), text(reply, "systemName"),
+                       text(reply, "systemVersion"), text(reply, "machine")};
+}
+
 runtime::Future<IosDeviceInfo> DeviceInfoPlugin::iosInfo() const {
   return channels::MethodChannel(kChannel)
       .invokeMethod("getDeviceInfo")
-      .then([](const channels::Value& reply) {
-        return IosDeviceInfo{text(reply, "name"), text(reply, "model"), text(reply, "systemName"),
-                             text(reply, "systemVersion"), text(reply, "machine")};
-      });
+      .then([](const channels::Value& reply) { return IosDeviceInfo::fromReply(reply); });
 }
 
 }  // namespace plugins

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/channels/value.hpp"
 #include "platform/runtime/future.hpp"
 
 namespace plugins {
@@ -14,6 +15,10 @@ struct IosDeviceInfo {
   std::string systemVersion;
   // The hardware model identifier ("utsname.machine").
   std::string machine;
+
+  // The native half's reply: a map of texts (absent or null ones read as ""). Another shape is a
+  // runtime::TypeError.
+  static IosDeviceInfo fromReply(const channels::Value& reply);
 };
 
 // Asks the native half on the channel "plugins.device_info" (method "getDeviceInfo", reply a map

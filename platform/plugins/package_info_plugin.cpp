@@ -10,12 +10,14 @@ std::string text(const channels::Value& map, const char* key) {
 }
 }  // namespace
 
+PackageInfo PackageInfo::fromReply(const channels::Value& reply) {
+  return PackageInfo{text(reply, "appName"), text(reply, "packageName"), text(reply, "version"),
+                     text(reply, "buildNumber")};
+}
+
 runtime::Future<PackageInfo> PackageInfoPlugin::fromPlatform() {
   return channels::MethodChannel(kChannel).invokeMethod("getAll").then(
-      [](const channels::Value& reply) {
-        return PackageInfo{text(reply, "appName"), text(reply, "packageName"),
-                           text(reply, "version"), text(reply, "buildNumber")};
-      });
+      [](const channels::Value& reply) { return PackageInfo::fromReply(reply); });
 }
 
 }  // namespace plugins

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/channels/value.hpp"
 #include "platform/runtime/future.hpp"
 
 namespace plugins {
@@ -11,6 +12,10 @@ struct PackageInfo {
   std::string packageName;
   std::string version;
   std::string buildNumber;
+
+  // The native half's reply: a map of texts (absent or null ones read as ""). Another shape is a
+  // runtime::TypeError.
+  static PackageInfo fromReply(const channels::Value& reply);
 };
 
 // Asks the native half on the channel "plugins.package_info" (method "getAll", reply a map of

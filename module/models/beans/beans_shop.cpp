@@ -2,6 +2,8 @@
 
 #include "module/models/beans/beans_nesting.hpp"
 #include "module/models/record_json.hpp"
+#include "platform/runtime/json.hpp"
+#include "platform/runtime/json_reads.hpp"
 
 namespace app {
 
@@ -51,6 +53,25 @@ BeansShopTarget BeansShopTarget::fromJson(const runtime::Json& json) {
   target.icon_url = rj::text(object, "icon_url");
   target.type = rj::text(object, "type");
   target.context = rj::text(object, "context");
+  return target;
+}
+
+BeansShopTarget BeansShopTarget::fromPickedUser(std::string_view text, bool required) {
+  // Outside text: decoded with the depth bound like every other reply.
+  const runtime::Json user = runtime::json::decode(text);
+  BeansShopTarget target;
+  if (required) {
+    target.id = runtime::json::requiredText(user, "id");
+    target.title = runtime::json::requiredText(user, "name");
+    target.icon_url = runtime::json::requiredText(user, "avatar");
+  } else {
+    target.id = runtime::json::optionalText(user, "id").value_or("");
+    target.title = runtime::json::optionalText(user, "name").value_or("");
+    target.icon_url = runtime::json::optionalText(user, "avatar").value_or("");
+  }
+  if (const runtime::Json* shop = runtime::json::optionalObject(user, "gadget_beanshop")) {
+    target.context = runtime::json::optionalText(*shop, "context").value_or("");
+  }
   return target;
 }
 

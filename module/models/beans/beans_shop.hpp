@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "module/models/optional_box.hpp"
@@ -46,6 +47,11 @@ struct BeansShopTarget {
   std::string context;
 
   static BeansShopTarget fromJson(const runtime::Json& json);
+  // The host's user picker answers a user's JSON text: "id", "name", "avatar" and the
+  // "gadget_beanshop" object's "context". With `required`, the first three must be texts (a
+  // runtime::TypeError otherwise); without, missing ones read as "". Bad text is a
+  // runtime::FormatException.
+  static BeansShopTarget fromPickedUser(std::string_view text, bool required);
   runtime::Json toJson() const;
   bool operator==(const BeansShopTarget&) const = default;
 };

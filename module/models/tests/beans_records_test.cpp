@@ -296,3 +296,29 @@ TEST(BeansRecords, NestingWithoutEndFailsInsteadOfExhaustingTheStack) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// The user picker's answer is outside text: both readers decode it with the depth bound, so bad
+// or too deep text is a format error (never a parser's own exception), and the lenient reader
+// of the gift sender reads missing texts as empty where the confirmation's strict one fails.
+TEST(BeansRecords, PickedUsersReadWithTheDepthBound) {
+  const std::string user =
+      R"({"id": "7", "name": "阿树", "avatar": "a.png", "gadget_beanshop": {"context": "c"}})";
+  for (const bool required : {false, true}) {
+    SCOPED_TRACE(required);
+    EXPECT_EQ(BeansShopTarget::fromPickedUser(user, required),
+              (BeansShopTarget{
+                  .id = "7", .title = "阿树", .icon_url = "a.png", .type = "", .context = "c"}));
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    for (const std::string& bad : {deep, std::string("{\"id\": "), std::string("{} x")}) {
+      EXPECT_THROW(BeansShopTarget::fromPickedUser(bad, required), runtime::FormatException);
+    }
+  }
+  EXPECT_EQ(BeansShopTarget::fromPickedUser(R"({"id": "7"})", false).title, "");
+  EXPECT_THROW(BeansShopTarget::fromPickedUser(R"({"id": "7"})", true), runtime::TypeError);
+}
+
+}  // namespace
+}  // namespace app

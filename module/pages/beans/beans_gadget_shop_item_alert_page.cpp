@@ -283,15 +283,7 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
                    std::weak_ptr<const bool> alive) -> runtime::Future<void> {
       const std::optional<std::string> picked = co_await UserManager::getSelectedUser();
       if (!picked || picked->empty()) co_return;
-      const runtime::Json user = runtime::json::decode(*picked);
-      runtime::Json recipient = runtime::Json::object();
-      recipient["id"] = runtime::json::optionalText(user, "id").value_or("");
-      recipient["title"] = runtime::json::optionalText(user, "name").value_or("");
-      recipient["icon_url"] = runtime::json::optionalText(user, "avatar").value_or("");
-      if (const runtime::Json* shop = runtime::json::optionalObject(user, "gadget_beanshop")) {
-        recipient["context"] = runtime::json::optionalText(*shop, "context").value_or("");
-      }
-      BeansShopTarget target = BeansShopTarget::fromJson(recipient);
+      BeansShopTarget target = BeansShopTarget::fromPickedUser(*picked, false);
       if (target.id.empty()) co_return;
       if (auto token = alive.lock(); !token || !*token) co_return;
       self->setState([&] { self->target_ = std::move(target); });

@@ -584,14 +584,7 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
                    std::weak_ptr<const bool> alive) -> runtime::Future<void> {
       const std::optional<std::string> picked = co_await UserManager::getSelectedUser();
       if (!picked || picked->empty()) co_return;
-      const runtime::Json user = runtime::Json::parse(*picked);
-      BeansShopTarget target;
-      target.id = runtime::json::requiredText(user, "id");
-      target.title = runtime::json::requiredText(user, "name");
-      target.icon_url = runtime::json::requiredText(user, "avatar");
-      if (const runtime::Json* shop = runtime::json::optionalObject(user, "gadget_beanshop")) {
-        target.context = runtime::json::optionalText(*shop, "context").value_or("");
-      }
+      BeansShopTarget target = BeansShopTarget::fromPickedUser(*picked, true);
       if (auto token = alive.lock(); !token || !*token) co_return;
       const auto& args = self->args();
       if (args.showTarget && !args.target && !target.id.empty()) {

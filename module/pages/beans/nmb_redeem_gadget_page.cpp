@@ -1,6 +1,9 @@
 #include "module/pages/beans/nmb_redeem_gadget_page.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
 
 #include "module/main/app_globals.hpp"
 #include "module/pages/beans/beans_api.hpp"
@@ -17,6 +20,8 @@
 #include "module/widgets/alert/nmb_alert_manager.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/scrolling/sliver_list.hpp"
+#include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -196,19 +201,20 @@ class GadgetAlertContentState final : public ui::State<BeansGadgetAlertContent> 
     });
   }
 
+  // The picture beside a column of the name, description and the things the exchange needs.
+  // The column is a lazy list in a view as tall as its content (up to the room there is): a
+  // gadget that needs many things costs only the rows on screen.
   ui::WidgetPtr gadgetWidget(ui::BuildContext& context) {
     const double maxHeight = std::max(
         0.0, BeansManager::getAlertContentHeight() - NMBAlert::actionsContentHeight() - 59 - 40);
     return ui::make<ui::Container>({
         .constraints = ui::BoxConstraints(0, INFINITY, 0, maxHeight),
         .margin = ui::EdgeInsets{15, 5, 15, 0},
-        .child = ui::make<ui::SingleChildScrollView>({
-            .child = ui::make<ui::Row>({
-                .crossAxisAlignment = ui::CrossAxisAlignment::start,
-                .children = {picture(widget().args.gadget->picture_url, 160, std::nullopt),
-                             ui::make<ui::SizedBox>({.width = 20}),
-                             ui::make<ui::Expanded>({.child = gadgetInfoWidget(context)})},
-            }),
+        .child = ui::make<ui::Row>({
+            .crossAxisAlignment = ui::CrossAxisAlignment::start,
+            .children = {picture(widget().args.gadget->picture_url, 160, std::nullopt),
+                         ui::make<ui::SizedBox>({.width = 20}),
+                         ui::make<ui::Expanded>({.child = gadgetInfoWidget(context)})},
         }),
     });
   }
@@ -216,36 +222,49 @@ class GadgetAlertContentState final : public ui::State<BeansGadgetAlertContent> 
   ui::WidgetPtr gadgetInfoWidget(ui::BuildContext& context) {
     const NMBColors& colors = NMBColors::current(context);
     const NMBBaseGadget& gadget = *widget().args.gadget;
-    ui::WidgetList children{
-        ui::make<ui::Text>(gadget.name, ui::TextArgs{.style = NMBTextStyles::h2(colors.neutral1)}),
-        ui::make<ui::SizedBox>({.height = 5}),
-        ui::make<ui::Text>(gadget.description,
-                           ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4),
-                                        .overflow = ui::TextOverflow::ellipsis,
-                                        .maxLines = 3}),
-        ui::make<ui::SizedBox>({.height = 20}),
-        ui::make<ui::Text>("兑换需要的东西",
-                           ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4)}),
-    };
-    const auto& cost = gadget.exchange_cost;
-    const std::size_t n = cost ? cost->size() : 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const NMBGadget& entry = (*cost)[i];
-      // An entry the server sent without its definition still counts; it shows no name.
-      const NMBBaseGadget* definition = entry.baseInfo ? &*entry.baseInfo : nullptr;
-      children.push_back(ui::make<ui::SizedBox>({.height = 10}));
-      children.push_back(ui::make<BeansShopItemExchangeItem>({
-          .name = definition ? definition->name : "",
-          .pictureUrl = definition ? definition->picture_url : "",
-          .amount = entry.amount,
-          .wanted = entry.wanted,
-          .isLast = i + 1 == n,
-      }));
-    }
-    return ui::make<ui::Column>({
+    auto head = ui::make<ui::Column>({
         .mainAxisSize = ui::MainAxisSize::min,
         .crossAxisAlignment = ui::CrossAxisAlignment::start,
-        .children = std::move(children),
+        .children = {ui::make<ui::Text>(gadget.name,
+                                        ui::TextArgs{.style = NMBTextStyles::h2(colors.neutral1)}),
+                     ui::make<ui::SizedBox>({.height = 5}),
+                     ui::make<ui::Text>(gadget.description,
+                                        ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4),
+                                                     .overflow = ui::TextOverflow::ellipsis,
+                                                     .maxLines = 3}),
+                     ui::make<ui::SizedBox>({.height = 20}),
+                     ui::make<ui::Text>("兑换需要的东西",
+                                        ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4)})},
+    });
+    const auto cost = gadget.exchange_cost
+                          ? std::make_shared<const std::vector<NMBGadget>>(*gadget.exchange_cost)
+                          : std::make_shared<const std::vector<NMBGadget>>();
+    const int count = static_cast<int>(std::min<std::size_t>(
+        cost->size(), static_cast<std::size_t>(std::numeric_limits<int>::max())));
+    auto entries = ui::SliverList::builder(
+        [cost](ui::BuildContext&, int i) -> ui::WidgetPtr {
+          if (i < 0 || static_cast<std::size_t>(i) >= cost->size()) return nullptr;
+          const auto index = static_cast<std::size_t>(i);
+          const NMBGadget& entry = (*cost)[index];
+          // An entry the server sent without its definition still counts; it shows no name.
+          const NMBBaseGadget* definition = entry.baseInfo ? &*entry.baseInfo : nullptr;
+          return ui::make<ui::Column>({
+              .mainAxisSize = ui::MainAxisSize::min,
+              .crossAxisAlignment = ui::CrossAxisAlignment::start,
+              .children = {ui::make<ui::SizedBox>({.height = 10}),
+                           ui::make<BeansShopItemExchangeItem>({
+                               .name = definition ? definition->name : "",
+                               .pictureUrl = definition ? definition->picture_url : "",
+                               .amount = entry.amount,
+                               .wanted = entry.wanted,
+                               .isLast = index + 1 == cost->size(),
+                           })},
+          });
+        },
+        count);
+    return ui::make<ui::CustomScrollView>({
+        .shrinkWrap = true,
+        .slivers = {ui::make<ui::SliverToBoxAdapter>(head), std::move(entries)},
     });
   }
 };

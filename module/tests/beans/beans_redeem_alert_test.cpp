@@ -8,6 +8,7 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
+#include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {
@@ -95,6 +96,23 @@ TEST_F(BeansRedeemAlert, ARequirementShortOfItsCountDisablesTheExchange) {
   settle();
   EXPECT_EQ(requests().size(), 1u);
   EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+// A gadget that needs many things: only the rows near the screen are built, the last once the
+// list is scrolled to its end; the exchange still counts every entry.
+TEST_F(BeansRedeemAlert, ALongListOfRequirementsBuildsTheRowsOnScreenOnly) {
+  data["GET /beanpod/gadget/r1/redeemable"] = info(std::vector<Cost>(2000, Cost{1, 1}));
+  openRedeem();
+  EXPECT_TRUE(find::text("材料1").exists());
+  EXPECT_FALSE(find::text("材料2000").exists());
+  EXPECT_LT(find::text("1/1").count(), 40u);
+  EXPECT_TRUE(exchangeButton().isEnable);
+  auto& list = m.tester.state<ui::ScrollableState>(find::byType<ui::Scrollable>().last());
+  for (int i = 0; i < 100 && !find::text("材料2000").exists(); ++i) {
+    list.position().jumpTo(list.position().maxScrollExtent());
+    m.pump();
+  }
+  EXPECT_TRUE(find::text("材料2000").exists());
 }
 
 TEST_F(BeansRedeemAlert, MetRequirementsPostTheRedeemWithTheQueryAndClose) {

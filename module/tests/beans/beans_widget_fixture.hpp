@@ -10,7 +10,9 @@
 #include "module/testing/module_tester.hpp"
 #include "platform/ui/foundation/value_notifier.hpp"
 #include "platform/ui/navigation/app.hpp"
+#include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
+#include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/key.hpp"
 #include "platform/ui/widgets/media_query.hpp"
@@ -41,6 +43,20 @@ class BeansWidgetTest : public ::testing::Test {
   ~BeansWidgetTest() override {
     if (previousEngine_) ui::TextEngine::setCurrent(previousEngine_);
     ui::setAssetRoot(previousAssets_);
+  }
+
+  // Jumps to the end of the page's list until its extent, estimated from the rows built so far,
+  // stops growing.
+  void scrollToEnd() {
+    auto& list =
+        m.tester.state<ui::ScrollableState>(ui::testing::find::byType<ui::Scrollable>().first());
+    for (int i = 0; i < 100; ++i) {
+      const double before = list.position().maxScrollExtent();
+      list.position().jumpTo(before);
+      m.pump();
+      if (list.position().maxScrollExtent() == before) return;
+    }
+    ADD_FAILURE() << "the list's end was not reached";
   }
 
   // Real text, for screenshots.

@@ -51,6 +51,31 @@ class StatsPage : public testing::GroupPageTest {
   }
 };
 
+// Many classes: only the rows near the screen are built, the last one once scrolled to, and
+// the ignored-members link comes after it.
+TEST_F(StatsPage, ALongListOfClassesBuildsTheRowsNearTheScreenOnly) {
+  Json value = stats("ready");
+  value["items"] = Json::array();
+  for (int i = 0; i < 2000; ++i) {
+    value["items"].push_back(Json{{"title", "类别" + std::to_string(i)},
+                                  {"count", i},
+                                  {"query", "q" + std::to_string(i)},
+                                  {"level", 1}});
+  }
+  serve("GET", kStats, value);
+  openStats();
+  EXPECT_TRUE(find::text("类别0").exists());
+  EXPECT_FALSE(find::text("类别1999").exists());
+  const auto rows = find::byWidgetPredicate([](const ui::Widget& w) {
+    const auto* text = dynamic_cast<const ui::Text*>(&w);
+    return text && text->data && text->data->starts_with("类别");
+  });
+  EXPECT_LT(rows.count(), 40u);
+  scrollToEnd();
+  EXPECT_TRUE(find::text("类别1999").exists());
+  EXPECT_FALSE(find::text("类别0").exists());
+}
+
 TEST_F(StatsPage, ShowsTheScanAndOneRowPerClass) {
   serve("GET", kStats, stats("ready"));
   openStats();

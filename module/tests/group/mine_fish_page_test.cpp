@@ -35,6 +35,19 @@ class MineFish : public testing::GroupPageTest {
   }
 };
 
+// A big pond builds only the cells near the screen; the last is built once scrolled to.
+TEST_F(MineFish, ALongPondBuildsTheCellsNearTheScreenOnly) {
+  Json owned = Json::array();
+  for (int i = 1; i <= 3000; ++i) owned.push_back(entry(i, 100000 + i));
+  serve("GET", kPond, Json{{"owned_fishes", owned}});
+  open(link("/tidewisp/owner_fish"));
+  EXPECT_TRUE(find::text("X100001").exists());
+  EXPECT_FALSE(find::text("X103000").exists());
+  EXPECT_LT(cells(), 60u);
+  scrollToEnd();
+  EXPECT_TRUE(find::text("X103000").exists());
+}
+
 TEST_F(MineFish, ShowsOneCellPerOwnedFishAndPassesTheQueryOn) {
   Json owned = Json::array();
   for (int i = 1; i <= 6; ++i) owned.push_back(entry(i, i * 2));

@@ -1,7 +1,11 @@
 #include "module/pages/group/downsizing/group_downsizing_stats_page.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/build_settings.hpp"
 #include "module/main/app_globals.hpp"
@@ -19,6 +23,8 @@
 #include "module/widgets/navbar/nav_bar_widget.hpp"
 #include "platform/runtime/uri.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/scrolling/sliver_list.hpp"
+#include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -57,28 +63,25 @@ class GroupDownsizingStatsPageState final : public ui::State<GroupDownsizingStat
 
   WidgetPtr build(ui::BuildContext& context) override {
     const NMBColors& colors = NMBColors::current(context);
-    WidgetPtr body = make<ui::SizedBox>({});
-    if (stats_) body = buildContent(colors, *stats_);
-    return make<NavBarScope>(
-        {
-            .child =
-                make<ui::Container>(
-                    {
-                        .color = colors.neutral9,
-                        .child = make<ui::Column>({.children =
-                                                       {
-                                                           navBar(colors),
-                                                           make<ui::Expanded>(
-                                                               {.child =
-                                                                    make<ui::SingleChildScrollView>(
-                                                                        {
-                                                                            .padding = ui::EdgeInsets::only(
-                                                                                {.left = 15, .top = 15, .right = 15, .bottom = 45}),
-                                                                            .child = body,
-                                                                        })}),
-                                                       }}),
-                    }),
-        });
+    ui::WidgetList slivers;
+    if (stats_) {
+      slivers.push_back(make<ui::SliverPadding>({
+          .padding = ui::EdgeInsets::only({.left = 15, .top = 15, .right = 15, .bottom = 45}),
+          .sliver = buildContent(colors, *stats_),
+      }));
+    }
+    return make<NavBarScope>({
+        .child = make<ui::Container>({
+            .color = colors.neutral9,
+            .child = make<ui::Column>(
+                {.children =
+                     {
+                         navBar(colors),
+                         make<ui::Expanded>({.child = make<ui::CustomScrollView>(
+                                                 {.slivers = std::move(slivers)})}),
+                     }}),
+        }),
+    });
   }
 
  private:
@@ -100,27 +103,47 @@ class GroupDownsizingStatsPageState final : public ui::State<GroupDownsizingStat
     });
   }
 
+  // The rows as a lazy list: the fixed rows on top, each stats item with the gap under it, then
+  // the link. Items are built only as they scroll into view. Rows keep their natural width,
+  // centred, as in a column.
   WidgetPtr buildContent(const NMBColors& colors, const NMBGroupDownsizingStats& stats) {
-    ui::WidgetList children;
-    children.push_back(make<ui::Padding>({
+    ui::WidgetList head;
+    head.push_back(make<ui::Padding>({
         .padding = ui::EdgeInsets::symmetric(10, 0),
         .child = make<ui::Text>(
             "小组活跃成员是小组能量的重要来源，适当优化成员席位，移出沉睡成员和多次违规成员，"
             "可以有效提升小组的活跃成员占比，促进小组健康发展。",
             ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4), .maxLines = 10}),
     }));
-    children.push_back(statsGap(30));
-    children.push_back(buildRing(colors, stats));
-    children.push_back(statsGap(15));
-    children.push_back(buildStatusRow(colors, stats));
-    children.push_back(statsGap(15));
-    for (const auto& item : stats.items) {
-      children.push_back(make<GroupDownsizingStatsItemWidget>({.item = item, .groupID = groupID_}));
-      children.push_back(statsGap(10));
-    }
-    children.push_back(statsGap(30));
-    children.push_back(buildIgnoredLink(colors));
-    return make<ui::Column>({.children = std::move(children)});
+    head.push_back(statsGap(30));
+    head.push_back(buildRing(colors, stats));
+    head.push_back(statsGap(15));
+    head.push_back(buildStatusRow(colors, stats));
+    head.push_back(statsGap(15));
+    auto tail = make<ui::Column>({.children = {statsGap(30), buildIgnoredLink(colors)}});
+    auto items = std::make_shared<const std::vector<NMBGroupDownsizingStatsItem>>(stats.items);
+    const std::size_t fixed = head.size();
+    const std::size_t total = std::min<std::size_t>(
+        fixed + items->size() + 1, static_cast<std::size_t>(std::numeric_limits<int>::max()));
+    auto rows = std::make_shared<const ui::WidgetList>(std::move(head));
+    return ui::SliverList::builder(
+        [rows, items, tail, groupID = groupID_, total](ui::BuildContext&, int i) -> WidgetPtr {
+          if (i < 0 || static_cast<std::size_t>(i) >= total) return nullptr;
+          const auto index = static_cast<std::size_t>(i);
+          WidgetPtr row;
+          if (index < rows->size()) {
+            row = (*rows)[index];
+          } else if (index + 1 == total) {
+            row = tail;
+          } else {
+            row = make<ui::Column>(
+                {.children = {make<GroupDownsizingStatsItemWidget>(
+                                  {.item = (*items)[index - rows->size()], .groupID = groupID}),
+                              statsGap(10)}});
+          }
+          return make<ui::Center>({.child = row});
+        },
+        static_cast<int>(total));
   }
 
   WidgetPtr buildRing(const NMBColors& colors, const NMBGroupDownsizingStats& stats) {

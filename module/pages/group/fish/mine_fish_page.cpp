@@ -1,5 +1,8 @@
 #include "module/pages/group/fish/mine_fish_page.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,10 @@
 #include "module/widgets/navbar/nav_bar_utils.hpp"
 #include "platform/runtime/json_reads.hpp"
 #include "platform/runtime/uri.hpp"
-#include "platform/ui/scrolling/scroll_physics.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/scrolling/sliver_grid.hpp"
 #include "platform/ui/scrolling/sliver_grid_delegate.hpp"
+#include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -48,29 +52,29 @@ class MineFishPageState final : public ui::State<MineFishPage> {
 
   WidgetPtr build(ui::BuildContext& context) override {
     const NMBColors& colors = NMBColors::current(context);
+    // The grid is a sliver of the page's own scroll view: a long pond costs only the cells on
+    // screen (a grid that wraps its content would build them all).
     auto
         content =
-            make<ui::SingleChildScrollView>(
+            make<ui::CustomScrollView>(
                 {
-                    .child =
-                        make<ui::Padding>(
-                            {
-                                .padding = ui::EdgeInsets::only({.bottom = 30}),
-                                .child =
-                                    make<
-                                        ui::Column>({.children =
-                                                         {
-                                                             make<
-                                                                 ui::SizedBox>({.height =
-                                                                                    topOffset_ + 10}),
-                                                             make<
-                                                                 ui::Text>("我摸的鱼", ui::TextArgs{.style = ui::TextStyle{.color =
-                                                                                                                               kFishWhite,
-                                                                                                                           .fontSize = 17}}),
-                                                             make<ui::SizedBox>({.height = 50}),
-                                                             buildOwnerFishContent(),
-                                                         }}),
-                            }),
+                    .slivers =
+                        {
+                            make<ui::SliverToBoxAdapter>(
+                                make<ui::Column>(
+                                    {
+                                        .children = {make<ui::SizedBox>(
+                                                         {.height = topOffset_ + 10}),
+                                                     make<ui::Text>(
+                                                         "我摸的鱼", ui::TextArgs{.style =
+                                                                                      ui::TextStyle{
+                                                                                          .color = kFishWhite, .fontSize = 17}}),
+                                                     make<ui::SizedBox>({.height = 50})},
+                                    })),
+                            make<ui::SliverPadding>({.padding = ui::EdgeInsets::symmetric(30, 0),
+                                                     .sliver = buildOwnerFishContent()}),
+                            make<ui::SliverToBoxAdapter>(make<ui::SizedBox>({.height = 30})),
+                        },
                 });
     auto back = make<NMBButton>({
         .onPressed = [] { URLRouter::closePage(true); },
@@ -104,16 +108,15 @@ class MineFishPageState final : public ui::State<MineFishPage> {
  private:
   WidgetPtr buildOwnerFishContent() {
     auto owned = std::make_shared<const std::vector<runtime::Json>>(owned_);
-    return ui::GridView::builder({
-        .physics = std::make_shared<ui::NeverScrollableScrollPhysics>(),
-        .shrinkWrap = true,
-        .padding = ui::EdgeInsets::symmetric(30, 0),
-        .gridDelegate = std::make_shared<ui::SliverGridDelegateWithFixedCrossAxisCount>(
+    const int count = static_cast<int>(std::min<std::size_t>(
+        owned->size(), static_cast<std::size_t>(std::numeric_limits<int>::max())));
+    return ui::SliverGrid::builder(
+        std::make_shared<ui::SliverGridDelegateWithFixedCrossAxisCount>(
             ui::SliverGridDelegateWithFixedCrossAxisCount::Args{.crossAxisCount = 3,
                                                                 .mainAxisSpacing = 23,
                                                                 .crossAxisSpacing = 25,
                                                                 .childAspectRatio = 0.5}),
-        .itemBuilder = [owned](ui::BuildContext&, int i) -> WidgetPtr {
+        [owned](ui::BuildContext&, int i) -> WidgetPtr {
           // Read as it is built: an entry that cannot be read fails its cell only.
           const Fishes entry = Fishes::fromJson(owned->at(static_cast<std::size_t>(i)));
           return make<ui::Column>(
@@ -128,9 +131,7 @@ class MineFishPageState final : public ui::State<MineFishPage> {
                        ui::TextArgs{.style = ui::TextStyle{.color = kFishWhite, .fontSize = 19}}),
                }});
         },
-        .itemCount = static_cast<int>(std::min<std::size_t>(
-            owned->size(), static_cast<std::size_t>(std::numeric_limits<int>::max()))),
-    });
+        count);
   }
 
   // A failure of the reading reaches the zone's handler (a crash report); a reply after the page

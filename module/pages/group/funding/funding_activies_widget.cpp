@@ -1,11 +1,18 @@
 #include "module/pages/group/funding/funding_activies_widget.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
 #include "module/pages/group/funding/funding_links.hpp"
 #include "module/pages/group/funding/funding_ui.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/utils.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
+#include "platform/ui/scrolling/sliver_list.hpp"
+#include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -72,53 +79,62 @@ ui::WidgetPtr FundingActiviesWidget::build(ui::BuildContext& context) const {
                                           .onPressed = post,
                                           .sizeType = NMBButtonSizeType::medium}));
   }
-  ui::WidgetList children = {
-      ui::make<ui::Row>(
-          {.mainAxisAlignment = ui::MainAxisAlignment::spaceBetween, .children = std::move(title)}),
-      funding_ui::gap(0, 12)};
-  if (empty) {
-    const std::string invitation =
-        "向组员征集“" + fundingFeatureLabel(args.featureType) + "”的创意吧";
-    children.push_back(ui::make<ui::Container>({
-        .padding = ui::EdgeInsets::symmetric(15, 0),
-        .decoration = ui::BoxDecoration{.color = colors.neutral9,
-                                        .borderRadius = ui::BorderRadius::circular(12)},
-        .height = 78,
-        .child = ui::make<ui::Center>({.child = ui::make<ui::GestureDetector>({
-                                           .onTap = post,
-                                           .behavior = ui::HitTestBehavior::opaque,
-                                           .child = ui::make<ui::Column>({
-                                               .mainAxisSize = ui::MainAxisSize::min,
-                                               .children = {
-                                                   ui::make<ui::Row>({
-                                                       .mainAxisSize = ui::MainAxisSize::min,
-                                                       .children = {funding_ui::hostIcon(
-                                                                        context, "ic_compose_s", 16,
-                                                                        colors.neutral1),
-                                                                    funding_ui::gap(4),
-                                                                    funding_ui::text(
-                                                                        "发布快闪楼",
-                                                                        NMBTextStyles::h3(
-                                                                            colors.neutral1))},
-                                                   }),
-                                                   funding_ui::gap(0, 4),
-                                                   funding_ui::text(
-                                                       invitation,
-                                                       NMBTextStyles::p5(colors.neutral4)),
-                                               },
-                                           }),
-                                       })}),
-    }));
-  } else {
-    bool first = true;
-    for (const auto& activity : *args.activities) {
-      if (!first) children.push_back(funding_ui::gap(0, 10));
-      first = false;
-      children.push_back(fundingActivityCard(context, activity));
-    }
+  auto header = ui::make<ui::Row>(
+      {.mainAxisAlignment = ui::MainAxisAlignment::spaceBetween, .children = std::move(title)});
+  if (!empty) {
+    // Cards are built as they scroll into view: a long list costs only what is on screen.
+    const auto activities = std::make_shared<const std::vector<FundingActivity>>(*args.activities);
+    const int count = static_cast<int>(std::min<std::size_t>(
+        activities->size(), static_cast<std::size_t>(std::numeric_limits<int>::max() - 1)));
+    return ui::SliverList::builder(
+        [header, activities](ui::BuildContext& context, int i) -> ui::WidgetPtr {
+          if (i == 0) {
+            return ui::make<ui::Column>({.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
+                                         .children = {header, funding_ui::gap(0, 12)}});
+          }
+          const auto index = static_cast<std::size_t>(i - 1);
+          if (i < 0 || index >= activities->size()) return nullptr;
+          auto card = fundingActivityCard(context, (*activities)[index]);
+          if (index == 0) return card;
+          return ui::make<ui::Column>({.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
+                                       .children = {funding_ui::gap(0, 10), std::move(card)}});
+        },
+        count + 1);
   }
-  return ui::make<ui::Column>(
-      {.crossAxisAlignment = ui::CrossAxisAlignment::stretch, .children = std::move(children)});
+  const std::string invitation =
+      "向组员征集“" + fundingFeatureLabel(args.featureType) + "”的创意吧";
+  auto card = ui::make<ui::Container>({
+      .padding = ui::EdgeInsets::symmetric(15, 0),
+      .decoration = ui::BoxDecoration{.color = colors.neutral9,
+                                      .borderRadius = ui::BorderRadius::circular(12)},
+      .height = 78,
+      .child = ui::make<ui::Center>({.child = ui::make<ui::GestureDetector>({
+                                         .onTap = post,
+                                         .behavior = ui::HitTestBehavior::opaque,
+                                         .child = ui::make<ui::Column>({
+                                             .mainAxisSize = ui::MainAxisSize::min,
+                                             .children = {
+                                                 ui::make<ui::Row>({
+                                                     .mainAxisSize = ui::MainAxisSize::min,
+                                                     .children = {funding_ui::hostIcon(
+                                                                      context, "ic_compose_s", 16, colors.neutral1),
+                                                                  funding_ui::gap(4),
+                                                                  funding_ui::text(
+                                                                      "发布快闪楼",
+                                                                      NMBTextStyles::h3(
+                                                                          colors.neutral1))},
+                                                 }),
+                                                 funding_ui::gap(0, 4),
+                                                 funding_ui::text(
+                                                     invitation,
+                                                     NMBTextStyles::p5(colors.neutral4)),
+                                             },
+                                         }),
+                                     })}),
+  });
+  return ui::make<ui::SliverToBoxAdapter>(ui::make<ui::Column>(
+      {.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
+       .children = {std::move(header), funding_ui::gap(0, 12), std::move(card)}}));
 }
 
 }  // namespace app

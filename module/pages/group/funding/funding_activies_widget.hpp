@@ -21,7 +21,8 @@ struct FundingActiviesArgs {
   bool canPost = false;
 };
 
-// The activities related to a co-funding, or, without any, an invitation to post one.
+// The activities related to a co-funding, or, without any, an invitation to post one. A sliver:
+// the cards of a long list are built only as they scroll into view.
 class FundingActiviesWidget : public ui::StatelessWidget {
  public:
   explicit FundingActiviesWidget(FundingActiviesArgs args) : args(std::move(args)) {}

@@ -1,5 +1,8 @@
 #include "module/pages/group/funding/funding_center_page.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "platform/runtime/json_reads.hpp"
 #include "platform/runtime/uri.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/scrolling/sliver_list.hpp"
 #include "platform/ui/text/inline_span.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -124,14 +128,24 @@ class FundingCenterState : public ui::State<FundingCenterPage> {
                          funding_ui::hostIcon(context, "ic_tips_s", 16, colors.neutral5)},
         }),
     });
-    ui::WidgetList rows = {funding_ui::gap(0, 10)};
-    if (items_) {
-      for (std::size_t i = 0; i < items_->size(); ++i) {
-        if (i > 0) rows.push_back(funding_ui::gap(0, 10));
-        rows.push_back(rowCard(context, (*items_)[i]));
-      }
-    }
-    rows.push_back(funding_ui::gap(0, ui::MediaQuery::paddingOf(context).bottom + 15));
+    // Rows are built as they scroll into view: a group with many features costs only what is on
+    // screen. Row i carries the gap above it; the last index is the bottom gap.
+    const auto items = items_ ? std::make_shared<const std::vector<FundingItem>>(*items_)
+                              : std::make_shared<const std::vector<FundingItem>>();
+    const int count = static_cast<int>(std::min<std::size_t>(
+        items->size(), static_cast<std::size_t>(std::numeric_limits<int>::max() - 1)));
+    const double bottom = ui::MediaQuery::paddingOf(context).bottom + 15;
+    auto list = ui::SliverList::builder(
+        [this, items, bottom](ui::BuildContext& context, int i) -> ui::WidgetPtr {
+          if (i < 0) return nullptr;
+          const auto index = static_cast<std::size_t>(i);
+          if (index == items->size()) return funding_ui::gap(0, bottom);
+          if (index > items->size()) return nullptr;
+          return ui::make<ui::Column>(
+              {.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
+               .children = {funding_ui::gap(0, 10), rowCard(context, (*items)[index])}});
+        },
+        count + 1);
     return ui::make<NavBarScope>(
         {.child = ui::make<ui::Column>(
              {.children = {
@@ -140,11 +154,7 @@ class FundingCenterState : public ui::State<FundingCenterPage> {
                                           .showSeparator = true}),
                   ui::make<ui::Expanded>(ui::make<ui::Container>({
                       .color = colors.neutral9,
-                      .child = ui::make<ui::SingleChildScrollView>({
-                          .child = ui::make<ui::Column>(
-                              {.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
-                               .children = std::move(rows)}),
-                      }),
+                      .child = ui::make<ui::CustomScrollView>({.slivers = {std::move(list)}}),
                   })),
               }})});
   }

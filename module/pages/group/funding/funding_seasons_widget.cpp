@@ -1,5 +1,8 @@
 #include "module/pages/group/funding/funding_seasons_widget.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "module/pages/group/funding/funding_links.hpp"
@@ -8,6 +11,7 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/utils.hpp"
+#include "platform/ui/scrolling/sliver_list.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -20,8 +24,12 @@ namespace {
 constexpr double kSeasonStripStep = 14;
 
 ui::WidgetPtr seasonAvatarStrip(ui::BuildContext& context, const std::vector<std::string>& icons) {
+  // The strip keeps its full width, but avatars that start past the screen's width can never be
+  // seen: they are not built (nor their pictures loaded).
+  const auto visible = static_cast<std::size_t>(
+      std::max(0.0, std::ceil(funding_ui::screenWidth(context) / kSeasonStripStep)) + 1);
   ui::WidgetList avatars;
-  for (std::size_t i = 0; i < icons.size(); ++i) {
+  for (std::size_t i = 0; i < std::min(icons.size(), visible); ++i) {
     avatars.push_back(ui::make<ui::Positioned>({
         .left = kSeasonStripStep * static_cast<double>(i),
         .top = 0,
@@ -51,7 +59,7 @@ class FundingSeasonsState : public ui::State<FundingSeasonsWidget> {
     const NMBColors& colors = NMBColors::current(context);
     const auto& w = widget();
     const std::string all = funding_links::users(w.groupId, w.featureType, std::nullopt);
-    ui::WidgetList children = {ui::make<ui::Row>({
+    auto title = ui::make<ui::Row>({
         .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,
         .children = {funding_ui::text("往期共建记录", NMBTextStyles::h3(colors.neutral1)),
                      ui::make<ui::GestureDetector>({
@@ -65,13 +73,20 @@ class FundingSeasonsState : public ui::State<FundingSeasonsWidget> {
                                                                colors.neutral4)},
                          }),
                      })},
-    })};
-    for (const auto& season : w.seasons) {
-      children.push_back(seasonRow(context, season));
-      children.push_back(Utils::buildDivider(context));
-    }
-    return ui::make<ui::Column>(
-        {.crossAxisAlignment = ui::CrossAxisAlignment::stretch, .children = std::move(children)});
+    });
+    // Rows are built as they scroll into view: a long history costs only what is on screen.
+    const int count = static_cast<int>(std::min<std::size_t>(
+        w.seasons.size(), static_cast<std::size_t>(std::numeric_limits<int>::max() - 1)));
+    return ui::SliverList::builder(
+        [this, title](ui::BuildContext& context, int i) -> ui::WidgetPtr {
+          if (i == 0) return title;
+          const auto index = static_cast<std::size_t>(i - 1);
+          if (i < 0 || index >= widget().seasons.size()) return nullptr;
+          return ui::make<ui::Column>({.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
+                                       .children = {seasonRow(context, widget().seasons[index]),
+                                                    Utils::buildDivider(context)}});
+        },
+        count + 1);
   }
 
  private:

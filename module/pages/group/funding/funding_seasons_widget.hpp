@@ -9,7 +9,8 @@
 namespace app {
 
 // The past seasons of a co-funding, each with its supporters and the cards the current user
-// gave; it asks the host for the current user's avatar once.
+// gave; it asks the host for the current user's avatar once. A sliver: rows are built as they
+// scroll into view.
 class FundingSeasonsWidget : public ui::StatefulWidget {
  public:
   FundingSeasonsWidget(std::vector<FundingSeason> seasons, std::string groupId,

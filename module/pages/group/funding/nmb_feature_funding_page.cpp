@@ -1,5 +1,6 @@
 #include "module/pages/group/funding/nmb_feature_funding_page.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/scrolling/scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -65,6 +67,9 @@ std::string fundingGroupIdOf(const runtime::Uri& uri) {
   const auto segments = uri.pathSegments();
   return segments.size() > 1 ? segments[1] : std::string();
 }
+
+// The supporters asked for: the block shows the top of the season's list.
+constexpr std::size_t kSupportersAsked = 10;
 
 class FundingPageState : public ui::State<NMBFeatureFundingPage> {
  public:
@@ -211,12 +216,14 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
   void loadSupporters() {
     if (!funding_) return;
     const auto url = api({"users"}, {{"season", std::to_string(funding_->season)}});
-    const auto params =
-        channels::Value::map({{"start", std::int64_t{0}}, {"count", std::int64_t{10}}});
+    const auto params = channels::Value::map(
+        {{"start", std::int64_t{0}}, {"count", static_cast<std::int64_t>(kSupportersAsked)}});
     load(NMBHttpClient::getRequest(url, params), seq_.users, [this](const Json& data) {
       auto users = record_json::optionalRecordList(record_json::object(data, "users reply"),
                                                    "users", FundingUser::fromJson);
       if (!users || users->empty()) return;
+      // The block shows the page of supporters asked for; a longer reply changes nothing more.
+      if (users->size() > kSupportersAsked) users->resize(kSupportersAsked);
       setState([&] { supporters_ = std::move(users); });
     });
   }
@@ -394,14 +401,16 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
         {.height = 44, .child = ui::make<ui::Stack>({.children = std::move(layers)})});
   }
 
+  // The blocks as slivers: the few fixed blocks at the top, then the activity cards and the
+  // season rows, which are built only as they scroll into view.
   ui::WidgetPtr content(ui::BuildContext& context) {
-    ui::WidgetList children;
+    ui::WidgetList top;
     auto spaced = [&](ui::WidgetPtr block) {
-      if (!children.empty()) children.push_back(funding_ui::gap(0, 12));
-      children.push_back(std::move(block));
+      if (!top.empty()) top.push_back(funding_ui::gap(0, 12));
+      top.push_back(std::move(block));
     };
     if (funding_) {
-      children.push_back(ui::make<FundingHeaderWidget>(*funding_));
+      top.push_back(ui::make<FundingHeaderWidget>(*funding_));
       spaced(buildFundingPreview(*funding_, extraInfo_, groupId_, featureTypeValue(), isOwner()));
       spaced(ui::make<FundingProgressWidget>(FundingProgressWidget::Args{
           .funding = *funding_,
@@ -416,8 +425,20 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
       spaced(ui::make<FundingUsersWidget>(groupId_, featureType_, *supporters_,
                                           funding_ ? funding_->season : 0));
     }
+    bool blocksAbove = !top.empty();
+    ui::WidgetList slivers = {ui::make<ui::SliverPadding>({
+        .padding = ui::EdgeInsets::only({.left = 12, .top = 20, .right = 12}),
+        .sliver = ui::make<ui::SliverToBoxAdapter>(ui::make<ui::Column>(
+            {.crossAxisAlignment = ui::CrossAxisAlignment::stretch, .children = std::move(top)})),
+    })};
+    auto block = [&](ui::WidgetPtr sliver) {
+      if (blocksAbove) slivers.push_back(ui::make<ui::SliverToBoxAdapter>(funding_ui::gap(0, 12)));
+      blocksAbove = true;
+      slivers.push_back(ui::make<ui::SliverPadding>(
+          {.padding = ui::EdgeInsets::symmetric(0, 12), .sliver = std::move(sliver)}));
+    };
     if (activities_) {
-      spaced(ui::make<FundingActiviesWidget>(FundingActiviesArgs{
+      block(ui::make<FundingActiviesWidget>(FundingActiviesArgs{
           .activities = activities_,
           .groupId = groupId_,
           .group = funding_ ? funding_->group : std::nullopt,
@@ -427,15 +448,10 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
           .canPost = canPostActivity(),
       }));
     }
-    if (seasons_) spaced(ui::make<FundingSeasonsWidget>(*seasons_, groupId_, featureType_));
+    if (seasons_) block(ui::make<FundingSeasonsWidget>(*seasons_, groupId_, featureType_));
     const double bottom = openBarShown() ? ui::MediaQuery::paddingOf(context).bottom + 59 : 15;
-    children.push_back(funding_ui::gap(0, bottom));
-    return ui::make<ui::SingleChildScrollView>({
-        .padding = ui::EdgeInsets::only({.left = 12, .top = 20, .right = 12}),
-        .controller = scroll_,
-        .child = ui::make<ui::Column>({.crossAxisAlignment = ui::CrossAxisAlignment::stretch,
-                                       .children = std::move(children)}),
-    });
+    slivers.push_back(ui::make<ui::SliverToBoxAdapter>(funding_ui::gap(0, bottom)));
+    return ui::make<ui::CustomScrollView>({.controller = scroll_, .slivers = std::move(slivers)});
   }
 
   ui::WidgetPtr openBar(ui::BuildContext& context) {

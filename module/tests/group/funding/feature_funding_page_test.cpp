@@ -292,6 +292,36 @@ TEST_F(FeatureFundingPageTest, TheTitleShowsFromTheThresholdOffset) {
   }
 }
 
+// Long replies: the supporters block shows the ten asked for, and activity cards and season rows
+// far down the page are built only once scrolled to.
+TEST_F(FeatureFundingPageTest, LongListsBuildOnlyWhatIsOnScreen) {
+  signedIn();
+  scriptAll();
+  runtime::Json users = runtime::Json::array();
+  runtime::Json activities = runtime::Json::array();
+  runtime::Json seasons = runtime::Json::array();
+  for (int i = 0; i < 2000; ++i) {
+    const std::string k = std::to_string(i);
+    users.push_back({{"id", "u" + k}, {"name", "共建者" + k}});
+    activities.push_back({{"title", "活动" + k}, {"uri", "tavlin://x/t" + k}});
+    seasons.push_back({{"season", i + 1}, {"text", "共建成功"}});
+  }
+  reply("GET", kUsers, dataReply(runtime::json::encode(runtime::Json{{"users", users}})));
+  reply("GET", kTopics,
+        dataReply(runtime::json::encode(runtime::Json{{"activities", activities}})));
+  reply("GET", kSeasons, dataReply(runtime::json::encode(runtime::Json{{"seasons", seasons}})));
+  open(detailUrl("custom_bg_image"));
+  EXPECT_TRUE(find::text("共建者9").exists());
+  EXPECT_FALSE(find::text("共建者10").exists()) << "ten supporters were asked for";
+  EXPECT_FALSE(find::text("11").exists());
+  EXPECT_FALSE(find::text("活动1999").exists());
+  EXPECT_FALSE(find::text("第2000期").exists());
+  EXPECT_LT(find::text("快闪楼").count(), 30u) << "only the cards near the screen are built";
+  scrollToEnd();
+  EXPECT_TRUE(find::text("第2000期").exists());
+  EXPECT_FALSE(find::text("活动0").exists()) << "cards scrolled far away are let go";
+}
+
 TEST_F(FeatureFundingPageTest, EventsReloadTheirPartsOnlyForThisFunding) {
   signedIn();
   scriptAll();

@@ -1,5 +1,6 @@
 // The co-funding blocks on their own: the app links and their encoding, the preview chosen per
-// feature, the like word, the renewal check and the activities block.
+// feature, the like word, the renewal check and the activities block (a sliver, so shown in a
+// scroll view).
 #include <gtest/gtest.h>
 
 #include "module/pages/group/funding/auto_funding_check_widget.hpp"
@@ -10,6 +11,7 @@
 #include "module/pages/group/funding/nmb_feature_custom_bg_image_widget.hpp"
 #include "module/pages/group/funding/nmb_feature_custom_like_text_widget.hpp"
 #include "module/tests/group/funding/funding_test_support.hpp"
+#include "platform/ui/scrolling/scroll_view.hpp"
 
 namespace app::funding_testing {
 namespace {
@@ -187,13 +189,13 @@ TEST_F(FundingBlocksTest, ActivitiesInviteWhenEmptyAndOfferPostingOnlyWithATempl
                            .eventTemplateId = "tpl",
                            .featureType = FundingFeatureType::unknown,
                            .canPost = true};
-  show(ui::make<FundingActiviesWidget>(args));
+  show(ui::make<ui::CustomScrollView>({.slivers = {ui::make<FundingActiviesWidget>(args)}}));
   EXPECT_TRUE(find::text("向组员征集“”的创意吧").exists());
   EXPECT_EQ(find::text("发布快闪楼").count(), 1u);  // the invitation's, not a title button
   args.activities = std::vector<FundingActivity>(2);
   (*args.activities)[0].title = "活动一";
   (*args.activities)[1].title = "活动二";
-  show(ui::make<FundingActiviesWidget>(args));
+  show(ui::make<ui::CustomScrollView>({.slivers = {ui::make<FundingActiviesWidget>(args)}}));
   EXPECT_EQ(find::text("快闪楼").count(), 2u);
   EXPECT_EQ(find::text("发布快闪楼").count(), 1u);  // now the title button
   const double gap = m.tester.getRect(find::text("快闪楼").at(1)).top -
@@ -202,7 +204,7 @@ TEST_F(FundingBlocksTest, ActivitiesInviteWhenEmptyAndOfferPostingOnlyWithATempl
   EXPECT_GT(gap, 0);
   EXPECT_GT(card, 0);
   args.eventTemplateId = "";
-  show(ui::make<FundingActiviesWidget>(args));
+  show(ui::make<ui::CustomScrollView>({.slivers = {ui::make<FundingActiviesWidget>(args)}}));
   EXPECT_FALSE(find::text("发布快闪楼").exists());
 }
 

@@ -5,6 +5,7 @@
 #include "module/services/image_loader.hpp"
 #include "module/tests/group/funding/funding_test_support.hpp"
 #include "platform/ui/widgets/image.hpp"
+#include "platform/ui/widgets/text.hpp"
 
 namespace app::funding_testing {
 namespace {
@@ -177,6 +178,33 @@ TEST_F(FundingCenterPageTest, AnotherGroupsCentreUsesItsOwnId) {
   EXPECT_TRUE(find::text("功能x").exists());
   tapText("开启共建通道");
   EXPECT_EQ(m.routes().back(), "/feature_funding uri=" + detailUrl("custom_bg_image", "43"));
+}
+
+}  // namespace
+}  // namespace app::funding_testing
+
+namespace app::funding_testing {
+namespace {
+
+// A centre of many features builds only the rows near the screen; the last row is built once
+// scrolled to.
+TEST_F(FundingCenterPageTest, ALongListBuildsTheRowsNearTheScreenOnly) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 2000; ++i) {
+    rows.push_back(item("i" + std::to_string(i), "custom_bg_image", 1, false, false,
+                        "状态" + std::to_string(i)));
+  }
+  openCenter(rows);
+  EXPECT_TRUE(find::text("状态0").exists());
+  EXPECT_FALSE(find::text("状态1999").exists());
+  const auto statusTexts = find::byWidgetPredicate([](const ui::Widget& w) {
+    const auto* text = dynamic_cast<const ui::Text*>(&w);
+    return text && text->data && text->data->starts_with("状态");
+  });
+  EXPECT_LT(statusTexts.count(), 40u) << "only the rows near the screen are built";
+  scrollToEnd();
+  EXPECT_TRUE(find::text("状态1999").exists());
+  EXPECT_FALSE(find::text("状态0").exists());
 }
 
 }  // namespace
