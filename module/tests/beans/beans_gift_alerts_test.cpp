@@ -288,6 +288,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"other_occasion", "1000001", "1", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BeansSendGift, ASignedOutUserWhoseRecipientFailedIsNotTheRecipient) {
+  // Both ids are empty: the user signed out, the profile read from an empty object.
+  signedInAs("");
+  data.erase("GET /user/1000002");
+  errors["GET /user/1000002"] = R"({"msg": "busy", "localized_message": "稍后再试"})";
+  openPrompt("?user_id=1000002&source_type=2");
+  EXPECT_THAT(find::text("友邻生日纪念"), findsOneWidget());
+  EXPECT_THAT(find::text("感谢有你，一路相坊"), findsNothing());
+  EXPECT_THAT(find::text(" 送礼物"), findsOneWidget());
+}
+
 TEST_F(BeansSendGift, NobodySignedInOpensTheLoginAndTheNextShowAsksAgain) {
   signedInAs("");
   openPrompt("?user_id=1000002&source_type=2&source_id=7");
