@@ -3,6 +3,7 @@
 #include "config/build_settings.hpp"
 #include "module/pages/demos/parameter_text.hpp"
 #include "module/pages/demos/test_page2.hpp"
+#include "module/widgets/splash/toggle_action_button.hpp"
 #include "module/services/event_bus.hpp"
 #include "module/services/nmb_method_channel_manager.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
@@ -233,6 +234,22 @@ TEST(TestPage2, RemovesExactlyTheRowsSelectedOnTheList) {
     SCOPED_TRACE(n);
     EXPECT_FALSE(row(n).exists());
   }
+}
+
+TEST(TestPage2, TheNavigationBarToggleSwitchesSelectionMode) {
+  ModuleTester m;
+  m.start(kPage2);
+  m.tester.pumpAndSettle();
+  const auto toggle = [&]() -> const ToggleActionButton& {
+    return m.tester.widget<ToggleActionButton>(find::byType<ToggleActionButton>());
+  };
+  // The page opens in selection mode.
+  EXPECT_EQ(toggle().state, ToggleState::on);
+  EXPECT_TRUE(find::descendant(find::byType<ToggleActionButton>(), find::text("取消")).exists());
+  m.tester.tap(find::descendant(find::byType<ToggleActionButton>(), find::text("取消")));
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(toggle().state, ToggleState::off);
+  EXPECT_TRUE(find::descendant(find::byType<ToggleActionButton>(), find::text("删除")).exists());
 }
 
 TEST(TestPage2Rows, DeletesByTheIndicesThatWereShown) {
