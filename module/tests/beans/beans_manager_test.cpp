@@ -30,7 +30,7 @@ TEST(BeansSheetHeight, SixTenthsOfTheScreenExceptOnNarrowScreens) {
     testing::ModuleTester m;
     m.tester.setLogicalSize(screen.size);
     m.tester.setViewPadding(ui::EdgeInsets::only({.top = screen.topInset}));
-    m.start("tavlin://" + std::string(settings::kAppUrlHost) + "/quilla/route");
+    m.start("tavlin://" + std::string(settings::kAppUrlHost) + "/mine/browser_history");
     EXPECT_DOUBLE_EQ(BeansManager::getAlertContentHeight(), screen.height);
     EXPECT_DOUBLE_EQ(BeansManager::kBeansAlertContentMinHeight(), screen.minHeight);
     // Fixed at its first use: a rotation keeps it.
