@@ -34,10 +34,10 @@ std::size_t leadingSpaceLength(std::string_view text) {
   if (text.empty()) return 0;
   const auto c = static_cast<unsigned char>(text[0]);
   if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  static constexpr std::string_view kSpaces[] = {
-      "\xC2\x85", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-      "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
-      "\u202F", "\u205F", "\u3000"};
+  static constexpr std::string_view kSpaces[] = {"\xC2\x85", "\u00A0", "\u1680", "\u2000", "\u2001",
+                                                 "\u2002",   "\u2003", "\u2004", "\u2005", "\u2006",
+                                                 "\u2007",   "\u2008", "\u2009", "\u200A", "\u2028",
+                                                 "\u2029",   "\u202F", "\u205F", "\u3000"};
   for (std::string_view space : kSpaces) {
     if (text.substr(0, space.size()) == space) return space.size();
   }

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "module/services/nmb_method_channel_handler.hpp"
-#include "platform/ui/foundation/value_notifier.hpp"
 #include "platform/ui/foundation/geometry.hpp"
+#include "platform/ui/foundation/value_notifier.hpp"
 
 namespace app {
 

@@ -247,8 +247,9 @@ TEST(Startup, TheRouteObserverFollowsARemovalAndAReplacementWithoutTouchingThePa
   };
 
   // The page under the top one replaced: the navigator can still pop.
-  navigator.replace(*navigator.history().front(), generateRoute(ui::RouteSettings{
-                                             "/page1", RouteArguments{{"uri", "tavlin://x/1"}}}));
+  navigator.replace(
+      *navigator.history().front(),
+      generateRoute(ui::RouteSettings{"/page1", RouteArguments{{"uri", "tavlin://x/1"}}}));
   m.tester.pumpAndSettle();
   EXPECT_TRUE(has("didReplace newRoute: "));
   EXPECT_EQ(PageEventManager::stack().size(), 2u);

@@ -354,7 +354,8 @@ ui::WidgetPtr BrowsingHistoryPageState::buildList(ui::BuildContext& context) {
                               {
                                   ui::make<CheckListView>(
                                       {
-                                          .itemBuilder = itemBuilder,
+                                          .itemBuilder =
+                                              itemBuilder,
                                           .itemCount = clampedCount(rows->size()),
                                           .selectedItems = selected_,
                                           .separatorBuilder = separatorBuilder,

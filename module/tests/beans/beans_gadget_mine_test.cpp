@@ -213,8 +213,8 @@ TEST_F(BeansGadgetMine, APageWhoseCountIsZeroEndsTheList) {
     scrollToEnd();
     afterLoadDelay();
   }
-  EXPECT_EQ(pageRequests(), (std::vector<std::string>{"{start: 0, count: 20}",
-                                                      "{start: 20, count: 20}"}));
+  EXPECT_EQ(pageRequests(),
+            (std::vector<std::string>{"{start: 0, count: 20}", "{start: 20, count: 20}"}));
   scrollToEnd();
   EXPECT_THAT(find::text("物40"), findsOneWidget());
 }

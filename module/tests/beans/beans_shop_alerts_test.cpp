@@ -378,9 +378,10 @@ class BeansGadgetConfirmation : public BeansEntrance {
   // link of `feature` (none when empty).
   void serveGadget(int price, const std::string& expire = "", const std::string& feature = "") {
     const std::string redeem =
-        feature.empty() ? "null"
-                        : R"({"title": "兑换挂件", "url": "tavlin://nimbo.test/widget/1", "feature": ")" +
-                              feature + R"("})";
+        feature.empty()
+            ? "null"
+            : R"({"title": "兑换挂件", "url": "tavlin://nimbo.test/widget/1", "feature": ")" +
+                  feature + R"("})";
     data["GET /beanpod/gadget/mine"] =
         R"({"items": [{"gadget": {"id": "g5", "name": "生日蛋糕", "description": "甜",
             "default_msg": "生日快乐", "shop_item": {"id": "s5", "name": "生日蛋糕", "price": )" +

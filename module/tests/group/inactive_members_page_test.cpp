@@ -114,9 +114,10 @@ class InactiveMembers : public testing::GroupPageTest {
       const double scrolled = list.position().pixels();
       for (ui::Element* e : find::textContaining("成员").evaluate()) {
         const auto& text = static_cast<const ui::Text&>(e->widget());
-        const double top = m.tester.getRect(find::byElementPredicate(
-                                                [e](const ui::Element& x) { return &x == e; }))
-                               .top;
+        const double top =
+            m.tester
+                .getRect(find::byElementPredicate([e](const ui::Element& x) { return &x == e; }))
+                .top;
         seen.emplace(text.data.value_or(""), std::lround(top + scrolled));
       }
       if (offset >= list.position().maxScrollExtent()) break;
