@@ -30,14 +30,26 @@ TEST(UIColorWithHexStringTest, SixOrEightHexDigitsAfterTheMarkersAreRemoved) {
       {"#FF813", std::nullopt},
       {"#FF813D8", std::nullopt},
       {"#FF813D800", std::nullopt},
-      // Every digit must be hex: no scanner-style partial reads.
-      {"#FFG13D80", std::nullopt},
-      {"#FF813DZZ", std::nullopt},
+      // The 8 characters are read like the platform's scanner: digits up to the first other
+      // character, after leading white space and a "0X".
+      {"#12zz5678", ui::Color::fromARGB(0x12, 0, 0, 0)},
+      {"#FFG13D80", ui::Color::fromARGB(0xFF, 0, 0, 0)},
+      {"#FF813DZZ", ui::Color::fromARGB(0x3D, 0x00, 0xFF, 0x81)},
+      {"0XFF813D", ui::Color::fromARGB(0x3D, 0x00, 0xFF, 0x81)},
+      {"0X1234", ui::Color::fromARGB(0xFF, 0x00, 0x12, 0x34)},
+      {"  FF813D", ui::Color::fromARGB(0x3D, 0x00, 0xFF, 0x81)},
+      {"\tFF813D8", ui::Color::fromARGB(0xD8, 0x0F, 0xF8, 0x13)},
+      {"\u3000FF813D8", ui::Color::fromARGB(0xD8, 0x0F, 0xF8, 0x13)},
+      // No digit where the reading starts.
+      {"ZZ813D80", std::nullopt},
+      {"+FF813D8", std::nullopt},
+      {"0Xzz1234", std::nullopt},
+      {"        ", std::nullopt},
       {" FF813D", std::nullopt},
-      {"0XFF813D", std::nullopt},
       {"+FF813D", std::nullopt},
       {"#ＦＦ813D", std::nullopt},
       {"红色红色", std::nullopt},
+      {"红色红色红色红色", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -169,15 +169,14 @@ runtime::Future<channels::Value> EventBus::handleMethodCall(const channels::Meth
                              std::string(nameValue.kindName()));
   }
   const channels::Value& argsValue = call.arguments["args"];
-  runtime::Json args = nullptr;
-  // Absent arguments are delivered as null rather than failing the notification.
-  if (!argsValue.isNull()) {
-    if (!argsValue.isString()) {
-      throw runtime::TypeError("\"args\" of a notification must be a String, got " +
-                               std::string(argsValue.kindName()));
-    }
-    args = runtime::json::decode(argsValue.asString());
+  if (!argsValue.isNull() && !argsValue.isString()) {
+    throw runtime::TypeError("\"args\" of a notification must be a String, got " +
+                             std::string(argsValue.kindName()));
   }
+  // Absent arguments are the empty text, which is no JSON: the host gets the error reply and no
+  // listener runs.
+  const runtime::Json args =
+      runtime::json::decode(argsValue.isNull() ? std::string() : argsValue.asString());
   sendEvent(nameValue.asString(), args, false);
   return runtime::Future<channels::Value>::value(channels::Value());
 }

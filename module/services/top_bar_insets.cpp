@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "module/services/nmb_method_channel_manager.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
 
 namespace app {
 namespace {
@@ -22,12 +23,23 @@ std::size_t TopBarInsets::hash() const {
 }
 
 std::optional<TopBarInsets> TopBarInsets::fromMap(const channels::Value& value) {
+  return fromMap(value, ui::PlatformDispatcher::instance().logicalSize());
+}
+
+std::optional<TopBarInsets> TopBarInsets::fromMap(const channels::Value& value, ui::Size view) {
   if (!value.isMap()) return std::nullopt;
   const auto& top = value["top"];
   const auto& leading = value["leading"];
   const auto& trailing = value["trailing"];
   if (!top.isNum() || !leading.isNum() || !trailing.isNum()) return std::nullopt;
-  return TopBarInsets{top.asNum(), leading.asNum(), trailing.asNum()};
+  // NaN fails every comparison, so it is never within.
+  auto within = [](double v, double extent) { return v >= 0 && v <= extent; };
+  const TopBarInsets insets{top.asNum(), leading.asNum(), trailing.asNum()};
+  if (!within(insets.top, view.height) || !within(insets.leading, view.width) ||
+      !within(insets.trailing, view.width)) {
+    return std::nullopt;
+  }
+  return insets;
 }
 
 ui::ValueNotifier<std::optional<TopBarInsets>>& TopBarInsets::current() {

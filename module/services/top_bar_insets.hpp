@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "module/services/nmb_method_channel_handler.hpp"
+#include "platform/ui/foundation/geometry.hpp"
 #include "platform/ui/foundation/value_notifier.hpp"
 
 namespace app {
@@ -17,8 +18,11 @@ struct TopBarInsets {
   bool operator==(const TopBarInsets&) const = default;
   std::size_t hash() const;
 
-  // Insets when the value is a map whose "top", "leading" and "trailing" are all numbers.
+  // Insets when the value is a map whose "top", "leading" and "trailing" are all numbers, each
+  // finite and within the view (top within its height, the others within its width); anything
+  // else is no insets, so a bar is never laid out off the screen.
   static std::optional<TopBarInsets> fromMap(const channels::Value& value);
+  static std::optional<TopBarInsets> fromMap(const channels::Value& value, ui::Size view);
   // The insets the host last reported; none until it first does.
   static ui::ValueNotifier<std::optional<TopBarInsets>>& current();
   static void resetForTesting();

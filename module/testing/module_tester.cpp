@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "module/main/app_globals.hpp"
 #include "module/main/main.hpp"
 #include "module/testing/module_fixture.hpp"
 #include "platform/channels/method_channel.hpp"
 #include "platform/runtime/zone.hpp"
 #include "platform/ui/navigation/navigator.hpp"
+#include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 
 namespace app::testing {
 
 ModuleTester::ModuleTester() {
+  // The module's own images (the list footer's end mark among them) from its source folder.
+  const char* source = std::getenv("NIMBO_SOURCE_DIR");
+  previousAssetRoot_ = ui::assetRoot();
+  ui::setAssetRoot(std::string(source ? source : ".") + "/module");
   resetModuleState();
   resetAppGlobalsForTesting();
   channels::setDefaultBinaryMessenger(&link.moduleSide());
@@ -43,6 +50,7 @@ ModuleTester::~ModuleTester() {
   resetModuleState();
   resetAppGlobalsForTesting();
   runtime::Zone::setRootErrorHandler({});
+  ui::setAssetRoot(previousAssetRoot_);
   channels::setDefaultBinaryMessenger(nullptr);
 }
 

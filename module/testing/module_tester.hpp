@@ -38,6 +38,7 @@ class ModuleTester {
 
  private:
   std::size_t takenCrashReports_ = 0;
+  std::string previousAssetRoot_;
 };
 
 }  // namespace app::testing

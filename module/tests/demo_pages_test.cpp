@@ -8,6 +8,7 @@
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/router/url_router.hpp"
+#include "module/widgets/splash/toggle_action_button.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/testing/finders.hpp"
@@ -233,6 +234,22 @@ TEST(TestPage2, RemovesExactlyTheRowsSelectedOnTheList) {
     SCOPED_TRACE(n);
     EXPECT_FALSE(row(n).exists());
   }
+}
+
+TEST(TestPage2, TheNavigationBarToggleSwitchesSelectionMode) {
+  ModuleTester m;
+  m.start(kPage2);
+  m.tester.pumpAndSettle();
+  const auto toggle = [&]() -> const ToggleActionButton& {
+    return m.tester.widget<ToggleActionButton>(find::byType<ToggleActionButton>());
+  };
+  // The page opens in selection mode.
+  EXPECT_EQ(toggle().state, ToggleState::on);
+  EXPECT_TRUE(find::descendant(find::byType<ToggleActionButton>(), find::text("取消")).exists());
+  m.tester.tap(find::descendant(find::byType<ToggleActionButton>(), find::text("取消")));
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(toggle().state, ToggleState::off);
+  EXPECT_TRUE(find::descendant(find::byType<ToggleActionButton>(), find::text("删除")).exists());
 }
 
 TEST(TestPage2Rows, DeletesByTheIndicesThatWereShown) {

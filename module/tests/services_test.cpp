@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "module/services/crash_logger.hpp"
 #include "module/services/event_bus.hpp"
 #include "module/services/nmb_brakken_logger.hpp"
@@ -224,12 +226,33 @@ TEST(EventBus, HostNotificationsReachListenersOnly) {
                                   Value::map({{"name", "testQuillaEvent"}, {"args", "{}"}})),
                     m),
             "value null");
+  // Without "args" the notification fails and reaches nobody.
   EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification",
                                   Value::map({{"name", "testQuillaEvent"}})),
                     m),
-            "value null");
-  EXPECT_EQ(got, (std::vector<std::string>{"{}", "null"}));
+            "PlatformException(error, FormatException: Invalid JSON at line 1, column 1: syntax "
+            "error while parsing value - unexpected end of input; expected '[', '{', or a "
+            "literal, null, null)");
+  EXPECT_EQ(got, (std::vector<std::string>{"{}"}));
   EXPECT_TRUE(m.host.callsTo("QuillaNotification").empty());
+}
+
+TEST(EventBus, AFailingListenerStopsTheDeliveryAndTheHostGetsAnError) {
+  ModuleFixture m;
+  NMBMethodChannelManager::instance().setMethodHandler();
+  std::vector<std::string> got;
+  int first = 0;
+  int second = 0;
+  auto a = bus().addListener("e", &first, [&](const runtime::Json&) {
+    got.push_back("first");
+    throw runtime::StateError("listener failed");
+  });
+  auto b = bus().addListener("e", &second, [&](const runtime::Json&) { got.push_back("second"); });
+  EXPECT_EQ(outcome(m.host.invoke("nimbo.container", "QuillaNotification",
+                                  Value::map({{"name", "e"}, {"args", "1"}})),
+                    m),
+            "PlatformException(error, Bad state: listener failed, null, null)");
+  EXPECT_EQ(got, std::vector<std::string>{"first"});
 }
 
 struct CountingObserver : PageLifecycleObserver {
@@ -237,6 +260,28 @@ struct CountingObserver : PageLifecycleObserver {
   void onPageShow() override { ++shows; }
   void onPageHide() override { ++hides; }
 };
+
+struct FailingObserver : PageLifecycleObserver {
+  void onPageShow() override { throw runtime::StateError("observer failed"); }
+  void onPageHide() override { throw runtime::StateError("observer failed"); }
+};
+
+TEST(PageLifecycleBinding, AFailingObserverStopsTheWalkAndTheHostGetsAnError) {
+  ModuleFixture m;
+  LifecycleMethodHandler::prepare();
+  NMBMethodChannelManager::instance().setMethodHandler();
+  FailingObserver failing;
+  CountingObserver later;
+  auto first = PageLifecycleBinding::addObserver(failing);
+  auto second = PageLifecycleBinding::addObserver(later);
+  for (const char* method : {"onPageShow", "onPageHide"}) {
+    SCOPED_TRACE(method);
+    EXPECT_EQ(outcome(m.host.invoke("nimbo.container", method), m),
+              "PlatformException(error, Bad state: observer failed, null, null)");
+  }
+  EXPECT_EQ(later.shows, 0);
+  EXPECT_EQ(later.hides, 0);
+}
 
 TEST(PageLifecycleBinding, HostShowAndHideReachEachObserverOnce) {
   ModuleFixture m;
@@ -278,6 +323,7 @@ TEST(NMBInfoUtils, AsksEachPluginOnceAndAlwaysSaysApple) {
 
 #include "module/services/top_bar_insets.hpp"
 #include "module/services/user_manager.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
 
 namespace app {
 namespace {
@@ -301,6 +347,48 @@ TEST(TopBarInsets, HostInsetsNotifyOnlyOnChange) {
   send(channels::Value::map({{"top", "44"}, {"leading", 0}, {"trailing", 0}}));
   EXPECT_FALSE(TopBarInsets::current().get().has_value());
   EXPECT_EQ(notified, 2);
+}
+
+TEST(TopBarInsets, OnlyFiniteInsetsWithinTheViewCount) {
+  testing::ModuleFixture m;
+  TopBarInsetsMethodHandler::prepare();
+  NMBMethodChannelManager::instance().setMethodHandler();
+  const ui::Size view = ui::PlatformDispatcher::instance().logicalSize();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double top;
+    double leading;
+    double trailing;
+    bool counts;
+  };
+  const std::vector<Case> cases = {
+      {"usual", 47, 0, 88, true},
+      {"the whole view", view.height, view.width, view.width, true},
+      {"NaN top", nan, 0, 0, false},
+      {"infinite top", inf, 0, 0, false},
+      {"minus infinite leading", 44, -inf, 0, false},
+      {"absurd trailing", 44, 0, 1e9, false},
+      {"negative top", -1, 0, 0, false},
+      {"top below the view", view.height + 1, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A good value first, so that each case must replace it.
+    m.host.invoke("nimbo.container", "container.topBarInsetsChanged",
+                  channels::Value::map({{"top", 20.0}, {"leading", 0.0}, {"trailing", 0.0}}));
+    m.flush();
+    m.host.invoke(
+        "nimbo.container", "container.topBarInsetsChanged",
+        channels::Value::map({{"top", c.top}, {"leading", c.leading}, {"trailing", c.trailing}}));
+    m.flush();
+    const auto insets = TopBarInsets::current().get();
+    EXPECT_EQ(insets.has_value(), c.counts);
+    if (c.counts && insets) {
+      EXPECT_EQ(*insets, (TopBarInsets{c.top, c.leading, c.trailing}));
+    }
+  }
 }
 
 TEST(UserManager, ReadsTheHostsUserEveryTime) {

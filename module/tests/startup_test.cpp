@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/build_settings.hpp"
 #include "module/main/app_globals.hpp"
 #include "module/main/main.hpp"
@@ -10,9 +12,11 @@
 #include "module/testing/module_fixture.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/router/url_router.hpp"
+#include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/foundation/debug_checks.hpp"
+#include "platform/ui/navigation/page_routes.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/theme.hpp"
 
@@ -222,6 +226,60 @@ TEST(Startup, RoutesNeedTextArguments) {
   EXPECT_THROW(generateRoute(ui::RouteSettings{"/page1", {}}), runtime::TypeError);
   EXPECT_THROW(generateRoute(ui::RouteSettings{"/page1", std::string("uri")}), runtime::TypeError);
   EXPECT_NE(generateRoute(ui::RouteSettings{"/page1", RouteArguments{}}), nullptr);
+}
+
+TEST(Startup, AnAlertNameWithoutIsInitialIsAPlainPageRouteAndPushesNothingLater) {
+  for (const char* initial : {"", "false"}) {
+    SCOPED_TRACE(std::string("isInitial ") + initial);
+    ModuleTester m;
+    m.start("tavlin://" + H + "/quilla/page1");
+    m.tester.pumpAndSettle();
+    RouteArguments args{{"uri", kShop}};
+    if (*initial) args["isInitial"] = initial;
+    const ui::RoutePtr route = generateRoute(ui::RouteSettings{"/beans_shop_alert", args});
+    ASSERT_NE(std::dynamic_pointer_cast<ui::CupertinoPageRoute>(route), nullptr);
+    EXPECT_EQ(route->settings().name, std::optional<std::string>("/beans_shop_alert"));
+    m.pump(runtime::milliseconds(20));
+    EXPECT_EQ(m.routes().size(), 1u);
+    EXPECT_EQ(blankPageKey()->currentElement(), nullptr);
+  }
+}
+
+TEST(Startup, TheRouteObserverFollowsARemovalAndAReplacementWithoutTouchingThePageStack) {
+  std::vector<std::string> printed;
+  auto previous = runtime::setDebugPrintSink([&](std::string_view s) { printed.emplace_back(s); });
+  ModuleTester m;
+  m.start("tavlin://" + H + "/quilla/page1");
+  m.tester.pumpAndSettle();
+  ui::NavigatorState& navigator = *navigatorKey()->currentState();
+  navigator.push(generateRoute(
+      ui::RouteSettings{"/page2", RouteArguments{{"uri", "tavlin://" + H + "/quilla/page2"}}}));
+  m.tester.pumpAndSettle();
+  ASSERT_EQ(PageEventManager::stack().size(), 2u);
+  const auto switches = m.popGestureSwitches().size();
+  auto has = [&](const std::string& prefix) {
+    return std::any_of(printed.begin(), printed.end(),
+                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+  };
+
+  // The page under the top one replaced: the navigator can still pop.
+  navigator.replace(
+      *navigator.history().front(),
+      generateRoute(ui::RouteSettings{"/page1", RouteArguments{{"uri", "tavlin://x/1"}}}));
+  m.tester.pumpAndSettle();
+  EXPECT_TRUE(has("didReplace newRoute: "));
+  EXPECT_EQ(PageEventManager::stack().size(), 2u);
+  ASSERT_EQ(m.popGestureSwitches().size(), switches + 1);
+  EXPECT_EQ(m.popGestureSwitches().back(), "false");
+
+  // The bottom page removed: nothing to pop any more, so the host's swipe is on again.
+  navigator.removeRoute(*navigator.history().front());
+  m.tester.pumpAndSettle();
+  EXPECT_TRUE(has("didRemove route: "));
+  EXPECT_EQ(PageEventManager::stack().size(), 2u);
+  ASSERT_EQ(m.popGestureSwitches().size(), switches + 2);
+  EXPECT_EQ(m.popGestureSwitches().back(), "true");
+  runtime::setDebugPrintSink(previous);
 }
 
 // The app's brightness listener goes with its state: a listener installed after it stays, and

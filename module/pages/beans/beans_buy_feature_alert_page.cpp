@@ -267,7 +267,7 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
     if (!item || !canBuyWithBeans()) return;
     const BeansShop& shop = *data_->shop;
     std::optional<sendUtil::Recipient> recipient;
-    if (shop.target) recipient = sendUtil::Recipient{.target = *shop.target, .picked = false};
+    if (shop.target) recipient = sendUtil::Recipient{.target = *shop.target};
     auto run = [](BeansShopItem item, sendUtil::Query query, std::string shopId,
                   std::optional<sendUtil::Recipient> recipient) -> runtime::Future<void> {
       co_await logExchangeClick(query, true, {});

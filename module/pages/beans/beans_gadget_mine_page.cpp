@@ -12,6 +12,7 @@
 #include "module/models/beans/gadget.hpp"
 #include "module/pages/beans/beans_api.hpp"
 #include "module/pages/beans/beans_gadget_shop_item_alert_page.hpp"
+#include "module/pages/beans/beans_list_paging.hpp"
 #include "module/pages/beans/beans_manager.hpp"
 #include "module/pages/beans/beans_shop_item_cell.hpp"
 #include "module/pages/beans/beans_trans_header_widget.hpp"
@@ -267,13 +268,11 @@ class GadgetMineState final : public ui::State<BeansGadgetMinePage>, public Page
     gadgetValue_ = page.gadget_value;
     recycleUrl_ = page.recycle_url;
     tipsUrl_ = page.tips_url;
-    std::int64_t next = 0;
-    if (page.count < 0 || __builtin_add_overflow(offset, page.count, &next)) {
-      hasMore_ = false;
-    } else {
-      start_ = next;
-      hasMore_ = next < page.total && !page.items.empty();
-    }
+    // A "count" of 0 or less does not move on: it ends the list.
+    const beans_list::PageStep step =
+        beans_list::stepAfter(offset, page.count, page.total, !page.items.empty());
+    start_ = step.nextStart;
+    hasMore_ = step.hasMore;
     if (offset == 0) {
       gadgets_->clear();
       serials_.clear();

@@ -327,7 +327,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
     if (!recipient && a.shop) recipient = a.shop->target;
     std::optional<sendUtil::Recipient> to;
     // A recipient of bag mode was picked by the user: its context is the one that counts.
-    if (recipient) to = sendUtil::Recipient{*recipient, a.target.has_value()};
+    if (recipient) to = sendUtil::Recipient{*recipient};
     runtime::Future<void> sending = runtime::Future<void>::value();
     if (onStoreTab()) {
       const BeansShopItem item = *GiftDetailContent::selectedOf(*storeKey_);

@@ -370,7 +370,9 @@ ui::WidgetPtr BeansGadgetsRecordPageState::buildList(ui::BuildContext& context) 
           },
       .onLoad =
           [this, alive = aliveToken()] {
-            if (!beans_gadgets_record::isGone(alive)) loadNextPage(start_, true);
+            if (beans_gadgets_record::isGone(alive)) return runtime::Future<void>::value();
+            beans_list::loadMoreIfAny(*refreshController_, hasMore_,
+                                      [this] { loadNextPage(start_, true); });
             return runtime::Future<void>::value();
           },
       .child = ui::make<ui::CustomScrollView>({

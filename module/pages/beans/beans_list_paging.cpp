@@ -38,10 +38,24 @@ void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* sc
                                : refresh::IndicatorResult::noMore);
   } else {
     refresh.finishRefresh(refresh::IndicatorResult::success);
-    refresh.resetFooter();
+    // A list that the first page completes must not load more: the footer says so at once.
+    if (hasMore) {
+      refresh.resetFooter();
+    } else {
+      refresh.finishLoad(refresh::IndicatorResult::noMore, true);
+    }
   }
   // Only a list laid out once has a position to settle; two views on one controller are left.
   if (scroll != nullptr && scroll->positions().size() == 1) stopScrollingIfBouncing(*scroll);
+}
+
+void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore,
+                   const std::function<void()>& load) {
+  if (!hasMore) {
+    refresh.finishLoad(refresh::IndicatorResult::noMore);
+    return;
+  }
+  load();
 }
 
 void finishRejected(refresh::RefreshController& refresh, bool fromFooter) {

@@ -29,8 +29,8 @@ PageStep stepAfter(std::int64_t offset, std::int64_t count, std::int64_t total, 
 void toastLocalizedMessage(const runtime::Json& error);
 
 // Ends the load of a page that was applied: the footer's load with success or no more; a refresh
-// (or the first load) ends and resets the footer so that it can load again. Then an overscroll
-// bounce stops.
+// (or the first load) ends and resets the footer so that it can load again, or, when that page
+// completed the list, leaves the footer at no more. Then an overscroll bounce stops.
 void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* scroll,
                    bool fromFooter, bool hasMore);
 // Ends the load of the latest request when nothing was applied (an error reply, an unreadable
@@ -38,6 +38,11 @@ void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* sc
 // refresh fails, the footer stops loading until the next refresh, so a failing server is not
 // asked again and again while the end of the list is in reach.
 void finishRejected(refresh::RefreshController& refresh, bool fromFooter);
+
+// The footer's load callback: loads the page at `start` while the list has more; a complete list
+// only ends the footer's load.
+void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore,
+                   const std::function<void()>& load);
 
 // The pinned tab bar's header: a fixed extent, the child stretched over it, rebuilt with every
 // new delegate.

@@ -54,8 +54,11 @@ class SendGiftContentState final : public ui::State<BeansSendGiftAlertContent>,
   }
 
  private:
+  // Only two real ids make the prompt the user's own: a signed-out user (empty id) and a
+  // recipient whose profile failed (empty id) are different people.
   bool isCurrentUser() const {
-    return recipient_ && currentUserId_ && *currentUserId_ == recipient_->id;
+    return recipient_ && currentUserId_ && !currentUserId_->empty() && !recipient_->id.empty() &&
+           *currentUserId_ == recipient_->id;
   }
 
   void readUserId() {

@@ -548,7 +548,7 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
         controller_->text().empty() ? defaultMessage() : controller_->text();
     const auto target = recipient();
     std::optional<sendUtil::Recipient> to;
-    if (target) to = sendUtil::Recipient{*target, !a.target.has_value()};
+    if (target) to = sendUtil::Recipient{*target};
     const auto query = a.query.value_or(runtime::QueryParameters{});
     const auto box = chosenBox();
     if (a.item) {

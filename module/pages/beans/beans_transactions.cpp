@@ -453,7 +453,9 @@ ui::WidgetPtr BeansTransPageState::buildList(ui::BuildContext& context) {
           },
       .onLoad =
           [this, alive = aliveToken()] {
-            if (!beans_trans::isGone(alive)) loadNextPage(start_, true);
+            if (beans_trans::isGone(alive)) return runtime::Future<void>::value();
+            beans_list::loadMoreIfAny(*refreshController_, hasMore_,
+                                      [this] { loadNextPage(start_, true); });
             return runtime::Future<void>::value();
           },
       .child = ui::make<ui::CustomScrollView>({

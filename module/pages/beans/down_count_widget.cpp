@@ -12,10 +12,11 @@ namespace {
 
 class DownCountWidgetState final : public ui::State<DownCountWidget> {
  public:
-  void initState() override {
-    timer_ = runtime::Timer::periodic(runtime::seconds(1), [this](runtime::Timer&) {
-      if (mounted()) setState();
-    });
+  void initState() override { start(); }
+
+  void didUpdateWidget(const DownCountWidget& oldWidget) override {
+    // Another moment counts afresh, also after the old one had run out.
+    if (oldWidget.expireTime != widget().expireTime && !timer_.isActive()) start();
   }
 
   void dispose() override { timer_.cancel(); }
@@ -39,6 +40,12 @@ class DownCountWidgetState final : public ui::State<DownCountWidget> {
   }
 
  private:
+  void start() {
+    timer_ = runtime::Timer::periodic(runtime::seconds(1), [this](runtime::Timer&) {
+      if (mounted()) setState();
+    });
+  }
+
   runtime::Timer timer_;
 };
 

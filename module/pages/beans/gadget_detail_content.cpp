@@ -1,6 +1,7 @@
 #include "module/pages/beans/gadget_detail_content.hpp"
 
 #include "module/pages/beans/beans_api.hpp"
+#include "module/pages/beans/beans_list_paging.hpp"
 #include "module/pages/beans/shop_detail_desc_widget.hpp"
 #include "module/pages/beans/single_select.hpp"
 #include "module/services/image_loader.hpp"
@@ -105,15 +106,11 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
   }
 
   void apply(std::int64_t start, NMBBackpack page) {
-    // A page the server labels with another offset is not the one asked for.
-    if (page.start != start) return;
-    std::int64_t next = 0;
-    if (page.count < 0 || __builtin_add_overflow(start, page.count, &next)) {
-      hasMore_ = false;
-    } else {
-      nextStart_ = next;
-      hasMore_ = next < page.total && !page.items.empty();
-    }
+    // Only one request is ever out: this reply answers it, whatever "start" the server wrote.
+    const beans_list::PageStep step =
+        beans_list::stepAfter(start, page.count, page.total, !page.items.empty());
+    nextStart_ = step.nextStart;
+    hasMore_ = step.hasMore;
     gadgets_.insert(gadgets_.end(), page.items.begin(), page.items.end());
     const bool selectFirst = !selected_ && !gadgets_.empty();
     setState([&] {

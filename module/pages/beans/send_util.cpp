@@ -194,8 +194,7 @@ runtime::Future<void> buyBeansShopItem(BeansShopItem item, Query query, std::str
       .kind = Kind::buy,
       .url = beansApiUrl({"beanpod", "shop", shopId, "item", item.id, "buy"}),
       .params = apiParameters(query, message.value_or(""), attached, false,
-                              recipient ? recipient->target.context : std::string(),
-                              recipient && recipient->picked),
+                              recipient ? recipient->target.context : std::string()),
       .successEvent = eventArgs({"shop_id", shopId}, query, {"type", "buy_shop_item"}),
       .featureName = recipient ? std::string() : text(query, "feature_name"),
       .giftLog = std::nullopt,
@@ -228,8 +227,7 @@ runtime::Future<void> sendGadget(NMBGadget gadget, Query query, std::optional<st
       .kind = Kind::send,
       .url = beansApiUrl({"beanpod", "gadget", definition.id, "send"}),
       .params = apiParameters(query, message.value_or(""), attached, limited,
-                              recipient ? recipient->target.context : std::string(),
-                              recipient && recipient->picked),
+                              recipient ? recipient->target.context : std::string()),
       .successEvent = eventArgs({"type", "send_gadget"}, query, {"gadget_id", definition.id}),
       .featureName = {},
       .giftLog = std::nullopt,
@@ -291,10 +289,10 @@ std::string eventDataSource(const Query& query) {
 
 Query apiParameters(const Query& query, const std::string& message,
                     const std::string& attachedItemId, bool isTimeLimited,
-                    const std::string& context, bool contextWins) {
+                    const std::string& context) {
   Query params = query;
   params.set("msg", message);
-  if (contextWins || !params.containsKey("context")) params.set("context", context);
+  if (!params.containsKey("context")) params.set("context", context);
   if (!attachedItemId.empty()) params.set("attached_item_id", attachedItemId);
   if (isTimeLimited) params.set("is_time_limited", "true");
   return params;

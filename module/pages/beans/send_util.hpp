@@ -24,11 +24,10 @@ namespace app::sendUtil {
 // A page's query parameters; they pass unchanged into requests, events and analytics.
 using Query = runtime::QueryParameters;
 
-// The recipient of a gift and whether the user picked it in the sheet. A picked recipient's
-// "context" replaces one in the query; a recipient the server named leaves the query's.
+// The recipient of a gift: the one the server named or the one the user picked in the sheet.
+// Its "context" goes into the request unless the query already carries one.
 struct Recipient {
   BeansShopTarget target;
-  bool picked = false;
 };
 
 runtime::Future<void> buyBeansShopItem(BeansShopItem item, Query query, std::string shopId,
@@ -45,12 +44,12 @@ bool isBusy();
 // The analytics source of a page: its "source", else the name of its numeric "source_type".
 std::string eventDataSource(const Query& query);
 
-// The request parameters of a buy or a send: the query, then "msg" (always), "context" (kept
-// from the query unless `contextWins`), "attached_item_id" (when not empty) and
+// The request parameters of a buy or a send: the query, then "msg" (always), "context" (a
+// "context" the query already carries stays), "attached_item_id" (when not empty) and
 // "is_time_limited" = "true" (only when on).
 Query apiParameters(const Query& query, const std::string& message,
                     const std::string& attachedItemId, bool isTimeLimited,
-                    const std::string& context, bool contextWins = false);
+                    const std::string& context);
 
 void resetForTesting();
 

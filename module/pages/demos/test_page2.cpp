@@ -9,7 +9,6 @@
 #include "module/utils/utils.hpp"
 #include "module/widgets/check_list/check_list_view.hpp"
 #include "module/widgets/navbar/nav_bar_scope.hpp"
-#include "module/widgets/navbar/nav_bar_utils.hpp"
 #include "module/widgets/navbar/nav_bar_widget.hpp"
 #include "module/widgets/splash/toggle_action_button.hpp"
 #include "platform/runtime/debug_print.hpp"
@@ -76,8 +75,12 @@ class TestState2 : public ui::State<TestPage2> {
     return ui::make<NavBarWidget>({
         .title = "page2",
         .showSeparator = true,
-        .actions = {NavBarUtils::createActionButton(
-            rows_.selectMode ? "取消" : "删除", [this] { setState([&] { rows_.toggleMode(); }); })},
+        .actions = {ui::make<ToggleActionButton>({
+            .state = rows_.selectMode ? ToggleState::on : ToggleState::off,
+            .onTitle = "取消",
+            .offTitle = "删除",
+            .onPressed = [this] { setState([&] { rows_.toggleMode(); }); },
+        })},
     });
   }
 

@@ -74,18 +74,25 @@ void BrowsingHistoryPageState::loadNextPage(std::int64_t start) {
   }
   runtime::debugPrint(fmt::format("load next page start: {}", start));
   loading_ = true;
+  if (loadFailed_) setState([&] { loadFailed_ = false; });
   const auto alive = lifetime_.observer();
   manager_.getItems(start).onComplete(
       [this, alive, start](const HistoryArray* page, std::exception_ptr error) {
         if (!alive.alive()) return;
         if (error) {
-          // Ready for another attempt: the footer shows the failure and loads again when the
-          // end of the list comes back into reach.
-          setState([&] { loading_ = false; });
-          controller_->finishLoad(refresh::IndicatorResult::fail);
+          // Ready for another attempt: the footer shows the failure (a tap on it loads again)
+          // and loads again when the end of the list comes back into reach.
+          setState([&] {
+            loading_ = false;
+            loadFailed_ = true;
+          });
+          // Forced: the page's own first load runs without the footer loading.
+          controller_->finishLoad(refresh::IndicatorResult::fail, true);
+          runPendingDelete();
           std::rethrow_exception(error);
         }
         applyPage(start, *page);
+        runPendingDelete();
       });
 }
 
@@ -106,8 +113,10 @@ void BrowsingHistoryPageState::applyPage(std::int64_t start, HistoryArray page) 
     hasMore_ = !(page.items.empty() || (total_ != 0 && total_ < nextStart_));
     loading_ = false;
   });
-  controller_->finishLoad(hasMore_ ? refresh::IndicatorResult::success
-                                   : refresh::IndicatorResult::noMore);
+  // Forced: the page's own first load runs without the footer loading, and its "no more" must
+  // reach the footer all the same.
+  controller_->finishLoad(
+      hasMore_ ? refresh::IndicatorResult::success : refresh::IndicatorResult::noMore, true);
 }
 
 void BrowsingHistoryPageState::clearSelection() {
@@ -134,7 +143,9 @@ void BrowsingHistoryPageState::toggleSelectMode() {
 
 void BrowsingHistoryPageState::deleteSelects() {
   if (busy()) {
-    runtime::debugPrint("_deleteIds refused: the list is loading");
+    // A delete moves the host's offsets under a running load: it runs when the load is done.
+    runtime::debugPrint("_deleteIds waits for the running load");
+    pendingDelete_ = PendingDelete::selected;
     return;
   }
   std::vector<std::string> ids;
@@ -204,7 +215,8 @@ void BrowsingHistoryPageState::deleteAllAction() {
 
 void BrowsingHistoryPageState::deleteAllHistory() {
   if (busy()) {
-    runtime::debugPrint("_deleteAll refused: the list is loading");
+    runtime::debugPrint("_deleteAll waits for the running load");
+    pendingDelete_ = PendingDelete::all;
     return;
   }
   deleting_ = true;
@@ -231,9 +243,26 @@ void BrowsingHistoryPageState::deleteAllHistory() {
 }
 
 void BrowsingHistoryPageState::finishDelete() {
+  if (runPendingDelete()) return;
   if (!loadAfterDelete_) return;
   loadAfterDelete_ = false;
   loadNextPage(nextStart_);
+}
+
+bool BrowsingHistoryPageState::runPendingDelete() {
+  const PendingDelete pending = pendingDelete_;
+  pendingDelete_ = PendingDelete::none;
+  switch (pending) {
+    case PendingDelete::none:
+      return false;
+    case PendingDelete::selected:
+      deleteSelects();
+      break;
+    case PendingDelete::all:
+      deleteAllHistory();
+      break;
+  }
+  return true;
 }
 
 ui::WidgetPtr BrowsingHistoryPageState::build(ui::BuildContext& context) {
@@ -306,8 +335,12 @@ ui::WidgetPtr BrowsingHistoryPageState::buildList(ui::BuildContext& context) {
       ui::make<refresh::RefreshView>(
           {
               .controller = controller_,
-              .footer =
-                  std::make_shared<NMBRefreshFooter>(refresh::IndicatorPosition::locator, true),
+              .footer = std::make_shared<NMBRefreshFooter>(
+                  refresh::IndicatorPosition::locator, true,
+                  loadFailed_ ? std::function<void()>([this, alive] {
+                    if (alive.alive()) controller_->callLoad().ignore();
+                  })
+                              : std::function<void()>()),
               .onLoad =
                   [this, alive] {
                     if (alive.alive()) loadNextPage(nextStart_);
@@ -321,7 +354,8 @@ ui::WidgetPtr BrowsingHistoryPageState::buildList(ui::BuildContext& context) {
                               {
                                   ui::make<CheckListView>(
                                       {
-                                          .itemBuilder = itemBuilder,
+                                          .itemBuilder =
+                                              itemBuilder,
                                           .itemCount = clampedCount(rows->size()),
                                           .selectedItems = selected_,
                                           .separatorBuilder = separatorBuilder,

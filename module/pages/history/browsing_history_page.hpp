@@ -35,6 +35,7 @@ class BrowsingHistoryPageState : public ui::State<BrowsingHistoryPage> {
   std::int64_t nextStart() const { return nextStart_; }
   bool hasMore() const { return hasMore_; }
   bool loading() const { return loading_; }
+  bool loadFailed() const { return loadFailed_; }
   bool selectMode() const { return selectMode_; }
   const std::vector<std::shared_ptr<const BasicContent>>& rows() const { return rows_; }
 
@@ -49,6 +50,8 @@ class BrowsingHistoryPageState : public ui::State<BrowsingHistoryPage> {
   // Deletes and loads exclude each other: a delete moves the host's offsets under a running load.
   bool busy() const { return loading_ || deleting_; }
   void finishDelete();
+  // Runs a delete the user confirmed while a load or another delete ran; answers whether one ran.
+  bool runPendingDelete();
   void clearSelection();
 
   ui::WidgetPtr buildList(ui::BuildContext& context);
@@ -62,6 +65,10 @@ class BrowsingHistoryPageState : public ui::State<BrowsingHistoryPage> {
   bool deleting_ = false;
   // A load the footer asked for while a delete ran; it runs when the delete is done.
   bool loadAfterDelete_ = false;
+  enum class PendingDelete { none, selected, all };
+  PendingDelete pendingDelete_ = PendingDelete::none;
+  // The last load failed: the footer shows it and a tap on it loads again.
+  bool loadFailed_ = false;
   std::shared_ptr<refresh::RefreshController> controller_;
   std::shared_ptr<ui::ScrollController> scrollController_;
   NMBBrowsingHistoryManager manager_;

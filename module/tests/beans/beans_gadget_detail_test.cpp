@@ -277,7 +277,8 @@ TEST_F(BeansGadgetDetail, FromTheBackpackItSendsNothingTracksTheDefinitionAndPop
   EXPECT_THAT(find::text("星星灯 x2"), findsOneWidget());
   EXPECT_EQ(PageEventManager::currentURI(), "tavlin://" + host() + "/beans/gadget/777");
 
-  // The recipient picked in the sheet is the one the gift goes to, whatever the query says.
+  // The recipient picked in the sheet is the one the gift goes to; a "context" the query
+  // carries stays in the request.
   data["POST /beanpod/gadget/777/send"] = R"({"toast_msg": "已送出"})";
   data["GET /beanpod/gadget/mine"] = backpack(
       R"({"gadget": {"id": "777", "name": "星星灯", "default_msg": "灯", "background_color": "c8e6c9"},
@@ -290,7 +291,7 @@ TEST_F(BeansGadgetDetail, FromTheBackpackItSendsNothingTracksTheDefinitionAndPop
             "sticky_gadget_id: 777}");
   tap("赠送");
   EXPECT_EQ(requests().back(),
-            "POST /beanpod/gadget/777/send {context: c9, source_type: 16, msg: 灯}");
+            "POST /beanpod/gadget/777/send {context: from_bag, source_type: 16, msg: 灯}");
   // The sender closed the sheet: its tracking URL went with it.
   EXPECT_THAT(find::text("送给"), findsNothing());
   EXPECT_EQ(PageEventManager::currentURI(), under);

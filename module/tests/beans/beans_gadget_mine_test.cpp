@@ -202,6 +202,23 @@ TEST_F(BeansGadgetMine, PagesByTwentyAfterTheFootersDelayAndStopsAtTheTotal) {
   EXPECT_THAT(find::text("物45"), findsOneWidget());
 }
 
+TEST_F(BeansGadgetMine, APageWhoseCountIsZeroEndsTheList) {
+  data[kMine] = pageJson(0, 45, 20, 1);
+  openPage();
+  // A page of 20 that says it holds none: asking on from 20 would bring the same gadgets again.
+  std::string stuck = pageJson(20, 45, 20, 21);
+  stuck.replace(stuck.find(R"("count": 20)"), 11, R"("count": 0)");
+  data[kMine] = stuck;
+  for (int i = 0; i < 3; ++i) {
+    scrollToEnd();
+    afterLoadDelay();
+  }
+  EXPECT_EQ(pageRequests(),
+            (std::vector<std::string>{"{start: 0, count: 20}", "{start: 20, count: 20}"}));
+  scrollToEnd();
+  EXPECT_THAT(find::text("物40"), findsOneWidget());
+}
+
 TEST_F(BeansGadgetMine, AnEventWhileALoadMoreIsOutReloadsAtOnceAndDropsTheOlderReply) {
   data[kMine] = pageJson(0, 45, 20, 1);
   openPage();

@@ -76,38 +76,59 @@ class BeansGiftChooser : public testing::BeansAlertTest {
   }
 };
 
-TEST_F(BeansGiftChooser, PagesOneAtATimeAndDropsARepliedPageOfAnotherStart) {
+// One chooser per case of a table.
+class BeansGiftChooserCase : public BeansGiftChooser {
+ public:
+  void TestBody() override {}
+  using BeansGiftChooser::bagList;
+  using BeansGiftChooser::data;
+  using BeansGiftChooser::m;
+  using BeansGiftChooser::openChooser;
+  using BeansGiftChooser::requests;
+  using BeansGiftChooser::scrollBagToEnd;
+  using BeansGiftChooser::settle;
+};
+
+TEST(BeansGiftChooserTable, PagesOneAtATimeAndTakesTheReplyToTheRequestThatIsOut) {
   const std::vector<std::string> six = {gadget("g1", "93b0c9"), gadget("g2", "93b0c9"),
                                         gadget("g3", "93b0c9"), gadget("g4", "93b0c9"),
                                         gadget("g5", "93b0c9"), gadget("g6", "93b0c9")};
-  data["GET /beanpod/gadget/mine"] = page(0, 9, six);
-  openChooser("?a=1");
-  ASSERT_EQ(requests().size(), 2u);
-  EXPECT_EQ(requests()[1],
-            "GET /beanpod/gadget/mine {a: 1, start: 0, count: 20, sticky_gadget_id: 0}");
-  const double firstExtent = bagList().maxScrollExtent();
+  const std::string next = page(6, 9,
+                                {gadget("g7", "ffe0b2"), gadget("g8", "ffe0b2"),
+                                 gadget("g9", "ffe0b2", true, "2030-01-01 00:00:00")});
+  std::string mislabelled = next;
+  mislabelled.replace(mislabelled.find(R"("start": 6)"), 10, R"("start": 0)");
+  std::string unlabelled = next;
+  unlabelled.replace(unlabelled.find(R"("start": 6, )"), 12, "");
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"labelled with its start", next},
+      {"labelled with another start", mislabelled},
+      {"without a start", unlabelled},
+  };
+  for (const auto& [name, second] : cases) {
+    SCOPED_TRACE(name);
+    BeansGiftChooserCase t;
+    t.data["GET /beanpod/gadget/mine"] = page(0, 9, six);
+    t.openChooser("?a=1");
+    ASSERT_EQ(t.requests().size(), 2u);
+    EXPECT_EQ(t.requests()[1],
+              "GET /beanpod/gadget/mine {a: 1, start: 0, count: 20, sticky_gadget_id: 0}");
+    const double firstExtent = t.bagList().maxScrollExtent();
 
-  m.host.hold("doRequest");
-  scrollBagToEnd();
-  scrollBagToEnd();  // a page is on its way: nothing more is asked
-  ASSERT_EQ(m.host.heldCount(), 1u);
-  EXPECT_EQ(m.host.heldCall(0).arguments["params"].toString(),
-            "{a: 1, start: 6, count: 20, sticky_gadget_id: 0}");
-  // A reply labelled with another start is not the page asked for.
-  m.host.release(0, reply("data", page(0, 9, six)));
-  settle();
-  EXPECT_EQ(bagList().maxScrollExtent(), firstExtent);
-
-  scrollBagToEnd();
-  ASSERT_EQ(m.host.heldCount(), 1u);
-  m.host.release(0, reply("data", page(6, 9,
-                                       {gadget("g7", "ffe0b2"), gadget("g8", "ffe0b2"),
-                                        gadget("g9", "ffe0b2", true, "2030-01-01 00:00:00")})));
-  settle();
-  EXPECT_GT(bagList().maxScrollExtent(), firstExtent);
-  scrollBagToEnd();  // 6 + 3 = 9 = total: no more
-  EXPECT_EQ(m.host.heldCount(), 0u);
-  EXPECT_EQ(requests().size(), 4u);
+    t.m.host.hold("doRequest");
+    t.scrollBagToEnd();
+    t.scrollBagToEnd();  // a page is on its way: nothing more is asked
+    ASSERT_EQ(t.m.host.heldCount(), 1u);
+    EXPECT_EQ(t.m.host.heldCall(0).arguments["params"].toString(),
+              "{a: 1, start: 6, count: 20, sticky_gadget_id: 0}");
+    t.m.host.release(0, host::HostReply::success(channels::Value::map({{"data", second}})));
+    t.settle();
+    EXPECT_GT(t.bagList().maxScrollExtent(), firstExtent);
+    t.scrollBagToEnd();  // 6 + 3 = 9 = total: no more
+    t.scrollBagToEnd();
+    EXPECT_EQ(t.m.host.heldCount(), 0u);
+    EXPECT_EQ(t.requests().size(), 3u);
+  }
 }
 
 TEST_F(BeansGiftChooser, SelectionsSetTheBackgroundAndAnUnreadableColourKeepsIt) {
@@ -288,6 +309,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"anniversary", "1000001", "3", {"5周年栗龄纪念"}, true},
                       PromptCase{"other_occasion", "1000001", "1", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BeansSendGift, ASignedOutUserWhoseRecipientFailedIsNotTheRecipient) {
+  // Both ids are empty: the user signed out, the profile read from an empty object.
+  signedInAs("");
+  data.erase("GET /user/1000002");
+  errors["GET /user/1000002"] = R"({"msg": "busy", "localized_message": "稍后再试"})";
+  openPrompt("?user_id=1000002&source_type=2");
+  EXPECT_THAT(find::text("友邻生日纪念"), findsOneWidget());
+  EXPECT_THAT(find::text("感谢有你，一路相坊"), findsNothing());
+  EXPECT_THAT(find::text(" 送礼物"), findsOneWidget());
+}
 
 TEST_F(BeansSendGift, NobodySignedInOpensTheLoginAndTheNextShowAsksAgain) {
   signedInAs("");

@@ -113,6 +113,11 @@ TEST_F(BeansGiftWidgets, TheCountDownCrossesMinutesAndHoursAndStopsAtZero) {
   show(ui::make<ui::Center>({.child = std::make_shared<const DownCountWidget>("2026-01-01")}));
   m.tester.pump(runtime::seconds(1));
   EXPECT_FALSE(m.tester.scheduler().hasScheduledFrame());
+  // The same widget given a moment still ahead (another gadget selected) counts again.
+  show(ui::make<ui::Center>({.child = std::make_shared<const DownCountWidget>(inSeconds(61))}));
+  EXPECT_EQ(m.tester.paintedTexts(), std::vector<std::string>{"限时送出，00:01:01"});
+  m.tester.pump(runtime::seconds(1));
+  EXPECT_EQ(m.tester.paintedTexts(), std::vector<std::string>{"限时送出，00:01:00"});
 }
 
 TEST_F(BeansGiftWidgets, TheUnitValueGoesInlineForShortNamesOnly) {

@@ -443,6 +443,50 @@ TEST_F(BeansLedgerPagesTest, LedgerFailingLoadMoreIsAskedOnceUntilTheNextPull) {
   EXPECT_TRUE(m.takeCrashReports().empty());
 }
 
+// Drags the list up by a screen: a footer that may load more starts loading.
+void dragUp(testing::ModuleTester& m) {
+  m.tester.dragFrom(ui::Offset(200, 600), ui::Offset(0, -400));
+  m.tester.flush();
+  m.tester.pumpAndSettle();
+}
+
+TEST_F(BeansLedgerPagesTest, ALedgerTabCompleteOnItsFirstPageAsksForNoMore) {
+  // The pages past each tab's end fail: asking there would toast.
+  const std::string busy = R"({"msg":"busy","localized_message":"服务器繁忙"})";
+  pages[ledgerKey(0)] = ledgerPage(0, 3, 3, 0, 10, 3);
+  pages[ledgerKey(3)] = busy;
+  pages[ledgerKey(0, "1")] = ledgerPage(0, 2, 2, 1, 10, 2);
+  pages[ledgerKey(2, "1")] = busy;
+  open(kLedgerUrl);
+  dragUp(m);
+  pullDown();
+  dragUp(m);
+  m.tester.tap(find::text("获得"));
+  settle();
+  dragUp(m);
+  EXPECT_EQ(requests(), (std::vector<std::string>{ledgerKey(0), ledgerKey(0), ledgerKey(0, "1")}));
+  EXPECT_TRUE(toasts().empty());
+  EXPECT_EQ(ledger().refreshController().footerState().result, IndicatorResult::noMore);
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+TEST_F(BeansLedgerPagesTest, AnEmptyRecordsTabAsksOnce) {
+  pages[recordsKey(0)] = recordsReply(0, 2, records(0, 2), 2);
+  pages[recordsKey(0, "receive")] = recordsReply(0, 0, "", 0);
+  pages[recordsKey(2)] = R"({"msg":"busy","localized_message":"服务器繁忙"})";
+  open(kRecordsUrl);
+  dragUp(m);
+  m.tester.tap(find::text("获得"));
+  settle();
+  dragUp(m);
+  pullDown();
+  dragUp(m);
+  EXPECT_EQ(requests(), (std::vector<std::string>{recordsKey(0), recordsKey(0, "receive"),
+                                                  recordsKey(0, "receive")}));
+  EXPECT_TRUE(toasts().empty());
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
 TEST_F(BeansLedgerPagesTest, LedgerWrongHostAnswerReachesTheCrashReportsAndLoadsNothing) {
   enabled = Value("yes");
   open(kLedgerUrl);

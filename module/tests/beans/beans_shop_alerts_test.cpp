@@ -185,6 +185,55 @@ TEST_F(BeansShopAlerts, PickingAnotherBoxChangesTheRowTheRuleAndTheBuy) {
             "attached_item_id: 3101}");
 }
 
+TEST_F(BeansShopAlerts, TheBoxChooserToastsAnErrorAndKeepsTheConfirmationsBox) {
+  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120, kBoxShop), "", 126);
+  errors["GET /beanpod/shop/31"] = R"({"msg": "busy", "localized_message": "稍后再试"})";
+  open(shopUrl());
+  tap("抱抱熊");
+  tap("礼物盒");
+  EXPECT_EQ(requests().back(), "GET /beanpod/shop/31 {}");
+  EXPECT_EQ(toasts().size(), 1u);
+  EXPECT_THAT(find::text("选择礼物包装"), findsOneWidget());
+  m.tester.tap(find::text("选择礼物包装"));
+  settle();
+  EXPECT_THAT(find::text("礼物盒"), findsOneWidget());
+  EXPECT_TRUE(buyEnabled());
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+TEST_F(BeansShopAlerts, ABoxShopWithoutAnIdAsksForNothing) {
+  const std::string noId =
+      R"({"id": "", "item_list": [], "default_item": {"id": "3101", "name": "礼物盒", "price": 5}})";
+  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120, noId), "", 126);
+  open(shopUrl());
+  tap("抱抱熊");
+  const auto asked = requests().size();
+  tap("礼物盒");
+  EXPECT_EQ(requests().size(), asked);
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+TEST_F(BeansShopAlerts, ABoxShopReplyAfterTheChooserClosedChangesNothing) {
+  data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120, kBoxShop), "", 126);
+  data["GET /beanpod/shop/31"] =
+      R"({"shop": {"id": "31", "item_list": [
+          {"id": "3103", "name": "星光礼盒", "icon_url": "https://img.nimbo.test/beans/giftbox.png", "price": 12}]}})";
+  open(shopUrl());
+  tap("抱抱熊");
+  m.host.hold("doRequest");
+  tap("礼物盒");
+  ASSERT_EQ(m.host.heldCount(), 1u);
+  m.tester.tap(find::text("选择礼物包装"));
+  settle();
+  m.host.hold("doRequest", false);
+  m.host.releaseAll();
+  settle();
+  EXPECT_THAT(find::text("星光礼盒"), findsNothing());
+  EXPECT_THAT(find::text("礼物盒"), findsOneWidget());
+  EXPECT_EQ(PageEventManager::currentURI(), "tavlin://" + host() + "/beans/shop_item/1201");
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
 TEST_F(BeansShopAlerts, TheMessageCountsCombinedCharactersAndAnEmptyOneSendsTheDefault) {
   data["GET /beanpod/shop/12"] = shopReply(item("1201", "抱抱熊", 120));
   data["POST /beanpod/shop/12/item/1201/buy"] = R"({})";
@@ -320,6 +369,140 @@ TEST_F(BeansEntrance, ABadShopReplyStoresNothing) {
   open(entrance("?shop_id=21"));
   EXPECT_THAT(find::text("热咖啡"), findsNothing());
   EXPECT_EQ(m.takeCrashReports().size(), 1u);
+}
+
+// The gadget confirmation of the entrance: one owned gadget, sent to a user picked in the sheet.
+class BeansGadgetConfirmation : public BeansEntrance {
+ protected:
+  // A gadget held twice, worth `price`, running out at `expire` (empty: never), with a redeem
+  // link of `feature` (none when empty).
+  void serveGadget(int price, const std::string& expire = "", const std::string& feature = "") {
+    const std::string redeem =
+        feature.empty()
+            ? "null"
+            : R"({"title": "兑换挂件", "url": "tavlin://nimbo.test/widget/1", "feature": ")" +
+                  feature + R"("})";
+    data["GET /beanpod/gadget/mine"] =
+        R"({"items": [{"gadget": {"id": "g5", "name": "生日蛋糕", "description": "甜",
+            "default_msg": "生日快乐", "shop_item": {"id": "s5", "name": "生日蛋糕", "price": )" +
+        std::to_string(price) + R"(}, "redeem_target": )" + redeem +
+        R"(}, "amount": 2, "expire_time": ")" + expire +
+        R"(", "can_send": true}], "action_name": "送出", "title": "送出礼物", "beans_count": 3})";
+  }
+  void pickUser(channels::Value answer) {
+    m.host.respond("user.getSelectedUser", [answer](const channels::MethodCall&) {
+      return host::HostReply::success(answer);
+    });
+    tap("赠送友邻");
+  }
+};
+
+// One confirmation per case of a table.
+class BeansGadgetConfirmationCase : public BeansGadgetConfirmation {
+ public:
+  void TestBody() override {}
+  using BeansGadgetConfirmation::entrance;
+  using BeansGadgetConfirmation::logsOf;
+  using BeansGadgetConfirmation::m;
+  using BeansGadgetConfirmation::open;
+  using BeansGadgetConfirmation::pickUser;
+  using BeansGadgetConfirmation::serveGadget;
+  using BeansGadgetConfirmation::tap;
+};
+
+const char* const kPickedXiaohong =
+    R"({"id": "1000002", "name": "小红", "avatar": "", "gadget_beanshop": {"context": "c7"}})";
+
+TEST(BeansGadgetConfirmationTable, ShowsTheHeldCountAndAPriceOnlyAboveZero) {
+  for (const int price : {20, 0}) {
+    SCOPED_TRACE(price);
+    BeansGadgetConfirmationCase t;
+    t.serveGadget(price);
+    t.open(t.entrance("?gadget_id=g5"));
+    EXPECT_THAT(find::text("持有数量"), findsOneWidget());
+    EXPECT_THAT(find::text("x2"), findsOneWidget());
+    EXPECT_EQ(find::text("当前价格").exists(), price > 0);
+    EXPECT_THAT(find::textContaining("限时礼物"), findsNothing());
+  }
+}
+
+TEST_F(BeansGadgetConfirmation, ATimeLimitedGadgetCountsDownThenSaysItRanOutAndStops) {
+  // The virtual clock starts at 2026-01-01 00:00:00 UTC.
+  serveGadget(20, "2026-01-01T00:00:10Z");
+  open(entrance("?gadget_id=g5"));
+  EXPECT_THAT(find::textContaining("限时礼物将在 00:00:0"), findsOneWidget());
+  m.pump(runtime::seconds(10));
+  EXPECT_THAT(find::text("限时礼物超时未赠送，已过期！"), findsOneWidget());
+  settle();
+  m.pump(runtime::seconds(1));
+  EXPECT_FALSE(m.tester.scheduler().hasScheduledFrame());
+}
+
+TEST(BeansGadgetConfirmationTable, TheRedeemLinkOpensItsUrlAndLogsOnlyForTheWidgetFeature) {
+  for (const char* feature : {"subject_widget", "group_search"}) {
+    SCOPED_TRACE(feature);
+    BeansGadgetConfirmationCase t;
+    t.m.host.replyValue("URLRouter.routeURL", channels::Value(true));
+    t.serveGadget(20, "", feature);
+    t.open(t.entrance("?gadget_id=g5"));
+    t.tap("兑换挂件");
+    const auto routes = t.m.host.callsTo("URLRouter.routeURL");
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes[0].arguments["url"].asString(), "tavlin://nimbo.test/widget/1");
+    EXPECT_EQ(t.logsOf("click_redeem_widget"),
+              std::string(feature) == "subject_widget"
+                  ? std::vector<std::string>{"{uri: tavlin://nimbo.test/widget/1}"}
+                  : std::vector<std::string>{});
+  }
+}
+
+TEST_F(BeansGadgetConfirmation, APickedUserBecomesTheRecipientAndBadAnswersChangeNothing) {
+  serveGadget(20, "", "subject_widget");
+  open(entrance("?gadget_id=g5"));
+  struct Bad {
+    const char* name;
+    channels::Value answer;
+    std::size_t crashes;
+  };
+  const std::vector<Bad> bad = {
+      {"cancelled", channels::Value(), 0},
+      {"empty", channels::Value(""), 0},
+      {"not JSON", channels::Value("{"), 1},
+      {"without a name", channels::Value(R"({"id": "1000002"})"), 1},
+      {"an empty id", channels::Value(R"({"id": "", "name": "小红", "avatar": ""})"), 0},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    pickUser(b.answer);
+    EXPECT_EQ(m.takeCrashReports().size(), b.crashes);
+    EXPECT_THAT(find::text("赠送友邻"), findsOneWidget());
+    EXPECT_THAT(find::text("当前价格"), findsOneWidget());
+  }
+  pickUser(channels::Value(kPickedXiaohong));
+  EXPECT_THAT(find::text("小红"), findsOneWidget());
+  EXPECT_THAT(find::text("赠送友邻"), findsNothing());
+  // With a recipient the price and the redeem link are gone; the balance shows.
+  EXPECT_THAT(find::text("当前价格"), findsNothing());
+  EXPECT_THAT(find::text("兑换挂件"), findsNothing());
+  EXPECT_THAT(find::text("持有数量"), findsOneWidget());
+  EXPECT_THAT(find::text("3小栗"), findsOneWidget());
+}
+
+TEST(BeansGadgetConfirmationTable, TheBalanceClosesABagSendAndOpensTheBackpackOtherwise) {
+  for (const char* query : {"?gadget_id=g5&source_type=16", "?gadget_id=g5&source=bag_send",
+                            "?gadget_id=g5&source_type=2"}) {
+    SCOPED_TRACE(query);
+    BeansGadgetConfirmationCase t;
+    t.serveGadget(20);
+    t.open(t.entrance(query));
+    t.pickUser(channels::Value(kPickedXiaohong));
+    t.tap("3小栗");
+    const bool bag = std::string(query).find("source_type=2") == std::string::npos;
+    EXPECT_EQ(t.m.host.callsTo("URLRouter.closePage").size(), bag ? 1u : 0u);
+    // Otherwise the backpack opens inside the module (it then asks the host about beans).
+    EXPECT_EQ(t.m.routes().back().find("/mine/beans/gadget_mine") != std::string::npos, !bag);
+    t.m.takeCrashReports();
+  }
 }
 
 }  // namespace

@@ -52,12 +52,12 @@ NMBGadget testGadget(std::string id, std::string expireTime = "") {
   return gadget;
 }
 
-Recipient testRecipient(std::string context, bool picked = false) {
+Recipient testRecipient(std::string context) {
   BeansShopTarget target;
   target.id = "u2";
   target.title = "小红";
   target.context = std::move(context);
-  return Recipient{target, picked};
+  return Recipient{target};
 }
 
 Value dataReply(const char* json) { return Value::map({{"data", json}}); }
@@ -124,20 +124,13 @@ TEST_F(BeansSender, RequestsCarryEncodedIdsAndTheQueryInOrder) {
        "{method: POST, url: " + kBeansApi +
            "/beanpod/shop/%2E%2E/item/7%2F8/buy, params: {a: 1, msg: 你好, source_type: 16, "
            "context: ctx, attached_item_id: b1}}"},
-      {"buy: the query's context stays before a server-named recipient",
+      {"buy: the query's context stays before the recipient's, named or picked",
        [&] {
          sendUtil::buyBeansShopItem(testShopItem("i?x=1"), withContext, "12", "",
                                     testRecipient("t"));
        },
        "{method: POST, url: " + kBeansApi +
            "/beanpod/shop/12/item/i%3Fx=1/buy, params: {context: from-query, b: x y, msg: }}"},
-      {"buy: a picked recipient's context wins",
-       [&] {
-         sendUtil::buyBeansShopItem(testShopItem("i"), withContext, "12", "m",
-                                    testRecipient("p", true));
-       },
-       "{method: POST, url: " + kBeansApi +
-           "/beanpod/shop/12/item/i/buy, params: {context: p, b: x y, msg: m}}"},
       {"buy: no recipient, no message",
        [&] { sendUtil::buyBeansShopItem(testShopItem("i"), {}, "12", std::nullopt, std::nullopt); },
        "{method: POST, url: " + kBeansApi +
@@ -179,8 +172,8 @@ TEST(BeansSendUtil, ApiParametersAndEventDataSource) {
   EXPECT_EQ(
       sendUtil::apiParameters({{"msg", "q"}, {"context", "c"}}, "m", "", false, "t").entries(),
       (runtime::QueryList{{"msg", "m"}, {"context", "c"}}));
-  EXPECT_EQ(sendUtil::apiParameters({{"context", "c"}}, "", "", false, "t", true).entries(),
-            (runtime::QueryList{{"context", "t"}, {"msg", ""}}));
+  EXPECT_EQ(sendUtil::apiParameters({{"context", "c"}}, "", "", false, "t").entries(),
+            (runtime::QueryList{{"context", "c"}, {"msg", ""}}));
   EXPECT_EQ(
       sendUtil::apiParameters({}, "", "box", true, "").entries(),
       (runtime::QueryList{

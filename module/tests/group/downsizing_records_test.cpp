@@ -105,9 +105,12 @@ TEST(DownsizingApi, GroupIdIsOneEncodedSegmentAndLinksUseTheBuilder) {
             "https://api.nimbo.test/api/v2/group/42/downsizing/stats");
   EXPECT_EQ(downsizing::apiUrl("../4?2", "users"),
             "https://api.nimbo.test/api/v2/group/..%2F4%3F2/downsizing/users");
-  EXPECT_EQ(downsizing::inactiveMemberLink("42", "no_log_in", "长期 未登录&x"),
+  // The title as a URI component: a space is %20, -_.!~*'() stay, everything else is escaped.
+  EXPECT_EQ(downsizing::inactiveMemberLink("42", "no_log_in", "长期 未登录&x=(1)!~*'-_.+/"),
             "tavlin://nimbo.test/group/42/downsizing/inactive_member?type=no_log_in&title="
-            "%E9%95%BF%E6%9C%9F+%E6%9C%AA%E7%99%BB%E5%BD%95%26x");
+            "%E9%95%BF%E6%9C%9F%20%E6%9C%AA%E7%99%BB%E5%BD%95%26x%3D(1)!~*'-_.%2B%2F");
+  EXPECT_EQ(downsizing::inactiveMemberLink("4/2", "a&b", ""),
+            "tavlin://nimbo.test/group/4%2F2/downsizing/inactive_member?type=a%26b&title=");
   const struct {
     const char* uri;
     const char* id;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -66,6 +68,19 @@ struct ServerList {
   }
 };
 
+// The server's remove: the members it names leave the server's list.
+testing::GroupPageTest::Answer removingFrom(const ServerList& server) {
+  return [removed = server.removed](const Value& params) {
+    const std::string ids = params["user_ids"].asString();
+    for (std::size_t from = 0; from <= ids.size();) {
+      const std::size_t comma = std::min(ids.find(',', from), ids.size());
+      removed->insert(ids.substr(from, comma - from));
+      from = comma + 1;
+    }
+    return testing::GroupPageTest::data(Json::object());
+  };
+}
+
 class InactiveMembers : public testing::GroupPageTest {
  public:
   void openList(const std::string& type, const std::string& title = "长期未访问") {
@@ -89,6 +104,28 @@ class InactiveMembers : public testing::GroupPageTest {
     settle();
   }
   bool shows(const std::string& text) { return find::text(text).exists(); }
+  // How many rows show each member name, over the whole list (walked a screen at a time).
+  std::map<std::string, std::size_t> rowsOfEachName() {
+    auto& list = m.tester.state<ui::ScrollableState>(find::byType<ui::Scrollable>().first());
+    std::set<std::pair<std::string, long>> seen;
+    for (double offset = 0;; offset += 200) {
+      list.position().jumpTo(std::min(offset, list.position().maxScrollExtent()));
+      m.tester.pump();
+      const double scrolled = list.position().pixels();
+      for (ui::Element* e : find::textContaining("成员").evaluate()) {
+        const auto& text = static_cast<const ui::Text&>(e->widget());
+        const double top =
+            m.tester
+                .getRect(find::byElementPredicate([e](const ui::Element& x) { return &x == e; }))
+                .top;
+        seen.emplace(text.data.value_or(""), std::lround(top + scrolled));
+      }
+      if (offset >= list.position().maxScrollExtent()) break;
+    }
+    std::map<std::string, std::size_t> rows;
+    for (const auto& [name, top] : seen) ++rows[name];
+    return rows;
+  }
 };
 
 // One page per case of a table, one after the other.
@@ -172,15 +209,7 @@ TEST(InactiveMembersTable, AnEmptyFirstReplyShowsTheHeaderAndTheEnd) {
 TEST_F(InactiveMembers, RemovingSelectedMembersMovesTheNextStartBack) {
   const ServerList server;
   serve("GET", kUsers, server);
-  serve("POST", kRemove, [removed = server.removed](const Value& params) {
-    const std::string ids = params["user_ids"].asString();
-    for (std::size_t from = 0; from <= ids.size();) {
-      const std::size_t comma = std::min(ids.find(',', from), ids.size());
-      removed->insert(ids.substr(from, comma - from));
-      from = comma + 1;
-    }
-    return data(Json::object());
-  });
+  serve("POST", kRemove, removingFrom(server));
   openList("no_visit");
   m.tester.tap(find::text("成员3"));
   m.tester.tap(find::text("成员1"));
@@ -262,26 +291,65 @@ TEST_F(InactiveMembers, RemoveAllEmptiesTheListAndHidesItself) {
   EXPECT_TRUE(shows("已选0人"));
 }
 
-TEST_F(InactiveMembers, ASecondRequestOfAKindWhileOneRunsIsIgnored) {
-  serve("GET", kUsers, ServerList{});
-  serve("POST", kRemove, Json::object());
-  openList("no_visit");
-  m.host.hold("doRequest");
-  m.tester.tap(find::text("成员1"));
-  for (int i = 0; i < 2; ++i) {
-    m.tester.tap(find::text("移出本组"));
-    settle();
-    confirm("移出");
+TEST(InactiveMembersTable, ASecondRequestOfAKindWhileOneRunsIsIgnoredAndNobodyIsSkipped) {
+  // The page asked for while a remove runs is answered after the remove's reply, from the
+  // server's list before the remove or after it.
+  for (const bool pageBeforeTheRemove : {true, false}) {
+    SCOPED_TRACE(pageBeforeTheRemove ? "page read before the remove" : "page read after it");
+    InactiveMembersCase t;
+    const ServerList server;
+    t.serve("GET", kUsers, server);
+    t.serve("POST", kRemove, removingFrom(server));
+    t.openList("no_visit");
+    t.m.host.hold("doRequest");
+    t.m.tester.tap(find::text("成员1"));
+    for (int i = 0; i < 2; ++i) {
+      t.m.tester.tap(find::text("移出本组"));
+      t.settle();
+      t.confirm("移出");
+    }
+    // A load may run beside a post, but only one at a time.
+    t.scrollToEnd();
+    t.scrollToEnd();
+    ASSERT_EQ(t.m.host.heldCount(), 2u);
+    const host::HostReply early = server(t.m.host.heldCall(1).arguments["params"]);
+    t.m.host.hold("doRequest", false);
+    t.m.host.release(0);
+    if (pageBeforeTheRemove) {
+      t.m.host.release(0, early);
+    } else {
+      t.m.host.release(0);
+    }
+    t.settle();
+    EXPECT_EQ(t.requestsTo("POST", kRemove).size(), 1u);
+    for (int i = 0; i < 6; ++i) t.scrollToEnd();
+    const auto rows = t.rowsOfEachName();
+    for (int i = 0; i < 45; ++i) {
+      const std::string name = "成员" + std::to_string(i);
+      const auto it = rows.find(name);
+      EXPECT_EQ(it == rows.end() ? 0u : it->second, i == 1 ? 0u : 1u) << name;
+    }
   }
-  // A load may run beside a post, but only one at a time.
-  scrollToEnd();
-  scrollToEnd();
-  EXPECT_EQ(m.host.heldCount(), 2u);
-  m.host.hold("doRequest", false);
-  m.host.releaseAll();
-  settle();
-  EXPECT_EQ(requestsTo("POST", kRemove).size(), 1u);
-  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 20}));
+}
+
+TEST(InactiveMembersTable, APageWhoseCountDoesNotMoveForwardEndsTheList) {
+  for (const std::int64_t count : {std::int64_t{-20}, std::int64_t{0}}) {
+    SCOPED_TRACE("count " + std::to_string(count));
+    InactiveMembersCase t;
+    t.serve("GET", kUsers, [count](const Value& params) {
+      Json members = Json::array();
+      for (int i = 0; i < 20; ++i) members.push_back(member(i));
+      return testing::GroupPageTest::data(Json{{"start", params["start"].asInt()},
+                                               {"count", count},
+                                               {"total", 0},
+                                               {"members", members}});
+    });
+    t.openList("no_visit");
+    for (int i = 0; i < 3; ++i) t.scrollToEnd();
+    EXPECT_EQ(t.starts(kUsers), std::vector<std::int64_t>{0});
+    EXPECT_EQ(find::text("成员19", false, false).count(), 1u);
+    EXPECT_TRUE(t.m.takeCrashReports().empty());
+  }
 }
 
 TEST_F(InactiveMembers, AnUnreadableListReplyIsReportedAndTheFooterCanLoadAgain) {

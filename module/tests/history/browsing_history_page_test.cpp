@@ -14,6 +14,8 @@
 #include "module/pages/history/history_time.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/widgets/check_list/check_list_view.hpp"
+#include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
+#include "module/widgets/refresh/nmb_refresh_footer.hpp"
 #include "platform/runtime/date_time.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
@@ -334,7 +336,7 @@ TEST(BrowsingHistoryPage, DeleteAllAfterTheConfirmation) {
   EXPECT_EQ(h.rows(), (std::vector<std::string>{"[今天]", "n0"}));
 }
 
-TEST(BrowsingHistoryPage, ADeleteWhileAPageLoadsIsRefusedSoNoEntryIsSkipped) {
+TEST(BrowsingHistoryPage, ADeleteConfirmedWhileAPageLoadsRunsWhenTheLoadEnds) {
   HistoryPage h;
   h.serve({{0, pageText(0, 40, books(0, 20))}, {20, pageText(20, 40, books(20, 20))}});
   h.m.host.replyValue("history.deleteItems", Value(true));
@@ -344,19 +346,83 @@ TEST(BrowsingHistoryPage, ADeleteWhileAPageLoadsIsRefusedSoNoEntryIsSkipped) {
   h.m.host.hold("history.getItems");
   h.scrollToEnd(true);
   ASSERT_EQ(h.m.host.heldCount(), 1u);
-  // Deleting now would shift the host's entries under the page being fetched.
+  // Deleting now would shift the host's entries under the page being fetched: it waits.
   h.m.tester.tap(find::text("清除 1"));
   h.settle(true);
   EXPECT_TRUE(h.m.host.callsTo("history.deleteItems").empty());
-  EXPECT_TRUE(h.page().selectMode());
   h.m.host.hold("history.getItems", false);
   h.m.host.releaseAll();
   h.settle();
-  EXPECT_EQ(h.page().nextStart(), 40);
-  h.tapText("清除 1");
+  // The page came in first, then the delete ran on its own.
   ASSERT_EQ(h.m.host.callsTo("history.deleteItems").size(), 1u);
+  EXPECT_EQ(h.m.host.callsTo("history.deleteItems")[0].arguments["ids"], Value::list({"b1"}));
   EXPECT_EQ(h.page().nextStart(), 39);
   EXPECT_EQ(h.page().rows().size(), 40u);
+  EXPECT_FALSE(h.page().selectMode());
+}
+
+TEST(BrowsingHistoryPage, ADeleteAllConfirmedWhileAPageLoadsRunsWhenTheLoadEnds) {
+  HistoryPage h;
+  h.serve({{0, pageText(0, 40, books(0, 20))}, {20, pageText(20, 40, books(20, 20))}});
+  h.m.host.replyValue("history.deleteAll", Value(true));
+  h.open();
+  h.tapText("清除");
+  h.m.host.hold("history.getItems");
+  h.scrollToEnd(true);
+  ASSERT_EQ(h.m.host.heldCount(), 1u);
+  h.m.tester.tap(find::text("全部清除"));
+  h.settle(true);
+  h.m.tester.tap(find::text("删除"));
+  h.settle(true);
+  EXPECT_TRUE(h.m.host.callsTo("history.deleteAll").empty());
+  h.m.host.hold("history.getItems", false);
+  h.m.host.releaseAll();
+  h.settle();
+  EXPECT_EQ(h.m.host.callsTo("history.deleteAll").size(), 1u);
+  EXPECT_TRUE(h.rows().empty());
+  EXPECT_EQ(h.page().nextStart(), 0);
+  EXPECT_FALSE(h.page().selectMode());
+}
+
+TEST(BrowsingHistoryPage, AHistoryThatEndsOnItsFirstPageShowsTheEndMarkAndAsksNoMore) {
+  struct Case {
+    const char* name;
+    std::int64_t total;
+    int size;
+  };
+  const std::vector<Case> cases = {
+      {"empty", 0, 0},
+      {"three entries", 3, 3},
+      {"thirteen entries", 13, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HistoryPage h;
+    h.serve({{0, pageText(0, c.total, books(0, c.size))}}, c.total);
+    h.open();
+    EXPECT_FALSE(h.page().hasMore());
+    h.scrollToEnd();
+    h.m.tester.dragFrom(ui::Offset(200, 300), ui::Offset(0, -300));
+    h.settle();
+    EXPECT_EQ(h.starts(), std::vector<std::int64_t>{0});
+    EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
+    EXPECT_FALSE(find::text(kRefreshFooterFailedText).exists());
+  }
+}
+
+TEST(BrowsingHistoryPage, AFailedFirstLoadShowsTheFailedFooterWhichLoadsAgainOnATap) {
+  HistoryPage h;
+  h.serve({{0, pageText(0, 2, books(0, 2))}}, 2);
+  h.failNext_ = true;
+  h.open();
+  EXPECT_EQ(h.m.takeCrashReports().size(), 1u);
+  EXPECT_TRUE(h.page().loadFailed());
+  EXPECT_TRUE(find::text(kRefreshFooterFailedText).exists());
+  h.tapText(kRefreshFooterFailedText);
+  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 0}));
+  EXPECT_FALSE(find::text(kRefreshFooterFailedText).exists());
+  EXPECT_EQ(h.rows().size(), 3u);
+  EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
 }
 
 TEST(BrowsingHistoryPage, AReplyAfterThePageClosedChangesNothing) {

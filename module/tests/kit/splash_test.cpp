@@ -139,7 +139,8 @@ TEST(ToggleActionButton, TitleFollowsTheState) {
   };
   for (const auto& c :
        {Case{ToggleState::off, "取消", "清除"}, Case{ToggleState::on, "取消", "取消"},
-        Case{ToggleState::on, "完成", "完成"}}) {
+        // While on it reads "取消", whatever onTitle holds.
+        Case{ToggleState::on, "完成", "取消"}}) {
     SCOPED_TRACE(c.shown);
     tester.pumpWidget(ui::make<ui::Center>({.child = ui::make<ToggleActionButton>({
                                                 .state = c.state,
@@ -148,9 +149,10 @@ TEST(ToggleActionButton, TitleFollowsTheState) {
                                                 .onPressed = [&] { ++presses; },
                                             })}));
     EXPECT_TRUE(find::text(c.shown).exists());
+    EXPECT_FALSE(find::text("完成").exists());
     EXPECT_TRUE(find::byType<NMBCommonButton>().exists());
   }
-  tester.tap(find::text("完成"));
+  tester.tap(find::text("取消"));
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(toString(ToggleState::on), "ToggleState.on");
   EXPECT_NE(std::find(printed.begin(), printed.end(), "button state build"), printed.end());

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "module/utils/ui/nmb_colors.hpp"
+#include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
 #include "module/widgets/refresh/nmb_refresh_header.hpp"
 #include "module/widgets/refresh/refresh_loading.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/text.hpp"
 
 namespace app {
 
@@ -20,12 +24,29 @@ refresh::IndicatorSettings NMBRefreshFooter::settingsFor(refresh::IndicatorPosit
 
 ui::WidgetPtr NMBRefreshFooter::build(ui::BuildContext&,
                                       const refresh::IndicatorState& state) const {
-  return ui::make<NMBRefreshFooterWidget>({.state = state, .showEndMark = showEndMark});
+  return ui::make<NMBRefreshFooterWidget>(
+      {.state = state, .showEndMark = showEndMark, .onRetry = onRetry});
 }
 
-ui::WidgetPtr NMBRefreshFooterWidget::build(ui::BuildContext&) const {
+ui::WidgetPtr NMBRefreshFooterWidget::build(ui::BuildContext& context) const {
   const bool noMore = state.result == refresh::IndicatorResult::noMore;
   const double offset = std::max(0.0, state.offset);
+  const bool loading = state.mode == refresh::IndicatorMode::processing ||
+                       state.mode == refresh::IndicatorMode::ready;
+  if (onRetry && !noMore && !loading) {
+    return ui::make<ui::GestureDetector>({
+        .onTap = onRetry,
+        .behavior = ui::HitTestBehavior::opaque,
+        .child = ui::make<ui::SizedBox>({
+            .height = std::max(offset, 50.0),
+            .child = ui::make<ui::Center>(
+                {.child = ui::make<ui::Text>(
+                     kRefreshFooterFailedText,
+                     ui::TextArgs{.style =
+                                      NMBTextStyles::p5(NMBColors::current(context).neutral5)})}),
+        }),
+    });
+  }
   if (noMore && showEndMark) {
     return ui::make<ui::SizedBox>(
         {.height = std::max(offset, 50.0),

@@ -11,7 +11,8 @@ std::string toString(ToggleState state) {
 
 ui::WidgetPtr ToggleActionButton::build(ui::BuildContext&) const {
   runtime::debugPrint("button state build");
-  return NavBarUtils::createActionButton(state == ToggleState::on ? onTitle : offTitle, onPressed);
+  // While on it always reads "取消", whatever onTitle holds.
+  return NavBarUtils::createActionButton(state == ToggleState::on ? "取消" : offTitle, onPressed);
 }
 
 }  // namespace app

@@ -17,8 +17,10 @@ std::string inactiveMemberLink(const std::string& groupId, const std::string& ty
   parts.scheme = "tavlin";
   parts.host = std::string(settings::kAppUrlHost);
   parts.pathSegments = std::vector<std::string>{"group", groupId, "downsizing", "inactive_member"};
-  parts.queryParameters = runtime::QueryList{{"type", type}, {"title", title}};
-  return runtime::Uri::fromParts(parts).toString();
+  // Component encoding, not form encoding: a space is "%20" and !~*'() stay as they are.
+  return runtime::Uri::fromParts(parts).toString() +
+         "?type=" + runtime::Uri::encodeComponent(type) +
+         "&title=" + runtime::Uri::encodeComponent(title);
 }
 
 std::string groupIdOf(const std::string& uri) {

@@ -414,10 +414,17 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
   runtime::Future<void> loadNextPage(std::int64_t start) {
     if (loading_) co_return;
     loading_ = true;
+    removedDuringLoad_ = 0;
+    const std::uint64_t generation = listGeneration_;
     const auto alive = aliveToken();
     const runtime::Json reply = co_await guarded(requestPage(start), loading_);
     if (downsizing::isGone(alive)) co_return;
     loading_ = false;
+    if (generation != listGeneration_) {
+      // A remove-all emptied the list meanwhile: this page belongs to the list that is gone.
+      controller_->finishLoad(refresh::IndicatorResult::success, true);
+      co_return;
+    }
     if (const runtime::Json* data = downsizing::dataOf(reply)) {
       GroupMembers page;
       try {
@@ -441,17 +448,31 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
       members_.clear();
       recountSelection();
     }
-    nextStart_ = start > std::numeric_limits<std::int64_t>::max() - page.count
+    // A "count" that does not move forward ends the list (and must not reach the sum).
+    const bool stalled = page.count <= 0;
+    nextStart_ = stalled ? start
+                 : start > std::numeric_limits<std::int64_t>::max() - page.count
                      ? std::numeric_limits<std::int64_t>::max()
                      : start + page.count;
+    if (removedDuringLoad_ > 0) {
+      // Members were removed while this page was asked for: whether the server counted them
+      // or not, the next page starts early enough that nobody is skipped; the members this
+      // page already brought are not added twice.
+      nextStart_ = std::max<std::int64_t>(0, start - removedDuringLoad_);
+    }
     const bool empty = !page.members || page.members->empty();
     if (page.members) {
-      for (auto& member : *page.members) members_.push_back(std::move(member));
+      std::set<std::string> known;
+      for (const auto& member : members_) known.insert(member.id);
+      for (auto& member : *page.members) {
+        if (!member.id.empty() && !known.insert(member.id).second) continue;
+        members_.push_back(std::move(member));
+      }
     }
     total_ = page.total;
     const bool capped = !isIgnored_ && members_.size() >= Page::kMaxMembers;
     const bool pastTotal = total_ != 0 && nextStart_ > total_;
-    hasMore_ = !(empty || capped || pastTotal);
+    hasMore_ = !(empty || stalled || capped || pastTotal);
   }
 
   void postRemove(const std::vector<std::string>& ids) {
@@ -492,6 +513,8 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
       // nobody moves past the loaded end unseen.
       const auto removed = static_cast<std::int64_t>(before - members_.size());
       nextStart_ = std::max<std::int64_t>(0, nextStart_ - removed);
+      // A page asked for before this removal sets the next start when it comes.
+      if (loading_) removedDuringLoad_ += removed;
       clearSelection();
     });
   }
@@ -514,6 +537,7 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
     }
     setState([&] {
       members_.clear();
+      ++listGeneration_;
       nextStart_ = 0;
       total_ = 0;
       clearSelection();
@@ -541,6 +565,10 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
   std::int64_t nextStart_ = 0;
   bool hasMore_ = true;
   bool loading_ = false;
+  // Members removed while the running page load was out.
+  std::int64_t removedDuringLoad_ = 0;
+  // Counts remove-alls: a page asked for before one is dropped.
+  std::uint64_t listGeneration_ = 0;
   bool posting_ = false;
   std::shared_ptr<CheckListSelection> selection_ = std::make_shared<CheckListSelection>();
   std::int64_t selectedCount_ = 0;
