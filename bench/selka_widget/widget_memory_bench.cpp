@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -191,7 +192,9 @@ struct MadeFixtures {
       writeJson(playlistState, state);
     }
   }
+  // SELKA_WIDGET_BENCH_KEEP=1 leaves them for a run of selka-widget by hand.
   ~MadeFixtures() {
+    if (std::getenv("SELKA_WIDGET_BENCH_KEEP") != nullptr) return;
     std::error_code ec;
     fs::remove_all(root, ec);
   }
