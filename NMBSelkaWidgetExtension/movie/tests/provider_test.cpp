@@ -105,10 +105,11 @@ class ProviderTest : public testing::ExtensionWorld {
     return out;
   }
 
-  widgetkit::Timeline<SimpleEntry> timeline() {
+  widgetkit::Timeline<SimpleEntry> timeline(
+      widgetkit::WidgetFamily family = widgetkit::WidgetFamily::systemLarge) {
     std::optional<widgetkit::Timeline<SimpleEntry>> out;
     provider().getTimeline(
-        widgetkit::TimelineProviderContext::forFamily(widgetkit::WidgetFamily::systemLarge),
+        widgetkit::TimelineProviderContext::forFamily(family),
         widgetkit::Completion<widgetkit::Timeline<SimpleEntry>>(
             "timeline", [&](widgetkit::Timeline<SimpleEntry> t) { out = t; }));
     main_.run();
@@ -232,6 +233,41 @@ TEST_F(ProviderTest, AFetchStoresThePayloadAndItsStartAndLogsTheEventEvenWhenThe
   EXPECT_EQ(cached->movieModel.loadedPoster()->width(), 2);
   EXPECT_EQ(sent().size(), 3u);
   EXPECT_EQ(appGroup()->stringArrayForKey(kWidgetEventListKey)->size(), 1u);
+}
+
+// A poster as servers send them: far more pixels than any card draws.
+std::string serverPosterBytes() {
+  const auto bytes =
+      imagekit::PngCoder().encode(imagekit::Bitmap(1080, 1600), imagekit::ImageFormat::png, {});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ProviderTest, ThePosterIsDecodedToTheFamilysCardAndNotLoadedForTheLockScreen) {
+  struct Case {
+    widgetkit::WidgetFamily family;
+    bool loadsPoster;
+    int width, height;
+  };
+  // The cards fill their box; the poster is cut to the box's shape and never made larger.
+  const Case cases[] = {
+      {widgetkit::WidgetFamily::systemMedium, true, 1080, 504},
+      {widgetkit::WidgetFamily::systemLarge, true, 1080, 1133},
+      {widgetkit::WidgetFamily::accessoryRectangular, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(widgetkit::toString(c.family));
+    storeCache(payload("缓存", "https://img.nimbo.test/p.png"), shanghai(9, 30));
+    const auto before = sent().size();
+    if (c.loadsPoster) transport_->enqueue(FakeTransport::Reply::http(200, serverPosterBytes()));
+    const auto result = timeline(c.family);
+    ASSERT_EQ(result.entries.size(), 1u);
+    const auto poster = result.entries[0].movieModel.loadedPoster();
+    EXPECT_EQ(sent().size() - before, c.loadsPoster ? 1u : 0u);
+    ASSERT_EQ(poster != nullptr, c.loadsPoster);
+    if (!poster) continue;
+    EXPECT_EQ(poster->width(), c.width);
+    EXPECT_EQ(poster->height(), c.height);
+  }
 }
 
 TEST_F(ProviderTest, AFreshCacheWithoutAnImageURLGivesAnEmptyImageMap) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/text.hpp"
+#include "platform/viewkit/text.hpp"
 
 namespace viewkit {
 namespace {
@@ -53,6 +54,12 @@ TEST(TextBound, KeepsTheEndsTheTruncationShows) {
   const auto middle = boundedForLines(text, 1, TruncationMode::middle);
   EXPECT_EQ(middle.front(), '<');
   EXPECT_EQ(middle.back(), '>');
+}
+
+TEST(TextBound, ATextViewKeepsNoMoreThanAnyTextShows) {
+  const Text text(repeated("山海", 100000));
+  EXPECT_EQ(codePoints(text.content), kMaxCharactersUnlimited);
+  EXPECT_EQ(Text("山海之间").content, "山海之间");
 }
 
 }  // namespace
