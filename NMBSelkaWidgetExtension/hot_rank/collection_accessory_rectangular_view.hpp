@@ -15,7 +15,9 @@ struct CollectionAccessoryRectangularView : viewkit::View<CollectionAccessoryRec
 
   explicit CollectionAccessoryRectangularView(NMBSubjectCollectionItemArray c)
       : collection(std::make_shared<const NMBSubjectCollectionItemArray>(std::move(c))) {}
-  explicit CollectionAccessoryRectangularView(std::shared_ptr<const NMBSubjectCollectionItemArray> c) : collection(std::move(c)) {}
+  explicit CollectionAccessoryRectangularView(
+      std::shared_ptr<const NMBSubjectCollectionItemArray> c)
+      : collection(std::move(c)) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

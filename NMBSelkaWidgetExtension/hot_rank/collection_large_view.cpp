@@ -43,8 +43,8 @@ AnyView CollectionLargeView::body(const EnvironmentValues&) const {
         AnyView row = SubjectCollectionItemLargeView(item, !last)
                           .frame({.width = width, .height = rowHeight});
         if (last) row = row.padding(Edges::bottom(), kLargeGap);
-        column.push_back(subject_item_parts::linked(std::move(row),
-                                                    subject_item_parts::rowLink(*collection, item)));
+        column.push_back(subject_item_parts::linked(
+            std::move(row), subject_item_parts::rowLink(*collection, item)));
       }
     }
     return ViewList{VStack(HorizontalAlignment::leading, 0, std::move(column))
@@ -64,10 +64,9 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
     const double coverHeight = std::max(h - 16, 0.0);
     const double coverWidth = coverHeight / 1.3;
     const ui::Color white(0xFFFFFFFF);
-    NMBWebImage cover =
-        NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt)
-            .resizable()
-            .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
+    NMBWebImage cover = NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt)
+                            .resizable()
+                            .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
     AnyView firstLine = HStack(VerticalAlignment::center, std::nullopt,
                                ViewList{parts::titleText(item), parts::typeBadge(item),

@@ -15,7 +15,8 @@ struct CollectionLargeView : viewkit::View<CollectionLargeView> {
 
   explicit CollectionLargeView(NMBSubjectCollectionItemArray c)
       : collection(std::make_shared<const NMBSubjectCollectionItemArray>(std::move(c))) {}
-  explicit CollectionLargeView(std::shared_ptr<const NMBSubjectCollectionItemArray> c) : collection(std::move(c)) {}
+  explicit CollectionLargeView(std::shared_ptr<const NMBSubjectCollectionItemArray> c)
+      : collection(std::move(c)) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

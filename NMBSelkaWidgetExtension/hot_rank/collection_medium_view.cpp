@@ -55,10 +55,9 @@ AnyView SubjectCollectionItemMediumView::body(const EnvironmentValues& environme
     const double h = proxy.size.height;
     const double coverHeight = std::max(h - 10, 0.0);
     const double coverWidth = coverHeight / 1.3;
-    NMBWebImage cover =
-        NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt)
-            .resizable()
-            .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
+    NMBWebImage cover = NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt)
+                            .resizable()
+                            .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
     AnyView line =
         HStack(VerticalAlignment::center, std::nullopt,

@@ -15,7 +15,8 @@ struct CollectionMediumView : viewkit::View<CollectionMediumView> {
 
   explicit CollectionMediumView(NMBSubjectCollectionItemArray c)
       : collection(std::make_shared<const NMBSubjectCollectionItemArray>(std::move(c))) {}
-  explicit CollectionMediumView(std::shared_ptr<const NMBSubjectCollectionItemArray> c) : collection(std::move(c)) {}
+  explicit CollectionMediumView(std::shared_ptr<const NMBSubjectCollectionItemArray> c)
+      : collection(std::move(c)) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

@@ -16,7 +16,8 @@ struct CollectionSmallView : viewkit::View<CollectionSmallView> {
 
   explicit CollectionSmallView(NMBSubjectCollectionItemArray c)
       : collection(std::make_shared<const NMBSubjectCollectionItemArray>(std::move(c))) {}
-  explicit CollectionSmallView(std::shared_ptr<const NMBSubjectCollectionItemArray> c) : collection(std::move(c)) {}
+  explicit CollectionSmallView(std::shared_ptr<const NMBSubjectCollectionItemArray> c)
+      : collection(std::move(c)) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

@@ -15,7 +15,8 @@ namespace selka::movie {
 inline constexpr const char* kDefaultMovieImageAsset = "ic_widget_img_default";
 
 // The day's payload with the images the provider loaded for it (decoded to the family's poster
-// box, shared by every view built from the model), keyed by the absolute text of the image's URL. Placeholder entries have no map.
+// box, shared by every view built from the model), keyed by the absolute text of the image's URL.
+// Placeholder entries have no map.
 using SharedMovie = std::shared_ptr<const TodayMovie>;
 
 struct MovieModel {

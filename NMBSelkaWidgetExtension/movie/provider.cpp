@@ -61,8 +61,8 @@ void loadPosterOf(imagekit::ImageManager& images, TodayMovie movie,
                           .imageMap = MovieModel::ImageMap{}});
     return;
   }
-  loadWebPicture(images, url ? std::optional<std::string_view>(url->absoluteString()) : std::nullopt,
-                 *box,
+  loadWebPicture(images,
+                 url ? std::optional<std::string_view>(url->absoluteString()) : std::nullopt, *box,
                  [completion, movie = std::make_shared<const TodayMovie>(std::move(movie)),
                   url](WebPicture picture) {
                    completion(MovieModel{.movie = movie, .imageMap = imageMapOf(url, picture)});
@@ -189,8 +189,7 @@ void Provider::loadEntry(EntryCompletion completion,
   fetchMovie([self, deliver, posterBox](std::optional<TodayMovie> movie) {
     self->loadPoster(
         std::move(movie),
-        [deliver](std::optional<MovieModel> model) { deliver(std::move(model), true); },
-        posterBox);
+        [deliver](std::optional<MovieModel> model) { deliver(std::move(model), true); }, posterBox);
   });
 }
 

@@ -119,10 +119,11 @@ std::size_t playlistDrawnRowCount(ui::Size area) {
 
 AnyView AudioItemView::body(const viewkit::EnvironmentValues&) const {
   const double coverSide = isPlayingItem ? std::max(geometry.height - 220, 0.0) : 40;
-  AnyView picture = isDrawn ? AnyView(NMBWebImage(item.coverURL)
-                                          .resizable()
-                                          .drawnAt({coverSide, coverSide}, imagekit::BoxFit::stretch))
-                            : AnyView(viewkit::Color(kWhite.withOpacity(0.1)));
+  AnyView picture = isDrawn
+                        ? AnyView(NMBWebImage(item.coverURL)
+                                      .resizable()
+                                      .drawnAt({coverSide, coverSide}, imagekit::BoxFit::stretch))
+                        : AnyView(viewkit::Color(kWhite.withOpacity(0.1)));
   AnyView cover = picture.frame({.width = coverSide, .height = coverSide})
                       .clipShape(viewkit::ClipShape::roundedRectangle(isPlayingItem ? 8 : 5));
   AnyView title = viewkit::Text(item.title)

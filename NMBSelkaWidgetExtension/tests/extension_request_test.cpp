@@ -368,9 +368,9 @@ TEST_F(ExtensionRequestWireTest, AWidgetReplyOverAMegabyteFailsTheRequestAsABadR
 
 TEST_F(ExtensionRequestWireTest, TheTimeStampIsTheDeviceClocksNotTheRealClocks) {
   // The test loop runs on a fake clock that stands still at a moment of its own.
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                           main_.loop().now().time_since_epoch())
-                           .count();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(main_.loop().now().time_since_epoch())
+          .count();
   ASSERT_TRUE(send(ProbeRequest{}).ok());
   const auto seen = lastSeen();
   EXPECT_EQ(seen.parameters.at("_ts"), std::to_string(seconds));

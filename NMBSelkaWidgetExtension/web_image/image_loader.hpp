@@ -33,8 +33,8 @@ class ImageLoader : public viewkit::ObservableObject,
 
   // The one attempt, when there is a URL and no image yet: reads the resource (blocking the
   // calling thread until it has arrived or failed), decodes it to the box and, when that gives
-  // an image, publishes it and stores it in the shared cache. A failed read or decode leaves no image and
-  // caches nothing; the loader does not try again.
+  // an image, publishes it and stores it in the shared cache. A failed read or decode leaves no
+  // image and caches nothing; the loader does not try again.
   void loadIfNeeded();
 
  private:

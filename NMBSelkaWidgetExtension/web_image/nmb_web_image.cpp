@@ -80,10 +80,9 @@ viewkit::AnyView NMBWebImage::body(const viewkit::EnvironmentValues& environment
         }
         // The read happens once the empty image has been shown, never while views are built.
         std::weak_ptr<ImageLoader> weak = loader.weak_from_this();
-        return configured(viewkit::Image::fromBitmap(emptyPixels()), steps)
-            .onAppear([weak] {
-              if (auto alive = weak.lock()) alive->loadIfNeeded();
-            });
+        return configured(viewkit::Image::fromBitmap(emptyPixels()), steps).onAppear([weak] {
+          if (auto alive = weak.lock()) alive->loadIfNeeded();
+        });
       });
 }
 

@@ -101,7 +101,8 @@ void writePicture(const fs::path& path, int width, int height) {
   }
   const auto bytes = imagekit::PngCoder().encode(bitmap, imagekit::ImageFormat::png, {});
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 runtime::Json readJson(const fs::path& path) {
@@ -238,9 +239,9 @@ BENCHMARK(BM_PlaylistLarge)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_DailyMovieWithServerPictures(benchmark::State& state) {
   static const char* const kFamilies[] = {"medium", "large", "accessoryRectangular"};
   const char* family = kFamilies[state.range(0)];
-  report(state, std::string("daily movie ") + family + ", 1080x1600 poster, 512x512 grant icon",
-         std::string("NMBSelkaWidget --family ") + family + " --api " +
-             made().moviePictures.string());
+  report(
+      state, std::string("daily movie ") + family + ", 1080x1600 poster, 512x512 grant icon",
+      std::string("NMBSelkaWidget --family ") + family + " --api " + made().moviePictures.string());
 }
 BENCHMARK(BM_DailyMovieWithServerPictures)
     ->DenseRange(0, 2)
@@ -254,7 +255,10 @@ void BM_HotRankWithServerCovers(benchmark::State& state) {
          std::string("SubjectCollectionWidget --family ") + family + " --api " +
              made().hotRankPictures.string());
 }
-BENCHMARK(BM_HotRankWithServerCovers)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HotRankWithServerCovers)
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlaylistOfAThousandEpisodes(benchmark::State& state) {
   report(state, "playlist large, 1,000 episodes, 600x600 covers",

@@ -63,8 +63,7 @@ FixtureEntry readFixtureEntry(const runtime::Json& entry, FixtureReplies replies
   if (replies == FixtureReplies::documents) {
     if (hasData == hasError) throw runtime::FormatException("needs either \"data\" or \"error\"");
   } else if (int(hasData) + int(hasError) + int(hasBody) != 1) {
-    throw runtime::FormatException(
-        "needs exactly one of \"data\", \"error\" and \"body\"");
+    throw runtime::FormatException("needs exactly one of \"data\", \"error\" and \"body\"");
   }
   if (hasBody) {
     fixture.kind = FixtureEntry::Kind::body;

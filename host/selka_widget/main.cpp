@@ -127,8 +127,8 @@ std::string prepareContainers(const std::filesystem::path& root) {
   std::error_code ec;
   std::filesystem::create_directories(root / kAppGroup, ec);
   if (!ec) std::filesystem::create_directories(root / "extension-home", ec);
-  if (ec) return "--app-group-root: cannot make the containers in " + root.string() + ": " +
-                 ec.message();
+  if (ec)
+    return "--app-group-root: cannot make the containers in " + root.string() + ": " + ec.message();
   auto& files = foundation::FileManager::defaultManager();
   files.setAppGroupContainersRoot(root);
   files.setHomeDirectory(root / "extension-home");

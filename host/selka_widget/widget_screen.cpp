@@ -32,8 +32,8 @@ void settle(ui::SchedulerBinding& scheduler) {
 WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
                                    const widgetkit::AnyTimelineEntry& entry,
                                    widgetkit::WidgetEnvironment environment,
-                                   const std::string& pngPath,
-                                   const std::vector<std::string>& taps, PeakMeter* meter) {
+                                   const std::string& pngPath, const std::vector<std::string>& taps,
+                                   PeakMeter* meter) {
   const bool lockScreen = widgetkit::isAccessoryFamily(environment.family);
   if (lockScreen) environment.colorScheme = viewkit::ColorScheme::dark;
   const auto rendered = widgetkit::renderWidget(configuration, entry, environment);

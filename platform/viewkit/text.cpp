@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/runtime/text.hpp"
-#include "platform/viewkit/text_bound.hpp"
 #include "platform/ui/text/inline_span.hpp"
 #include "platform/ui/text/text_painter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/viewkit/text_bound.hpp"
 
 namespace viewkit {
 namespace {

@@ -18,7 +18,8 @@ struct Text : View<Text> {
   // Kept at most at what any text can show (see boundedForLines), with its head and its tail
   // (a head or middle truncation shows the tail): the view value is copied at every modifier
   // and build.
-  explicit Text(std::string text) : content(boundedForLines(text, std::nullopt, TruncationMode::middle)) {}
+  explicit Text(std::string text)
+      : content(boundedForLines(text, std::nullopt, TruncationMode::middle)) {}
   ui::WidgetPtr build(const ViewContext& context) const;
 };
 

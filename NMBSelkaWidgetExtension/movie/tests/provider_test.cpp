@@ -108,10 +108,9 @@ class ProviderTest : public testing::ExtensionWorld {
   widgetkit::Timeline<SimpleEntry> timeline(
       widgetkit::WidgetFamily family = widgetkit::WidgetFamily::systemLarge) {
     std::optional<widgetkit::Timeline<SimpleEntry>> out;
-    provider().getTimeline(
-        widgetkit::TimelineProviderContext::forFamily(family),
-        widgetkit::Completion<widgetkit::Timeline<SimpleEntry>>(
-            "timeline", [&](widgetkit::Timeline<SimpleEntry> t) { out = t; }));
+    provider().getTimeline(widgetkit::TimelineProviderContext::forFamily(family),
+                           widgetkit::Completion<widgetkit::Timeline<SimpleEntry>>(
+                               "timeline", [&](widgetkit::Timeline<SimpleEntry> t) { out = t; }));
     main_.run();
     EXPECT_TRUE(out);
     return out.value_or(widgetkit::Timeline<SimpleEntry>{});

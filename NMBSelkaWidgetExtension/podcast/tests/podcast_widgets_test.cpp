@@ -7,16 +7,16 @@
 #include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
-#include "platform/appintents/intent_performer.hpp"
 #include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
+#include "platform/appintents/intent_performer.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/network_settings.hpp"
 #include "platform/foundation/testing/loopback_https_server.hpp"
-#include "platform/foundation/testing/test_certificate_authority.hpp"
-#include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/foundation/testing/main_queue_loop.hpp"
+#include "platform/foundation/testing/test_certificate_authority.hpp"
 #include "platform/foundation/time_zone.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -395,8 +395,8 @@ TEST_F(PodcastViewsTest, ALongPlaylistLoadsCoversOnlyForTheRowsItDraws) {
   const auto ca = foundation::testing::TestCertificateAuthority::create(dir.path());
   foundation::testing::LoopbackHttpsServer server(
       ca, [](const foundation::testing::LoopbackHttpsServer::Received&) {
-        const auto png = imagekit::ImageCodersManager::shared().encode(
-            imagekit::Bitmap(60, 60), imagekit::ImageFormat::png);
+        const auto png = imagekit::ImageCodersManager::shared().encode(imagekit::Bitmap(60, 60),
+                                                                       imagekit::ImageFormat::png);
         return foundation::testing::LoopbackHttpsServer::Reply{
             200, std::string(png.begin(), png.end()), "image/png"};
       });

@@ -171,9 +171,9 @@ TEST(SelkaWidgetProgramTest, APlainRunOpensTheAppGroupAndFetchesTheDailyMovieOnc
 
 TEST(SelkaWidgetProgramTest, TwoRunsOnOneAppGroupRootServeTheSameDaysCacheAndSignWithTheSetClock) {
   runtime::testing::TempDir dir;
-  const std::string common = std::string("NMBSelkaWidget --family large --zone Asia/Shanghai --api ") +
-                             SELKA_WIDGET_FIXTURES + "/plain --app-group-root " +
-                             (dir.path() / "groups").string();
+  const std::string common =
+      std::string("NMBSelkaWidget --family large --zone Asia/Shanghai --api ") +
+      SELKA_WIDGET_FIXTURES + "/plain --app-group-root " + (dir.path() / "groups").string();
   const auto first = runProgram(common + " --now 2026-05-01T09:00");
   EXPECT_EQ(first.status, 0) << first.out;
   EXPECT_EQ(occurrences(first.out, kCalendarRequest), 1u) << first.out;
@@ -195,8 +195,8 @@ TEST(SelkaWidgetProgramTest, DrawsThePlaceholderAndTheSnapshotBesideTheTimeline)
   const auto run = runProgram(std::string("NMBSelkaWidget --family medium --api ") +
                               SELKA_WIDGET_FIXTURES + "/plain --png " + png.string());
   EXPECT_EQ(run.status, 0) << run.out;
-  for (const auto& path : {dir.path() / "movie-placeholder.png", dir.path() / "movie-snapshot.png",
-                           png}) {
+  for (const auto& path :
+       {dir.path() / "movie-placeholder.png", dir.path() / "movie-snapshot.png", png}) {
     SCOPED_TRACE(path.string());
     EXPECT_THAT(run.out, HasSubstr("1092 x 510 px -> " + path.string()));
     EXPECT_TRUE(std::filesystem::exists(path));

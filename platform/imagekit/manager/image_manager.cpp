@@ -36,7 +36,7 @@ std::shared_ptr<const Image> ImageManager::decodeImage(
 }
 
 std::optional<Image> ImageManager::decodeImageToBox(const std::vector<std::uint8_t>& data,
-                                                   const PixelBox& box) const {
+                                                    const PixelBox& box) const {
   if (data.empty()) return std::nullopt;
   DecodeOptions decode;
   decode.maxPixels = options_.maxPixels;

@@ -21,11 +21,19 @@ TEST(ImageDownsampler, MakesThePixelsTheBoxNeedsAndNeverMore) {
     int expectWidth, expectHeight;
   };
   const Case cases[] = {
-      {"fill: a poster for a wide card is cut to the card", 1080, 1600, {1014, 474, BoxFit::fill},
-       1014, 474},
+      {"fill: a poster for a wide card is cut to the card",
+       1080,
+       1600,
+       {1014, 474, BoxFit::fill},
+       1014,
+       474},
       {"fill: a cover made the box's size", 300, 400, {78, 102, BoxFit::fill}, 78, 102},
-      {"fill: smaller than the box, only cut to its shape", 100, 100, {200, 100, BoxFit::fill},
-       100, 50},
+      {"fill: smaller than the box, only cut to its shape",
+       100,
+       100,
+       {200, 100, BoxFit::fill},
+       100,
+       50},
       {"fill: already the box", 90, 90, {90, 90, BoxFit::fill}, 90, 90},
       {"fit: the longer side fits", 1080, 1600, {300, 300, BoxFit::fit}, 203, 300},
       {"fit: small pictures stay", 40, 20, {300, 300, BoxFit::fit}, 40, 20},
