@@ -123,7 +123,7 @@ AnyView AudioItemView::body(const viewkit::EnvironmentValues&) const {
                         ? AnyView(NMBWebImage(item.coverURL)
                                       .resizable()
                                       .drawnAt({coverSide, coverSide}, imagekit::BoxFit::stretch))
-                        : AnyView(viewkit::Color(kWhite.withOpacity(0.1)));
+                        : AnyView(viewkit::Color::clear());
   AnyView cover = picture.frame({.width = coverSide, .height = coverSide})
                       .clipShape(viewkit::ClipShape::roundedRectangle(isPlayingItem ? 8 : 5));
   AnyView title = viewkit::Text(item.title)

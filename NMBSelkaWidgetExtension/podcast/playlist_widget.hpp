@@ -40,7 +40,8 @@ struct AudioItemView : viewkit::View<AudioItemView> {
   float rateValue = 1.0F;
   runtime::Instant lastPosUpdateAt = {};
   ui::Size geometry = {};
-  // Whether the row is drawn; a row that is not shows a plain cover and loads no picture.
+  // Whether the row is drawn; a row that is not loads no picture and shows what a cover shows
+  // before its picture is there: nothing.
   bool isDrawn = true;
 
   AudioItemView(AudioItem i, bool playing, float rate, runtime::Instant updated, ui::Size area,
