@@ -3,13 +3,13 @@
 #include <string>
 
 #include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_result.hpp"
-#include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
+#include "NMBSelkaWidgetExtension/request/nmb_widget_request.hpp"
 
 namespace selka {
 
 // GET "/api/v2/widget/hitmap" with the extension's default parameters, signed. A reply that
 // does not decode as a SubjectHitmapResult fails with the layer's response error.
-class SubjectHitmapRequest final : public NMBExtensionRequest<SubjectHitmapResult> {
+class SubjectHitmapRequest final : public NMBWidgetRequest<SubjectHitmapResult> {
  public:
   static constexpr const char* kPath = "/api/v2/widget/hitmap";
 

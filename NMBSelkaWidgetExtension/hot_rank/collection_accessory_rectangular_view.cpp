@@ -39,9 +39,9 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
 AnyView CollectionAccessoryRectangularView::body(const EnvironmentValues&) const {
   return GeometryReader([collection = collection](const GeometryProxy& proxy) {
     ViewList rows;
-    const std::size_t count = std::min(collection.items.size(), kLockScreenRows);
+    const std::size_t count = std::min(collection->items.size(), kLockScreenRows);
     for (std::size_t i = 0; i < count; ++i) {
-      rows.push_back(lock_screen_face::SubjectCollectionItemView(collection.items[i]));
+      rows.push_back(lock_screen_face::SubjectCollectionItemView(collection->items[i]));
     }
     return ViewList{VStack(HorizontalAlignment::leading, 6, std::move(rows))
                         .frame({.height = proxy.size.height})};

@@ -26,9 +26,9 @@ constexpr std::size_t kLargeRows = 5;
 
 AnyView CollectionLargeView::body(const EnvironmentValues&) const {
   return GeometryReader([collection = collection](const GeometryProxy& proxy) {
-    const auto palette = CollectionPalette::of(collection.subjectCollection.colorScheme);
+    const auto palette = CollectionPalette::of(collection->subjectCollection.colorScheme);
     const double width = proxy.size.width;
-    const std::size_t rows = std::min(collection.items.size(), kLargeRows);
+    const std::size_t rows = std::min(collection->items.size(), kLargeRows);
     ViewList column{MediumHeaderView(palette.mask)
                         .frame({.width = width, .height = kLargeHeaderHeight})
                         .background(palette.dark)
@@ -38,13 +38,13 @@ AnyView CollectionLargeView::body(const EnvironmentValues&) const {
           (proxy.size.height - kLargeHeaderHeight - 2 * kLargeGap) / static_cast<double>(rows),
           0.0);
       for (std::size_t i = 0; i < rows; ++i) {
-        const auto& item = collection.items[i];
+        const auto& item = collection->items[i];
         const bool last = i + 1 == rows;
         AnyView row = SubjectCollectionItemLargeView(item, !last)
                           .frame({.width = width, .height = rowHeight});
         if (last) row = row.padding(Edges::bottom(), kLargeGap);
-        column.push_back(subject_item_parts::linked(std::move(row),
-                                                    subject_item_parts::rowLink(collection, item)));
+        column.push_back(subject_item_parts::linked(
+            std::move(row), subject_item_parts::rowLink(*collection, item)));
       }
     }
     return ViewList{VStack(HorizontalAlignment::leading, 0, std::move(column))
@@ -64,8 +64,9 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
     const double coverHeight = std::max(h - 16, 0.0);
     const double coverWidth = coverHeight / 1.3;
     const ui::Color white(0xFFFFFFFF);
-    NMBWebImage cover =
-        NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt).resizable();
+    NMBWebImage cover = NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt)
+                            .resizable()
+                            .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
     AnyView firstLine = HStack(VerticalAlignment::center, std::nullopt,
                                ViewList{parts::titleText(item), parts::typeBadge(item),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "NMBSelkaWidgetExtension/hot_rank/nmb_subject_collection_item_array.hpp"
 #include "platform/viewkit/view.hpp"
 
@@ -8,9 +10,13 @@ namespace selka {
 // The large home-screen face: the medium face's header over the first five entries, each row a
 // link to its entry unless the payload carries a grant dialog.
 struct CollectionLargeView : viewkit::View<CollectionLargeView> {
-  NMBSubjectCollectionItemArray collection;
+  // Shared by the view values built from it (a reply may hold thousands of items).
+  std::shared_ptr<const NMBSubjectCollectionItemArray> collection;
 
-  explicit CollectionLargeView(NMBSubjectCollectionItemArray c) : collection(std::move(c)) {}
+  explicit CollectionLargeView(NMBSubjectCollectionItemArray c)
+      : collection(std::make_shared<const NMBSubjectCollectionItemArray>(std::move(c))) {}
+  explicit CollectionLargeView(std::shared_ptr<const NMBSubjectCollectionItemArray> c)
+      : collection(std::move(c)) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

@@ -24,9 +24,9 @@ constexpr std::size_t kMediumRows = 3;
 
 AnyView CollectionMediumView::body(const EnvironmentValues&) const {
   return GeometryReader([collection = collection](const GeometryProxy& proxy) {
-    const auto palette = CollectionPalette::of(collection.subjectCollection.colorScheme);
+    const auto palette = CollectionPalette::of(collection->subjectCollection.colorScheme);
     const double width = proxy.size.width;
-    const std::size_t rows = std::min(collection.items.size(), kMediumRows);
+    const std::size_t rows = std::min(collection->items.size(), kMediumRows);
     ViewList column{MediumHeaderView(palette.mask)
                         .frame({.width = width, .height = kMediumHeaderHeight})
                         .background(palette.dark)};
@@ -34,10 +34,10 @@ AnyView CollectionMediumView::body(const EnvironmentValues&) const {
       const double rowHeight =
           std::max((proxy.size.height - kMediumHeaderHeight) / static_cast<double>(rows), 0.0);
       for (std::size_t i = 0; i < rows; ++i) {
-        const auto& item = collection.items[i];
+        const auto& item = collection->items[i];
         column.push_back(subject_item_parts::linked(
             SubjectCollectionItemMediumView(item).frame({.width = width, .height = rowHeight}),
-            subject_item_parts::rowLink(collection, item)));
+            subject_item_parts::rowLink(*collection, item)));
       }
     }
     return ViewList{VStack(HorizontalAlignment::leading, 0, std::move(column))
@@ -55,8 +55,9 @@ AnyView SubjectCollectionItemMediumView::body(const EnvironmentValues& environme
     const double h = proxy.size.height;
     const double coverHeight = std::max(h - 10, 0.0);
     const double coverWidth = coverHeight / 1.3;
-    NMBWebImage cover =
-        NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt).resizable();
+    NMBWebImage cover = NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt)
+                            .resizable()
+                            .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
     AnyView line =
         HStack(VerticalAlignment::center, std::nullopt,

@@ -54,15 +54,15 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
 
 AnyView CollectionSmallView::body(const EnvironmentValues&) const {
   return GeometryReader([collection = collection](const GeometryProxy& proxy) {
-    const auto palette = CollectionPalette::of(collection.subjectCollection.colorScheme);
+    const auto palette = CollectionPalette::of(collection->subjectCollection.colorScheme);
     const double width = proxy.size.width;
     const double rowHeight = (proxy.size.height - kSmallHeaderHeight) / kSmallRows;
     ViewList column{SmallHeaderView(palette.mask)
                         .frame({.width = width, .height = kSmallHeaderHeight})
                         .background(palette.dark)};
-    const std::size_t rows = std::min(collection.items.size(), kSmallRows);
+    const std::size_t rows = std::min(collection->items.size(), kSmallRows);
     for (std::size_t i = 0; i < rows; ++i) {
-      column.push_back(small_face::SubjectCollectionItemView(collection.items[i])
+      column.push_back(small_face::SubjectCollectionItemView(collection->items[i])
                            .frame({.width = width, .height = std::max(rowHeight, 0.0)}));
     }
     constexpr double kFill = std::numeric_limits<double>::infinity();

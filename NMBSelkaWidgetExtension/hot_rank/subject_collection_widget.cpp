@@ -22,9 +22,10 @@ namespace hot_rank_content {
 
 // The face of the environment's family; families without one of their own get the small face.
 struct ContentView : viewkit::View<ContentView> {
-  NMBSubjectCollectionItemArray collection;
+  std::shared_ptr<const NMBSubjectCollectionItemArray> collection;
 
-  explicit ContentView(NMBSubjectCollectionItemArray c) : collection(std::move(c)) {}
+  explicit ContentView(NMBSubjectCollectionItemArray c)
+      : collection(std::make_shared<const NMBSubjectCollectionItemArray>(std::move(c))) {}
 
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const {
     switch (environment.get<widgetkit::WidgetFamilyKey>()) {

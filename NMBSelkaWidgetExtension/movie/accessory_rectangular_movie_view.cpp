@@ -28,7 +28,7 @@ std::string withoutLineFeeds(const std::string& text) {
 }  // namespace
 
 AnyView AccessoryRectangularMovieView::body(const EnvironmentValues& environment) const {
-  const auto& movie = movieModel.movie;
+  const auto& movie = *movieModel.movie;
   const bool from17 = environment.operatingSystemVersion.isAtLeast(17);
   ViewList rows{
       HStack(VerticalAlignment::center, 0,

@@ -42,7 +42,7 @@ std::vector<std::string> subtitleLines(const std::optional<std::string>& subtitl
 AnyView TopCoverView::body(const EnvironmentValues&) const {
   const auto model = movieModel;
   return GeometryReader([model](const GeometryProxy& geometry) {
-    const viewkit::Color tint(movieTintColor(model.movie));
+    const viewkit::Color tint(movieTintColor(*model.movie));
     ViewList layers{
         model.posterImage().resizable().scaledToFill().frame(
             {.width = geometry.size.width, .height = geometry.size.height}),
@@ -50,10 +50,10 @@ AnyView TopCoverView::body(const EnvironmentValues&) const {
                        UnitPoint::top(), UnitPoint::bottom())
             .frame({.width = geometry.size.width, .height = geometry.size.height}),
     };
-    if (!model.movie.comment.content.empty()) {
+    if (!model.movie->comment.content.empty()) {
       layers.push_back(VStack(HorizontalAlignment::leading, 3,
                               ViewList{Spacer(), viewkit::Image::named("ic_quote_widget"),
-                                       Text(model.movie.comment.content)
+                                       Text(model.movie->comment.content)
                                            .font(Font::system(14, Font::Weight::medium))
                                            .lineSpacing(4)
                                            .lineLimit(3)})
@@ -82,12 +82,12 @@ AnyView MovieRatingView::body(const EnvironmentValues&) const {
 
 AnyView MovieInfoView::body(const EnvironmentValues& environment) const {
   const bool from17 = environment.operatingSystemVersion.isAtLeast(17);
-  const auto lines = subtitleLines(movie.subject.subtitle);
+  const auto lines = subtitleLines(movie->subject.subtitle);
   ViewList column{
-      Text("《" + movie.subject.title + "》")
+      Text("《" + movie->subject.title + "》")
           .font(Font::system(17, Font::Weight::medium))
           .padding({.leading = from17 ? 0.0 : -8.0, .bottom = -4}),
-      AnyView(MovieRatingView(movie.subject.rating.value)).padding({.bottom = -4}),
+      AnyView(MovieRatingView(movie->subject.rating.value)).padding({.bottom = -4}),
       Text(lines.empty() ? std::string() : lines[0])
           .font(Font::system(10))
           .foregroundColor(kInfoGrey)

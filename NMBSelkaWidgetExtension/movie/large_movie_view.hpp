@@ -20,8 +20,8 @@ struct MovieRatingView : viewkit::View<MovieRatingView> {
 };
 
 struct MovieInfoView : viewkit::View<MovieInfoView> {
-  TodayMovie movie;
-  explicit MovieInfoView(TodayMovie m) : movie(std::move(m)) {}
+  SharedMovie movie;
+  explicit MovieInfoView(SharedMovie m) : movie(std::move(m)) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

@@ -42,18 +42,18 @@ AnyView dateColumn(const EnvironmentValues& environment) {
 AnyView MovieView::body(const EnvironmentValues& environment) const {
   const bool from17 = environment.operatingSystemVersion.isAtLeast(17);
   ViewList lines{HStack(VerticalAlignment::center, std::nullopt,
-                        ViewList{Text("《" + movie.subject.title + "》")
+                        ViewList{Text("《" + movie->subject.title + "》")
                                      .font(Font::system(14, Font::Weight::medium))
                                      .padding({.leading = from17 ? 0.0 : -5.0}),
-                                 Text("栗坊评分" + ratingText(movie.subject.rating.value))
+                                 Text("栗坊评分" + ratingText(movie->subject.rating.value))
                                      .font(Font::system(9, Font::Weight::medium))
                                      .foregroundColor(kBadgeText)
                                      .padding({.top = 2, .leading = 5, .bottom = 2, .trailing = 5})
                                      .background(kBadgeBackground)
                                      .clipShape(ClipShape::roundedRectangle(8))
                                      .padding({.leading = from17 ? -3.0 : -10.0})})};
-  if (!movie.comment.content.empty()) {
-    lines.push_back(Text("\"" + movie.comment.content + "\"")
+  if (!movie->comment.content.empty()) {
+    lines.push_back(Text("\"" + movie->comment.content + "\"")
                         .font(Font::system(12, Font::Weight::medium))
                         .lineLimit(3)
                         .lineSpacing(2));
@@ -78,7 +78,7 @@ AnyView MediumMovieView::body(const EnvironmentValues& environment) const {
           .foregroundColor(kMediumWhite)
           .padding(kDefaultPadding);
   return GeometryReader([model, content](const GeometryProxy& geometry) {
-    const viewkit::Color tint(movieTintColor(model.movie));
+    const viewkit::Color tint(movieTintColor(*model.movie));
     const FrameOptions full{.width = geometry.size.width,
                             .height = geometry.size.height,
                             .alignment = Alignment::leading()};

@@ -8,8 +8,8 @@ namespace selka::movie {
 
 // The film block: the title with the rating badge, and the quoted comment.
 struct MovieView : viewkit::View<MovieView> {
-  TodayMovie movie;
-  explicit MovieView(TodayMovie m) : movie(std::move(m)) {}
+  SharedMovie movie;
+  explicit MovieView(SharedMovie m) : movie(std::move(m)) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

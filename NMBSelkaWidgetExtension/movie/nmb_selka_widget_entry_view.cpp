@@ -31,7 +31,7 @@ std::optional<foundation::URL> NMBSelkaWidgetEntryView::tapLink(const TodayMovie
 }
 
 viewkit::AnyView NMBSelkaWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
-  const auto& movie = entry.movieModel.movie;
+  const auto& movie = *entry.movieModel.movie;
   viewkit::AnyView view =
       NMBContainerView<ContentView>({.content = ContentView(entry), .dialog = movie.grantDialog});
   if (entry.isPlaceholder) view = view.redacted(viewkit::RedactionReasons::placeholder());

@@ -1,5 +1,7 @@
 #include "NMBSelkaWidgetExtension/movie/provider.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -8,12 +10,14 @@
 #include "NMBSelkaWidgetExtension/movie/subject_calendar_request.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
 #include "NMBSelkaWidgetExtension/session/api_session.hpp"
+#include "NMBSelkaWidgetExtension/web_image/web_picture.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/calendar.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/imagekit/manager/image_manager.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
+#include "platform/widgetkit/widget_family.hpp"
 
 namespace selka::movie {
 namespace {
@@ -40,10 +44,29 @@ TodayMovie samplePayload() {
 }
 
 MovieModel::ImageMap imageMapOf(const std::optional<foundation::URL>& url,
-                                const imagekit::ImageLoadResult& result) {
+                                const WebPicture& picture) {
   MovieModel::ImageMap map;
-  if (url && result.image) map.emplace(url->absoluteString(), result.image);
+  if (url && picture) map.emplace(url->absoluteString(), picture);
   return map;
+}
+
+// Loads the payload's poster to the box and completes (on the main queue) with the model; with
+// no box the model comes without images, straight away.
+void loadPosterOf(imagekit::ImageManager& images, TodayMovie movie,
+                  std::optional<imagekit::PixelBox> box,
+                  std::function<void(MovieModel)> completion) {
+  const auto url = movie.imageURL();
+  if (!box) {
+    completion(MovieModel{.movie = std::make_shared<const TodayMovie>(std::move(movie)),
+                          .imageMap = MovieModel::ImageMap{}});
+    return;
+  }
+  loadWebPicture(images,
+                 url ? std::optional<std::string_view>(url->absoluteString()) : std::nullopt, *box,
+                 [completion, movie = std::make_shared<const TodayMovie>(std::move(movie)),
+                  url](WebPicture picture) {
+                   completion(MovieModel{.movie = movie, .imageMap = imageMapOf(url, picture)});
+                 });
 }
 
 }  // namespace
@@ -63,25 +86,39 @@ SimpleEntry Provider::placeholder(const widgetkit::TimelineProviderContext&) con
   return placeholderEntry();
 }
 
-void Provider::getSnapshot(const widgetkit::TimelineProviderContext&,
+std::optional<imagekit::PixelBox> Provider::posterBoxFor(
+    const widgetkit::TimelineProviderContext& context) {
+  if (widgetkit::isAccessoryFamily(context.family)) return std::nullopt;
+  const auto pixels = [](double points) {
+    return std::max(1, static_cast<int>(std::ceil(points * kPosterScale)));
+  };
+  return imagekit::PixelBox{pixels(context.displaySize.width), pixels(context.displaySize.height),
+                            imagekit::BoxFit::fill};
+}
+
+void Provider::getSnapshot(const widgetkit::TimelineProviderContext& context,
                            widgetkit::Completion<SimpleEntry> completion) const {
   // The placeholder is made only when it is needed, from the stores as they are then.
   auto self = std::make_shared<const Provider>(*this);
-  loadEntry([self, completion](std::optional<SimpleEntry> entry) {
-    completion(entry ? *std::move(entry) : self->placeholderEntry());
-  });
+  loadEntry(
+      [self, completion](std::optional<SimpleEntry> entry) {
+        completion(entry ? *std::move(entry) : self->placeholderEntry());
+      },
+      posterBoxFor(context));
 }
 
 void Provider::getTimeline(
-    const widgetkit::TimelineProviderContext&,
+    const widgetkit::TimelineProviderContext& context,
     widgetkit::Completion<widgetkit::Timeline<SimpleEntry>> completion) const {
   const auto policy = widgetkit::TimelineReloadPolicy::after(reloadDate(now()));
-  loadEntry([completion, policy](std::optional<SimpleEntry> entry) {
-    widgetkit::Timeline<SimpleEntry> timeline;
-    if (entry) timeline.entries.push_back(*std::move(entry));
-    timeline.policy = policy;
-    completion(std::move(timeline));
-  });
+  loadEntry(
+      [completion, policy](std::optional<SimpleEntry> entry) {
+        widgetkit::Timeline<SimpleEntry> timeline;
+        if (entry) timeline.entries.push_back(*std::move(entry));
+        timeline.policy = policy;
+        completion(std::move(timeline));
+      },
+      posterBoxFor(context));
 }
 
 SimpleEntry Provider::placeholderEntry() const {
@@ -89,7 +126,8 @@ SimpleEntry Provider::placeholderEntry() const {
   if (!payload) payload = samplePayload();
   return SimpleEntry{
       .date = now(),
-      .movieModel = MovieModel{.movie = *std::move(payload), .imageMap = std::nullopt},
+      .movieModel = MovieModel{.movie = std::make_shared<const TodayMovie>(*std::move(payload)),
+                               .imageMap = std::nullopt},
       .isPlaceholder = true};
 }
 
@@ -108,7 +146,8 @@ runtime::Instant Provider::reloadDate(runtime::Instant now) {
   return now + runtime::seconds(2 * 3600);
 }
 
-void Provider::loadEntry(EntryCompletion completion) const {
+void Provider::loadEntry(EntryCompletion completion,
+                         std::optional<imagekit::PixelBox> posterBox) const {
   const auto start = now();
   auto deliver = [completion, start](std::optional<MovieModel> model, bool store) {
     if (!model) {
@@ -117,7 +156,7 @@ void Provider::loadEntry(EntryCompletion completion) const {
     }
     if (store) {
       // Stored only when the payload encodes; the entry goes out either way.
-      if (const auto bytes = model->movie.encode()) {
+      if (const auto bytes = model->movie->encode()) {
         foundation::UserDefaults::standardUserDefaults()->setObject(
             foundation::Data(bytes->begin(), bytes->end()), kDataCacheKey);
         if (const auto group = foundation::UserDefaults::initWithSuiteName(kAppGroupSuiteName)) {
@@ -138,12 +177,8 @@ void Provider::loadEntry(EntryCompletion completion) const {
           isSameDay(check, *lastFetch) && check - *lastFetch <= runtime::seconds(kCacheSeconds);
       if (fresh) {
         if (auto cached = cachedPayload()) {
-          const auto url = cached->imageURL();
-          images().loadImage(
-              url ? std::optional<std::string_view>(url->absoluteString()) : std::nullopt,
-              [deliver, movie = *cached, url](imagekit::ImageLoadResult result) {
-                deliver(MovieModel{.movie = movie, .imageMap = imageMapOf(url, result)}, false);
-              });
+          loadPosterOf(images(), *std::move(cached), posterBox,
+                       [deliver](MovieModel model) { deliver(std::move(model), false); });
           return;
         }
       }
@@ -151,10 +186,10 @@ void Provider::loadEntry(EntryCompletion completion) const {
   }
 
   auto self = std::make_shared<const Provider>(*this);
-  fetchMovie([self, deliver](std::optional<TodayMovie> movie) {
-    self->loadPoster(std::move(movie), [deliver](std::optional<MovieModel> model) {
-      deliver(std::move(model), true);
-    });
+  fetchMovie([self, deliver, posterBox](std::optional<TodayMovie> movie) {
+    self->loadPoster(
+        std::move(movie),
+        [deliver](std::optional<MovieModel> model) { deliver(std::move(model), true); }, posterBox);
   });
 }
 
@@ -171,17 +206,14 @@ void Provider::fetchMovie(std::function<void(std::optional<TodayMovie>)> complet
 }
 
 void Provider::loadPoster(std::optional<TodayMovie> movie,
-                          std::function<void(std::optional<MovieModel>)> completion) const {
+                          std::function<void(std::optional<MovieModel>)> completion,
+                          std::optional<imagekit::PixelBox> posterBox) const {
   if (!movie) {
     completion(std::nullopt);
     return;
   }
-  const auto url = movie->imageURL();
-  images().loadImage(
-      url ? std::optional<std::string_view>(url->absoluteString()) : std::nullopt,
-      [completion, movie = *std::move(movie), url](imagekit::ImageLoadResult result) {
-        completion(MovieModel{.movie = movie, .imageMap = imageMapOf(url, result)});
-      });
+  loadPosterOf(images(), *std::move(movie), posterBox,
+               [completion](MovieModel model) { completion(std::move(model)); });
 }
 
 }  // namespace selka::movie

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "NMBSelkaWidgetExtension/movie/simple_entry.hpp"
+#include "platform/imagekit/image_downsampler.hpp"
 #include "platform/runtime/clock.hpp"
 #include "platform/widgetkit/timeline_provider.hpp"
 
@@ -24,6 +25,11 @@ inline constexpr std::string_view kLastFetchDateKey =
 inline constexpr std::string_view kSamplePayloadName = "NMBSelkaTest";
 // A cached payload is served while its fetch is at most this old and of the same day.
 inline constexpr std::int64_t kCacheSeconds = 7200;
+// The display scale the poster is decoded for (the provider sees no environment; the devices
+// the extension runs on draw at 3).
+inline constexpr double kPosterScale = 3;
+// The poster box of the largest card: the large widget, filled.
+inline constexpr imagekit::PixelBox kLargestPosterBox{1092, 1146, imagekit::BoxFit::fill};
 
 // The daily-movie timeline provider. It serves the cached payload when the last fetch started
 // on the same calendar day and at most 7200 s ago, else fetches (cancelling the pending fetch
@@ -49,13 +55,22 @@ class Provider final : public widgetkit::TimelineProvider<SimpleEntry> {
   // The cached payload, else the bundle's sample, with no images. A sample that is missing or
   // does not read is a packaging fault: throws runtime::StateError.
   SimpleEntry placeholderEntry() const;
-  // Calls `completion` once, later, with a loaded entry or none.
-  void loadEntry(EntryCompletion completion) const;
+  // The box the family's card draws the poster in (the whole widget bounds it: the large card's
+  // cover is as wide and less tall, so the centred part of the box holds what it shows); none
+  // for the lock-screen card, which shows no poster.
+  static std::optional<imagekit::PixelBox> posterBoxFor(
+      const widgetkit::TimelineProviderContext& context);
+
+  // Calls `completion` once, later, with a loaded entry or none; the poster is decoded to the
+  // box (none: not loaded).
+  void loadEntry(EntryCompletion completion,
+                 std::optional<imagekit::PixelBox> posterBox = kLargestPosterBox) const;
   // The day's payload from the server, or none.
   void fetchMovie(std::function<void(std::optional<TodayMovie>)> completion) const;
   // The payload with its poster loaded (an empty map when there is none); none without payload.
   void loadPoster(std::optional<TodayMovie> movie,
-                  std::function<void(std::optional<MovieModel>)> completion) const;
+                  std::function<void(std::optional<MovieModel>)> completion,
+                  std::optional<imagekit::PixelBox> posterBox = kLargestPosterBox) const;
 
   // Whether both moments fall on one day of the device's calendar.
   static bool isSameDay(runtime::Instant a, runtime::Instant b);

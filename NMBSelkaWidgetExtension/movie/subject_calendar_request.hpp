@@ -1,13 +1,13 @@
 #pragma once
 
 #include "NMBSelkaWidgetExtension/movie/today_movie.hpp"
-#include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
+#include "NMBSelkaWidgetExtension/request/nmb_widget_request.hpp"
 
 namespace selka::movie {
 
 // GET of the day's movie. The path is signed as declared, without a leading "/"; the URL is
 // the same as with one.
-class SubjectCalendarRequest final : public NMBExtensionRequest<TodayMovie> {
+class SubjectCalendarRequest final : public NMBWidgetRequest<TodayMovie> {
  public:
   foundation::HTTPMethod method() const override { return foundation::HTTPMethod::get; }
   std::string path() const override { return "api/v2/calendar/today"; }

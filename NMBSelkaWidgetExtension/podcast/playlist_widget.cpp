@@ -1,6 +1,7 @@
 #include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
@@ -108,11 +109,22 @@ AnyView playlistStatusView(const AudioItem& item, float rateValue,
   return viewkit::Text(remainingTimeText(item.duration, item.lastPlayedPos));
 }
 
+std::size_t playlistDrawnRowCount(ui::Size area) {
+  // The current row: its cover and 25 points of padding; every other row 50 points.
+  constexpr double kRowHeight = 50;
+  const double current = std::max(area.height - 220, 0.0) + 25;
+  const double rest = std::max(area.height - current, 0.0);
+  return 1 + static_cast<std::size_t>(std::ceil(rest / kRowHeight));
+}
+
 AnyView AudioItemView::body(const viewkit::EnvironmentValues&) const {
   const double coverSide = isPlayingItem ? std::max(geometry.height - 220, 0.0) : 40;
-  AnyView cover = NMBWebImage(item.coverURL)
-                      .resizable()
-                      .frame({.width = coverSide, .height = coverSide})
+  AnyView picture = isDrawn
+                        ? AnyView(NMBWebImage(item.coverURL)
+                                      .resizable()
+                                      .drawnAt({coverSide, coverSide}, imagekit::BoxFit::stretch))
+                        : AnyView(viewkit::Color::clear());
+  AnyView cover = picture.frame({.width = coverSide, .height = coverSide})
                       .clipShape(viewkit::ClipShape::roundedRectangle(isPlayingItem ? 8 : 5));
   AnyView title = viewkit::Text(item.title)
                       .font(Font::system(isPlayingItem ? 15 : 13))
@@ -152,9 +164,10 @@ AnyView PlaylistWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
                           .frame({.width = proxy.size.width, .height = proxy.size.height})};
     ViewList rows;
     const std::string& currentId = shown.items.front().id;
+    const std::size_t drawn = playlistDrawnRowCount(proxy.size);
     for (const auto& item : shown.items) {
       rows.push_back(AudioItemView(item, item.id == currentId, shown.rateValue,
-                                   shown.lastPosUpdateAt, proxy.size));
+                                   shown.lastPosUpdateAt, proxy.size, rows.size() < drawn));
     }
     return ViewList{viewkit::VStack(viewkit::HorizontalAlignment::leading, 0, rows)
                         .frame({.width = proxy.size.width,

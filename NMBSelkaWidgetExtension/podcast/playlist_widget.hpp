@@ -26,6 +26,12 @@ struct PlaylistWidgetEntryView : viewkit::View<PlaylistWidgetEntryView> {
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 
+// How many rows of the list, from the top, the list area draws: the current row and the rows
+// under it that show at least in part. Only these load their cover (a long playlist would
+// otherwise fetch and decode a cover for each of its rows). The one place that knows the rows'
+// heights for this count.
+std::size_t playlistDrawnRowCount(ui::Size area);
+
 // One row of the list. The current row (isPlayingItem) has a cover the list area's height
 // minus 220 points high; the others are 50 points high.
 struct AudioItemView : viewkit::View<AudioItemView> {
@@ -34,13 +40,18 @@ struct AudioItemView : viewkit::View<AudioItemView> {
   float rateValue = 1.0F;
   runtime::Instant lastPosUpdateAt = {};
   ui::Size geometry = {};
+  // Whether the row is drawn; a row that is not loads no picture and shows what a cover shows
+  // before its picture is there: nothing.
+  bool isDrawn = true;
 
-  AudioItemView(AudioItem i, bool playing, float rate, runtime::Instant updated, ui::Size area)
+  AudioItemView(AudioItem i, bool playing, float rate, runtime::Instant updated, ui::Size area,
+                bool drawn = true)
       : item(std::move(i)),
         isPlayingItem(playing),
         rateValue(rate),
         lastPosUpdateAt(updated),
-        geometry(area) {}
+        geometry(area),
+        isDrawn(drawn) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

@@ -1,5 +1,6 @@
 #include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "platform/foundation/time_zone.hpp"
 #include "platform/foundation/url_encoded_serialization.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/runtime/event_loop.hpp"
 
 namespace selka {
 namespace {
@@ -139,6 +141,12 @@ runtime::Json extensionSignedParameters(foundation::HTTPMethod method, std::stri
     }
   }
   return result;
+}
+
+cryptology::SignatureClock eventLoopSignatureClock() {
+  const auto since1970 = runtime::EventLoop::current().now().time_since_epoch();
+  const double seconds = std::chrono::duration<double>(since1970).count();
+  return [seconds] { return seconds; };
 }
 
 std::shared_ptr<const foundation::BodyParameters> extensionMultipartBody(

@@ -34,6 +34,8 @@ runtime::Json extensionSignedParameters(foundation::HTTPMethod method, std::stri
                                         const std::optional<runtime::Json>& own,
                                         std::string_view secret,
                                         const cryptology::SignatureClock& clock);
+// The time of this thread's event loop clock, read now, as the signature's clock.
+cryptology::SignatureClock eventLoopSignatureClock();
 // For methods with a body: one multipart/form-data text part per parameter (values as text;
 // one that is not UTF-8 is left out). None for GET, HEAD and DELETE or parameters that are not
 // an object.
@@ -76,8 +78,9 @@ class NMBExtensionRequest : public foundation::Request<ResponseType> {
   }
 
  protected:
-  // The clock of the signature's time stamp; empty reads the system clock.
-  virtual cryptology::SignatureClock signatureClock() const { return {}; }
+  // The clock of the signature's time stamp: the device's, which is the clock of this thread's
+  // event loop (a device whose clock was set signs with the time it shows).
+  virtual cryptology::SignatureClock signatureClock() const { return eventLoopSignatureClock(); }
 };
 
 }  // namespace selka

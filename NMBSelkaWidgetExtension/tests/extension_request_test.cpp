@@ -5,6 +5,7 @@
 #include <string>
 
 #include "NMBSelkaWidgetExtension/request/nmb_extension_request.hpp"
+#include "NMBSelkaWidgetExtension/request/nmb_widget_request.hpp"
 #include "NMBSelkaWidgetExtension/tests/test_support.hpp"
 #include "platform/foundation/session.hpp"
 #include "platform/foundation/testing/form_reader.hpp"
@@ -33,6 +34,23 @@ struct ProbeRequest : NMBExtensionRequest<runtime::Json> {
     return object;
   }
 };
+
+// A widget's request: the same protocol with the widget's reply cap.
+struct WidgetProbeRequest : NMBWidgetRequest<runtime::Json> {
+  std::string declaredPath;
+  explicit WidgetProbeRequest(std::string path) : declaredPath(std::move(path)) {}
+  HTTPMethod method() const override { return HTTPMethod::get; }
+  std::string path() const override { return declaredPath; }
+  runtime::Json response(const runtime::Json& object,
+                         const foundation::URLResponse&) const override {
+    return object;
+  }
+};
+
+// A JSON reply of about `bytes` bytes.
+std::string replyOfSize(std::size_t bytes) {
+  return R"({"items":")" + std::string(bytes > 20 ? bytes - 20 : 0, 'x') + R"("})";
+}
 
 // The signature's path encoding, written out here: every byte but letters, digits and "_-.~"
 // as upper-case %XX, the trailing "/" dropped.
@@ -90,11 +108,14 @@ class ExtensionRequestWireTest : public testing::ExtensionWorld {
   LoopbackHttpsServer::Reply answer(const LoopbackHttpsServer::Received& r) {
     if (r.path == "/status") return {status_, R"({"ok":true})"};
     if (r.path == "/text") return {200, "<html>not json</html>", "text/html"};
+    if (r.path == "/under-a-megabyte") return {200, replyOfSize(kWidgetReplyLimit - 1000)};
+    if (r.path == "/over-a-megabyte") return {200, replyOfSize(kWidgetReplyLimit + 1000)};
     return {200, R"({"seen":true})"};
   }
 
   // Sends on a session that reaches the loopback server under the build's API host.
-  foundation::Result<runtime::Json> send(const ProbeRequest& request) {
+  template <class Request>
+  foundation::Result<runtime::Json> send(const Request& request) {
     auto config = foundation::URLSessionConfiguration::defaultSessionConfiguration();
     config.transportOptions.caFile = ca_->caFile();
     config.transportOptions.connectTo = {
@@ -316,6 +337,44 @@ TEST_F(ExtensionRequestWireTest, EachBodyHasItsOwnBoundaryAndAStaleTokenIsNotKep
   appGroup()->removeObjectForKey(kAccessTokenKey);
   EXPECT_EQ(request.headerFields(), (Fields{{"User-Agent", "api-client/0.1.3 com.tavlin.nimbo"}}));
   EXPECT_EQ(request.accessToken(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace selka
+
+namespace selka {
+namespace {
+
+TEST_F(ExtensionRequestWireTest, AWidgetReplyOverAMegabyteFailsTheRequestAsABadReplyDoes) {
+  struct Case {
+    const char* path;
+    bool widget;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"/under-a-megabyte", true, true},
+      {"/over-a-megabyte", true, false},
+      // The share extension's requests keep the transport's cap.
+      {"/over-a-megabyte", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.widget ? " (widget)" : " (extension)"));
+    ProbeRequest extension;
+    extension.declaredPath = c.path;
+    const auto result = c.widget ? send(WidgetProbeRequest(c.path)) : send(extension);
+    EXPECT_EQ(result.ok(), c.ok);
+  }
+}
+
+TEST_F(ExtensionRequestWireTest, TheTimeStampIsTheDeviceClocksNotTheRealClocks) {
+  // The test loop runs on a fake clock that stands still at a moment of its own.
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(main_.loop().now().time_since_epoch())
+          .count();
+  ASSERT_TRUE(send(ProbeRequest{}).ok());
+  const auto seen = lastSeen();
+  EXPECT_EQ(seen.parameters.at("_ts"), std::to_string(seconds));
+  EXPECT_TRUE(seen.signatureValid);
 }
 
 }  // namespace

@@ -22,6 +22,13 @@ std::string tinyPng() {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// A picture as servers send them, far larger than the box it is drawn in.
+std::string posterPng() {
+  const auto bytes = imagekit::ImageCodersManager::shared().encode(imagekit::Bitmap(360, 540),
+                                                                   imagekit::ImageFormat::png);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 class ImageLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,6 +36,7 @@ class ImageLoaderTest : public ::testing::Test {
     ca_.emplace(foundation::testing::TestCertificateAuthority::create(dir_.path()));
     server_.emplace(*ca_, [](const LoopbackHttpsServer::Received& r) {
       if (r.path == "/cover.png") return LoopbackHttpsServer::Reply{200, tinyPng(), "image/png"};
+      if (r.path == "/poster.png") return LoopbackHttpsServer::Reply{200, posterPng(), "image/png"};
       return LoopbackHttpsServer::Reply{200, "<html>no image</html>", "text/html"};
     });
     auto config = foundation::URLSessionConfiguration::defaultSessionConfiguration();
@@ -90,9 +98,26 @@ TEST_F(ImageLoaderTest, NoURLBytesThatAreNoImageOrAnotherSchemeLeaveItEmptyForGo
   EXPECT_EQ(server_->requests().size(), 1u);
 }
 
-TEST(ImageCacheTest, OneSharedCacheOfSixImages) {
+TEST_F(ImageLoaderTest, ThePictureIsMadeForItsBoxAndSharedByTheLoadersOfThatBox) {
+  const auto url = foundation::URL::URLWithString(server_->baseURL() + "/poster.png");
+  const imagekit::PixelBox box{30, 40, imagekit::BoxFit::fill};
+  ImageLoader first(url, *manager_, box);
+  first.loadIfNeeded();
+  ASSERT_TRUE(first.image());
+  EXPECT_EQ(first.image()->width(), 30);
+  EXPECT_EQ(first.image()->height(), 40);
+  // Another view of the same box shows the very same pixels; another box is another picture.
+  ImageLoader again(url, *manager_, box);
+  EXPECT_EQ(again.image().get(), first.image().get());
+  ImageLoader other(url, *manager_, {10, 10, imagekit::BoxFit::fill});
+  EXPECT_FALSE(other.image());
+  EXPECT_EQ(ImageCache::shared().cache.totalCost(), 30u * 40u * 4u);
+}
+
+TEST(ImageCacheTest, OneSharedCacheOfSixImagesAndFourMegabytes) {
   EXPECT_EQ(&ImageCache::shared(), &ImageCache::shared());
   EXPECT_EQ(ImageCache::shared().cache.countLimit(), 6u);
+  EXPECT_EQ(ImageCache::shared().cache.totalCostLimit(), 4u * 1024u * 1024u);
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ AnyView actionButton(const NMBGrantDialog& dialog, const HomeLayout& layout) {
 }
 
 AnyView dialogIcon(const NMBGrantDialog& dialog, double side) {
-  NMBWebImage icon = NMBWebImage(dialog.icon).resizable({}, ResizingMode::stretch);
+  NMBWebImage icon = NMBWebImage(dialog.icon)
+                         .resizable({}, ResizingMode::stretch)
+                         .drawnAt({side, side}, imagekit::BoxFit::fill);
   icon.configurations.push_back([](viewkit::Image image) { return image.scaledToFill(); });
   return icon.frame({.width = side, .height = side})
       .clipShape(ClipShape::roundedRectangle(kIconCornerRadius))

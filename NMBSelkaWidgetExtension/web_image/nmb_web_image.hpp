@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/url.hpp"
+#include "platform/imagekit/image_downsampler.hpp"
 #include "platform/viewkit/edge_insets.hpp"
 #include "platform/viewkit/image.hpp"
 #include "platform/viewkit/view.hpp"
@@ -22,6 +23,10 @@ using ImageConfiguration = std::function<viewkit::Image(viewkit::Image)>;
 struct NMBWebImage : viewkit::View<NMBWebImage> {
   std::optional<foundation::URL> url;
   std::vector<ImageConfiguration> configurations;
+  // The box the picture is drawn into, in points, and how: the picture is decoded to that many
+  // pixels at the display's scale. None: the loader's default box.
+  std::optional<ui::Size> drawnSize;
+  imagekit::BoxFit drawnFit = imagekit::BoxFit::fill;
 
   explicit NMBWebImage(std::optional<foundation::URL> url) : url(std::move(url)) {}
 
@@ -31,6 +36,9 @@ struct NMBWebImage : viewkit::View<NMBWebImage> {
                         ResizingMode resizingMode = ResizingMode::stretch) const;
   // One more step: the rendering mode (none keeps the image's own).
   NMBWebImage renderingMode(std::optional<viewkit::Image::TemplateRenderingMode> mode) const;
+
+  // The box it is drawn into (see drawnSize).
+  NMBWebImage drawnAt(ui::Size size, imagekit::BoxFit fit) const;
 
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "host/demo_host/json_file.hpp"
-#include "platform/channels/json_value.hpp"
+#include "host/fixture_api_server/fixture_entry.hpp"
 #include "platform/runtime/errors.hpp"
-#include "platform/runtime/json_reads.hpp"
 #include "platform/runtime/uri.hpp"
 
 namespace host {
@@ -13,43 +12,15 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-// A query value as the request's values are compared: texts as they are, numbers and flags in
-// their text form.
-std::string fixtureValueText(const runtime::Json& value, const std::string& what) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number() || value.is_boolean()) return channels::valueFromJson(value).toString();
-  throw runtime::TypeError(what + " must be a text, a number or a flag");
-}
-
 RequestFixture readEntry(const runtime::Json& entry, const std::string& source) {
-  namespace json = runtime::json;
+  auto read = readFixtureEntry(entry, FixtureReplies::documents);
   RequestFixture fixture;
   fixture.source = source;
-  json::asObject(entry, "the entry");
-  for (const auto& [key, value] : entry.items()) {
-    if (key != "method" && key != "path" && key != "query" && key != "data" && key != "error") {
-      throw runtime::FormatException("unknown key \"" + key + "\"");
-    }
-  }
-  fixture.method = json::optionalText(entry, "method");
-  if (fixture.method) {
-    std::transform(fixture.method->begin(), fixture.method->end(), fixture.method->begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  }
-  fixture.path = json::requiredText(entry, "path");
-  if (fixture.path.empty() || fixture.path.front() != '/') {
-    throw runtime::FormatException("\"path\" must start with \"/\"");
-  }
-  if (const runtime::Json* query = json::optionalObject(entry, "query")) {
-    for (const auto& [key, value] : query->items()) {
-      fixture.query.emplace_back(key, fixtureValueText(value, "query \"" + key + "\""));
-    }
-  }
-  const bool hasData = entry.contains("data");
-  const bool hasError = entry.contains("error");
-  if (hasData == hasError) throw runtime::FormatException("needs either \"data\" or \"error\"");
-  fixture.isError = hasError;
-  fixture.body = hasError ? entry["error"] : entry["data"];
+  fixture.method = std::move(read.method);
+  fixture.path = std::move(read.path);
+  fixture.query = std::move(read.query);
+  fixture.isError = read.kind == FixtureEntry::Kind::error;
+  fixture.body = std::move(read.document);
   return fixture;
 }
 

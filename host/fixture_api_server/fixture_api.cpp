@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/foundation/url_encoded_serialization.hpp"
+#include "host/fixture_api_server/fixture_entry.hpp"
 #include "platform/runtime/errors.hpp"
 
 namespace host {
@@ -22,43 +22,23 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 FixtureApi::Entry parseEntry(const runtime::Json& item, const std::string& where) {
-  if (!item.is_object()) fail(where, "an entry must be an object");
+  FixtureEntry read;
+  try {
+    read = readFixtureEntry(item, FixtureReplies::documentsOverHttp);
+  } catch (const runtime::Error& e) {
+    fail(where, e.message());
+  }
   FixtureApi::Entry entry;
   entry.source = where;
-  const auto path = item.find("path");
-  if (path == item.end() || !path->is_string()) fail(where, "\"path\" must be a text");
-  entry.path = path->get<std::string>();
-  if (const auto method = item.find("method"); method != item.end() && !method->is_null()) {
-    if (!method->is_string()) fail(where, "\"method\" must be a text");
-    entry.method = method->get<std::string>();
-  }
-  if (const auto query = item.find("query"); query != item.end() && !query->is_null()) {
-    if (!query->is_object()) fail(where, "\"query\" must be an object");
-    for (auto it = query->begin(); it != query->end(); ++it) {
-      if (it->is_object() || it->is_array()) fail(where, "query values must be texts or numbers");
-      entry.query.emplace_back(it.key(), foundation::URLEncodedSerialization::textOf(*it));
-    }
-  }
-  const bool hasData = item.contains("data");
-  const bool hasError = item.contains("error");
-  const bool hasBody = item.contains("body");
-  if (int(hasData) + int(hasError) + int(hasBody) != 1) {
-    fail(where, "an entry needs exactly one of \"data\", \"error\" and \"body\"");
-  }
-  entry.status = hasError ? 400 : 200;
-  if (const auto status = item.find("status"); status != item.end()) {
-    if (!status->is_number_integer() || status->get<std::int64_t>() < 200 ||
-        status->get<std::int64_t>() > 599) {
-      fail(where, "\"status\" must be an integer from 200 to 599");
-    }
-    entry.status = static_cast<int>(status->get<std::int64_t>());
-  }
-  if (hasBody) {
-    if (!item["body"].is_string()) fail(where, "\"body\" must be a text");
-    entry.body = item["body"].get<std::string>();
+  entry.method = std::move(read.method);
+  entry.path = std::move(read.path);
+  entry.query = std::move(read.query);
+  entry.status = read.status.value_or(read.kind == FixtureEntry::Kind::error ? 400 : 200);
+  if (read.kind == FixtureEntry::Kind::body) {
+    entry.body = std::move(read.text);
     entry.contentType = "text/plain";
   } else {
-    entry.body = runtime::json::encode(hasData ? item["data"] : item["error"]);
+    entry.body = runtime::json::encode(read.document);
   }
   return entry;
 }

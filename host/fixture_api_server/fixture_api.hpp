@@ -13,18 +13,9 @@ namespace host {
 
 // API fixtures: the answers of a stand-in API host, read from a folder.
 //
-// Layout (shared with the demo host): <folder>/api/*.json, read in file-name order, each a JSON
-// array of entries:
-//   {"method": "GET", "path": "/api/v2/widget/hitmap", "query": {"start": "20"}, "data": ...}
-//   {"path": "/api/v2/topic/post", "error": {"code": 1, "msg": "..."}, "status": 403}
-// - "path" (required): the exact path of the request URL.
-// - "method" (optional): absent answers any method; compared without regard to case.
-// - "query" (optional): pairs that must all be among the request's pairs (its URL query and
-//   its form or multipart body together), values compared as text.
-// - "data" or "error": the reply's JSON document; "status" (optional) its HTTP status (200 for
-//   data, 400 for an error by default).
-// - "body" (instead of "data"/"error"): a text sent as it is ("text/plain"), for replies that
-//   are not JSON.
+// Layout (shared with the demo host, read by readFixtureEntry): <folder>/api/*.json, read in
+// file-name order, each a JSON array of entries, with "status" and "body" besides the common
+// keys (see fixture_entry.hpp); an unknown key is an error.
 // The entry that matches with the most query pairs wins, a method-specific one over a
 // method-less one, and among equals the first in file-name order. No match: 404.
 class FixtureApi {

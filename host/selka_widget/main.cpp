@@ -6,6 +6,7 @@
 // answer within the time-out is reported, not waited on. Last it prints the widget process's
 // peak and private memory, which the system caps for widgets.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -33,6 +34,7 @@
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/network_settings.hpp"
 #include "platform/foundation/time_zone.hpp"
+#include "platform/foundation/user_defaults.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
@@ -52,6 +54,13 @@ namespace {
 // The system allows a widget extension about this much memory.
 constexpr double kWidgetMemoryLimitMB = 30.0;
 constexpr int kMinimumSystem = 15;
+// The app group the host application shares with the extension.
+constexpr const char* kAppGroup = "group.com.tavlin.nimbo";
+// Blocks from this size on are mapped on their own and given back when freed, as the phone's
+// allocator does with large blocks. The C library's default raises the mark to the largest block
+// freed so far (up to 32 MB), after which a freed picture stays in the heap and counts against
+// the widget for the rest of the run.
+constexpr int kLargeBlockBytes = 128 * 1024;
 
 int fail(const std::string& message) {
   std::cerr << "selka-widget: " << message << "\n";
@@ -110,6 +119,23 @@ class PrintingIntentPerformer final : public appintents::IntentPerformer {
   }
 };
 
+// The containers the phone gives the extension, under `root`: the app group's (the phone makes
+// it when the application is installed; without it the suite does not open and every run
+// fetches) and the extension's own home, whose standard suite holds the daily movie's cache, so
+// runs with the same root see each other's stores. An error text, or empty.
+std::string prepareContainers(const std::filesystem::path& root) {
+  std::error_code ec;
+  std::filesystem::create_directories(root / kAppGroup, ec);
+  if (!ec) std::filesystem::create_directories(root / "extension-home", ec);
+  if (ec)
+    return "--app-group-root: cannot make the containers in " + root.string() + ": " + ec.message();
+  auto& files = foundation::FileManager::defaultManager();
+  files.setAppGroupContainersRoot(root);
+  files.setHomeDirectory(root / "extension-home");
+  foundation::UserDefaults::resetStandardUserDefaults();
+  return {};
+}
+
 // "small" and "systemSmall" alike.
 std::optional<widgetkit::WidgetFamily> familyNamed(const std::string& name) {
   if (auto f = widgetkit::widgetFamilyNamed(name)) return f;
@@ -135,6 +161,41 @@ std::string pngPathFor(const std::string& png, std::size_t index) {
   return (path.parent_path() /
           (path.stem().string() + "-" + std::to_string(index + 1) + path.extension().string()))
       .string();
+}
+
+// FILE-<suffix>.png beside FILE; empty without FILE.
+std::string suffixedPath(const std::string& png, const std::string& suffix) {
+  if (png.empty()) return png;
+  const std::filesystem::path path(png);
+  return (path.parent_path() / (path.stem().string() + "-" + suffix + path.extension().string()))
+      .string();
+}
+
+// The placeholder as the system draws it: redacted.
+widgetkit::WidgetEnvironment placeholderEnvironment(widgetkit::WidgetEnvironment environment) {
+  environment.redactionReasons = viewkit::RedactionReasons::placeholder();
+  return environment;
+}
+
+// Ends the line the caller began with the picture of the placeholder or the snapshot (when
+// `path` is not empty); false when it could not be drawn (said on the line).
+bool drawSideEntry(const widgetkit::WidgetConfiguration& configuration,
+                   const widgetkit::AnyTimelineEntry& entry,
+                   const widgetkit::WidgetEnvironment& environment, const std::string& path,
+                   host::PeakMeter& meter) {
+  if (path.empty()) {
+    std::cout << "\n";
+    return true;
+  }
+  try {
+    const auto shown = host::drawWidgetEntry(configuration, entry, environment, path, {}, &meter);
+    std::cout << ", " << shown.pixelWidth << " x " << shown.pixelHeight << " px -> " << path
+              << "\n";
+    return true;
+  } catch (const runtime::Error& e) {
+    std::cout << ": not drawn: " << e.toString() << "\n";
+    return false;
+  }
 }
 
 // Waits on the loop for a provider's answer; none when the request failed (the error printed).
@@ -166,12 +227,12 @@ std::string describeURL(const std::optional<foundation::URL>& url) {
   return url ? url->absoluteString() : "none";
 }
 
-void printMemory() {
+void printMemory(const host::PeakMeter& meter) {
   char line[200];
   std::snprintf(line, sizeof line,
                 "peak memory: %.1f MB resident (VmHWM), about %.1f MB of it written by the process "
                 "(the system allows a widget about %.0f MB)",
-                host::peakResidentMB(), host::peakDirtyEstimateMB(), kWidgetMemoryLimitMB);
+                meter.peakResidentMB(), meter.peakDirtyEstimateMB(), kWidgetMemoryLimitMB);
   std::cout << line << "\n";
   std::snprintf(line, sizeof line, "private memory: %.1f MB (dirty pages at the end)",
                 host::privateDirtyMB());
@@ -262,11 +323,10 @@ int run(const Options& options) {
   const std::filesystem::path groupRoot = options.appGroupRoot.empty()
                                               ? temp / "app-groups"
                                               : std::filesystem::path(options.appGroupRoot);
-  std::filesystem::create_directories(groupRoot, ec);
-  foundation::FileManager::defaultManager().setAppGroupContainersRoot(groupRoot);
+  if (const auto made = prepareContainers(groupRoot); !made.empty()) return fail(made);
   if (!options.appGroupState.empty()) {
     try {
-      host::writeAppGroupState(options.appGroupState, "group.com.tavlin.nimbo", loop.now());
+      host::writeAppGroupState(options.appGroupState, kAppGroup, loop.now());
     } catch (const runtime::Error& e) {
       return fail("--app-group-state: " + e.toString());
     }
@@ -314,23 +374,36 @@ int run(const Options& options) {
             << foundation::TimeZone::currentIdentifier() << ", now "
             << widgetkit::isoText(loop.now()) << "\n";
 
+  int status = 0;
+  host::PeakMeter meter;
   const auto placeholder = configuration.provider().placeholder(context);
-  std::cout << "placeholder: entry at " << widgetkit::isoText(placeholder.date) << "\n";
+  std::cout << "placeholder: entry at " << widgetkit::isoText(placeholder.date);
+  if (!drawSideEntry(configuration, placeholder, placeholderEnvironment(environment),
+                     suffixedPath(options.png, "placeholder"), meter)) {
+    status = 1;
+  }
 
   bool complete = true;
   if (auto snapshot =
           await(loop, widgetkit::requestSnapshot(configuration, context, timeout), "snapshot")) {
-    std::cout << "snapshot: entry at " << widgetkit::isoText(snapshot->date) << "\n";
+    std::cout << "snapshot: entry at " << widgetkit::isoText(snapshot->date);
+    if (!drawSideEntry(configuration, *snapshot, environment, suffixedPath(options.png, "snapshot"),
+                       meter)) {
+      status = 1;
+    }
   } else {
     complete = false;
   }
 
-  int status = 0;
   if (auto timeline =
           await(loop, widgetkit::requestTimeline(configuration, context, timeout), "timeline")) {
     std::cout << "timeline: " << timeline->entries.size() << " entr"
               << (timeline->entries.size() == 1 ? "y" : "ies") << ", reload policy "
               << timeline->policy.toString() << "\n";
+    if (timeline->entries.empty() && !options.png.empty()) {
+      std::cout << "  no timeline picture drawn: the timeline has no entry (the system keeps "
+                   "showing the snapshot until the reload policy asks again)\n";
+    }
     for (std::size_t i = 0; i < timeline->entries.size(); ++i) {
       const auto& entry = timeline->entries[i];
       const auto path = pngPathFor(options.png, i);
@@ -339,7 +412,7 @@ int run(const Options& options) {
         if (!options.taps.empty()) std::cout << " taps on " << options.taps.size() << "\n";
         std::cout.flush();
         const auto shown =
-            host::drawWidgetEntry(configuration, entry, environment, path, options.taps);
+            host::drawWidgetEntry(configuration, entry, environment, path, options.taps, &meter);
         if (!options.taps.empty()) std::cout << "  entry " << i + 1 << ":";
         std::cout << " tap URL " << describeURL(shown.widgetURL);
         if (!path.empty()) {
@@ -365,7 +438,7 @@ int run(const Options& options) {
     std::cout.flush();
     api->finish();
   }
-  printMemory();
+  printMemory(meter);
   if (!complete) return 3;
   return status;
 }
@@ -373,6 +446,7 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
   CLI::App app{"Plays the system for one widget of the widget extension."};
   Options options;
   app.add_option("kind", options.kind, "The widget kind (see --list)");

@@ -1,5 +1,6 @@
 #include "host/selka_widget/process_memory.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -36,6 +37,23 @@ double peakDirtyEstimateMB() {
   const double shmem = kilobytesOf("/proc/self/status", "RssShmem:");
   if (peak < 0 || file < 0 || shmem < 0) return -1;
   return (peak - file - shmem) / 1024.0;
+}
+
+void PeakMeter::pause() {
+  resident_ = std::max(resident_, host::peakResidentMB());
+  dirty_ = std::max(dirty_, host::peakDirtyEstimateMB());
+}
+
+void PeakMeter::resume() {
+  // "5" resets the high-water mark to what is resident now.
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+double PeakMeter::peakResidentMB() const { return std::max(resident_, host::peakResidentMB()); }
+
+double PeakMeter::peakDirtyEstimateMB() const {
+  return std::max(dirty_, host::peakDirtyEstimateMB());
 }
 
 double privateDirtyMB() {

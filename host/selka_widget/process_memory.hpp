@@ -11,6 +11,23 @@ double peakResidentMB();
 // negative when the kernel does not tell.
 double peakDirtyEstimateMB();
 
+// The widget's peak with the work the phone's extension does not do left out: the runner's own
+// pictures of the widget (the phone's system draws them in a process of its own). The picture
+// is drawn between pause() and resume(): pause() takes the peak so far, resume() starts a new
+// high-water mark from what is resident then, so the picture's pages count in neither.
+class PeakMeter {
+ public:
+  void pause();
+  void resume();
+  // The highest of the measured stretches (taken now for the one running).
+  double peakResidentMB() const;
+  double peakDirtyEstimateMB() const;
+
+ private:
+  double resident_ = -1;
+  double dirty_ = -1;
+};
+
 // Private dirty memory in MB, as the phone counts an extension against its limit: pages this
 // process wrote that no other process shares. Negative when the kernel does not tell.
 double privateDirtyMB();

@@ -32,8 +32,8 @@ void settle(ui::SchedulerBinding& scheduler) {
 WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
                                    const widgetkit::AnyTimelineEntry& entry,
                                    widgetkit::WidgetEnvironment environment,
-                                   const std::string& pngPath,
-                                   const std::vector<std::string>& taps) {
+                                   const std::string& pngPath, const std::vector<std::string>& taps,
+                                   PeakMeter* meter) {
   const bool lockScreen = widgetkit::isAccessoryFamily(environment.family);
   if (lockScreen) environment.colorScheme = viewkit::ColorScheme::dark;
   const auto rendered = widgetkit::renderWidget(configuration, entry, environment);
@@ -52,10 +52,14 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
 
   WidgetScreenResult result;
   result.widgetURL = rendered.widgetURL;
-  const auto surface = ui::renderLastFrame(binding);
-  result.pixelWidth = surface->pixelWidth();
-  result.pixelHeight = surface->pixelHeight();
-  if (!pngPath.empty()) surface->writePng(pngPath);
+  if (meter != nullptr) meter->pause();
+  {
+    const auto surface = ui::renderLastFrame(binding);
+    result.pixelWidth = surface->pixelWidth();
+    result.pixelHeight = surface->pixelHeight();
+    if (!pngPath.empty()) surface->writePng(pngPath);
+  }
+  if (meter != nullptr) meter->resume();
   for (const auto& tap : taps) {
     if (const auto at = tapTarget(tap, environment.assets.get())) {
       tapWidgetAt(*at);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/selka_widget/process_memory.hpp"
 #include "platform/foundation/url.hpp"
 #include "platform/widgetkit/any_timeline_entry.hpp"
 #include "platform/widgetkit/widget_configuration.hpp"
@@ -29,10 +30,12 @@ struct WidgetScreenResult {
 // `taps` (a text, or the asset name of an image) in turn, as a person would, so the widget's
 // links and intent buttons reach the environment's openURL and intent performer. Needs the
 // toolkit's bindings to exist (the caller owns them). Throws runtime::Error when drawing fails.
+// The picture is drawn outside `meter`'s measure.
 WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configuration,
                                    const widgetkit::AnyTimelineEntry& entry,
                                    widgetkit::WidgetEnvironment environment,
                                    const std::string& pngPath,
-                                   const std::vector<std::string>& taps = {});
+                                   const std::vector<std::string>& taps = {},
+                                   PeakMeter* meter = nullptr);
 
 }  // namespace host

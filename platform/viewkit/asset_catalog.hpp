@@ -1,7 +1,11 @@
 #pragma once
-// Images by asset name, loaded before views are drawn so that drawing does no input or output.
+// Images by asset name. An image is either added decoded or given as a loader that decodes it
+// when a view first asks for it (then kept): a bundle has many more assets than one widget
+// shows, and a widget's memory is small. Used from the main thread only.
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,16 +21,38 @@ struct AssetImage {
 
 class AssetCatalog {
  public:
-  void add(std::string name, AssetImage image) { images_[std::move(name)] = std::move(image); }
-  // Null when the catalog has no image of that name.
-  const AssetImage* image(std::string_view name) const {
-    auto it = images_.find(name);
-    return it == images_.end() ? nullptr : &it->second;
+  // Decodes the image; none when it cannot (the name then has no image).
+  using Loader = std::function<std::optional<AssetImage>()>;
+
+  void add(std::string name, AssetImage image) {
+    loaders_.erase(name);
+    images_[std::move(name)] = std::move(image);
   }
-  std::size_t size() const { return images_.size(); }
+  void addLoader(std::string name, Loader loader) {
+    images_.erase(name);
+    loaders_[std::move(name)] = std::move(loader);
+  }
+  // Null when the catalog has no image of that name. The first look-up of a loader's name
+  // decodes it.
+  const AssetImage* image(std::string_view name) const {
+    if (auto it = images_.find(name); it != images_.end()) return &it->second;
+    const auto pending = loaders_.find(name);
+    if (pending == loaders_.end()) return nullptr;
+    auto loader = std::move(pending->second);
+    const std::string key = pending->first;
+    loaders_.erase(pending);
+    auto loaded = loader ? loader() : std::nullopt;
+    if (!loaded) return nullptr;
+    return &images_.emplace(key, *std::move(loaded)).first->second;
+  }
+  // Names with an image or a loader.
+  std::size_t size() const { return images_.size() + loaders_.size(); }
+  // Images decoded so far.
+  std::size_t decodedCount() const { return images_.size(); }
 
  private:
-  std::map<std::string, AssetImage, std::less<>> images_;
+  mutable std::map<std::string, AssetImage, std::less<>> images_;
+  mutable std::map<std::string, Loader, std::less<>> loaders_;
 };
 
 }  // namespace viewkit

@@ -28,12 +28,10 @@ Image Image::fromBitmap(std::shared_ptr<const ui::Bitmap> pixels, double scale) 
   return image;
 }
 
-Image Image::fromBitmap(const imagekit::Bitmap& pixels, double scale) {
-  const auto span = pixels.pixels();
-  return fromBitmap(
-      std::make_shared<const ui::Bitmap>(pixels.width(), pixels.height(),
-                                         std::vector<std::uint8_t>(span.begin(), span.end())),
-      scale);
+std::shared_ptr<const ui::Bitmap> Image::drawablePixels(imagekit::Bitmap pixels) {
+  const int width = pixels.width();
+  const int height = pixels.height();
+  return std::make_shared<const ui::Bitmap>(width, height, std::move(pixels).takePixels());
 }
 
 Image Image::resizable() const {

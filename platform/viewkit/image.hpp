@@ -30,8 +30,10 @@ struct Image : View<Image> {
 
   static Image named(std::string assetName);
   static Image fromBitmap(std::shared_ptr<const ui::Bitmap> pixels, double scale = 1);
-  // Converts the image library's pixels (same layout) for drawing.
-  static Image fromBitmap(const imagekit::Bitmap& pixels, double scale = 1);
+  // The image library's pixels (same layout) made drawable without a copy: the buffer moves
+  // over. Made once per picture and shared by every image view that shows it, so rebuilding
+  // views costs no pixels.
+  static std::shared_ptr<const ui::Bitmap> drawablePixels(imagekit::Bitmap pixels);
 
   Image resizable() const;
   Image renderingMode(TemplateRenderingMode m) const;

@@ -9,6 +9,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/viewkit/text_bound.hpp"
 
 namespace viewkit {
 namespace {
@@ -97,8 +98,8 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
   if (lines == 1 && (env.truncationMode != TruncationMode::tail || shrink < 1)) {
     // One line measured against the width it is offered: first made smaller (down to the
     // minimum scale factor), then cut at its head, middle or tail.
-    const std::string whole = content;
     const TruncationMode mode = env.truncationMode;
+    const std::string whole = boundedForLines(content, lines, mode);
     const ui::TextAlign align = alignFor(env.multilineTextAlignment);
     text = ui::make<ui::LayoutBuilder>(
         {.builder = [whole, style, mode, align, shrink](ui::BuildContext&,
@@ -119,7 +120,7 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
         }});
   } else {
     text = ui::make<ui::Text>(
-        content,
+        boundedForLines(content, lines),
         ui::TextArgs{.style = style,
                      .textAlign = alignFor(env.multilineTextAlignment),
                      .overflow = lines ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,

@@ -7,6 +7,7 @@
 // Redacted for a placeholder, it draws a rounded bar in its place.
 #include <string>
 
+#include "platform/viewkit/text_bound.hpp"
 #include "platform/viewkit/view.hpp"
 
 namespace viewkit {
@@ -14,7 +15,11 @@ namespace viewkit {
 struct Text : View<Text> {
   std::string content;
 
-  explicit Text(std::string text) : content(std::move(text)) {}
+  // Kept at most at what any text can show (see boundedForLines), with its head and its tail
+  // (a head or middle truncation shows the tail): the view value is copied at every modifier
+  // and build.
+  explicit Text(std::string text)
+      : content(boundedForLines(text, std::nullopt, TruncationMode::middle)) {}
   ui::WidgetPtr build(const ViewContext& context) const;
 };
 

@@ -51,7 +51,7 @@ TodayMovie movieWith(const std::string& extraSubject = "", const std::string& ex
 SimpleEntry entryOf(TodayMovie movie, bool placeholder = false) {
   return SimpleEntry{
       .date = kLunarNewYear,
-      .movieModel = {.movie = std::move(movie),
+      .movieModel = {.movie = std::make_shared<const TodayMovie>(std::move(movie)),
                      .imageMap =
                          placeholder ? std::nullopt : std::optional(MovieModel::ImageMap{})},
       .isPlaceholder = placeholder};
@@ -195,7 +195,9 @@ TEST(MovieCardStyleTest, TapLinkIsTheDialogsOrTheFilmsWithTheWidgetAsSource) {
 
 TEST_F(MovieCardsTest, TheLargeCardShowsTheFilmTheStarsTwoSubtitleLinesAndTheDateOfDrawing) {
   const auto movie = movieWith(R"({"card_subtitle":"\nA\n\nB\nC\n"})");
-  show(tester, LargeMovieView({.movie = movie, .imageMap = MovieModel::ImageMap{}}),
+  show(tester,
+       LargeMovieView({.movie = std::make_shared<const TodayMovie>(movie),
+                       .imageMap = MovieModel::ImageMap{}}),
        WidgetFamily::systemLarge);
   for (const char* text : {"山那边有人在等你", "《山海之间》", "栗坊评分8.6", "A", "B", "10",
                            "二月", "星期六", "农历正月初一"}) {
@@ -207,21 +209,29 @@ TEST_F(MovieCardsTest, TheLargeCardShowsTheFilmTheStarsTwoSubtitleLinesAndTheDat
 TEST_F(MovieCardsTest, AnEmptyCommentLeavesOnlyTheFilmLines) {
   auto movie = movieWith("", "", "");
   movie.subject.title = "山海";
-  show(tester, LargeMovieView({.movie = movie, .imageMap = std::nullopt}),
+  show(tester,
+       LargeMovieView(
+           {.movie = std::make_shared<const TodayMovie>(movie), .imageMap = std::nullopt}),
        WidgetFamily::systemLarge);
   EXPECT_TRUE(painted(tester, "《山海》"));
-  show(tester, MediumMovieView({.movie = movie, .imageMap = std::nullopt}),
+  show(tester,
+       MediumMovieView(
+           {.movie = std::make_shared<const TodayMovie>(movie), .imageMap = std::nullopt}),
        WidgetFamily::systemMedium);
   EXPECT_TRUE(painted(tester, "《山海》"));
   EXPECT_FALSE(painted(tester, "\"\""));
-  show(tester, AccessoryRectangularMovieView({.movie = movie, .imageMap = std::nullopt}),
+  show(tester,
+       AccessoryRectangularMovieView(
+           {.movie = std::make_shared<const TodayMovie>(movie), .imageMap = std::nullopt}),
        WidgetFamily::accessoryRectangular);
   EXPECT_EQ(tester.paintedTexts(), (std::vector<std::string>{"《山海》", "8.6"}));
 }
 
 TEST_F(MovieCardsTest, TheMediumCardQuotesTheCommentAndKeepsItsLineBreaks) {
   const auto movie = movieWith("", "", "第一行\n第二行");
-  show(tester, MediumMovieView({.movie = movie, .imageMap = std::nullopt}),
+  show(tester,
+       MediumMovieView(
+           {.movie = std::make_shared<const TodayMovie>(movie), .imageMap = std::nullopt}),
        WidgetFamily::systemMedium);
   for (const char* text : {"\"第一行\n第二行\"", "《山海之间》", "栗坊评分8.6", "10", "二月",
                            "星期六", "农历正月初一"}) {
@@ -232,7 +242,9 @@ TEST_F(MovieCardsTest, TheMediumCardQuotesTheCommentAndKeepsItsLineBreaks) {
 TEST_F(MovieCardsTest, TheLockScreenCardJoinsTheCommentsLines) {
   auto movie = movieWith("", "", "一\n二\n三");
   movie.subject.title = "山海";
-  show(tester, AccessoryRectangularMovieView({.movie = movie, .imageMap = std::nullopt}),
+  show(tester,
+       AccessoryRectangularMovieView(
+           {.movie = std::make_shared<const TodayMovie>(movie), .imageMap = std::nullopt}),
        WidgetFamily::accessoryRectangular);
   EXPECT_EQ(tester.paintedTexts(), (std::vector<std::string>{"《山海》", "8.6", "一二三"}));
 }

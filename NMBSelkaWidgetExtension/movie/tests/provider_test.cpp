@@ -105,12 +105,12 @@ class ProviderTest : public testing::ExtensionWorld {
     return out;
   }
 
-  widgetkit::Timeline<SimpleEntry> timeline() {
+  widgetkit::Timeline<SimpleEntry> timeline(
+      widgetkit::WidgetFamily family = widgetkit::WidgetFamily::systemLarge) {
     std::optional<widgetkit::Timeline<SimpleEntry>> out;
-    provider().getTimeline(
-        widgetkit::TimelineProviderContext::forFamily(widgetkit::WidgetFamily::systemLarge),
-        widgetkit::Completion<widgetkit::Timeline<SimpleEntry>>(
-            "timeline", [&](widgetkit::Timeline<SimpleEntry> t) { out = t; }));
+    provider().getTimeline(widgetkit::TimelineProviderContext::forFamily(family),
+                           widgetkit::Completion<widgetkit::Timeline<SimpleEntry>>(
+                               "timeline", [&](widgetkit::Timeline<SimpleEntry> t) { out = t; }));
     main_.run();
     EXPECT_TRUE(out);
     return out.value_or(widgetkit::Timeline<SimpleEntry>{});
@@ -152,7 +152,7 @@ TEST_F(ProviderTest, ServesTheCacheOnlyOnTheSameDayAndWithinTwoHoursOfTheLastFet
     ASSERT_TRUE(entry);
     EXPECT_FALSE(entry->isPlaceholder);
     EXPECT_EQ(entry->date, c.now);
-    EXPECT_EQ(entry->movieModel.movie.subject.title, c.servesCache ? "缓存" : "新片");
+    EXPECT_EQ(entry->movieModel.movie->subject.title, c.servesCache ? "缓存" : "新片");
     EXPECT_EQ(sent().size() - sentBefore, c.servesCache ? 0u : 1u);
     EXPECT_EQ(storedFetchDate(), c.servesCache ? c.lastFetch : c.now);
     // Nothing is fetched, stored or logged on the cached path.
@@ -182,7 +182,7 @@ TEST_F(ProviderTest, FetchesWhenTheLastFetchDateOrTheCacheDoesNotRead) {
     transport_->enqueue(FakeTransport::Reply::http(200, payload("新片")));
     const auto entry = load();
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->movieModel.movie.subject.title, "新片");
+    EXPECT_EQ(entry->movieModel.movie->subject.title, "新片");
     // The good reply overwrote the bad cache.
     ASSERT_TRUE(storedPayload());
     EXPECT_EQ(storedPayload()->subject.title, "新片");
@@ -197,7 +197,7 @@ TEST_F(ProviderTest, WithoutTheAppGroupItAlwaysFetchesAndStoresOnlyThePayload) {
     transport_->enqueue(FakeTransport::Reply::http(200, payload("新片")));
     const auto entry = load();
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->movieModel.movie.subject.title, "新片");
+    EXPECT_EQ(entry->movieModel.movie->subject.title, "新片");
   }
   EXPECT_EQ(sent().size(), 2u);
   ASSERT_TRUE(storedPayload());
@@ -212,7 +212,7 @@ TEST_F(ProviderTest, AFetchStoresThePayloadAndItsStartAndLogsTheEventEvenWhenThe
   ASSERT_TRUE(entry->movieModel.imageMap);
   EXPECT_TRUE(entry->movieModel.imageMap->empty());
   EXPECT_EQ(storedFetchDate(), shanghai(10, 0));
-  EXPECT_EQ(storedPayload(), entry->movieModel.movie);
+  EXPECT_EQ(storedPayload(), *entry->movieModel.movie);
   EXPECT_EQ(appGroup()->stringArrayForKey(kWidgetEventListKey),
             (std::vector<std::string>{"widget_calendar_fetched"}));
   const auto requests = sent();
@@ -227,11 +227,46 @@ TEST_F(ProviderTest, AFetchStoresThePayloadAndItsStartAndLogsTheEventEvenWhenThe
   const auto cached = load();
   ASSERT_TRUE(cached);
   EXPECT_EQ(cached->date, shanghai(11, 0));
-  EXPECT_EQ(cached->movieModel.movie.subject.title, "新片");
+  EXPECT_EQ(cached->movieModel.movie->subject.title, "新片");
   ASSERT_TRUE(cached->movieModel.loadedPoster());
   EXPECT_EQ(cached->movieModel.loadedPoster()->width(), 2);
   EXPECT_EQ(sent().size(), 3u);
   EXPECT_EQ(appGroup()->stringArrayForKey(kWidgetEventListKey)->size(), 1u);
+}
+
+// A poster as servers send them: far more pixels than any card draws.
+std::string serverPosterBytes() {
+  const auto bytes =
+      imagekit::PngCoder().encode(imagekit::Bitmap(1080, 1600), imagekit::ImageFormat::png, {});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ProviderTest, ThePosterIsDecodedToTheFamilysCardAndNotLoadedForTheLockScreen) {
+  struct Case {
+    widgetkit::WidgetFamily family;
+    bool loadsPoster;
+    int width, height;
+  };
+  // The cards fill their box; the poster is cut to the box's shape and never made larger.
+  const Case cases[] = {
+      {widgetkit::WidgetFamily::systemMedium, true, 1080, 504},
+      {widgetkit::WidgetFamily::systemLarge, true, 1080, 1133},
+      {widgetkit::WidgetFamily::accessoryRectangular, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(widgetkit::toString(c.family));
+    storeCache(payload("缓存", "https://img.nimbo.test/p.png"), shanghai(9, 30));
+    const auto before = sent().size();
+    if (c.loadsPoster) transport_->enqueue(FakeTransport::Reply::http(200, serverPosterBytes()));
+    const auto result = timeline(c.family);
+    ASSERT_EQ(result.entries.size(), 1u);
+    const auto poster = result.entries[0].movieModel.loadedPoster();
+    EXPECT_EQ(sent().size() - before, c.loadsPoster ? 1u : 0u);
+    ASSERT_EQ(poster != nullptr, c.loadsPoster);
+    if (!poster) continue;
+    EXPECT_EQ(poster->width(), c.width);
+    EXPECT_EQ(poster->height(), c.height);
+  }
 }
 
 TEST_F(ProviderTest, AFreshCacheWithoutAnImageURLGivesAnEmptyImageMap) {
@@ -287,18 +322,18 @@ TEST_F(ProviderTest, AFailedFetchStoresNothingAndLeavesAnEmptyTimelineAndThePlac
     EXPECT_TRUE(snapshot->isPlaceholder);
     EXPECT_FALSE(snapshot->movieModel.imageMap);
     // The bundle's sample.
-    EXPECT_EQ(snapshot->movieModel.movie.subject.title, "山海之间");
+    EXPECT_EQ(snapshot->movieModel.movie->subject.title, "山海之间");
   }
 }
 
 TEST_F(ProviderTest, ThePlaceholderCarriesTheLastFetchedPayload) {
-  EXPECT_EQ(provider().placeholderEntry().movieModel.movie.subject.title, "山海之间");
+  EXPECT_EQ(provider().placeholderEntry().movieModel.movie->subject.title, "山海之间");
   transport_->enqueue(FakeTransport::Reply::http(200, payload("新片")));
   ASSERT_TRUE(load());
   const auto placeholder = provider().placeholderEntry();
   EXPECT_TRUE(placeholder.isPlaceholder);
   EXPECT_FALSE(placeholder.movieModel.imageMap);
-  EXPECT_EQ(placeholder.movieModel.movie.subject.title, "新片");
+  EXPECT_EQ(placeholder.movieModel.movie->subject.title, "新片");
   EXPECT_EQ(placeholder.date, clock_->now());
 }
 

@@ -7,11 +7,16 @@
 #include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
+#include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
 #include "platform/appintents/intent_performer.hpp"
 #include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/network_settings.hpp"
+#include "platform/foundation/testing/loopback_https_server.hpp"
 #include "platform/foundation/testing/main_queue_loop.hpp"
+#include "platform/foundation/testing/test_certificate_authority.hpp"
 #include "platform/foundation/time_zone.hpp"
 #include "platform/foundation/user_defaults.hpp"
+#include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -383,6 +388,49 @@ TEST_F(PodcastViewsTest, PlaylistRowsAndTheEmptyState) {
   show(PlaylistWidgetEntryView(entry), large);
   EXPECT_EQ(ui::testing::find::text("正在播放").count(), 1u);
   EXPECT_TRUE(tester_.takeErrors().empty());
+}
+
+TEST_F(PodcastViewsTest, ALongPlaylistLoadsCoversOnlyForTheRowsItDraws) {
+  runtime::testing::TempDir dir;
+  const auto ca = foundation::testing::TestCertificateAuthority::create(dir.path());
+  foundation::testing::LoopbackHttpsServer server(
+      ca, [](const foundation::testing::LoopbackHttpsServer::Received&) {
+        const auto png = imagekit::ImageCodersManager::shared().encode(imagekit::Bitmap(60, 60),
+                                                                       imagekit::ImageFormat::png);
+        return foundation::testing::LoopbackHttpsServer::Reply{
+            200, std::string(png.begin(), png.end()), "image/png"};
+      });
+  foundation::NetworkSettings::setCAFile(ca.caFile());
+  ImageCache::shared().cache.removeAllObjects();
+
+  auto entry = entryWith(episodes(200), AudioPlayState::playing, true);
+  for (std::size_t i = 0; i < entry.items.size(); ++i) {
+    entry.items[i].coverURL =
+        *foundation::URL::URLWithString(server.baseURL() + "/c" + std::to_string(i) + ".png");
+  }
+  const ui::Size large = widgetkit::widgetSize(widgetkit::WidgetFamily::systemLarge);
+  show(PlaylistWidgetEntryView(entry), large);
+  tester_.pump();
+  tester_.pump();
+  // About five rows fit the large widget; the two hundred others fetch nothing.
+  EXPECT_EQ(server.requests().size(), 5u);
+  EXPECT_TRUE(tester_.takeErrors().empty());
+
+  foundation::NetworkSettings::reset();
+  ImageCache::shared().cache.removeAllObjects();
+}
+
+TEST(PlaylistDrawnRowsTest, TheCurrentRowAndEveryRowThatShowsAtLeastInPart) {
+  struct Case {
+    double height;
+    std::size_t rows;
+  };
+  // The current row is the area's height less 195 points; the others 50 points each.
+  const Case cases[] = {{300, 5}, {270, 5}, {500, 5}, {100, 3}, {0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    EXPECT_EQ(playlistDrawnRowCount({320, c.height}), c.rows);
+  }
 }
 
 TEST(PodcastWidgetsTest, Configurations) {

@@ -80,6 +80,8 @@ TEST_F(FixtureApiTest, AFileOffTheLayoutIsNamedInTheError) {
       {"[{\"path\": \"/x\", \"data\": 1, \"status\": 99}]", "\"status\""},
       {"[{\"path\": \"/x\", \"data\": 1, \"query\": {\"a\": []}}]", "query"},
       {"[", "not JSON"},
+      {"[{\"path\": \"/x\", \"data\": 1, \"stauts\": 500}]", "unknown key \"stauts\""},
+      {"[{\"path\": \"x\", \"data\": 1}]", "must start with"},
   };
   for (const auto& [text, message] : bad) {
     SCOPED_TRACE(text);

@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/runtime/testing/temp_dir.hpp"
@@ -147,6 +150,73 @@ TEST(SelkaWidgetProgramTest, TapsPrintTheIntentOrLinkAndTheHostsStateIsWrittenFi
   const auto bad = runProgram("PlayerWidget --family medium --app-group-state " + state);
   EXPECT_EQ(bad.status, 2) << bad.out;
   EXPECT_THAT(bad.out, HasSubstr("unknown type"));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+const std::string kCalendarRequest = "GET /api/v2/calendar/today";
+
+TEST(SelkaWidgetProgramTest, APlainRunOpensTheAppGroupAndFetchesTheDailyMovieOnce) {
+  // The placeholder, the snapshot and the timeline all ask; the first fetch is stored and the
+  // others are served from it.
+  const auto run = runProgram(std::string("NMBSelkaWidget --family medium --api ") +
+                              SELKA_WIDGET_FIXTURES + "/plain");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(occurrences(run.out, kCalendarRequest), 1u) << run.out;
+}
+
+TEST(SelkaWidgetProgramTest, TwoRunsOnOneAppGroupRootServeTheSameDaysCacheAndSignWithTheSetClock) {
+  runtime::testing::TempDir dir;
+  const std::string common =
+      std::string("NMBSelkaWidget --family large --zone Asia/Shanghai --api ") +
+      SELKA_WIDGET_FIXTURES + "/plain --app-group-root " + (dir.path() / "groups").string();
+  const auto first = runProgram(common + " --now 2026-05-01T09:00");
+  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_EQ(occurrences(first.out, kCalendarRequest), 1u) << first.out;
+  // 2026-05-01T01:00:00Z, from the clock the run set, not the real one.
+  EXPECT_THAT(first.out, HasSubstr("_ts=1777597200 "));
+
+  const auto later = runProgram(common + " --now 2026-05-01T10:30");
+  EXPECT_EQ(later.status, 0) << later.out;
+  EXPECT_EQ(occurrences(later.out, kCalendarRequest), 0u) << later.out;
+
+  // Past the 7200 s the day's cache is fetched again.
+  const auto stale = runProgram(common + " --now 2026-05-01T11:30");
+  EXPECT_EQ(occurrences(stale.out, kCalendarRequest), 1u) << stale.out;
+}
+
+TEST(SelkaWidgetProgramTest, DrawsThePlaceholderAndTheSnapshotBesideTheTimeline) {
+  runtime::testing::TempDir dir;
+  const auto png = dir.path() / "movie.png";
+  const auto run = runProgram(std::string("NMBSelkaWidget --family medium --api ") +
+                              SELKA_WIDGET_FIXTURES + "/plain --png " + png.string());
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const auto& path :
+       {dir.path() / "movie-placeholder.png", dir.path() / "movie-snapshot.png", png}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_THAT(run.out, HasSubstr("1092 x 510 px -> " + path.string()));
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+  // The placeholder is drawn redacted: it is not the snapshot's picture.
+  std::ifstream placeholder(dir.path() / "movie-placeholder.png", std::ios::binary);
+  std::ifstream snapshot(dir.path() / "movie-snapshot.png", std::ios::binary);
+  const std::string a((std::istreambuf_iterator<char>(placeholder)), {});
+  const std::string b((std::istreambuf_iterator<char>(snapshot)), {});
+  EXPECT_NE(a, b);
+}
+
+TEST(SelkaWidgetProgramTest, SaysWhyNoTimelinePictureIsDrawnForAnEmptyTimeline) {
+  runtime::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "api");
+  const auto run = runProgram("NMBSelkaWidget --family medium --api " + dir.path().string() +
+                              " --png " + (dir.path() / "m.png").string());
+  EXPECT_THAT(run.out, HasSubstr("timeline: 0 entries"));
+  EXPECT_THAT(run.out, HasSubstr("no timeline picture drawn: the timeline has no entry"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.png"));
 }
 
 }  // namespace

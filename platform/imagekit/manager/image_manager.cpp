@@ -35,6 +35,27 @@ std::shared_ptr<const Image> ImageManager::decodeImage(
   }
 }
 
+std::optional<Image> ImageManager::decodeImageToBox(const std::vector<std::uint8_t>& data,
+                                                    const PixelBox& box) const {
+  if (data.empty()) return std::nullopt;
+  DecodeOptions decode;
+  decode.maxPixels = options_.maxPixels;
+  decode.firstFrameOnly = true;
+  decode.maxPixelSize = decodeSizeHintFor(box);
+  try {
+    Image decoded = coders_->decode(ByteView(data.data(), data.size()), decode);
+    const ImageFormat format = decoded.format();
+    auto frames = std::move(decoded).takeFrames();
+    return Image(format, downsampledToBox(std::move(frames.front().bitmap), box));
+  } catch (const ImageError&) {
+    return std::nullopt;
+  } catch (const runtime::Error&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 ImageLoadResult ImageManager::decodeFetched(ImageDownloader::Result fetched, std::string url) {
   ImageLoadResult result;
   if (!url.empty()) result.url = url;

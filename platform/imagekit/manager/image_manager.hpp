@@ -11,6 +11,7 @@
 
 #include "platform/imagekit/image.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/imagekit/image_downsampler.hpp"
 #include "platform/imagekit/manager/image_downloader.hpp"
 #include "platform/imagekit/memory_cache.hpp"
 
@@ -66,6 +67,12 @@ class ImageManager {
   // Decodes bytes with the manager's coders under its pixel cap; none when they are no image
   // the coders read.
   std::shared_ptr<const Image> decodeImage(const std::vector<std::uint8_t>& data) const;
+
+  // Decodes bytes to the pixels the box needs (see downsampledToBox): the coders are asked for
+  // a reduced scale where they can give one, only the first frame is kept, and the result is
+  // the image's own, shared with no cache. None when the bytes are no image the coders read.
+  std::optional<Image> decodeImageToBox(const std::vector<std::uint8_t>& data,
+                                        const PixelBox& box) const;
 
   MemoryCache<Image>& memoryCache() { return cache_; }
   const ImageDownloader& downloader() const { return downloader_; }

@@ -186,3 +186,29 @@ TEST(MemoryCacheTest, TheCountLimitEvictsTheLeastRecentlyUsed) {
 
 }  // namespace
 }  // namespace imagekit
+
+namespace imagekit {
+namespace {
+
+TEST(ImageManagerDecodeToBox, GivesTheBoxSizeUnderTheCapAndNoneForBytesThatAreNoImage) {
+  const ImageManager manager;
+  const auto png = [](int w, int h) {
+    const auto bytes = ImageCodersManager::shared().encode(Bitmap(w, h), ImageFormat::png);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  };
+  const auto cover = manager.decodeImageToBox(png(300, 400), {78, 102, BoxFit::fill});
+  ASSERT_TRUE(cover);
+  EXPECT_EQ(cover->width(), 78);
+  EXPECT_EQ(cover->height(), 102);
+  EXPECT_FALSE(cover->isAnimated());
+  EXPECT_FALSE(manager.decodeImageToBox({'n', 'o'}, {10, 10, BoxFit::fill}));
+  EXPECT_FALSE(manager.decodeImageToBox({}, {10, 10, BoxFit::fill}));
+  // The pixel cap holds for what is decoded, whatever the box.
+  ImageManagerOptions small;
+  small.maxPixels = 100;
+  const ImageManager capped(small);
+  EXPECT_FALSE(capped.decodeImageToBox(png(20, 20), {5, 5, BoxFit::fill}));
+}
+
+}  // namespace
+}  // namespace imagekit
