@@ -52,11 +52,11 @@ class RenderHeaderLocator final : public ui::RenderSliverSingleBoxAdapter {
   double gap_ = 0;
 };
 
-struct LocatorSliverArgs {
+struct HeaderLocatorSliverArgs {
   ui::KeyPtr key = {};
   ui::WidgetPtr child = {};
 };
-class LocatorSliver : public ui::SingleChildWidgetWith<LocatorSliverArgs> {
+class HeaderLocatorSliver : public ui::SingleChildWidgetWith<HeaderLocatorSliverArgs> {
  public:
   using SingleChildWidgetWith::SingleChildWidgetWith;
   std::unique_ptr<ui::RenderObject> createRenderObject(ui::BuildContext&) const override {
@@ -68,9 +68,9 @@ class LocatorSliver : public ui::SingleChildWidgetWith<LocatorSliverArgs> {
 
 ui::WidgetPtr HeaderLocator::build(ui::BuildContext& context) const {
   auto* scope = context.dependOnInheritedWidgetOfExactType<RefreshScope>();
-  if (!scope || !scope->header) return ui::make<LocatorSliver>({.child = nullptr});
+  if (!scope || !scope->header) return ui::make<HeaderLocatorSliver>({.child = nullptr});
   ui::WidgetPtr drawn = scope->header->build(context, scope->headerState);
-  return ui::make<LocatorSliver>({.child = drawn ? drawn : ui::SizedBox::shrink()});
+  return ui::make<HeaderLocatorSliver>({.child = drawn ? drawn : ui::SizedBox::shrink()});
 }
 
 }  // namespace refresh

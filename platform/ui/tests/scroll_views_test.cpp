@@ -219,9 +219,9 @@ TEST(ScrollViews, EnsureVisibleScrollsATargetIntoView) {
   EXPECT_EQ(t.getRect(find::text("target")).top, 275);
 }
 
-class FixedHeader final : public SliverPersistentHeaderDelegate {
+class PinnedBar final : public SliverPersistentHeaderDelegate {
  public:
-  explicit FixedHeader(double extent) : extent_(extent) {}
+  explicit PinnedBar(double extent) : extent_(extent) {}
   WidgetPtr build(BuildContext&, double, bool) const override {
     return make<SizedBox>({.height = extent_, .child = make<Text>("header")});
   }
@@ -249,7 +249,7 @@ TEST(ScrollViews, EnsureVisibleRevealsACellInsidePaddingBelowPinnedHeaders) {
       {"grid, trailing edge", true, 300, 1.0, 600 - 50},
       {"grid, centre of what the header leaves", true, 0, 0.5, 40 + (560 - 50) / 2.0},
       {"list, leading edge", false, 300, 0.0, 40},
-      {"list, trailing edge from below", false, 900, 1.0, 600 - 50},
+      {"list, trailing edge from below", false, 800, 1.0, 600 - 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,7 +273,7 @@ TEST(ScrollViews, EnsureVisibleRevealsACellInsidePaddingBelowPinnedHeaders) {
     t.pumpWidget(make<CustomScrollView>(
         {.controller = controller,
          .slivers = {make<SliverPersistentHeader>(
-                         {.delegate = std::make_shared<FixedHeader>(40), .pinned = true}),
+                         {.delegate = std::make_shared<PinnedBar>(40), .pinned = true}),
                      make<SliverPadding>(
                          {.padding = EdgeInsets::only({.top = 100, .bottom = 20}),
                           .sliver = body})}}));
