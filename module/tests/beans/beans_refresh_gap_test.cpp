@@ -13,6 +13,7 @@
 #include "platform/runtime/json.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/testing/finders.hpp"
+#include "platform/ui/widgets/text.hpp"
 
 namespace app {
 namespace beans_refresh_gap_test {
@@ -46,6 +47,14 @@ std::string recordsReply() {
   return fmt::format(R"({{"start":0,"total":40,"items":[{}],"count":20}})", rows);
 }
 
+// A rich text by its plain text (a record's title and type name are spans).
+ui::testing::Finder richText(const std::string& text) {
+  return find::byWidgetPredicate([text](const ui::Widget& w) {
+    const auto* rich = dynamic_cast<const ui::RichText*>(&w);
+    return rich && rich->text && rich->text->toPlainText() == text;
+  });
+}
+
 class BeansRefreshGapTest : public testing::BeansWidgetTest {
  protected:
   BeansRefreshGapTest() {
@@ -60,43 +69,44 @@ class BeansRefreshGapTest : public testing::BeansWidgetTest {
     });
   }
   void expectMarkInTheGap(const std::string& path, const ui::testing::Finder& tabs,
-                          const std::string& firstRow);
+                          const ui::testing::Finder& firstRow);
 };
 
 // Opens the page, pulls its list down and holds it: the mark is in the gap below the tabs.
 void BeansRefreshGapTest::expectMarkInTheGap(const std::string& path,
                                              const ui::testing::Finder& tabsFinder,
-                                             const std::string& firstRow) {
+                                             const ui::testing::Finder& firstRow) {
   m.start("tavlin://" + kHost + path);
   m.tester.flush();
   m.tester.pumpAndSettle();
   const ui::Rect tabsAtRest = m.tester.getRect(tabsFinder);
-  ASSERT_EQ(m.tester.getRect(find::text(firstRow)).top, tabsAtRest.bottom);
+  // How far the first row's text sits below the top of the list.
+  const double inset = m.tester.getRect(firstRow).top - tabsAtRest.bottom;
   ui::testing::TestGesture g = m.tester.startGesture({200, 400});
   for (int i = 0; i < 8; ++i) {
     g.moveBy({0, 30});
     m.pump(runtime::milliseconds(16));
   }
   const ui::Rect tabs = m.tester.getRect(tabsFinder);
-  const double rowTop = m.tester.getRect(find::text(firstRow)).top;
+  const double listTop = m.tester.getRect(firstRow).top - inset;
   EXPECT_EQ(tabs, tabsAtRest) << "the tabs stay pinned";
-  ASSERT_GT(rowTop - tabs.bottom, 30) << "the pull opens a gap below the tabs";
+  ASSERT_GT(listTop - tabs.bottom, 30) << "the pull opens a gap below the tabs";
   const ui::Rect mark = m.tester.getRect(find::byType<RefreshLoading>());
   EXPECT_GE(mark.top, tabs.bottom) << "the mark is below the tabs, not behind them";
-  EXPECT_NEAR(mark.bottom, rowTop, 0.5) << "it rides just above the list";
+  EXPECT_NEAR(mark.bottom, listTop, 0.5) << "it rides just above the list";
   g.up();
   m.tester.pumpAndSettle();
-  EXPECT_EQ(m.tester.getRect(find::text(firstRow)).top, tabsAtRest.bottom);
+  EXPECT_EQ(m.tester.getRect(firstRow).top - inset, tabsAtRest.bottom);
 }
 
 TEST_F(BeansRefreshGapTest, LedgerPullMarkShowsInTheGapBelowThePinnedTabs) {
   expectMarkInTheGap("/mine/beans/transactions", find::byType<beans_trans::BottomTab>(),
-                     "entry 0");
+                     find::text("entry 0"));
 }
 
 TEST_F(BeansRefreshGapTest, RecordsPullMarkShowsInTheGapBelowThePinnedTabs) {
   expectMarkInTheGap("/mine/beans/gadgets_record", find::byType<beans_gadgets_record::BottomTab>(),
-                     "record 0");
+                     richText("record 0 "));
 }
 
 }  // namespace beans_refresh_gap_test
