@@ -10,6 +10,7 @@
 #include "platform/ui/text_input/editable_text.hpp"
 #include "platform/ui/widgets/element.hpp"
 #include "platform/ui/widgets/image.hpp"
+#include "platform/ui/widgets/semantics.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 
@@ -46,9 +47,11 @@ std::string withoutInlineWidgets(std::string text) {
   return text;
 }
 
-// A RichText that a plain Text widget built: the Text stands for it.
+// A RichText that a plain Text widget built (under the Semantics of its own label, if it has
+// one): the Text stands for it.
 bool builtByPlainText(const ui::Element& e) {
   const ui::Element* parent = e.parent();
+  if (parent && dynamic_cast<const ui::Semantics*>(&parent->widget())) parent = parent->parent();
   const auto* text = parent ? dynamic_cast<const ui::Text*>(&parent->widget()) : nullptr;
   return text && text->data;
 }

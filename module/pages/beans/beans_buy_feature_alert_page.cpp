@@ -24,6 +24,7 @@
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/text/inline_span.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/semantics.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
@@ -538,7 +539,10 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
   ui::WidgetPtr beansWarning(ui::BuildContext& context) {
     const NMBColors& colors = NMBColors::current(this->context());
     const std::string warning = beansWarningText();
-    return ui::make<ui::GestureDetector>({
+    // One button for accessibility, labelled with the warning: the icons add nothing to it.
+    return ui::make<ui::MergeSemantics>({.child = ui::make<ui::Semantics>({
+        .button = true,
+        .child = ui::make<ui::GestureDetector>({
         .onTap = whileMounted([this] { followHint(); }),
         .behavior = ui::HitTestBehavior::opaque,
         .child = ui::make<ui::Container>({
@@ -569,7 +573,8 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
                      })},
             }),
         }),
-    });
+    }),
+    })});
   }
 
   ui::ListenerHandle lifecycle_;

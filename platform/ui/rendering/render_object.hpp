@@ -12,11 +12,14 @@
 #include "platform/ui/painting/canvas.hpp"
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/rendering/box_constraints.hpp"
+#include "platform/ui/rendering/semantics_handle.hpp"
 
 namespace ui {
 
 class RenderObject;
 class PipelineOwner;
+class SemanticsOwner;
+struct SemanticsConfiguration;
 
 // Data a parent keeps on each child (its offset, flex factor, position in a stack ...).
 class ParentData {
@@ -89,6 +92,13 @@ class PipelineOwner {
   bool debugDoingLayout() const { return doingLayout_; }
   std::size_t layoutCount() const { return layoutCount_; }
 
+  // Semantics are built after each frame while a handle from ensureSemantics() is held.
+  SemanticsHandle ensureSemantics();
+  // The semantics tree's owner, while semantics are on (null otherwise).
+  SemanticsOwner* semanticsOwner() const;
+  // Builds the semantics tree of the root when semantics are on.
+  void flushSemantics();
+
  private:
   friend class RenderObject;
   void addNodeNeedingLayout(RenderObject* node);
@@ -115,6 +125,14 @@ class PipelineOwner {
   // How many performLayout calls are running (a mark made inside one goes up the usual way).
   int performingLayout_ = 0;
   std::size_t layoutCount_ = 0;
+  // Shared with the handles, which may outlive the owner.
+  struct SemanticsState {
+    int handles = 0;
+    std::unique_ptr<SemanticsOwner> owner;
+    SemanticsState();
+    ~SemanticsState();
+  };
+  std::shared_ptr<SemanticsState> semantics_ = std::make_shared<SemanticsState>();
 };
 
 class RenderObject : public HitTestTarget {
@@ -171,6 +189,8 @@ class RenderObject : public HitTestTarget {
   virtual Rect paintBounds() const = 0;
 
   virtual std::string debugName() const;
+  // What this object announces to accessibility (nothing by default).
+  virtual void describeSemanticsConfiguration(SemanticsConfiguration&) const {}
 
   // For containers being destroyed: their children no longer have a parent.
   void clearParentLink() { parent_ = nullptr; }

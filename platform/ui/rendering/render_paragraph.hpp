@@ -38,6 +38,8 @@ class RenderParagraph : public ContainerRenderBox {
   void paint(PaintingContext& context, Offset offset) override;
   void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
   void setupParentData(RenderObject& child) override;
+  // Its text is its label (inline widgets announce themselves).
+  void describeSemanticsConfiguration(SemanticsConfiguration& config) const override;
 
  protected:
   bool hitTestSelf(Offset) override { return true; }

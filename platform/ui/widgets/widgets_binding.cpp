@@ -128,8 +128,11 @@ void WidgetsBinding::drawFrame() {
   if (root_) buildOwner_->buildScope(root_.get());
   pipelineOwner_->flushLayout();
   renderView_->compositeFrame();
+  pipelineOwner_->flushSemantics();
   buildOwner_->finalizeTree();
 }
+
+SemanticsHandle WidgetsBinding::ensureSemantics() { return pipelineOwner_->ensureSemantics(); }
 
 void WidgetsBinding::addObserver(WidgetsBindingObserver* o) {
   if (std::find(observers_.begin(), observers_.end(), o) == observers_.end())
