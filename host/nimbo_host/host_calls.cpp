@@ -30,9 +30,7 @@ std::string sendHostCall(TestHost& host, const HostCall& call, const std::functi
   auto answer = std::make_shared<std::optional<std::string>>();
   host.invoke(kContainerChannel, call.method, call.arguments)
       .then([answer](const channels::Value& v) { *answer = "replied " + v.toString(); })
-      .catchError([answer](std::exception_ptr e) {
-        *answer = "failed: " + runtime::errorText(e);
-      })
+      .catchError([answer](std::exception_ptr e) { *answer = "failed: " + runtime::errorText(e); })
       .ignore();
   for (int i = 0; i < kMaxPumps && !*answer; ++i) pump();
   return answer->value_or("no answer yet");

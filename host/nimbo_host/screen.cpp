@@ -170,8 +170,7 @@ FoundText bringIntoView(const std::string& query, const std::function<void()>& p
       ui::Scrollable::ensureVisible(element, 0.5).ignore();
       pump();
       auto* box = dynamic_cast<ui::RenderBox*>(element.findRenderObject());
-      if (box != match.box || !box->hasSize())
-        return {std::nullopt, "\"" + query + "\" went away"};
+      if (box != match.box || !box->hasSize()) return {std::nullopt, "\"" + query + "\" went away"};
       // The span's part of a rich text, or the whole box of a text or an icon.
       const ui::Offset centre = box->localToGlobal(match.rect.center());
       // A row that lets its parent take the taps (a check list selecting) does not take the hit

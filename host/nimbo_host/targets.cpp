@@ -104,8 +104,9 @@ std::vector<NamedTarget> targetsNamed(const std::string& name) {
     auto* paragraph = dynamic_cast<ui::RenderParagraph*>(e.findRenderObject());
     if (!paragraph || !paragraph->hasSize()) return;
     if (trimmed(withoutInlineWidgets(rich->text->toPlainText())) == wanted) {
-      found.push_back({&e, paragraph,
-                       ui::Rect::fromLTWH(0, 0, paragraph->size().width, paragraph->size().height)});
+      found.push_back(
+          {&e, paragraph,
+           ui::Rect::fromLTWH(0, 0, paragraph->size().width, paragraph->size().height)});
       return;
     }
     // The first span with that text, where its first line is laid out.

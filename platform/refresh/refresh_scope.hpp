@@ -25,7 +25,8 @@ class RefreshScope : public ui::InheritedWidgetWith<RefreshScopeArgs> {
   using InheritedWidgetWith::InheritedWidgetWith;
   bool updateShouldNotify(const ui::InheritedWidget& old) const override {
     auto& o = static_cast<const RefreshScope&>(old);
-    return o.header != header || !(o.headerState == headerState) || o.footer != footer || !(o.footerState == footerState) || o.heldExtent != heldExtent ||
+    return o.header != header || !(o.headerState == headerState) || o.footer != footer ||
+           !(o.footerState == footerState) || o.heldExtent != heldExtent ||
            o.overscroll != overscroll;
   }
 };

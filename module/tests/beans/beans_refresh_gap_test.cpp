@@ -39,10 +39,11 @@ std::string ledgerReply() {
 std::string recordsReply() {
   std::string rows;
   for (int i = 0; i < 20; ++i) {
-    rows += fmt::format(R"({}{{"id":"r{}","title":"record {}","type_name":"收到",)"
-                        R"("create_time":"2026-01-01 04:00:00",)"
-                        R"("gadget":{{"id":"g","picture_url":"https://img.nimbo.test/b/bear.png"}}}})",
-                        i ? "," : "", i, i);
+    rows +=
+        fmt::format(R"({}{{"id":"r{}","title":"record {}","type_name":"收到",)"
+                    R"("create_time":"2026-01-01 04:00:00",)"
+                    R"("gadget":{{"id":"g","picture_url":"https://img.nimbo.test/b/bear.png"}}}})",
+                    i ? "," : "", i, i);
   }
   return fmt::format(R"({{"start":0,"total":40,"items":[{}],"count":20}})", rows);
 }
@@ -62,10 +63,8 @@ class BeansRefreshGapTest : public testing::BeansWidgetTest {
     m.host.replyValue("beans.getUserBeansEnable", Value(true));
     m.host.replyValue("beans.getUserConvertedBeansCount", Value(std::int64_t{10}));
     m.host.respond("doRequest", [](const channels::MethodCall& call) {
-      const bool ledger =
-          call.arguments["params"].asMap().contains(std::string_view("type"));
-      return HostReply::success(
-          Value::map({{"data", ledger ? ledgerReply() : recordsReply()}}));
+      const bool ledger = call.arguments["params"].asMap().contains(std::string_view("type"));
+      return HostReply::success(Value::map({{"data", ledger ? ledgerReply() : recordsReply()}}));
     });
   }
   void expectMarkInTheGap(const std::string& path, const ui::testing::Finder& tabs,

@@ -11,7 +11,8 @@ namespace app {
 class NMBRefreshHeader final : public refresh::Header {
  public:
   static refresh::IndicatorSettings defaultSettings();
-  explicit NMBRefreshHeader(refresh::IndicatorPosition position = refresh::IndicatorPosition::behind)
+  explicit NMBRefreshHeader(
+      refresh::IndicatorPosition position = refresh::IndicatorPosition::behind)
       : Header(settingsFor(position)) {}
   ui::WidgetPtr build(ui::BuildContext& context,
                       const refresh::IndicatorState& state) const override;

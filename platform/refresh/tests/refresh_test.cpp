@@ -339,7 +339,8 @@ TEST(RefreshView, AHeaderAtTheLocatorShowsInTheGapBelowPinnedHeaders) {
   f.controller->finishRefresh();
   f.t.pumpAndSettle();
   EXPECT_EQ(f.t.getRect(find::text("row 0")).top, 40);
-  for (const auto& text : f.t.paintedTexts()) EXPECT_EQ(text.find("IndicatorMode"), std::string::npos);
+  for (const auto& text : f.t.paintedTexts())
+    EXPECT_EQ(text.find("IndicatorMode"), std::string::npos);
 }
 
 }  // namespace

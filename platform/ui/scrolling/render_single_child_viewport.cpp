@@ -72,7 +72,7 @@ void RenderSingleChildViewport::performLayout() {
 }
 
 std::optional<double> RenderSingleChildViewport::getOffsetToReveal(const RenderObject& target,
-                                                                  double alignment) const {
+                                                                   double alignment) const {
   RenderBox* content = child();
   if (!content || !hasSize()) return std::nullopt;
   const RenderObject* r = &target;

@@ -13,8 +13,8 @@
 #include "platform/ui/scrolling/scrollbar.hpp"
 #include "platform/ui/scrolling/sliver_grid.hpp"
 #include "platform/ui/scrolling/sliver_grid_delegate.hpp"
-#include "platform/ui/scrolling/sliver_persistent_header.hpp"
 #include "platform/ui/scrolling/sliver_list.hpp"
+#include "platform/ui/scrolling/sliver_persistent_header.hpp"
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -263,20 +263,18 @@ TEST(ScrollViews, EnsureVisibleRevealsACellInsidePaddingBelowPinnedHeaders) {
         return make<SizedBox>({.height = 50, .child = make<Text>("target", {.key = key})});
       return make<SizedBox>({.height = 50, .child = make<Text>("cell " + std::to_string(i))});
     };
-    WidgetPtr body =
-        c.grid ? WidgetPtr(SliverGrid::builder(
-                     std::make_shared<SliverGridDelegateWithFixedCrossAxisCount>(
-                         SliverGridDelegateWithFixedCrossAxisCount::Args{.crossAxisCount = 2,
-                                                                         .mainAxisExtent = 50.0}),
-                     cell, 60))
-               : WidgetPtr(SliverList::builder(cell, 30));
+    WidgetPtr body = c.grid ? WidgetPtr(SliverGrid::builder(
+                                  std::make_shared<SliverGridDelegateWithFixedCrossAxisCount>(
+                                      SliverGridDelegateWithFixedCrossAxisCount::Args{
+                                          .crossAxisCount = 2, .mainAxisExtent = 50.0}),
+                                  cell, 60))
+                            : WidgetPtr(SliverList::builder(cell, 30));
     t.pumpWidget(make<CustomScrollView>(
         {.controller = controller,
          .slivers = {make<SliverPersistentHeader>(
                          {.delegate = std::make_shared<PinnedBar>(40), .pinned = true}),
-                     make<SliverPadding>(
-                         {.padding = EdgeInsets::only({.top = 100, .bottom = 20}),
-                          .sliver = body})}}));
+                     make<SliverPadding>({.padding = EdgeInsets::only({.top = 100, .bottom = 20}),
+                                          .sliver = body})}}));
     controller->jumpTo(c.startAt);
     t.pump();
     ASSERT_NE(key->currentContext(), nullptr);

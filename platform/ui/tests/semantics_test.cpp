@@ -1,5 +1,7 @@
 // The semantics tree: built after a frame only while a handle is held; Semantics labels and
 // flags, MergeSemantics as one node, Text's own label, and the finders by label and flag.
+#include "platform/ui/widgets/semantics.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
-#include "platform/ui/widgets/semantics.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace ui {
@@ -23,10 +24,10 @@ namespace find = testing::find;
 
 // A tappable banner: an icon-like box, the text, another box.
 WidgetPtr banner(bool merged) {
-  WidgetPtr row = make<Row>({.children = {make<SizedBox>({.width = 16, .height = 16}),
-                                          make<Text>("Short of beans", {.semanticsLabel =
-                                                                            "You are short"}),
-                                          make<Text>(">")}});
+  WidgetPtr row =
+      make<Row>({.children = {make<SizedBox>({.width = 16, .height = 16}),
+                              make<Text>("Short of beans", {.semanticsLabel = "You are short"}),
+                              make<Text>(">")}});
   WidgetPtr button = make<Semantics>(
       {.button = true, .child = make<GestureDetector>({.onTap = [] {}, .child = row})});
   return merged ? make<MergeSemantics>({.child = button}) : button;
