@@ -304,11 +304,18 @@ std::optional<double> RenderViewport::getOffsetToReveal(const RenderObject& targ
     extent = targetSliver->geometry().scrollExtent;
   }
   double pinnedBefore = 0;
+  double sliverStart = 0;
   for (RenderSliver* s : children()) {
     if (s == sliver) break;
-    leading += s->geometry().scrollExtent;
+    sliverStart += s->geometry().scrollExtent;
     pinnedBefore += s->geometry().maxScrollObstructionExtent;
   }
+  // Inside a header pinned at the top of the view: it is in view wherever the list is.
+  if (sliver->geometry().maxScrollObstructionExtent > 0 && offset_ &&
+      offset_->pixels() >= sliverStart - pinnedBefore) {
+    return offset_->pixels();
+  }
+  leading += sliverStart;
   const double visible = (vertical ? size().height : size().width) - pinnedBefore;
   return leading - pinnedBefore - (visible - extent) * alignment;
 }

@@ -281,6 +281,11 @@ TEST(ScrollViews, EnsureVisibleRevealsACellInsidePaddingBelowPinnedHeaders) {
     Scrollable::ensureVisible(*key->currentContext(), c.alignment).ignore();
     t.pumpAndSettle();
     EXPECT_DOUBLE_EQ(t.getRect(find::text("target")).top, c.expectedTop);
+    // The pinned header is in view wherever the list is: revealing it moves nothing.
+    const double at = controller->offset();
+    Scrollable::ensureVisible(t.element(find::text("header")), 0.5).ignore();
+    t.pumpAndSettle();
+    EXPECT_EQ(controller->offset(), at);
   }
 }
 
