@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/demo_host/demo_host.hpp"
+#include "host/nimbo_host/host_calls.hpp"
 #include "host/nimbo_host/screen.hpp"
 #include "host/test_host/test_host.hpp"
 #include "platform/channels/binary_messenger.hpp"
@@ -40,10 +41,11 @@ struct Options {
   std::string png;
   std::string fixtures = NIMBO_FIXTURES_DIR;
   std::string assets = NIMBO_MODULE_ASSETS_DIR;
-  // In the order given: taps, and texts to scroll into view.
+  // In the order given: taps, texts to scroll into view, and calls of the host to the module.
   struct Step {
-    bool tap;
+    enum class Kind { tap, scroll, hostCall } kind;
     std::string text;
+    std::string json = {};  // host calls: the arguments as given
   };
   std::vector<Step> steps;
   double seconds = 2.0;
@@ -85,6 +87,9 @@ class ProblemLog {
 };
 
 int run(const Options& options) {
+  // Bad host-call arguments stop the run before the module starts.
+  for (const auto& step : options.steps)
+    if (step.kind == Options::Step::Kind::hostCall) host::parseHostCall(step.text, step.json);
   if (!options.verbose) runtime::setDebugPrintSink([](std::string_view) {});
   // The screen checks run as in tests. Their problems are listed per settled screen below; the
   // reports made while frames were still moving are debug output (--verbose).
@@ -123,6 +128,13 @@ int run(const Options& options) {
   problems.check("first screen", binding);
   auto pump = [&] { loop.advance(runtime::Duration(100'000)); };
   for (const auto& step : options.steps) {
+    if (step.kind == Options::Step::Kind::hostCall) {
+      const host::HostCall call = host::parseHostCall(step.text, step.json);
+      print("== host call " + call.method + " " + call.arguments.toString());
+      print("  " + host::sendHostCall(testHost, call, pump));
+      loop.advance(wait);
+      continue;
+    }
     const host::FoundText found = host::bringIntoView(step.text, pump);
     if (!found.centre) {
       std::fprintf(stderr, "nimbo-host: %s\n", found.error.c_str());
@@ -130,7 +142,7 @@ int run(const Options& options) {
       loop.runUntilIdle();
       return 1;
     }
-    if (step.tap) {
+    if (step.kind == Options::Step::Kind::tap) {
       print("== tap \"" + step.text + "\"");
       host::tapAt(*found.centre);
     } else {
@@ -158,6 +170,21 @@ int run(const Options& options) {
   return options.strict && !problems.lines().empty() ? kProblemsStatus : 0;
 }
 
+// --host-call METHOD JSON, in order with the taps.
+void addHostCallOption(CLI::App& cli, Options& options) {
+  cli.add_option_function<std::vector<std::string>>(
+         "--host-call",
+         [&options](const std::vector<std::string>& given) {
+           for (std::size_t i = 0; i + 1 < given.size(); i += 2) {
+             options.steps.push_back({Options::Step::Kind::hostCall, given[i], given[i + 1]});
+           }
+         },
+         "send the module a call of the host application: METHOD and its arguments in JSON "
+         "(null for none), e.g. --host-call onPageShow null (repeatable)")
+      ->expected(2)
+      ->trigger_on_parse();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,18 +197,19 @@ int main(int argc, char** argv) {
   cli.add_option_function<std::string>(
          "--tap",
          [&](const std::string& text) {
-           options.steps.push_back({true, text});
+           options.steps.push_back({Options::Step::Kind::tap, text});
          },
-         "tap a text of the page, scrolled into view first; TEXT[N] taps the N-th one "
-         "(repeatable)")
+         "tap a text, a span of rich text or an icon (by asset name) of the page, scrolled "
+         "into view first; TEXT[N] taps the N-th one (repeatable)")
       ->trigger_on_parse();
   cli.add_option_function<std::string>(
          "--scroll-to",
          [&](const std::string& text) {
-           options.steps.push_back({false, text});
+           options.steps.push_back({Options::Step::Kind::scroll, text});
          },
          "scroll a text of the page into view, as --tap finds it (repeatable)")
       ->trigger_on_parse();
+  addHostCallOption(cli, options);
   cli.add_option("--fixtures", options.fixtures, "folder of the demo host's data");
   cli.add_option("--assets", options.assets,
                  "folder holding the module's assets/ (its asset images)");

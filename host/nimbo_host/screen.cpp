@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "host/nimbo_host/targets.hpp"
 #include "platform/ui/gestures/gesture_binding.hpp"
 #include "platform/ui/navigation/modal_route.hpp"
 #include "platform/ui/rendering/render_box.hpp"
@@ -41,6 +42,7 @@ std::vector<std::string> visibleTexts() {
     const ui::Offset at = box->localToGlobal(ui::Offset(0, 0));
     placed.push_back({at.dy, at.dx, *text->data});
   });
+  for (auto& line : richTextAndFieldLines()) placed.push_back({line.at.dy, line.at.dx, line.text});
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
     return a.y != b.y ? a.y < b.y : a.x < b.x;
   });
@@ -83,7 +85,9 @@ namespace {
 
 struct Match {
   ui::Element* element;
-  ui::Offset at;
+  ui::RenderBox* box;
+  ui::Rect rect;  // in the box's coordinates
+  ui::Offset at;  // the rect's top-left in the view
 };
 
 bool onCurrentPage(ui::Element& element) {
@@ -92,18 +96,13 @@ bool onCurrentPage(ui::Element& element) {
   return !route || route->isCurrent();
 }
 
-// The laid-out texts equal to `wanted` on the current page, in reading order.
+// The laid-out things named `wanted` (texts, spans, icons) on the current page, in reading order.
 std::vector<Match> matchesOf(const std::string& wanted) {
   std::vector<Match> found;
-  ui::Element* root = ui::WidgetsBinding::instance().rootElement();
-  if (!root) return found;
-  visit(*root, [&](ui::Element& e) {
-    const auto* text = dynamic_cast<const ui::Text*>(&e.widget());
-    if (!text || !text->data || *text->data != wanted) return;
-    auto* box = dynamic_cast<ui::RenderBox*>(e.findRenderObject());
-    if (!box || !box->hasSize() || !onCurrentPage(e)) return;
-    found.push_back({&e, box->localToGlobal(ui::Offset(0, 0))});
-  });
+  for (const NamedTarget& t : targetsNamed(wanted)) {
+    if (!onCurrentPage(*t.element)) continue;
+    found.push_back({t.element, t.box, t.rect, t.box->localToGlobal(t.rect.topLeft())});
+  }
   std::stable_sort(found.begin(), found.end(), [](const Match& a, const Match& b) {
     return a.at.dy != b.at.dy ? a.at.dy < b.at.dy : a.at.dx < b.at.dx;
   });
@@ -166,13 +165,14 @@ FoundText bringIntoView(const std::string& query, const std::function<void()>& p
     for (const auto& reading : readings) {
       const auto matches = matchesOf(reading.text);
       if (matches.size() < reading.nth) continue;
-      ui::Element& element = *matches[reading.nth - 1].element;
+      const Match match = matches[reading.nth - 1];
+      ui::Element& element = *match.element;
       ui::Scrollable::ensureVisible(element, 0.5).ignore();
       pump();
       auto* box = dynamic_cast<ui::RenderBox*>(element.findRenderObject());
-      if (!box || !box->hasSize()) return {std::nullopt, "\"" + query + "\" went away"};
-      const ui::Offset centre =
-          box->localToGlobal(ui::Offset(box->size().width / 2, box->size().height / 2));
+      if (box != match.box || !box->hasSize()) return {std::nullopt, "\"" + query + "\" went away"};
+      // The span's part of a rich text, or the whole box of a text or an icon.
+      const ui::Offset centre = box->localToGlobal(match.rect.center());
       // A row that lets its parent take the taps (a check list selecting) does not take the hit
       // itself; what matters is that the point is on the screen.
       const ui::Size view = ui::WidgetsBinding::instance().renderView().size();

@@ -26,7 +26,8 @@ enum class IndicatorMode {
 enum class IndicatorResult { none, success, fail, noMore };
 
 // Where the indicator is drawn: behind the content (seen where the content is pulled away),
-// above it, or (footers) at a FooterLocator sliver placed in the scroll view.
+// above it, or at a HeaderLocator / FooterLocator sliver placed in the scroll view (a header
+// there shows in the gap a pull opens below pinned headers).
 enum class IndicatorPosition { behind, above, locator };
 
 struct IndicatorSettings {

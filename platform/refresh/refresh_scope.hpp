@@ -1,5 +1,5 @@
 #pragma once
-// What a RefreshView tells the FooterLocator below it.
+// What a RefreshView tells the HeaderLocator and FooterLocator below it.
 #include "platform/refresh/indicator.hpp"
 #include "platform/ui/widgets/inherited_widget.hpp"
 
@@ -7,6 +7,9 @@ namespace refresh {
 
 struct RefreshScopeArgs {
   ui::KeyPtr key = {};
+  // Set when the view has a header at the locator.
+  HeaderPtr header = {};
+  IndicatorState headerState = {};
   // Set when the view has a footer at the locator.
   FooterPtr footer = {};
   IndicatorState footerState = {};
@@ -22,7 +25,8 @@ class RefreshScope : public ui::InheritedWidgetWith<RefreshScopeArgs> {
   using InheritedWidgetWith::InheritedWidgetWith;
   bool updateShouldNotify(const ui::InheritedWidget& old) const override {
     auto& o = static_cast<const RefreshScope&>(old);
-    return o.footer != footer || !(o.footerState == footerState) || o.heldExtent != heldExtent ||
+    return o.header != header || !(o.headerState == headerState) || o.footer != footer ||
+           !(o.footerState == footerState) || o.heldExtent != heldExtent ||
            o.overscroll != overscroll;
   }
 };

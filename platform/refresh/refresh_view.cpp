@@ -96,14 +96,21 @@ class RefreshViewState : public ui::State<RefreshView>, public RefreshTarget {
         {.onNotification = [this](const ui::ScrollNotification& n) { return handleScroll(n); },
          .child = widget().child});
     content = ui::make<ui::ScrollConfiguration>({.behavior = behavior_, .child = content});
+    // The header is built only while there is something to show (pulled, or running).
+    const bool headerLocator = headerAtLocator();
+    const bool headerVisible =
+        header_.active() && (header_.pulled > 0 || header_.mode != IndicatorMode::inactive);
     content = ui::make<RefreshScope>(
-        {.footer = locator ? std::static_pointer_cast<const Footer>(footer_.indicator) : nullptr,
+        {.header = headerLocator && headerVisible
+                       ? std::static_pointer_cast<const Header>(header_.indicator)
+                       : nullptr,
+         .headerState = stateOf(header_, true),
+         .footer = locator ? std::static_pointer_cast<const Footer>(footer_.indicator) : nullptr,
          .footerState = stateOf(footer_, false),
          .heldExtent = locator ? locatorHeld() : 0.0,
          .overscroll = footer_.pulled,
          .child = content});
-    bool headerShown =
-        header_.active() && (header_.pulled > 0 || header_.mode != IndicatorMode::inactive);
+    bool headerShown = headerVisible && !headerLocator;
     bool footerShown = footer_.active() && !locator &&
                        (footer_.pulled > 0 || footer_.mode != IndicatorMode::inactive ||
                         footer_.result == IndicatorResult::noMore);
@@ -178,6 +185,9 @@ class RefreshViewState : public ui::State<RefreshView>, public RefreshTarget {
     updateHold();
   }
 
+  bool headerAtLocator() const {
+    return header_.active() && header_.indicator->settings().position == IndicatorPosition::locator;
+  }
   bool footerAtLocator() const {
     return footer_.active() && footer_.indicator->settings().position == IndicatorPosition::locator;
   }

@@ -29,6 +29,7 @@
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/image.hpp"
 #include "platform/ui/widgets/media_query.hpp"
+#include "platform/ui/widgets/semantics.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {
@@ -539,38 +540,46 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
   ui::WidgetPtr beansWarning(ui::BuildContext& context) {
     const NMBColors& colors = NMBColors::current(this->context());
     const std::string warning = beansWarningText();
-    return ui::make<ui::GestureDetector>({
-        .onTap = whileMounted([this] { followHint(); }),
-        .behavior = ui::HitTestBehavior::opaque,
-        .child = ui::make<ui::Container>({
-            .padding = ui::EdgeInsets::symmetric(15),
-            .decoration = ui::BoxDecoration{.color = colors.orangeTint,
-                                            .borderRadius = ui::BorderRadius::circular(12)},
-            .height = 44,
-            .child = ui::make<ui::Row>({
-                .mainAxisAlignment = ui::MainAxisAlignment::center,
-                .children =
-                    {glyph("assets/images/ic_beans_feature_error.png", 16, colors.orange),
-                     ui::make<ui::SizedBox>({.width = 5}),
-                     ui::make<ui::Flexible>(
-                         {.child = ui::make<ui::Text>(warning,
-                                                      ui::TextArgs{
-                                                          .style = NMBTextStyles::h4(colors.orange),
-                                                          .overflow = ui::TextOverflow::ellipsis,
-                                                          .maxLines = 1,
-                                                          .semanticsLabel = warning,
-                                                      })}),
-                     ui::make<ui::SizedBox>({.width = 5}),
-                     ui::make<ui::Image>({
-                         .image = ImageLoader::loadLocalImage("ic_arrow_forward_xs",
-                                                              pixelRatio(context)),
-                         .width = 10,
-                         .height = 10,
-                         .color = colors.orange,
-                     })},
-            }),
-        }),
-    });
+    // One button for accessibility, labelled with the warning: the icons add nothing to it.
+    return ui::make<ui::MergeSemantics>(
+        {.child = ui::make<ui::Semantics>({
+             .button = true,
+             .child = ui::make<ui::GestureDetector>({
+                 .onTap = whileMounted([this] { followHint(); }),
+                 .behavior = ui::HitTestBehavior::opaque,
+                 .child = ui::make<ui::Container>({
+                     .padding = ui::EdgeInsets::symmetric(15),
+                     .decoration =
+                         ui::BoxDecoration{.color = colors.orangeTint,
+                                           .borderRadius = ui::BorderRadius::circular(12)},
+                     .height = 44,
+                     .child = ui::make<ui::Row>({
+                         .mainAxisAlignment = ui::MainAxisAlignment::center,
+                         .children =
+                             {glyph("assets/images/ic_beans_feature_error.png", 16, colors.orange),
+                              ui::make<ui::SizedBox>({.width = 5}),
+                              ui::make<ui::Flexible>({.child = ui::make<ui::Text>(
+                                                          warning,
+                                                          ui::TextArgs{
+                                                              .style =
+                                                                  NMBTextStyles::h4(colors.orange),
+                                                              .overflow =
+                                                                  ui::TextOverflow::ellipsis,
+                                                              .maxLines = 1,
+                                                              .semanticsLabel = warning,
+                                                          })}),
+                              ui::make<ui::SizedBox>({.width = 5}),
+                              ui::make<ui::Image>({
+                                  .image = ImageLoader::loadLocalImage("ic_arrow_forward_xs",
+                                                                       pixelRatio(context)),
+                                  .width = 10,
+                                  .height = 10,
+                                  .color = colors.orange,
+                              })},
+                     }),
+                 }),
+             }),
+         })});
   }
 
   ui::ListenerHandle lifecycle_;

@@ -19,6 +19,7 @@
 #include "module/widgets/refresh/nmb_refresh_footer.hpp"
 #include "module/widgets/refresh/nmb_refresh_header.hpp"
 #include "platform/refresh/footer_locator.hpp"
+#include "platform/refresh/header_locator.hpp"
 #include "platform/refresh/refresh_view.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/json_reads.hpp"
@@ -357,11 +358,13 @@ ui::WidgetPtr BeansGadgetsRecordPageState::buildEmpty(ui::BuildContext& context)
 }
 
 ui::WidgetPtr BeansGadgetsRecordPageState::buildList(ui::BuildContext& context) {
-  ui::WidgetList slivers{makeHeader(), empty_ ? buildEmpty(context) : buildBeansPage(context),
+  // The refresh header is drawn below the pinned tabs, in the gap a pull opens there.
+  ui::WidgetList slivers{makeHeader(), ui::make<refresh::HeaderLocator>(),
+                         empty_ ? buildEmpty(context) : buildBeansPage(context),
                          ui::make<refresh::FooterLocator>()};
   return ui::make<ui::Scrollbar>(ui::make<refresh::RefreshView>({
       .controller = refreshController_,
-      .header = std::make_shared<NMBRefreshHeader>(),
+      .header = std::make_shared<NMBRefreshHeader>(refresh::IndicatorPosition::locator),
       .footer = std::make_shared<NMBRefreshFooter>(refresh::IndicatorPosition::locator, !empty_),
       .onRefresh =
           [this, alive = aliveToken()] {

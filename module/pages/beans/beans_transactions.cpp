@@ -23,6 +23,7 @@
 #include "module/widgets/refresh/nmb_refresh_footer.hpp"
 #include "module/widgets/refresh/nmb_refresh_header.hpp"
 #include "platform/refresh/footer_locator.hpp"
+#include "platform/refresh/header_locator.hpp"
 #include "platform/refresh/refresh_view.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/json_reads.hpp"
@@ -435,16 +436,21 @@ ui::WidgetPtr BeansTransPageState::buildNonBeanUsers(ui::BuildContext& context) 
 
 ui::WidgetPtr BeansTransPageState::buildList(ui::BuildContext& context) {
   ui::WidgetList slivers;
+  // The refresh header is drawn where a pull opens its gap: below the pinned tabs, or at the top.
   if (beansEnabled_ == false) {
+    slivers.push_back(ui::make<refresh::HeaderLocator>());
     slivers.push_back(buildNonBeanUsers(context));
   } else if (beansEnabled_ == true) {
     slivers.push_back(makeHeader());
+    slivers.push_back(ui::make<refresh::HeaderLocator>());
     slivers.push_back(empty_ ? buildEmpty(context) : buildBeansPage(context));
+  } else {
+    slivers.push_back(ui::make<refresh::HeaderLocator>());
   }
   slivers.push_back(ui::make<refresh::FooterLocator>());
   return ui::make<ui::Scrollbar>(ui::make<refresh::RefreshView>({
       .controller = refreshController_,
-      .header = std::make_shared<NMBRefreshHeader>(),
+      .header = std::make_shared<NMBRefreshHeader>(refresh::IndicatorPosition::locator),
       .footer = std::make_shared<NMBRefreshFooter>(refresh::IndicatorPosition::locator, !empty_),
       .onRefresh =
           [this, alive = aliveToken()] {

@@ -7,6 +7,8 @@
 #include "module/tests/beans/beans_manager_testing.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
+#include "platform/ui/rendering/semantics_owner.hpp"
+#include "platform/ui/testing/finder_matchers.hpp"
 
 namespace app {
 namespace {
@@ -333,6 +335,29 @@ TEST_F(BeansBuyFeatureAlert, FollowingTheWarningReloadsAtTheNextPageShowWithoutA
   PageLifecycleBinding::onPageShow();  // the flag was cleared
   settle();
   EXPECT_EQ(requests().size(), 2u);
+}
+
+// Accessibility hears the warning banner as one button labelled with the warning text: its
+// icons and the text are not announced on their own.
+TEST_F(BeansBuyFeatureAlert, TheWarningIsAnnouncedAsOneButtonLabelledWithItsText) {
+  data["GET /beanpod/buy_feature"] = answer(
+      R"("beans_count": 5, "converted_beans_count": 2, "hint": {"url": "https://m.nimbo.test/pay", "text": "- 去充值"}, "shop": )" +
+      shop(40));
+  ui::SemanticsHandle semantics = m.tester.ensureSemantics();
+  openFeature();
+  const auto banner = find::bySemanticsLabel("去充值");
+  ASSERT_THAT(banner, findsOneWidget());
+  const ui::SemanticsNode& node = m.tester.getSemantics(banner);
+  EXPECT_TRUE(node.hasFlag(ui::SemanticsFlag::isButton));
+  EXPECT_TRUE(node.children.empty()) << "one node for the whole banner";
+  EXPECT_EQ(&m.tester.getSemantics(find::text("去充值")), &node);
+  EXPECT_THAT(find::descendant(banner, find::bySemanticsFlag(ui::SemanticsFlag::isButton),
+                               /*matchRoot=*/true),
+              findsOneWidget());
+  // The banner's node covers the tappable banner, and a tap there follows the hint.
+  m.tester.tapAt(node.rect.center());
+  settle();
+  EXPECT_EQ(m.host.callsTo("URLRouter.routeURL").size(), 1u);
 }
 
 TEST_F(BeansBuyFeatureAlert, AWarningWithoutALinkDoesNothing) {

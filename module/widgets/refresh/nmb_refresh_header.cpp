@@ -14,10 +14,14 @@ constexpr double kHeaderExtent = 52;
 }
 
 refresh::IndicatorSettings NMBRefreshHeader::defaultSettings() {
+  return settingsFor(refresh::IndicatorPosition::behind);
+}
+
+refresh::IndicatorSettings NMBRefreshHeader::settingsFor(refresh::IndicatorPosition position) {
   return refresh::IndicatorSettings{.triggerOffset = 50,
                                     .clamping = false,
                                     .processedDuration = runtime::Duration(0),
-                                    .position = refresh::IndicatorPosition::behind,
+                                    .position = position,
                                     .extent = kHeaderExtent};
 }
 

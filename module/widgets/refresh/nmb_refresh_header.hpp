@@ -6,13 +6,19 @@
 namespace app {
 
 // The module's pull-to-refresh header: triggers at 50, retracts as soon as the refresh ends,
-// drawn behind the list in a 52-point area.
+// drawn behind the list in a 52-point area. Lists under pinned tabs draw it at a header locator
+// after the tabs instead, where the pull opens its gap.
 class NMBRefreshHeader final : public refresh::Header {
  public:
   static refresh::IndicatorSettings defaultSettings();
-  NMBRefreshHeader() : Header(defaultSettings()) {}
+  explicit NMBRefreshHeader(
+      refresh::IndicatorPosition position = refresh::IndicatorPosition::behind)
+      : Header(settingsFor(position)) {}
   ui::WidgetPtr build(ui::BuildContext& context,
                       const refresh::IndicatorState& state) const override;
+
+ private:
+  static refresh::IndicatorSettings settingsFor(refresh::IndicatorPosition position);
 };
 
 struct NMBRefreshHeaderWidgetArgs {

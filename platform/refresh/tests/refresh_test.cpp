@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/refresh/classic_indicator.hpp"
 #include "platform/refresh/footer_locator.hpp"
+#include "platform/refresh/header_locator.hpp"
 #include "platform/refresh/refresh_view.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/scrolling/sliver_list.hpp"
+#include "platform/ui/scrolling/sliver_persistent_header.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/text.hpp"
@@ -277,6 +280,67 @@ TEST(RefreshView, TheDefaultHeaderIsTheClassicOneUntilTheAppSetsItsOwn) {
   EXPECT_EQ(f.controller->headerState().triggerOffset, 90);
   RefreshView::setDefaultHeaderBuilder(nullptr);
   EXPECT_EQ(RefreshView::defaultHeader()->settings().triggerOffset, 70);
+}
+
+class Tabs final : public ui::SliverPersistentHeaderDelegate {
+ public:
+  ui::WidgetPtr build(ui::BuildContext&, double, bool) const override {
+    return make<ui::SizedBox>({.height = 40, .child = make<ui::Text>("tabs")});
+  }
+  double minExtent() const override { return 40; }
+  double maxExtent() const override { return 40; }
+  bool shouldRebuild(const ui::SliverPersistentHeaderDelegate&) const override { return false; }
+};
+
+// Pinned tabs stay at the top while the list is pulled; a header at the locator placed after
+// them is drawn into the gap the pull opens between them and the list, so it is seen.
+TEST(RefreshView, AHeaderAtTheLocatorShowsInTheGapBelowPinnedHeaders) {
+  Fixture f;
+  auto header = std::make_shared<BuilderHeader>(
+      settings(IndicatorPosition::locator),
+      [](ui::BuildContext&, const IndicatorState& s) -> ui::WidgetPtr {
+        return make<ui::SizedBox>(
+            {.height = s.offset + 52,
+             .child = make<ui::Align>({.alignment = ui::Alignment::bottomCenter(),
+                                       .child = make<ui::Text>(toString(s.mode))})});
+      });
+  f.t.pumpWidget(make<RefreshView>(
+      {.controller = f.controller,
+       .header = header,
+       .onRefresh =
+           [&f] {
+             ++f.refreshes;
+             return runtime::Future<void>::value();
+           },
+       .child = make<ui::CustomScrollView>(
+           {.controller = f.scroll,
+            .slivers = {make<ui::SliverPersistentHeader>(
+                            {.delegate = std::make_shared<Tabs>(), .pinned = true}),
+                        make<HeaderLocator>(), ui::SliverList::builder(rows(), 30)}})}));
+  EXPECT_FALSE(find::textContaining("IndicatorMode").exists());
+  ui::testing::TestGesture g = f.t.startGesture({400, 300});
+  for (int i = 0; i < 10; ++i) {
+    g.moveBy({0, 30});
+    f.t.pump(milliseconds(16));
+  }
+  g.up();
+  f.t.pumpAndSettle();
+  ASSERT_EQ(f.refreshes, 1);
+  ASSERT_EQ(f.scroll->offset(), -50);
+  EXPECT_EQ(f.t.getRect(find::text("tabs")).top, 0);
+  EXPECT_EQ(f.t.getRect(find::text("row 0")).top, 40 + 50);
+  // The mark sits at the bottom of the gap, wholly below the tabs, and is painted.
+  const ui::Rect mark = f.t.getRect(find::text("IndicatorMode.processing"));
+  EXPECT_EQ(mark.bottom, 40 + 50);
+  EXPECT_GE(mark.top, 40);
+  const auto painted = f.t.paintedTexts();
+  EXPECT_NE(std::find(painted.begin(), painted.end(), "IndicatorMode.processing"), painted.end());
+  // At rest nothing of the header is painted.
+  f.controller->finishRefresh();
+  f.t.pumpAndSettle();
+  EXPECT_EQ(f.t.getRect(find::text("row 0")).top, 40);
+  for (const auto& text : f.t.paintedTexts())
+    EXPECT_EQ(text.find("IndicatorMode"), std::string::npos);
 }
 
 }  // namespace

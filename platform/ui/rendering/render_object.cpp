@@ -7,6 +7,7 @@
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/type_name.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
+#include "platform/ui/rendering/semantics_owner.hpp"
 
 namespace ui {
 
@@ -124,6 +125,28 @@ void PaintingContext::pushColorFilter(Offset offset, const ColorFilter& filter,
 // ---- PipelineOwner ----
 
 PipelineOwner::~PipelineOwner() = default;
+
+PipelineOwner::SemanticsState::SemanticsState() = default;
+PipelineOwner::SemanticsState::~SemanticsState() = default;
+
+SemanticsHandle PipelineOwner::ensureSemantics() {
+  if (semantics_->handles++ == 0) {
+    semantics_->owner = std::make_unique<SemanticsOwner>();
+    // The tree is built after the next frame.
+    requestVisualUpdate();
+  }
+  std::weak_ptr<SemanticsState> state = semantics_;
+  return SemanticsHandle([state] {
+    auto s = state.lock();
+    if (s && --s->handles == 0) s->owner.reset();
+  });
+}
+
+SemanticsOwner* PipelineOwner::semanticsOwner() const { return semantics_->owner.get(); }
+
+void PipelineOwner::flushSemantics() {
+  if (semantics_->owner && root_) semantics_->owner->rebuild(*root_);
+}
 
 void PipelineOwner::setRootNode(RenderObject* root) {
   if (root_ == root) return;

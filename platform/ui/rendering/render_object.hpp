@@ -13,11 +13,14 @@
 #include "platform/ui/painting/canvas.hpp"
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/rendering/box_constraints.hpp"
+#include "platform/ui/rendering/semantics_handle.hpp"
 
 namespace ui {
 
 class RenderObject;
 class PipelineOwner;
+class SemanticsOwner;
+struct SemanticsConfiguration;
 
 // Data a parent keeps on each child (its offset, flex factor, position in a stack ...).
 class ParentData {
@@ -90,6 +93,13 @@ class PipelineOwner {
   bool debugDoingLayout() const { return doingLayout_; }
   std::size_t layoutCount() const { return layoutCount_; }
 
+  // Semantics are built after each frame while a handle from ensureSemantics() is held.
+  SemanticsHandle ensureSemantics();
+  // The semantics tree's owner, while semantics are on (null otherwise).
+  SemanticsOwner* semanticsOwner() const;
+  // Builds the semantics tree of the root when semantics are on.
+  void flushSemantics();
+
  private:
   friend class RenderObject;
   // Reports the layout problems (screen checks) that the final layout of the flush still has.
@@ -121,6 +131,14 @@ class PipelineOwner {
   // Objects whose last layout had a problem, or that reported one before: judged once the flush
   // is over, so a layout under trial constraints that a later one replaced reports nothing.
   std::vector<RenderObject*> layoutProblemCandidates_;
+  // Shared with the handles, which may outlive the owner.
+  struct SemanticsState {
+    int handles = 0;
+    std::unique_ptr<SemanticsOwner> owner;
+    SemanticsState();
+    ~SemanticsState();
+  };
+  std::shared_ptr<SemanticsState> semantics_ = std::make_shared<SemanticsState>();
 };
 
 class RenderObject : public HitTestTarget {
@@ -188,6 +206,8 @@ class RenderObject : public HitTestTarget {
   // Screen checks: the problem the last layout left (an overflow, a cut text), if any. Judged
   // after each layout flush for objects that called debugNoteLayoutProblem in their layout.
   virtual std::optional<ScreenProblem> debugLayoutProblem() const { return std::nullopt; }
+  // What this object announces to accessibility (nothing by default).
+  virtual void describeSemanticsConfiguration(SemanticsConfiguration&) const {}
 
   // For containers being destroyed: their children no longer have a parent.
   void clearParentLink() { parent_ = nullptr; }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/ui/gestures/tap.hpp"
+#include "platform/ui/rendering/semantics_configuration.hpp"
 
 namespace ui {
 
@@ -184,6 +186,14 @@ void RenderParagraph::handleEvent(const PointerEvent& event, const HitTestEntry&
   if (!spanTap_) spanTap_ = std::make_unique<TapGestureRecognizer>();
   spanTap_->onTap = span->onTap;
   spanTap_->addPointer(event);
+}
+
+void RenderParagraph::describeSemanticsConfiguration(SemanticsConfiguration& config) const {
+  std::string text = plainText();
+  static constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";
+  for (auto at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, at))
+    text.erase(at, kPlaceholder.size());
+  config.label = std::move(text);
 }
 
 double RenderParagraph::computeMinIntrinsicWidth(double) const {

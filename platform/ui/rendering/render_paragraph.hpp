@@ -39,6 +39,8 @@ class RenderParagraph : public ContainerRenderBox {
   std::optional<ScreenProblem> debugLayoutProblem() const override;
   void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
   void setupParentData(RenderObject& child) override;
+  // Its text is its label (inline widgets announce themselves).
+  void describeSemanticsConfiguration(SemanticsConfiguration& config) const override;
 
  protected:
   bool hitTestSelf(Offset) override { return true; }

@@ -71,6 +71,24 @@ void RenderSingleChildViewport::performLayout() {
   offset_->applyContentDimensions(0.0, std::max(0.0, content - viewport));
 }
 
+std::optional<double> RenderSingleChildViewport::getOffsetToReveal(const RenderObject& target,
+                                                                   double alignment) const {
+  RenderBox* content = child();
+  if (!content || !hasSize()) return std::nullopt;
+  const RenderObject* r = &target;
+  while (r && r != content) r = r->parent();
+  if (!r) return std::nullopt;
+  // The content is not moved inside itself: the target's place in it is its scroll offset.
+  const bool vertical = axisDirectionToAxis(axisDirection_) == Axis::vertical;
+  Offset o = target.getTransformTo(content).transformPoint({0, 0});
+  double extent = 0;
+  if (auto* box = dynamic_cast<const RenderBox*>(&target); box && box->hasSize())
+    extent = vertical ? box->size().height : box->size().width;
+  const double leading = vertical ? o.dy : o.dx;
+  const double visible = vertical ? size().height : size().width;
+  return leading - (visible - extent) * alignment;
+}
+
 Offset RenderSingleChildViewport::paintOffset() const {
   double pixels = offset_ ? offset_->pixels() : 0.0;
   return axisDirectionToAxis(axisDirection_) == Axis::vertical ? Offset{0, -pixels}

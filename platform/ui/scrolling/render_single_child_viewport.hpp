@@ -4,19 +4,22 @@
 #include "platform/ui/foundation/listenable.hpp"
 #include "platform/ui/rendering/render_box.hpp"
 #include "platform/ui/scrolling/axis_direction.hpp"
+#include "platform/ui/scrolling/render_abstract_viewport.hpp"
 
 namespace ui {
 
 class ScrollPosition;
 
-class RenderSingleChildViewport final : public RenderProxyBox {
+class RenderSingleChildViewport final : public RenderProxyBox, public RenderAbstractViewport {
  public:
   RenderSingleChildViewport(AxisDirection axisDirection, ScrollPosition* offset, Clip clipBehavior);
   ~RenderSingleChildViewport() override;
   void setAxisDirection(AxisDirection d);
   void setOffset(ScrollPosition* offset);
   void setClipBehavior(Clip clip);
-  ScrollPosition* offset() const { return offset_; }
+  ScrollPosition* offset() const override { return offset_; }
+  std::optional<double> getOffsetToReveal(const RenderObject& target,
+                                          double alignment) const override;
 
   void attach(PipelineOwner& owner) override;
   void detach() override;

@@ -273,38 +273,51 @@ bool RenderViewport::hitTestChildren(BoxHitTestResult& result, Offset position) 
 
 std::optional<double> RenderViewport::getOffsetToReveal(const RenderObject& target,
                                                         double alignment) const {
-  // Find the sliver that holds the target and the target's place in it.
+  // Walk up from the target to this viewport's child sliver, adding the scroll offset of each
+  // object in the sliver holding it (a cell in a grid, the grid in its padding, ...). A box
+  // inside a box restarts the count: the last box below a sliver (the pivot) is measured by
+  // its transform instead.
   const RenderObject* child = &target;
-  const RenderObject* pivot = nullptr;
-  while (child && child->parent() != this) {
-    pivot = child;
-    child = child->parent();
+  const RenderBox* pivot = nullptr;
+  double leading = 0;
+  while (child->parent() != this) {
+    const RenderObject* parent = child->parent();
+    if (!parent) return std::nullopt;
+    if (auto* box = dynamic_cast<const RenderBox*>(child)) pivot = box;
+    if (auto* holder = dynamic_cast<const RenderSliver*>(parent)) {
+      leading += holder->childScrollOffset(*child).value_or(0.0);
+    } else {
+      leading = 0;
+    }
+    child = parent;
   }
-  if (!child) return std::nullopt;
   auto* sliver = dynamic_cast<const RenderSliver*>(child);
   if (!sliver) return std::nullopt;
-  double leading = 0;
+  const bool vertical = axis() == Axis::vertical;
+  double extent = 0;
+  if (pivot) {
+    Offset o = target.getTransformTo(pivot).transformPoint({0, 0});
+    leading += vertical ? o.dy : o.dx;
+    if (auto* box = dynamic_cast<const RenderBox*>(&target); box && box->hasSize())
+      extent = vertical ? box->size().height : box->size().width;
+  } else if (auto* targetSliver = dynamic_cast<const RenderSliver*>(&target)) {
+    extent = targetSliver->geometry().scrollExtent;
+  }
+  double pinnedBefore = 0;
+  double sliverStart = 0;
   for (RenderSliver* s : children()) {
     if (s == sliver) break;
-    leading += s->geometry().scrollExtent;
+    sliverStart += s->geometry().scrollExtent;
+    pinnedBefore += s->geometry().maxScrollObstructionExtent;
   }
-  double extent = 0;
-  double within = 0;
-  if (pivot) {
-    if (auto offset = sliver->childScrollOffset(*pivot)) within = *offset;
-    auto* box = dynamic_cast<const RenderBox*>(&target);
-    if (box) {
-      // The target's offset inside the pivot box along the main axis.
-      Matrix4 m = target.getTransformTo(pivot);
-      Offset o = m.transformPoint({0, 0});
-      within += axis() == Axis::vertical ? o.dy : o.dx;
-      extent = axis() == Axis::vertical ? box->size().height : box->size().width;
-    }
-  } else {
-    extent = sliver->geometry().scrollExtent;
+  // Inside a header pinned at the top of the view: it is in view wherever the list is.
+  if (sliver->geometry().maxScrollObstructionExtent > 0 && offset_ &&
+      offset_->pixels() >= sliverStart - pinnedBefore) {
+    return offset_->pixels();
   }
-  double mainAxisExtent = axis() == Axis::vertical ? size().height : size().width;
-  return leading + within - (mainAxisExtent - extent) * alignment;
+  leading += sliverStart;
+  const double visible = (vertical ? size().height : size().width) - pinnedBefore;
+  return leading - pinnedBefore - (visible - extent) * alignment;
 }
 
 }  // namespace ui

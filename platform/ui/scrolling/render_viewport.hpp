@@ -6,13 +6,15 @@
 
 #include "platform/ui/foundation/listenable.hpp"
 #include "platform/ui/rendering/container_render_object_mixin.hpp"
+#include "platform/ui/scrolling/render_abstract_viewport.hpp"
 #include "platform/ui/scrolling/render_sliver.hpp"
 
 namespace ui {
 
 class ScrollPosition;
 
-class RenderViewport final : public ContainerRenderObjectMixin<RenderBox, RenderSliver> {
+class RenderViewport final : public ContainerRenderObjectMixin<RenderBox, RenderSliver>,
+                             public RenderAbstractViewport {
  public:
   // How far beyond each edge of the view slivers prepare their content.
   static constexpr double kDefaultCacheExtent = 250.0;
@@ -27,7 +29,7 @@ class RenderViewport final : public ContainerRenderObjectMixin<RenderBox, Render
   AxisDirection axisDirection() const { return axisDirection_; }
   void setAxisDirection(AxisDirection d);
   Axis axis() const { return axisDirectionToAxis(axisDirection_); }
-  ScrollPosition* offset() const { return offset_; }
+  ScrollPosition* offset() const override { return offset_; }
   void setOffset(ScrollPosition* offset);
   double cacheExtent() const { return cacheExtent_; }
   void setCacheExtent(double extent);
@@ -48,9 +50,10 @@ class RenderViewport final : public ContainerRenderObjectMixin<RenderBox, Render
   // The total extent of the slivers after the last layout.
   double maxScrollExtent() const { return maxScrollExtent_; }
   bool hasVisualOverflow() const { return hasVisualOverflow_; }
-  // The scroll offset at which `target` (a descendant) would sit at the leading edge
-  // (alignment 0) or the trailing edge (alignment 1) of the view; none when it cannot be found.
-  std::optional<double> getOffsetToReveal(const RenderObject& target, double alignment) const;
+  // Pinned headers before the target's sliver cover the leading part of the view: the target
+  // is revealed below them.
+  std::optional<double> getOffsetToReveal(const RenderObject& target,
+                                          double alignment) const override;
 
  protected:
   std::string wrongChildMessage(const RenderObject& child) const override;

@@ -5,7 +5,7 @@
 
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/rendering/render_pointer.hpp"
-#include "platform/ui/scrolling/render_viewport.hpp"
+#include "platform/ui/scrolling/render_abstract_viewport.hpp"
 #include "platform/ui/scrolling/scroll_configuration.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/media_query.hpp"
@@ -56,11 +56,14 @@ runtime::Future<void> Scrollable::ensureVisible(BuildContext& context, double al
     auto* scope = e->getInheritedWidgetOfExactType<ScrollableScope>();
     if (!scope || !scope->state || !scope->state->mounted()) break;
     ScrollableState* state = scope->state;
-    // The viewport of this Scrollable that holds the target.
-    RenderViewport* viewport = nullptr;
+    // The viewport of this Scrollable that holds the target (a sliver or a single-box one).
+    RenderAbstractViewport* viewport = nullptr;
+    RenderObject* viewportObject = nullptr;
     for (RenderObject* r = target->parent(); r; r = r->parent()) {
-      if (auto* v = dynamic_cast<RenderViewport*>(r); v && v->offset() == &state->position()) {
+      if (auto* v = dynamic_cast<RenderAbstractViewport*>(r);
+          v && v->offset() == &state->position()) {
         viewport = v;
+        viewportObject = r;
         break;
       }
     }
@@ -70,7 +73,7 @@ runtime::Future<void> Scrollable::ensureVisible(BuildContext& context, double al
         double to = std::clamp(*reveal, p.minScrollExtent(), p.maxScrollExtent());
         if (to != p.pixels()) moves.push_back(p.moveTo(to, duration, curve));
       }
-      target = viewport;
+      target = viewportObject;
     }
     e = state->context().parent();
   }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/runtime/errors.hpp"
+#include "platform/ui/rendering/render_object.hpp"
+#include "platform/ui/rendering/semantics_owner.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
@@ -171,6 +174,38 @@ Finder byWidgetPredicate(std::function<bool(const Widget&)> predicate, std::stri
 Finder byElementPredicate(std::function<bool(const Element&)> predicate, std::string description,
                           bool skipOffstage) {
   return Finder(std::move(description), std::move(predicate), skipOffstage);
+}
+
+namespace {
+const SemanticsNode* semanticsNodeOf(const Element& e) {
+  RenderObject* r = e.ownRenderObject();
+  if (!r) return nullptr;
+  const SemanticsOwner* owner = WidgetsBinding::instance().pipelineOwner().semanticsOwner();
+  if (!owner)
+    throw runtime::StateError(
+        "semantics are off: hold the handle of ensureSemantics() while finding by semantics");
+  return owner->nodeOf(*r);
+}
+}  // namespace
+
+Finder bySemanticsLabel(const std::string& label, bool skipOffstage) {
+  return Finder(
+      "semantics label \"" + label + "\"",
+      [label](const Element& e) {
+        const SemanticsNode* node = semanticsNodeOf(e);
+        return node && node->label == label;
+      },
+      skipOffstage);
+}
+
+Finder bySemanticsFlag(SemanticsFlag flag, bool skipOffstage) {
+  return Finder(
+      std::string("semantics flag ") + (flag == SemanticsFlag::isButton ? "isButton" : "?"),
+      [flag](const Element& e) {
+        const SemanticsNode* node = semanticsNodeOf(e);
+        return node && node->hasFlag(flag);
+      },
+      skipOffstage);
 }
 
 Finder descendant(const Finder& of, const Finder& matching, bool matchRoot) {

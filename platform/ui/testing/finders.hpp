@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/type_name.hpp"
+#include "platform/ui/rendering/semantics_configuration.hpp"
 #include "platform/ui/widgets/element.hpp"
 
 namespace ui::testing {
@@ -76,6 +77,11 @@ Finder byWidgetPredicate(std::function<bool(const Widget&)> predicate,
                          std::string description = "widget predicate", bool skipOffstage = true);
 Finder byElementPredicate(std::function<bool(const Element&)> predicate,
                           std::string description = "element predicate", bool skipOffstage = true);
+// Elements whose render object is a semantics node with exactly this label, or with this flag.
+// Semantics must be on (a handle of WidgetTester::ensureSemantics() held, and a frame pumped):
+// a StateError otherwise.
+Finder bySemanticsLabel(const std::string& label, bool skipOffstage = true);
+Finder bySemanticsFlag(SemanticsFlag flag, bool skipOffstage = true);
 // Elements matching `matching` below (or above) those of `of`.
 Finder descendant(const Finder& of, const Finder& matching, bool matchRoot = false);
 Finder ancestor(const Finder& of, const Finder& matching, bool matchRoot = false);

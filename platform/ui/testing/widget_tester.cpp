@@ -15,6 +15,7 @@
 #include "platform/ui/painting/image_cache.hpp"
 #include "platform/ui/rendering/render_box.hpp"
 #include "platform/ui/rendering/render_view.hpp"
+#include "platform/ui/rendering/semantics_owner.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/text/paragraph.hpp"
 #include "platform/ui/text_input/text_input.hpp"
@@ -362,6 +363,15 @@ bool WidgetTester::untakenScreenProblemsFail() {
 
 void WidgetTester::setUntakenScreenProblemsFail(bool fail) {
   untakenScreenProblemsFailFlag() = fail;
+}
+
+const SemanticsNode& WidgetTester::getSemantics(const Finder& finder) {
+  const SemanticsOwner* owner = binding_->pipelineOwner().semanticsOwner();
+  if (!owner) throw runtime::StateError("semantics are off: hold the handle of ensureSemantics()");
+  for (const RenderObject* r = &renderObject(finder); r; r = r->parent()) {
+    if (const SemanticsNode* node = owner->nodeOf(*r)) return *node;
+  }
+  throw std::logic_error("no semantics node announces " + finder.description());
 }
 
 }  // namespace ui::testing

@@ -26,6 +26,7 @@
 #include "platform/ui/foundation/error_reporting.hpp"
 #include "platform/ui/gestures/pointer_event.hpp"
 #include "platform/ui/painting/recording_canvas.hpp"
+#include "platform/ui/rendering/semantics_node.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/build_owner.hpp"
@@ -134,6 +135,13 @@ class WidgetTester {
   void enterText(const Finder& finder, const std::string& text);
   // Asks the app to go back (the system back action).
   bool pageBack();
+
+  // ---- semantics ----
+  // Turns semantics on while the handle is held: the tree is built after every pumped frame.
+  SemanticsHandle ensureSemantics() { return binding_->ensureSemantics(); }
+  // The semantics node that announces the found widget: its render object's own node, or the
+  // nearest one above it (a merged node). Throws StateError when semantics are off.
+  const SemanticsNode& getSemantics(const Finder& finder);
 
   // ---- errors ----
   // Toolkit and root-zone errors, in the order they came.

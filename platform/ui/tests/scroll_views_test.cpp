@@ -11,7 +11,10 @@
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/scrolling/scrollbar.hpp"
+#include "platform/ui/scrolling/sliver_grid.hpp"
+#include "platform/ui/scrolling/sliver_grid_delegate.hpp"
 #include "platform/ui/scrolling/sliver_list.hpp"
+#include "platform/ui/scrolling/sliver_persistent_header.hpp"
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -214,6 +217,94 @@ TEST(ScrollViews, EnsureVisibleScrollsATargetIntoView) {
   t.pumpAndSettle();
   EXPECT_EQ(controller->offset(), 700 - (600 - 50) * 0.5);
   EXPECT_EQ(t.getRect(find::text("target")).top, 275);
+}
+
+class PinnedBar final : public SliverPersistentHeaderDelegate {
+ public:
+  explicit PinnedBar(double extent) : extent_(extent) {}
+  WidgetPtr build(BuildContext&, double, bool) const override {
+    return make<SizedBox>({.height = extent_, .child = make<Text>("header")});
+  }
+  double minExtent() const override { return extent_; }
+  double maxExtent() const override { return extent_; }
+  bool shouldRebuild(const SliverPersistentHeaderDelegate&) const override { return false; }
+
+ private:
+  double extent_;
+};
+
+// A cell inside a padded grid or list lands where asked, below the pinned header, whatever the
+// scroll offset it starts from.
+TEST(ScrollViews, EnsureVisibleRevealsACellInsidePaddingBelowPinnedHeaders) {
+  struct Case {
+    const char* name;
+    bool grid;
+    double startAt;
+    double alignment;
+    double expectedTop;  // of the target in the view
+  };
+  // Header 40, padding 100, rows 50: the target row starts 640 into the content.
+  const Case cases[] = {
+      {"grid, leading edge", true, 300, 0.0, 40},
+      {"grid, trailing edge", true, 300, 1.0, 600 - 50},
+      {"grid, centre of what the header leaves", true, 0, 0.5, 40 + (560 - 50) / 2.0},
+      {"list, leading edge", false, 300, 0.0, 40},
+      {"list, trailing edge from below", false, 800, 1.0, 600 - 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WidgetTester t;
+    auto controller = std::make_shared<ScrollController>();
+    auto key = makeGlobalKey<>("target");
+    // Grid: two columns, cell 21 is on row 10. List: row 10.
+    const int target = c.grid ? 21 : 10;
+    IndexedWidgetBuilder cell = [key, target](BuildContext&, int i) -> WidgetPtr {
+      if (i == target)
+        return make<SizedBox>({.height = 50, .child = make<Text>("target", {.key = key})});
+      return make<SizedBox>({.height = 50, .child = make<Text>("cell " + std::to_string(i))});
+    };
+    WidgetPtr body = c.grid ? WidgetPtr(SliverGrid::builder(
+                                  std::make_shared<SliverGridDelegateWithFixedCrossAxisCount>(
+                                      SliverGridDelegateWithFixedCrossAxisCount::Args{
+                                          .crossAxisCount = 2, .mainAxisExtent = 50.0}),
+                                  cell, 60))
+                            : WidgetPtr(SliverList::builder(cell, 30));
+    t.pumpWidget(make<CustomScrollView>(
+        {.controller = controller,
+         .slivers = {make<SliverPersistentHeader>(
+                         {.delegate = std::make_shared<PinnedBar>(40), .pinned = true}),
+                     make<SliverPadding>({.padding = EdgeInsets::only({.top = 100, .bottom = 20}),
+                                          .sliver = body})}}));
+    controller->jumpTo(c.startAt);
+    t.pump();
+    ASSERT_NE(key->currentContext(), nullptr);
+    Scrollable::ensureVisible(*key->currentContext(), c.alignment).ignore();
+    t.pumpAndSettle();
+    EXPECT_DOUBLE_EQ(t.getRect(find::text("target")).top, c.expectedTop);
+    // The pinned header is in view wherever the list is: revealing it moves nothing.
+    const double at = controller->offset();
+    Scrollable::ensureVisible(t.element(find::text("header")), 0.5).ignore();
+    t.pumpAndSettle();
+    EXPECT_EQ(controller->offset(), at);
+  }
+}
+
+// A single-child scroll view (a long form) reveals what lies below its first screen.
+TEST(ScrollViews, EnsureVisibleScrollsASingleChildScrollView) {
+  WidgetTester t;
+  auto controller = std::make_shared<ScrollController>();
+  auto key = makeGlobalKey<>("target");
+  WidgetList list = rows(40);
+  list[25] = make<SizedBox>({.key = key, .height = 50, .child = make<Text>("target")});
+  t.pumpWidget(make<SingleChildScrollView>(
+      {.controller = controller, .child = make<Column>({.children = list})}));
+  Scrollable::ensureVisible(*key->currentContext(), 0.0, milliseconds(200)).ignore();
+  t.pumpAndSettle();
+  EXPECT_EQ(controller->offset(), 25 * 50);
+  EXPECT_EQ(t.getRect(find::text("target")).top, 0);
+  Scrollable::ensureVisible(*key->currentContext(), 1.0).ignore();
+  t.pumpAndSettle();
+  EXPECT_EQ(t.getRect(find::text("target")).bottom, 600);
 }
 
 }  // namespace

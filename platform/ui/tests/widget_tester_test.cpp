@@ -233,5 +233,23 @@ TEST(WidgetTester, TapFailsWhenTheHitDoesNotReachTheFoundWidget) {
   EXPECT_EQ(under, 0);
 }
 
+// Each tester's tree lays out and paints in its own view, whichever binding was made last.
+TEST(WidgetTester, TwoLiveTestersEachLayOutAndPaintTheirOwnTree) {
+  using ::testing::ElementsAre;
+  WidgetTester first;
+  WidgetTester second;
+  first.pumpWidget(make<Text>("first page"));
+  second.pumpWidget(make<Text>("second page"));
+  first.pump();
+  for (WidgetTester* t : {&first, &second}) {
+    RenderObject* root = t->binding().rootElement()->findRenderObject();
+    EXPECT_EQ(root, &t->binding().renderView());
+    ASSERT_NE(t->binding().renderView().child(), nullptr);
+    EXPECT_TRUE(t->binding().renderView().child()->hasSize());
+  }
+  EXPECT_THAT(first.paintedTexts(), ElementsAre("first page"));
+  EXPECT_THAT(second.paintedTexts(), ElementsAre("second page"));
+}
+
 }  // namespace
 }  // namespace ui

@@ -198,6 +198,12 @@ const TextSpan* TextPainter::spanAt(TextPosition position) const {
   return found;
 }
 
+TextRange TextPainter::rangeOfSpan(const TextSpan& span) const {
+  for (const auto& r : spanRanges_)
+    if (r.span == &span) return {r.start, r.end};
+  return {};
+}
+
 void TextPainter::paint(Canvas& canvas, Offset offset) const {
   if (!paragraph_) throw runtime::StateError("TextPainter.paint called before layout");
   canvas.drawParagraph(paragraph_, offset);

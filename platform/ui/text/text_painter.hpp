@@ -54,6 +54,9 @@ class TextPainter {
   TextRange getWordBoundary(TextPosition position) const;
   // The innermost text span holding the character at the position.
   const TextSpan* spanAt(TextPosition position) const;
+  // Where the span's own text lies in the laid-out text (UTF-16 offsets); invalid when the span
+  // is not part of it or has no text of its own.
+  TextRange rangeOfSpan(const TextSpan& span) const;
   std::string plainText() const { return text_ ? text_->toPlainText() : std::string(); }
   const std::shared_ptr<const Paragraph>& paragraph() const { return paragraph_; }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/widgets/text.hpp"
 
 #include "platform/ui/widgets/media_query.hpp"
+#include "platform/ui/widgets/semantics.hpp"
 
 namespace ui {
 
@@ -88,14 +89,19 @@ WidgetPtr Text::build(BuildContext& context) const {
   } else {
     span = std::make_shared<TextSpan>(TextSpan::Args{.style = effective, .children = {textSpan}});
   }
-  return make<RichText>({.text = std::move(span),
-                         .textAlign = textAlign.value_or(d.textAlign.value_or(TextAlign::start)),
-                         .textDirection = textDirection.value_or(TextDirection::ltr),
-                         .softWrap = softWrap.value_or(d.softWrap),
-                         .overflow = overflow.value_or(d.overflow),
-                         .textScaleFactor = scale,
-                         .maxLines = maxLines ? maxLines : d.maxLines,
-                         .textWidthBasis = textWidthBasis.value_or(d.textWidthBasis)});
+  WidgetPtr rich =
+      make<RichText>({.text = std::move(span),
+                      .textAlign = textAlign.value_or(d.textAlign.value_or(TextAlign::start)),
+                      .textDirection = textDirection.value_or(TextDirection::ltr),
+                      .softWrap = softWrap.value_or(d.softWrap),
+                      .overflow = overflow.value_or(d.overflow),
+                      .textScaleFactor = scale,
+                      .maxLines = maxLines ? maxLines : d.maxLines,
+                      .textWidthBasis = textWidthBasis.value_or(d.textWidthBasis)});
+  // A label of its own is announced in place of the text.
+  if (!semanticsLabel) return rich;
+  return make<Semantics>(
+      {.label = *semanticsLabel, .excludeSemantics = true, .child = std::move(rich)});
 }
 
 }  // namespace ui

@@ -16,9 +16,11 @@ namespace {
 
 thread_local WidgetsBinding* currentBinding = nullptr;
 
-// The root of the widget tree; its render object is the binding's view.
+// The root of the widget tree; its render object is the view of the binding that made it (with
+// several live bindings, the current one need not be this tree's).
 struct RootWidgetArgs {
   KeyPtr key = {};
+  RenderView* view = nullptr;
   WidgetPtr child = {};
 };
 class RootWidget : public SingleChildWidgetWith<RootWidgetArgs> {
@@ -34,7 +36,7 @@ class RootElement : public SingleChildRenderObjectElement {
 };
 
 std::shared_ptr<Element> RootWidget::createElement() const {
-  return std::make_shared<RootElement>(WidgetsBinding::instance().renderView());
+  return std::make_shared<RootElement>(*view);
 }
 
 ViewConfiguration viewConfiguration() {
@@ -95,7 +97,7 @@ bool WidgetsBinding::hasInstance() { return currentBinding != nullptr; }
 Element* WidgetsBinding::rootElement() const { return root_.get(); }
 
 void WidgetsBinding::attachRootWidget(WidgetPtr app) {
-  auto widget = make<RootWidget>({.child = std::move(app)});
+  auto widget = make<RootWidget>({.view = renderView_.get(), .child = std::move(app)});
   buildOwner_->buildScope(root_.get(), [&] {
     if (root_) {
       root_->update(widget);
@@ -126,8 +128,11 @@ void WidgetsBinding::drawFrame() {
   if (root_) buildOwner_->buildScope(root_.get());
   pipelineOwner_->flushLayout();
   renderView_->compositeFrame();
+  pipelineOwner_->flushSemantics();
   buildOwner_->finalizeTree();
 }
+
+SemanticsHandle WidgetsBinding::ensureSemantics() { return pipelineOwner_->ensureSemantics(); }
 
 void WidgetsBinding::addObserver(WidgetsBindingObserver* o) {
   if (std::find(observers_.begin(), observers_.end(), o) == observers_.end())

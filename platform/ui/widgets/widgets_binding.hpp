@@ -8,6 +8,7 @@
 #include "platform/runtime/future.hpp"
 #include "platform/ui/dispatcher/app_lifecycle_state.hpp"
 #include "platform/ui/foundation/listenable.hpp"
+#include "platform/ui/rendering/semantics_handle.hpp"
 #include "platform/ui/widgets/widget.hpp"
 
 namespace ui {
@@ -52,8 +53,10 @@ class WidgetsBinding {
   // Removes the whole tree (state disposed, render objects released).
   void detachRootWidget();
   void scheduleFrame();
-  // Build, layout, paint and finalize; the persistent frame callback.
+  // Build, layout, paint, semantics (while wanted) and finalize; the persistent frame callback.
   void drawFrame();
+  // Semantics are built after every frame while the handle is held.
+  SemanticsHandle ensureSemantics();
 
   void addObserver(WidgetsBindingObserver* observer);
   void removeObserver(WidgetsBindingObserver* observer);

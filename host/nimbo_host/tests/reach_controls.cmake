@@ -1,0 +1,53 @@
+# nimbo-host reaches every kind of control: a cell of a horizontal list, a span of rich text, an
+# icon by its asset name, a row below the first screen of a single-child scroll view, calls of
+# the host to the module in order with the taps, and text fields in the printed screen.
+#   cmake -DHOST=... -DFIXTURES=... -DWORK=... -P reach_controls.cmake
+set(gift "tavlin.internal://nimbo.test/mine/beans/send_gift?user_id=1000002&source_type=2&source_id=7")
+set(demo "tavlin://nimbo.test/quilla_demo")
+
+# run(NAME EXPECT_RC REGEX args...): runs nimbo-host; its exit code must be EXPECT_RC and its
+# output (stdout and stderr) must match REGEX.
+function(run name rc regex)
+  execute_process(COMMAND ${HOST} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT result STREQUAL "${rc}")
+    message(FATAL_ERROR "${name}: nimbo-host ended with ${result}, not ${rc}:\n${out}${err}")
+  endif()
+  if(NOT "${out}${err}" MATCHES "${regex}")
+    message(FATAL_ERROR "${name}: the output does not match \"${regex}\":\n${out}${err}")
+  endif()
+  message(STATUS "${name}: ok")
+endfunction()
+
+# The gift chooser's bag row scrolls sideways to its second "x2" (the flower, on the backpack's
+# second page) and selects it.
+run(horizontal-list 0 "== screen\n.*附言：送你一朵小花" --tap " 送礼物" --tap "x2[2]" ${gift})
+# The message line is a span after an icon in rich text: it opens the message sheet, whose text
+# field shows what it holds.
+run(rich-text-span 0 "== screen\n  附言\n  \\[field\\] 送你书签\n" --tap " 送礼物" --tap "附言：送你书签"
+    ${gift})
+# The empty bag's link (a span) goes to the shop tab, whose button gives instead of sending.
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${FIXTURES}/ DESTINATION ${WORK})
+file(WRITE ${WORK}/api/zz_empty_bag.json [=[
+[{"path": "/api/v2/beanpod/gadget/mine", "query": {"source_type": "2", "start": "0"},
+  "data": {"items": [], "action_name": "送出", "title": "我的背包", "beans_count": 1280,
+           "start": 0, "count": 0, "total": 0, "gadgets_total": 0, "gadget_value": 0,
+           "with_msg": true, "target": null}}]
+]=])
+run(empty-bag-link 0 "这里空空如也，去礼品店逛逛 \n.*  赠送\n" --fixtures ${WORK} --tap " 送礼物"
+    --tap 这里空空如也，去礼品店逛逛 ${gift})
+file(REMOVE_RECURSE ${WORK})
+# Icons by asset name: the back button closes the page; the funding centre's row menu opens.
+run(icon-back 0 "== tap \"ic_arrow_back\".*URLRouter.closePage" --tap ic_arrow_back ${demo})
+run(icon-menu 0 "取消本次小组共建" --tap ic_more_s "tavlin://nimbo.test/group/42/feature_funding/items")
+# The last season of the funding detail lies below its first screen.
+run(single-child-scroll-view 0 "== scrolled to \"第0期\""
+    --scroll-to 第0期 "tavlin://nimbo.test/group/42/feature_funding/detail?feature_type=custom_bg_image")
+# Host calls, in order, reach the demo page's lifecycle row (a text field).
+run(host-calls 0 "== host call onPageHide null\n  replied null\n== host call onPageShow null\n.*\\[field\\]\n    [^\n]* - onPageHide\n    [^\n]* - onPageShow\n"
+    --host-call onPageHide null --host-call onPageShow null ${demo})
+# Bad arguments stop the run with an error naming the call.
+run(host-call-bad-json 1 "--host-call onPageShow: the arguments are not JSON"
+    --host-call onPageShow "{bad" ${demo})
+run(asset-not-there 1 "no text \"ic_not_an_icon\" on the screen" --tap ic_not_an_icon ${demo})

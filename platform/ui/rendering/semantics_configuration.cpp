@@ -1,0 +1,10 @@
+#include "platform/ui/rendering/semantics_configuration.hpp"
+
+namespace ui {
+
+void SemanticsConfiguration::absorb(const SemanticsConfiguration& other) {
+  if (!other.label.empty()) label += (label.empty() ? "" : "\n") + other.label;
+  flags |= other.flags;
+}
+
+}  // namespace ui
