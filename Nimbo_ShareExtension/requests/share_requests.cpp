@@ -60,21 +60,27 @@ void requireObject(const runtime::Json& object) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage& image) {
-  auto data = image.jpegData(1.0);
-  if (!data) return std::nullopt;
-  const auto format = imagekit::detectFormat(*data);
-  if (format != imagekit::ImageFormat::jpeg && format != imagekit::ImageFormat::png &&
-      format != imagekit::ImageFormat::tiff) {
-    return data;
-  }
+  return uploadImageData(image.jpegEncoder());
+}
+
+std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage::JpegEncoder& encode) {
+  if (!encode) return std::nullopt;
+  // Data made by the JPEG encoder is always JPEG, so the data at 1.0 is only ever sent when no
+  // lower quality gives any: it is made only then. Each encoding replaces the one before it
+  // (a camera photo at the file cap makes encodings of tens of MB); when one gives nothing, the
+  // one before is made again, since encoding is deterministic.
+  std::optional<std::vector<std::uint8_t>> data;
   double quality = 0.8;
+  double lastGood = 1.0;
   for (int encodings = 0; encodings < kMaxReencodings; ++encodings) {
-    auto next = image.jpegData(quality);
-    if (!next) break;
-    data = std::move(next);
+    data.reset();
+    data = encode(quality);
+    if (!data) break;
+    lastGood = quality;
     quality *= 0.8;
-    if (data->size() <= kMaxUploadBytes) break;
+    if (data->size() <= kMaxUploadBytes) return data;
   }
+  if (!data) data = encode(lastGood);
   return data;
 }
 
@@ -129,13 +135,15 @@ std::shared_ptr<const foundation::BodyParameters> ShareImageRequest::bodyParamet
   // Without JPEG data the POST goes without a body; the server decides.
   if (!data) return nullptr;
   std::vector<foundation::MultipartFormDataBodyParameters::Part> parts;
-  if (const auto mime = imageMimeType(*data)) {
-    parts.push_back(foundation::MultipartFormDataBodyParameters::Part::file(
-        "image", std::string(data->begin(), data->end()), "image", *mime));
-  } else {
-    parts.push_back({"image", std::string(data->begin(), data->end()), std::nullopt, std::nullopt});
-  }
+  const auto mime = imageMimeType(*data);
+  std::string bytes(data->begin(), data->end());
   data.reset();
+  if (mime) {
+    parts.push_back(
+        foundation::MultipartFormDataBodyParameters::Part::file("image", std::move(bytes), "image", *mime));
+  } else {
+    parts.push_back({"image", std::move(bytes), std::nullopt, std::nullopt});
+  }
   if (const auto signedParameters = parameters()) {
     for (auto& part : textParts(*signedParameters)) parts.push_back(std::move(part));
   }

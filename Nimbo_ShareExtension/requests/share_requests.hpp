@@ -16,9 +16,12 @@ namespace share {
 // Upload bodies beyond this are encoded again at a lower quality (up to seven encodings).
 inline constexpr std::size_t kMaxUploadBytes = 12u * 1024u * 1024u;
 
-// The image as it is uploaded: JPEG at 1.0 detected, then JPEG from 0.8 down by 0.8 per step
-// while larger than 12 MiB, at most seven encodings. None when the image gives no JPEG data.
+// The image as it is uploaded: JPEG from 0.8 down by 0.8 per step while larger than 12 MiB, at
+// most seven encodings; the JPEG at 1.0 when even 0.8 gives nothing. None when the image gives
+// no JPEG data.
 std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage& image);
+// The same over any encoder (quality in, data or none out).
+std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage::JpegEncoder& encode);
 // "image/jpeg" and the rest by the data's detected format; none for any other.
 std::optional<std::string> imageMimeType(const std::vector<std::uint8_t>& data);
 

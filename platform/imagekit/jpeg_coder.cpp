@@ -320,12 +320,17 @@ Image JpegCoder::decode(ByteView data, const DecodeOptions& options) const {
   }
   if (header.cmyk) cmykToRgba(bitmap.pixels(), header.adobe);
 
+  // JPEG has no alpha channel.
   if (options.applyOrientation && orientation != ImageOrientation::up) {
-    return Image(ImageFormat::jpeg, applyOrientation(bitmap, orientation));
+    Image image(ImageFormat::jpeg, applyOrientation(bitmap, orientation));
+    image.setHasAlphaChannel(false);
+    return image;
   }
   std::vector<ImageFrame> frames;
   frames.push_back({std::move(bitmap), {}});
-  return Image(ImageFormat::jpeg, std::move(frames), 0, orientation);
+  Image image(ImageFormat::jpeg, std::move(frames), 0, orientation);
+  image.setHasAlphaChannel(false);
+  return image;
 }
 
 std::vector<std::uint8_t> JpegCoder::encode(const Bitmap& bitmap, ImageFormat format,
