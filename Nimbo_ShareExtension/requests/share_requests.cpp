@@ -132,8 +132,11 @@ std::vector<foundation::MultipartFormDataBodyParameters::Part> textParts(
 std::shared_ptr<const foundation::BodyParameters> ShareImageRequest::bodyParameters() const {
   std::optional<std::vector<std::uint8_t>> data;
   if (image_) data = uploadImageData(*image_);
-  // Without JPEG data the POST goes without a body; the server decides.
-  if (!data) return nullptr;
+  // A picture that cannot be read or encoded any more fails its upload (and so the post)
+  // rather than going out as an empty request.
+  if (!data) {
+    throw foundation::SessionTaskError::requestBuild("the picture cannot be read or encoded");
+  }
   std::vector<foundation::MultipartFormDataBodyParameters::Part> parts;
   const auto mime = imageMimeType(*data);
   std::string bytes(data->begin(), data->end());
@@ -153,6 +156,11 @@ std::shared_ptr<const foundation::BodyParameters> ShareImageRequest::bodyParamet
 runtime::Json ShareImageRequest::response(const runtime::Json& object,
                                           const foundation::URLResponse&) const {
   requireObject(object);
+  // The post refers to the image by this id; without it the image would silently be missing.
+  const auto id = object.find("id");
+  if (id == object.end() || !id->is_string()) {
+    throw foundation::SessionTaskError::unexpectedObject("the upload reply has no text id");
+  }
   return object;
 }
 

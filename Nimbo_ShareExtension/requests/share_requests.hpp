@@ -30,7 +30,8 @@ std::optional<std::string> imageMimeType(const std::vector<std::uint8_t>& data);
 std::vector<foundation::MultipartFormDataBodyParameters::Part> textParts(
     const runtime::Json& parameters);
 
-// POST "/api/v2/topic/upload": one image; the reply object as it is.
+// POST "/api/v2/topic/upload": one image; the reply object as it is, which must hold a text
+// "id". A picture that gives no upload data fails the request before it is sent.
 class ShareImageRequest : public selka::NMBExtensionRequest<runtime::Json> {
  public:
   explicit ShareImageRequest(std::shared_ptr<const ShareImage> image) : image_(std::move(image)) {}

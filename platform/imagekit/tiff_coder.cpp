@@ -224,7 +224,7 @@ Image TiffCoder::decode(ByteView data, const DecodeOptions& options) const {
   // Rows in stored order; the orientation is applied below like every other coder's.
   reader.req_orientation = ORIENTATION_TOPLEFT;
   reader.orientation = ORIENTATION_TOPLEFT;
-  const bool associatedAlpha = reader.alpha == EXTRASAMPLE_ASSOCALPHA;
+  // libtiff's RGBA reader gives premultiplied pixels for either kind of alpha.
   const bool alpha = reader.alpha != 0;
   Bitmap bitmap(static_cast<int>(chosen->width), static_cast<int>(chosen->height));
   // libtiff packs A, B, G, R from the high byte down: on a little-endian machine the bytes in
@@ -234,11 +234,13 @@ Image TiffCoder::decode(ByteView data, const DecodeOptions& options) const {
   if (!TIFFRGBAImageGet(&reader, raster, chosen->width, chosen->height)) {
     fail(file, "image data is damaged");
   }
-  if (associatedAlpha) {
+  if (alpha) {
     for (std::size_t at = 0; at < bitmap.pixels().size(); at += 4) {
       std::uint8_t* p = bitmap.pixels().data() + at;
       if (p[3] == 0 || p[3] == 255) continue;
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255, p[c] * 255 / p[3]));
+      for (int c = 0; c < 3; ++c) {
+        p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
+      }
     }
   }
   const auto orientation = static_cast<ImageOrientation>(
