@@ -184,8 +184,11 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
             [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
               if (const auto* url = std::any_cast<foundation::URL>(&loaded)) {
                 if (isWebURL(*url)) {
-                  std::lock_guard lock(accumulator->lock);
-                  accumulator->shareInfo.url = *url;
+                  {
+                    std::lock_guard lock(accumulator->lock);
+                    accumulator->shareInfo.url = *url;
+                  }
+                  runtime::debugPrint("share: link loaded: " + url->absoluteString());
                 }
               }
               group.leave();
