@@ -73,6 +73,9 @@ struct Options {
   std::string theme = "light";
   std::string bundle = SHARE_EXTENSION_BUNDLE_DIR;
   bool verbose = false;
+  // Seconds each reply of the stand-in API is held back; while replies are out, the taps act at
+  // once instead of after every reply.
+  double delayReplies = 0;
 };
 
 // PNG of step `index`: FILE itself first, FILE-2.png ... after.
@@ -139,7 +142,9 @@ int run(const Options& options) {
   if (!options.api.empty()) {
     if (!std::filesystem::is_directory(options.api)) return fail("--api: no folder " + options.api);
     try {
-      api = std::make_unique<host::ApiProcess>(options.api, temp / "ca");
+      api = std::make_unique<host::ApiProcess>(
+          options.api, temp / "ca", "share-extension",
+          std::chrono::milliseconds(static_cast<long long>(options.delayReplies * 1000)));
     } catch (const std::exception& e) {
       return fail(e.what());
     }
@@ -166,6 +171,8 @@ int run(const Options& options) {
                                               : std::filesystem::path(options.appGroupRoot);
   std::filesystem::create_directories(groupRoot / std::string(selka::kAppGroupSuiteName), ec);
   foundation::FileManager::defaultManager().setAppGroupContainersRoot(groupRoot);
+  // The extension's own temporary folder (its copies of the shared pictures) goes with the run.
+  foundation::FileManager::defaultManager().setTemporaryDirectory(temp / "tmp");
   if (auto suite = foundation::UserDefaults::initWithSuiteName(selka::kAppGroupSuiteName)) {
     if (options.signedOut) {
       suite->removeObjectForKey(selka::kAccessTokenKey);
@@ -255,6 +262,9 @@ int run(const Options& options) {
               << model.content() << "\", card " << (model.cardData() ? "shown" : "none")
               << ", 发布 " << (model.canPost() ? "enabled" : "disabled");
     if (controller->isProgressViewShown()) std::cout << "; progress panel shown";
+    if (context->state() != foundation::NSExtensionContext::State::open) {
+      std::cout << "; request " << stateName(context->state());
+    }
     if (const auto& alert = controller->presentedAlert()) {
       std::cout << "; alert \"" << alert->title.value_or(alert->message.value_or("")) << "\"";
     }
@@ -276,9 +286,19 @@ int run(const Options& options) {
       describe();
       picture("sending");
     }
-    settle(loop);
+    if (options.delayReplies > 0) {
+      // The replies are still out: only what is ready now runs, as a user would see it.
+      loop.runUntilIdle();
+    } else {
+      settle(loop);
+    }
     describe();
     picture("after " + label);
+  }
+  if (options.delayReplies > 0) {
+    settle(loop);
+    std::cout << "after the replies: ";
+    describe();
   }
 
   // The extension's last completion handler may still wait for its post.
@@ -350,7 +370,18 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"light", "dark"}));
   app.add_option("--bundle", options.bundle, "The extension's bundle folder (Info.json, Assets/)");
   app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
+  app.add_option("--delay-replies", options.delayReplies,
+                 "Hold each reply of the stand-in API this many seconds; taps then act while "
+                 "replies are out (隐藏 during a post)")
+      ->check(CLI::Range(0.0, 60.0));
   CLI11_PARSE(app, argc, argv);
-  if (!options.verbose) runtime::setDebugPrintSink([](std::string_view) {});
+  // The extension's own log ("share: ...": pictures left out and why) is always shown; the rest
+  // of the debug output only with --verbose.
+  const bool verbose = options.verbose;
+  runtime::setDebugPrintSink([verbose](std::string_view line) {
+    if (verbose || line.starts_with("share: picture left out")) {
+      std::cout << "  log: " << line << "\n";
+    }
+  });
   return run(options);
 }
