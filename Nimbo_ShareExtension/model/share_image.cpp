@@ -130,7 +130,9 @@ std::shared_ptr<const ShareImage> fromEncoded(std::shared_ptr<const ShareImage::
     auto thumbnail = toUiBitmap(scaledToFit(image.bitmap(), ShareImage::kThumbnailPixels));
     return std::make_shared<const ShareImage>(std::move(source), alpha, std::move(thumbnail));
   } catch (const std::exception& e) {
-    logLeftOut(what, std::string(imagekit::formatName(source->format)) + " data: " + e.what());
+    logLeftOut(what, source->format == imagekit::ImageFormat::undefined
+                         ? std::string("not in a picture format the extension reads")
+                         : std::string(imagekit::formatName(source->format)) + " data: " + e.what());
     return nullptr;
   }
 }

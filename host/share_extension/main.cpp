@@ -76,6 +76,8 @@ struct Options {
   // Seconds each reply of the stand-in API is held back; while replies are out, the taps act at
   // once instead of after every reply.
   double delayReplies = 0;
+  // The sending app shares temporary exports of the files and removes them once the sheet is up.
+  bool vanish = false;
 };
 
 // PNG of step `index`: FILE itself first, FILE-2.png ... after.
@@ -202,11 +204,22 @@ int run(const Options& options) {
   // attachment per image file (by file URL) and for the link.
   foundation::NSExtensionItem item;
   item.attributedContentText = options.text;
-  for (const auto& image : options.images) {
+  std::vector<std::filesystem::path> exports;
+  for (std::size_t i = 0; i < options.images.size(); ++i) {
+    std::filesystem::path image = options.images[i];
+    if (options.vanish) {
+      // A copy of the sending app's own, so the user's file stays.
+      const auto folder = temp / "exports" / std::to_string(i);
+      std::filesystem::create_directories(folder, ec);
+      const auto copy = folder / image.filename();
+      if (!std::filesystem::copy_file(image, copy, ec)) return fail("--vanish: cannot copy " + image.string());
+      exports.push_back(copy);
+      image = copy;
+    }
     const auto absolute = std::filesystem::absolute(image, ec);
     auto fileURL = foundation::URL::URLWithString(
         "file://" + runtime::percentEncode(absolute.string(), runtime::percent_sets::kPath));
-    if (!fileURL) return fail("--image: no file URL for " + image);
+    if (!fileURL) return fail("--image: no file URL for " + image.string());
     item.attachments.push_back(foundation::NSItemProvider::withContentsOfURL(*fileURL));
   }
   if (link) {
@@ -272,6 +285,10 @@ int run(const Options& options) {
   };
   describe();
   picture("sheet");
+  if (!exports.empty()) {
+    for (const auto& file : exports) std::filesystem::remove(file, ec);
+    std::cout << "the sending app removed the " << exports.size() << " shared file(s)\n";
+  }
 
   for (const auto& label : options.taps) {
     std::cout << "tap \"" << label << "\"\n";
@@ -374,6 +391,9 @@ int main(int argc, char** argv) {
                  "Hold each reply of the stand-in API this many seconds; taps then act while "
                  "replies are out (隐藏 during a post)")
       ->check(CLI::Range(0.0, 60.0));
+  app.add_flag("--vanish", options.vanish,
+               "Share temporary copies of the image files and remove them once the sheet is up, "
+               "as a sending app may");
   CLI11_PARSE(app, argc, argv);
   // The extension's own log ("share: ...": pictures left out and why) is always shown; the rest
   // of the debug output only with --verbose.
