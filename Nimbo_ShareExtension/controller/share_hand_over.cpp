@@ -43,10 +43,10 @@ SavedImages saveSharedImages(const std::vector<std::shared_ptr<const ShareImage>
     auto data = !images[i] ? std::nullopt : alpha ? images[i]->pngData() : images[i]->jpegData(0.9);
     std::error_code writeError;
     // The host would open a post with a picture missing: one that fails fails the hand-over.
-    if (!data || !files.writeAtomically(folder / (name + (alpha ? ".png" : ".jpg")), *data,
-                                        writeError)) {
-      logLeftOut(name, data ? "cannot be written: " + writeError.message()
-                            : "cannot be read or encoded");
+    if (!data ||
+        !files.writeAtomically(folder / (name + (alpha ? ".png" : ".jpg")), *data, writeError)) {
+      logLeftOut(name,
+                 data ? "cannot be written: " + writeError.message() : "cannot be read or encoded");
       removeSharedImages(*container, key);
       return {std::nullopt, true};
     }

@@ -4,14 +4,14 @@
 #include <exception>
 #include <utility>
 
-#include "platform/foundation/dispatch_semaphore.hpp"
 #include "Nimbo_ShareExtension/model/share_image_coders.hpp"
+#include "platform/foundation/dispatch_semaphore.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/mapped_file.hpp"
 #include "platform/foundation/uuid.hpp"
-#include "platform/runtime/debug_print.hpp"
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/jpeg_coder.hpp"
+#include "platform/runtime/debug_print.hpp"
 
 namespace share {
 
@@ -130,9 +130,10 @@ std::shared_ptr<const ShareImage> fromEncoded(std::shared_ptr<const ShareImage::
     auto thumbnail = toUiBitmap(scaledToFit(image.bitmap(), ShareImage::kThumbnailPixels));
     return std::make_shared<const ShareImage>(std::move(source), alpha, std::move(thumbnail));
   } catch (const std::exception& e) {
-    logLeftOut(what, source->format == imagekit::ImageFormat::undefined
-                         ? std::string("not in a picture format the extension reads")
-                         : std::string(imagekit::formatName(source->format)) + " data: " + e.what());
+    logLeftOut(what,
+               source->format == imagekit::ImageFormat::undefined
+                   ? std::string("not in a picture format the extension reads")
+                   : std::string(imagekit::formatName(source->format)) + " data: " + e.what());
     return nullptr;
   }
 }
@@ -266,16 +267,17 @@ ShareImage::JpegEncoder ShareImage::jpegEncoder() const {
       auto source = source_;
       // CMYK data goes the long way, through a full decode made on first need.
       auto fallback = std::make_shared<std::optional<imagekit::Bitmap>>();
-      return [shared, source, fallback](double quality) -> std::optional<std::vector<std::uint8_t>> {
-        try {
-          return imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels);
-        } catch (const imagekit::ImageError& e) {
-          if (e.kind() != imagekit::ImageError::Kind::unsupported) return std::nullopt;
-        }
-        if (!*fallback) *fallback = fullBitmapOf(*source);
-        if (!*fallback) return std::nullopt;
-        return encodeJpeg(**fallback, quality);
-      };
+      return
+          [shared, source, fallback](double quality) -> std::optional<std::vector<std::uint8_t>> {
+            try {
+              return imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels);
+            } catch (const imagekit::ImageError& e) {
+              if (e.kind() != imagekit::ImageError::Kind::unsupported) return std::nullopt;
+            }
+            if (!*fallback) *fallback = fullBitmapOf(*source);
+            if (!*fallback) return std::nullopt;
+            return encodeJpeg(**fallback, quality);
+          };
     }
     return {};
   }

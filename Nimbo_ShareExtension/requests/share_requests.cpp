@@ -142,8 +142,8 @@ std::shared_ptr<const foundation::BodyParameters> ShareImageRequest::bodyParamet
   std::string bytes(data->begin(), data->end());
   data.reset();
   if (mime) {
-    parts.push_back(
-        foundation::MultipartFormDataBodyParameters::Part::file("image", std::move(bytes), "image", *mime));
+    parts.push_back(foundation::MultipartFormDataBodyParameters::Part::file(
+        "image", std::move(bytes), "image", *mime));
   } else {
     parts.push_back({"image", std::move(bytes), std::nullopt, std::nullopt});
   }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -10,7 +8,7 @@
 #include "Nimbo_ShareExtension/requests/share_requests.hpp"
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
 #include "platform/imagekit/heic_coder.hpp"
-#include "platform/imagekit/tests/raw_preview_sample.hpp"
+#include "platform/imagekit/tests/camera_samples.hpp"
 #include "platform/imagekit/tiff_coder.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 
@@ -67,7 +65,8 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
       {"photo.webp", imagekit::WebPCoder().encode(bitmap, imagekit::ImageFormat::webP, {}), 120,
        90},
       {"photo.heic",
-       imagekit::HeicCoder().encode(bitmap, imagekit::ImageFormat::heic, {.compressionQuality = 0.9}),
+       imagekit::HeicCoder().encode(bitmap, imagekit::ImageFormat::heic,
+                                    {.compressionQuality = 0.9}),
        120, 90},
       {"scan.tiff", imagekit::TiffCoder().encode(bitmap, imagekit::ImageFormat::tiff, {}), 120, 90},
       {"raw.dng", imagekit::testing::rawCameraFile(files_.path(), 1024), 210, 157},
@@ -84,7 +83,8 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
     const auto& thumb = controller->viewModel()->images()[0]->thumbnail();
     EXPECT_NEAR(thumb->width(), c.thumbWidth, 1);
     EXPECT_NEAR(thumb->height(), c.thumbHeight, 1);
-    const int left = thumb->pixels()[(static_cast<std::size_t>(thumb->height() / 2) * thumb->width() + 1) * 4];
+    const int left =
+        thumb->pixels()[(static_cast<std::size_t>(thumb->height() / 2) * thumb->width() + 1) * 4];
     EXPECT_LT(left, c.name == "raw.dng" ? 256 : 90) << "the dark half shows";
     // And it gives upload data (JPEG).
     const auto upload = uploadImageData(*controller->viewModel()->images()[0]);
@@ -100,23 +100,8 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
   EXPECT_TRUE(none->viewModel()->images().empty());
 }
 
-// An RGBA PNG (colour type 6) whose pixels are all opaque, as screenshot tools write them.
-std::vector<std::uint8_t> opaqueRgbaPng(const imagekit::Bitmap& bitmap) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(bitmap.width());
-  image.height = static_cast<png_uint_32>(bitmap.height());
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.pixels().data(), 0, nullptr);
-  std::vector<std::uint8_t> out(size);
-  png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.pixels().data(), 0, nullptr);
-  out.resize(size);
-  return out;
-}
-
 TEST_F(SharePicturesTest, AnRgbaPngKeepsPngInTheHandOverEvenWhenEveryPixelIsOpaque) {
-  const auto png = opaqueRgbaPng(halves(8, 8));
+  const auto png = imagekit::testing::rgbaPng(halves(8, 8));
   ASSERT_GT(png.size(), 25u);
   ASSERT_EQ(png[25], 6) << "colour type RGBA";
   const std::vector<std::shared_ptr<const ShareImage>> images = {
@@ -128,7 +113,8 @@ TEST_F(SharePicturesTest, AnRgbaPngKeepsPngInTheHandOverEvenWhenEveryPixelIsOpaq
   const auto saved = saveSharedImages(images, container());
   ASSERT_TRUE(saved.key);
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(container() / "ShareImages" / *saved.key)) {
+  for (const auto& e :
+       std::filesystem::directory_iterator(container() / "ShareImages" / *saved.key)) {
     names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -213,9 +199,7 @@ TEST(UploadReencodingTest, StopsAtTwelveMebibytesAndAfterSevenEncodings) {
        {0.8, 0.64, 0.512},
        11 * kMiB},
       {"over 12 MiB at every quality: seven, the last is sent",
-       [](double q) { return static_cast<std::size_t>(q * 100) * kMiB; },
-       all,
-       20 * kMiB},
+       [](double q) { return static_cast<std::size_t>(q * 100) * kMiB; }, all, 20 * kMiB},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,8 +223,8 @@ TEST(UploadReencodingTest, StopsAtTwelveMebibytesAndAfterSevenEncodings) {
   ASSERT_TRUE(fallback);
   EXPECT_EQ(fallback->size(), 20 * kMiB);
   EXPECT_NEAR(made.back(), 0.64, 1e-9);
-  EXPECT_FALSE(uploadImageData(ShareImage::JpegEncoder(
-      [](double) { return std::optional<std::vector<std::uint8_t>>(); })));
+  EXPECT_FALSE(uploadImageData(
+      ShareImage::JpegEncoder([](double) { return std::optional<std::vector<std::uint8_t>>(); })));
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST_F(ShareSheetTest, SeparatorsStandOutFromThePanelInEitherColourScheme) {
     env.colorScheme = scheme;
     env.displayScale = 3;
     const auto divider = viewkit::separatorColor(env);
-    const ui::Color page = scheme == viewkit::ColorScheme::dark ? ui::Color(0xFF000000)
-                                                                : ui::Color(0xFFFFFFFF);
+    const ui::Color page =
+        scheme == viewkit::ColorScheme::dark ? ui::Color(0xFF000000) : ui::Color(0xFFFFFFFF);
     const auto surface = viewkit::renderView(
         viewkit::AnyView(viewkit::Divider()).frame({.width = 40, .height = 1}).background(page),
         {40, 1}, env);

@@ -3,8 +3,8 @@
 // then either the post (ten uploads at once and the topic post, against the loopback API in a
 // process of its own) or the hand-over (ten files written to the app group). Two posts at the
 // file cap follow: one 8000 x 6000 JPEG of about 53 MB (noise at full quality, so every upload
-// encoding stays over 12 MiB and the loop runs to its end), and ten 48-megapixel photos. Figures: the
-// resident peak (VmHWM) and the part of it the process wrote itself (the peak less the
+// encoding stays over 12 MiB and the loop runs to its end), and ten 48-megapixel photos. Figures:
+// the resident peak (VmHWM) and the part of it the process wrote itself (the peak less the
 // file-backed pages of libraries and fonts, which the system does not count), against the
 // system's 120 MB ceiling for share extensions; the target is a third of it.
 #include <benchmark/benchmark.h>
@@ -57,8 +57,8 @@ std::vector<std::string> writeCopies(const std::string& stem, const imagekit::Bi
       imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::jpeg, options);
   while (jpeg.size() > maxBytes && options.compressionQuality > 0.5) {
     options.compressionQuality -= 0.01;
-    jpeg = imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::jpeg,
-                                                         options);
+    jpeg =
+        imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::jpeg, options);
   }
   std::vector<std::string> out;
   for (int i = 0; i < count; ++i) {

@@ -212,7 +212,8 @@ int run(const Options& options) {
       const auto folder = temp / "exports" / std::to_string(i);
       std::filesystem::create_directories(folder, ec);
       const auto copy = folder / image.filename();
-      if (!std::filesystem::copy_file(image, copy, ec)) return fail("--vanish: cannot copy " + image.string());
+      if (!std::filesystem::copy_file(image, copy, ec))
+        return fail("--vanish: cannot copy " + image.string());
       exports.push_back(copy);
       image = copy;
     }

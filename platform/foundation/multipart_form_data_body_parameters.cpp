@@ -73,7 +73,8 @@ std::string MultipartFormDataBodyParameters::buildEntity() const {
   std::size_t size = boundary_.size() + 8;
   for (const auto& part : parts_) {
     size += boundary_.size() + part.name.size() + part.data.size() + 96 +
-            (part.fileName ? part.fileName->size() : 0) + (part.mimeType ? part.mimeType->size() : 0);
+            (part.fileName ? part.fileName->size() : 0) +
+            (part.mimeType ? part.mimeType->size() : 0);
   }
   out.reserve(size);
   for (const auto& part : parts_) {

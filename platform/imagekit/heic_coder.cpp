@@ -38,12 +38,12 @@ using HeifImage = std::unique_ptr<heif_image, HeifImageDeleter>;
 void check(const heif_error& error, const char* what) {
   if (error.code == heif_error_Ok) return;
   if (error.code == heif_error_Memory_allocation_error) throw std::bad_alloc();
-  const ImageError::Kind kind = error.code == heif_error_Unsupported_filetype ||
-                                        error.code == heif_error_Unsupported_feature
-                                    ? ImageError::Kind::unsupported
-                                    : ImageError::Kind::malformed;
-  throw ImageError(kind, std::string("HEIC ") + what + ": " +
-                             (error.message ? error.message : "error"));
+  const ImageError::Kind kind =
+      error.code == heif_error_Unsupported_filetype || error.code == heif_error_Unsupported_feature
+          ? ImageError::Kind::unsupported
+          : ImageError::Kind::malformed;
+  throw ImageError(kind,
+                   std::string("HEIC ") + what + ": " + (error.message ? error.message : "error"));
 }
 
 // The thumbnail to decode for a reduced-size request: the smallest one whose longer side is
@@ -59,7 +59,8 @@ Handle thumbnailFor(heif_image_handle* primary, std::uint32_t maxPixelSize) {
     heif_image_handle* raw = nullptr;
     if (heif_image_handle_get_thumbnail(primary, id, &raw).code != heif_error_Ok) continue;
     Handle thumbnail(raw);
-    const int longer = std::max(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
+    const int longer =
+        std::max(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
     if (longer < static_cast<std::int64_t>(maxPixelSize)) continue;
     if (!best || longer < bestLonger) {
       best = std::move(thumbnail);
@@ -94,9 +95,9 @@ Image HeicCoder::decode(ByteView data, const DecodeOptions& options) const {
   using namespace heic_detail;
   Context context(heif_context_alloc());
   if (!context) throw std::bad_alloc();
-  check(heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(),
-                                                   nullptr),
-        "data is malformed");
+  check(
+      heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(), nullptr),
+      "data is malformed");
   heif_image_handle* rawPrimary = nullptr;
   check(heif_context_get_primary_image_handle(context.get(), &rawPrimary), "has no image");
   Handle primary(rawPrimary);
@@ -113,10 +114,11 @@ Image HeicCoder::decode(ByteView data, const DecodeOptions& options) const {
     throw ImageError(ImageError::Kind::malformed, "HEIC image has no size");
   }
   // Checked before libheif allocates the planes.
-  detail::checkPixels("HEIC", static_cast<std::uint64_t>(width),
-                      static_cast<std::uint64_t>(height), 1, detail::pixelCap(options));
+  detail::checkPixels("HEIC", static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                      1, detail::pixelCap(options));
 
-  std::unique_ptr<heif_decoding_options, HeifOptionsDeleter> decoding(heif_decoding_options_alloc());
+  std::unique_ptr<heif_decoding_options, HeifOptionsDeleter> decoding(
+      heif_decoding_options_alloc());
   if (!decoding) throw std::bad_alloc();
   decoding->ignore_transformations = options.applyOrientation ? 0 : 1;
   heif_image* rawImage = nullptr;
@@ -127,8 +129,8 @@ Image HeicCoder::decode(ByteView data, const DecodeOptions& options) const {
   const int outWidth = heif_image_get_width(rawImage, heif_channel_interleaved);
   const int outHeight = heif_image_get_height(rawImage, heif_channel_interleaved);
   int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(rawImage, heif_channel_interleaved,
-                                                            &stride);
+  const std::uint8_t* plane =
+      heif_image_get_plane_readonly(rawImage, heif_channel_interleaved, &stride);
   if (!plane || outWidth <= 0 || outHeight <= 0 || stride < outWidth * 4) {
     throw ImageError(ImageError::Kind::malformed, "HEIC image has no pixels");
   }
@@ -166,9 +168,9 @@ std::vector<std::uint8_t> HeicCoder::encode(const Bitmap& bitmap, ImageFormat fo
                           &rawImage),
         "image cannot be made");
   HeifImage image(rawImage);
-  check(heif_image_add_plane(rawImage, heif_channel_interleaved, bitmap.width(), bitmap.height(),
-                             8),
-        "plane cannot be made");
+  check(
+      heif_image_add_plane(rawImage, heif_channel_interleaved, bitmap.width(), bitmap.height(), 8),
+      "plane cannot be made");
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(rawImage, heif_channel_interleaved, &stride);
   if (!plane) throw std::bad_alloc();
@@ -177,7 +179,8 @@ std::vector<std::uint8_t> HeicCoder::encode(const Bitmap& bitmap, ImageFormat fo
     std::uint8_t* out = plane + static_cast<std::size_t>(y) * stride;
     if (opaque) {
       for (int x = 0; x < bitmap.width(); ++x) {
-        std::memcpy(out + static_cast<std::size_t>(x) * 3, row.data() + static_cast<std::size_t>(x) * 4, 3);
+        std::memcpy(out + static_cast<std::size_t>(x) * 3,
+                    row.data() + static_cast<std::size_t>(x) * 4, 3);
       }
     } else {
       std::memcpy(out, row.data(), row.size());

@@ -112,7 +112,7 @@ struct RowScaler {
   png_uint_32 width;
   png_uint_32 factor;
   png_uint_32 outWidth;
-  std::uint64_t* sums;  // outWidth x 4: R*A, G*A, B*A, A
+  std::uint64_t* sums;    // outWidth x 4: R*A, G*A, B*A, A
   std::uint32_t* counts;  // source pixels per output pixel so far
   std::uint8_t* out;      // the output bitmap
   std::size_t outStride;
@@ -258,8 +258,9 @@ Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
     std::vector<std::uint8_t> row(std::size_t{header.width} * 4);
     std::vector<std::uint64_t> sums(std::size_t{outWidth} * 4, 0);
     std::vector<std::uint32_t> counts(outWidth, 0);
-    const RowScaler scaler{header.width,  factor,        outWidth,        sums.data(),
-                           counts.data(), bitmap.pixels().data(), bitmap.stride()};
+    const RowScaler scaler{header.width,   factor,        outWidth,
+                           sums.data(),    counts.data(), bitmap.pixels().data(),
+                           bitmap.stride()};
     if (!readScaled(read.png(), read.info(), header.height, &scaler, row.data())) fail(failure);
     Image image(ImageFormat::png, std::move(bitmap));
     image.setHasAlphaChannel(header.alpha);

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-
-#include <array>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,8 +61,8 @@ TEST(ShareRunnerTest, SignedOutUserGetsThePromptAndAMissingControlIsReported) {
 }
 
 TEST(ShareRunnerTest, LinkWithAQueryGetsItsCardAndEveryRequestIsLogged) {
-  const auto [out, status] = run("--url 'https://hills.example/walk?x=1&y=2' --text t --api " +
-                                 kDir + "/fixtures/plain");
+  const auto [out, status] =
+      run("--url 'https://hills.example/walk?x=1&y=2' --text t --api " + kDir + "/fixtures/plain");
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("card shown"), std::string::npos) << out;
   EXPECT_NE(out.find("GET /api/v2/get_url_info"), std::string::npos) << out;
@@ -71,8 +70,9 @@ TEST(ShareRunnerTest, LinkWithAQueryGetsItsCardAndEveryRequestIsLogged) {
 }
 
 TEST(ShareRunnerTest, HidingThePanelWhileRepliesAreOutEndsTheInterfaceAndThePostGoesOn) {
-  const auto [out, status] = run("--image " + kDir + "/samples/sample_photo.png --text t --api " +
-                                 kDir + "/fixtures/plain --delay-replies 0.3 --tap 发布 --tap 隐藏");
+  const auto [out, status] =
+      run("--image " + kDir + "/samples/sample_photo.png --text t --api " + kDir +
+          "/fixtures/plain --delay-replies 0.3 --tap 发布 --tap 隐藏");
   EXPECT_EQ(status, 0) << out;
   const auto hidden = out.find("tap \"隐藏\"");
   ASSERT_NE(hidden, std::string::npos) << "the panel was still up: " << out;

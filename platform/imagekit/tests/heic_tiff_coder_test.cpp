@@ -7,7 +7,7 @@
 
 #include "platform/imagekit/heic_coder.hpp"
 #include "platform/imagekit/image_error.hpp"
-#include "platform/imagekit/tests/raw_preview_sample.hpp"
+#include "platform/imagekit/tests/camera_samples.hpp"
 #include "platform/imagekit/tests/samples.hpp"
 #include "platform/imagekit/tiff_coder.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
@@ -33,7 +33,8 @@ TEST(HeicCoderTest, RoundTripsAPictureAndRecordsItsAlphaChannel) {
   ASSERT_TRUE(coder.canEncode(ImageFormat::heic)) << "libheif has an HEVC encoder";
   for (const std::uint8_t alpha : {std::uint8_t{255}, std::uint8_t{128}}) {
     SCOPED_TRACE(int(alpha));
-    const Bytes data = coder.encode(halves(64, 48, alpha), ImageFormat::heic, {.compressionQuality = 0.9});
+    const Bytes data =
+        coder.encode(halves(64, 48, alpha), ImageFormat::heic, {.compressionQuality = 0.9});
     EXPECT_EQ(detectFormat(data), ImageFormat::heic);
     ASSERT_TRUE(coder.canDecode(data));
     const Image image = coder.decode(data, {});
@@ -89,7 +90,8 @@ TEST(TiffCoderTest, RawCameraFileGivesThePreviewThatFitsTheSizeAskedFor) {
     std::optional<std::uint32_t> maxPixelSize;
     int width;  // 160: the thumbnail; 1024: the preview
   };
-  for (const Case c : {Case{std::nullopt, 160}, Case{100, 160}, Case{500, 1024}, Case{2000, 1024}}) {
+  for (const Case c :
+       {Case{std::nullopt, 160}, Case{100, 160}, Case{500, 1024}, Case{2000, 1024}}) {
     SCOPED_TRACE(c.maxPixelSize.value_or(0));
     const Image image = TiffCoder().decode(raw, {.maxPixelSize = c.maxPixelSize});
     EXPECT_EQ(image.width(), c.width);

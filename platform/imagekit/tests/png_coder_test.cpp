@@ -205,8 +205,7 @@ TEST(PngCoderTest, ReducedSizeIsReadRowByRowUnderThePixelCapOfTheResult) {
   };
   for (const Case c : {Case{210, 16, 211}, Case{2000, 148, 2000}, Case{8000, 590, 8000}}) {
     SCOPED_TRACE(c.maxPixelSize);
-    const Image image =
-        decodePng(data, {.maxPixels = 16'000'000, .maxPixelSize = c.maxPixelSize});
+    const Image image = decodePng(data, {.maxPixels = 16'000'000, .maxPixelSize = c.maxPixelSize});
     EXPECT_EQ(image.width(), c.width);
     EXPECT_EQ(image.height(), c.height);
     EXPECT_GE(std::max(image.width(), image.height()), static_cast<int>(c.maxPixelSize));
@@ -227,8 +226,8 @@ TEST(PngCoderTest, ScalingWeighsColourByAlphaAndTheFileDecidesTheAlphaChannel) {
     bitmap.setPixel(2, y, {255, 0, 0, 255});
     bitmap.setPixel(3, y, {0, 0, 0, 0});
   }
-  const Image scaled = decodePng(PngCoder().encode(bitmap, ImageFormat::png, {}),
-                                 {.maxPixelSize = 2});
+  const Image scaled =
+      decodePng(PngCoder().encode(bitmap, ImageFormat::png, {}), {.maxPixelSize = 2});
   ASSERT_EQ(scaled.width(), 2);
   EXPECT_EQ(scaled.bitmap().pixel(0, 0), (Rgba{255, 0, 0, 127}));
   EXPECT_TRUE(scaled.hasAlphaChannel());

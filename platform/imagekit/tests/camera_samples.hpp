@@ -1,5 +1,6 @@
 #pragma once
 
+#include <png.h>
 #include <tiffio.h>
 
 #include <cstdint>
@@ -10,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/imagekit/bitmap.hpp"
+
 namespace imagekit::testing {
+
+// Camera-made samples, written at test time.
 
 // A raw camera file as cameras write it: a small RGB thumbnail first (NewSubfileType 1), and as
 // its sub-images the sensor data (a colour filter array, which no RGBA reader takes) and, when
@@ -61,6 +66,22 @@ inline std::vector<std::uint8_t> rawCameraFile(const std::filesystem::path& fold
   TIFFClose(tif);
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An RGBA PNG (colour type 6) of the bitmap whatever its alpha, as screenshot tools write one
+// whose pixels are all opaque (libpng through the coder would write RGB).
+inline std::vector<std::uint8_t> rgbaPng(const Bitmap& bitmap) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(bitmap.width());
+  image.height = static_cast<png_uint_32>(bitmap.height());
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.pixels().data(), 0, nullptr);
+  std::vector<std::uint8_t> out(size);
+  png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.pixels().data(), 0, nullptr);
+  out.resize(size);
+  return out;
 }
 
 }  // namespace imagekit::testing
