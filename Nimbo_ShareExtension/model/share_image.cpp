@@ -260,31 +260,48 @@ std::optional<std::vector<std::uint8_t>> encodeJpeg(const imagekit::Bitmap& bitm
 
 }  // namespace
 
-ShareImage::JpegEncoder ShareImage::jpegEncoder() const {
+ShareImage::JpegStreamEncoder ShareImage::jpegStreamEncoder() const {
   if (source_->format == imagekit::ImageFormat::jpeg) {
-    if (auto bytes = bytesOf(*source_)) {
-      auto shared = std::make_shared<const SourceBytes>(std::move(*bytes));
-      auto source = source_;
-      // CMYK data goes the long way, through a full decode made on first need.
-      auto fallback = std::make_shared<std::optional<imagekit::Bitmap>>();
-      return
-          [shared, source, fallback](double quality) -> std::optional<std::vector<std::uint8_t>> {
-            try {
-              return imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels);
-            } catch (const imagekit::ImageError& e) {
-              if (e.kind() != imagekit::ImageError::Kind::unsupported) return std::nullopt;
-            }
-            if (!*fallback) *fallback = fullBitmapOf(*source);
-            if (!*fallback) return std::nullopt;
-            return encodeJpeg(**fallback, quality);
-          };
-    }
-    return {};
+    auto bytes = bytesOf(*source_);
+    if (!bytes) return {};
+    auto shared = std::make_shared<const SourceBytes>(std::move(*bytes));
+    auto source = source_;
+    // CMYK data goes the long way, through a full decode made on first need.
+    auto fallback = std::make_shared<std::optional<imagekit::Bitmap>>();
+    return [shared, source, fallback](double quality, const JpegSink& sink) {
+      try {
+        imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels, sink);
+        return true;
+      } catch (const imagekit::ImageError& e) {
+        if (e.kind() != imagekit::ImageError::Kind::unsupported) return false;
+      }
+      if (!*fallback) *fallback = fullBitmapOf(*source);
+      if (!*fallback) return false;
+      const auto data = encodeJpeg(**fallback, quality);
+      return data && sink(data->data(), data->size());
+    };
   }
   auto bitmap = fullBitmap();
   if (!bitmap) return {};
   auto shared = std::make_shared<const imagekit::Bitmap>(std::move(*bitmap));
-  return [shared](double quality) { return encodeJpeg(*shared, quality); };
+  return [shared](double quality, const JpegSink& sink) {
+    const auto data = encodeJpeg(*shared, quality);
+    return data && sink(data->data(), data->size());
+  };
+}
+
+ShareImage::JpegEncoder ShareImage::jpegEncoder() const {
+  auto stream = jpegStreamEncoder();
+  if (!stream) return {};
+  return [stream](double quality) -> std::optional<std::vector<std::uint8_t>> {
+    std::vector<std::uint8_t> out;
+    const bool made = stream(quality, [&out](const std::uint8_t* bytes, std::size_t count) {
+      out.insert(out.end(), bytes, bytes + count);
+      return true;
+    });
+    if (!made) return std::nullopt;
+    return out;
+  };
 }
 
 std::optional<std::vector<std::uint8_t>> ShareImage::jpegData(double quality) const {

@@ -53,6 +53,12 @@ class ShareImage {
   // and kept as long as the encoder lives. None when the image cannot be read.
   using JpegEncoder = std::function<std::optional<std::vector<std::uint8_t>>(double)>;
   JpegEncoder jpegEncoder() const;
+  // The same, each encoding handed to the sink in pieces as it is made (a JPEG source is
+  // re-encoded row by row, so no encoding is ever held whole); false when the image cannot be
+  // read or encoded. None when the image cannot be read.
+  using JpegSink = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
+  using JpegStreamEncoder = std::function<bool(double quality, const JpegSink& sink)>;
+  JpegStreamEncoder jpegStreamEncoder() const;
 
   struct Source;
   ShareImage(std::shared_ptr<const Source> source, bool alpha,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ inline constexpr std::size_t kMaxUploadBytes = 12u * 1024u * 1024u;
 std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage& image);
 // The same over any encoder (quality in, data or none out).
 std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage::JpegEncoder& encode);
+// The loop itself over any storage: encode(quality) makes an encoding, keeps it in place of the
+// one before and gives its size, or none. True when an encoding is left (the one to send).
+bool reencodeForUpload(const std::function<std::optional<std::size_t>(double)>& encode);
 // "image/jpeg" and the rest by the data's detected format; none for any other.
 std::optional<std::string> imageMimeType(const std::vector<std::uint8_t>& data);
 

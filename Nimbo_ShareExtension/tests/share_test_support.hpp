@@ -121,7 +121,7 @@ class ShareWorld : public ::testing::Test {
   static std::vector<foundation::testing::FormPart> partsOf(const foundation::URLRequest& request) {
     const auto type = request.valueForHTTPHeaderField("Content-Type");
     auto parts = foundation::testing::parseMultipartFormData(type.value_or(""),
-                                                             request.httpBody().value_or(""));
+                                                             request.httpBodyBytes().value_or(""));
     return parts.value_or(std::vector<foundation::testing::FormPart>{});
   }
   static std::optional<std::string> partText(
