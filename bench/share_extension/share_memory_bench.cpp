@@ -2,9 +2,9 @@
 // JPEG files, as a camera leaves them), as share-extension reports it: the sheet shown and drawn,
 // then either the post (ten uploads at once and the topic post, against the loopback API in a
 // process of its own) or the hand-over (ten files written to the app group). Two posts at the
-// file cap follow: one 8000 x 6000 JPEG of about 53 MB (noise at full quality, so every upload
-// encoding stays over 12 MiB and the loop runs to its end), and ten 48-megapixel photos. Figures:
-// the resident peak (VmHWM) and the part of it the process wrote itself (the peak less the
+// file cap follow: one 8000 x 6000 JPEG of about 50 MB (noise at nearly full quality, so every
+// upload encoding stays over 12 MiB and the loop runs to its end), and ten 48-megapixel photos.
+// Figures: the resident peak (VmHWM) and the part of it the process wrote itself (the peak less the
 // file-backed pages of libraries and fonts, which the system does not count), against the
 // system's 120 MB ceiling for share extensions; the target is a third of it.
 #include <benchmark/benchmark.h>
@@ -80,7 +80,7 @@ const std::vector<std::string>& photos() {
   return paths;
 }
 
-// One 48-megapixel picture of noise at nearly full quality: about 53 MB, under the 64 MB file
+// One 48-megapixel picture of noise at nearly full quality: about 50 MB, under the 64 MB file
 // cap.
 const std::vector<std::string>& hugePhoto() {
   static const std::vector<std::string> paths =
@@ -164,7 +164,7 @@ void BM_TenPhotosSheetOnly(benchmark::State& state) {
 BENCHMARK(BM_TenPhotosSheetOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HugePhotoPosted(benchmark::State& state) {
-  report(state, "one 48 MP photo of 53 MB, posted",
+  report(state, "one 48 MP photo of about 50 MB, posted",
          std::string("--text bench --tap 发布 --api ") + SHARE_EXTENSION_FIXTURES, hugePhoto());
 }
 BENCHMARK(BM_HugePhotoPosted)->Iterations(1)->Unit(benchmark::kMillisecond);

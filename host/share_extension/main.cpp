@@ -11,12 +11,16 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
@@ -89,12 +93,56 @@ std::string pngPathFor(const std::string& png, std::size_t index) {
       .string();
 }
 
-void printMemory() {
-  char line[240];
+// The process's anonymous memory (what it wrote: heap, stacks, pixels), in kB; -1 unreadable.
+double anonymousKB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "RssAnon:") {
+      double kb = -1;
+      status >> kb;
+      return kb;
+    }
+    std::getline(status, key);
+  }
+  return -1;
+}
+
+// Samples the anonymous memory every millisecond and keeps the highest figure. The estimate
+// from the peak at the end (VmHWM less the file pages then) would count the pages of shared
+// files the extension maps while it reads them, which are the files', not written memory.
+class AnonymousPeak {
+ public:
+  AnonymousPeak()
+      : thread_([this] {
+          while (!stop_.load()) {
+            const double kb = anonymousKB();
+            if (kb > peak_.load()) peak_.store(kb);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~AnonymousPeak() {
+    stop_.store(true);
+    thread_.join();
+  }
+  AnonymousPeak(const AnonymousPeak&) = delete;
+  AnonymousPeak& operator=(const AnonymousPeak&) = delete;
+  double peakMB() const { return std::max(peak_.load(), anonymousKB()) / 1024.0; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<double> peak_{0};
+  std::thread thread_;
+};
+
+void printMemory(const AnonymousPeak& anonymous) {
+  char line[320];
   std::snprintf(line, sizeof line,
                 "peak memory: %.1f MB resident (VmHWM), about %.1f MB of it written by the process "
-                "(the system allows a share extension about %.0f MB)",
-                host::peakResidentMB(), host::peakDirtyEstimateMB(), kShareMemoryLimitMB);
+                "(the system allows a share extension about %.0f MB; sampled anonymous peak, the "
+                "end-of-run estimate says %.1f MB)",
+                host::peakResidentMB(), anonymous.peakMB(), kShareMemoryLimitMB,
+                host::peakDirtyEstimateMB());
   std::cout << line << "\n";
   std::snprintf(line, sizeof line, "private memory: %.1f MB (dirty pages at the end)",
                 host::privateDirtyMB());
@@ -152,6 +200,8 @@ int run(const Options& options) {
     }
   }
 
+  // After the fork: the sampler is a thread.
+  const auto anonymous = std::make_unique<AnonymousPeak>();
   for (const auto& image : options.images) {
     if (!std::filesystem::is_regular_file(image)) return fail("--image: no file " + image);
   }
@@ -357,7 +407,7 @@ int run(const Options& options) {
     std::cout.flush();
     api->finish();
   }
-  printMemory();
+  printMemory(*anonymous);
   return status;
 }
 
