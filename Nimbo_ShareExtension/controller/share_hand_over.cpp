@@ -25,30 +25,33 @@ std::optional<foundation::URL> handOverURL(
   return url;
 }
 
-std::optional<std::string> saveSharedImages(
-    const std::vector<std::shared_ptr<const ShareImage>>& images,
-    const std::optional<std::filesystem::path>& container,
-    const foundation::UUID::RandomSource& random) {
-  if (!container) return std::nullopt;
+SavedImages saveSharedImages(const std::vector<std::shared_ptr<const ShareImage>>& images,
+                             const std::optional<std::filesystem::path>& container,
+                             const foundation::UUID::RandomSource& random) {
+  if (!container) return {};
   std::string key = foundation::UUID(random).uuidString();
   std::transform(key.begin(), key.end(), key.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const auto folder = *container / std::string(kShareImagesFolder) / key;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  if (ec || !std::filesystem::is_directory(folder, ec)) return {};
   const auto& files = foundation::FileManager::defaultManager();
   for (std::size_t i = 0; i < images.size(); ++i) {
-    if (!images[i]) continue;
-    const bool alpha = images[i]->hasAlphaChannel();
-    auto data = alpha ? images[i]->pngData() : images[i]->jpegData(0.9);
-    if (!data) continue;
-    const auto name = "image_" + std::to_string(i) + (alpha ? ".png" : ".jpg");
+    const auto name = "image_" + std::to_string(i);
+    const bool alpha = images[i] && images[i]->hasAlphaChannel();
+    auto data = !images[i] ? std::nullopt : alpha ? images[i]->pngData() : images[i]->jpegData(0.9);
     std::error_code writeError;
-    // A file that cannot be written is left out; the others still go.
-    (void)files.writeAtomically(folder / name, *data, writeError);
+    // The host would open a post with a picture missing: one that fails fails the hand-over.
+    if (!data ||
+        !files.writeAtomically(folder / (name + (alpha ? ".png" : ".jpg")), *data, writeError)) {
+      logLeftOut(name,
+                 data ? "cannot be written: " + writeError.message() : "cannot be read or encoded");
+      removeSharedImages(*container, key);
+      return {std::nullopt, true};
+    }
   }
-  return key;
+  return {key, false};
 }
 
 void removeSharedImages(const std::filesystem::path& container, const std::string& key) {

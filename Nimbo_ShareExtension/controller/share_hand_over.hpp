@@ -25,14 +25,17 @@ inline constexpr std::string_view kNewTopicPath = "/user/new_topic";
 std::optional<foundation::URL> handOverURL(
     std::string_view appHost, const std::vector<std::pair<std::string, std::string>>& query);
 
-// Writes the images into <container>/ShareImages/<key>/image_<i>.png (with transparency) or
-// .jpg (JPEG at 0.9), each file atomically; an image that cannot be encoded or written is left
-// out. The key is a new lower-case UUID. None without a container or when the folder cannot be
-// made.
-std::optional<std::string> saveSharedImages(
-    const std::vector<std::shared_ptr<const ShareImage>>& images,
-    const std::optional<std::filesystem::path>& container,
-    const foundation::UUID::RandomSource& random = {});
+// Writes the images into <container>/ShareImages/<key>/image_<i>.png (with an alpha channel) or
+// .jpg (JPEG at 0.9), each file atomically. The key is a new lower-case UUID. None without a
+// container or when the folder cannot be made.
+struct SavedImages {
+  std::optional<std::string> key;
+  // An image could not be encoded or written: the folder is gone again and the hand-over fails.
+  bool failed = false;
+};
+SavedImages saveSharedImages(const std::vector<std::shared_ptr<const ShareImage>>& images,
+                             const std::optional<std::filesystem::path>& container,
+                             const foundation::UUID::RandomSource& random = {});
 
 // Removes <container>/ShareImages/<key> (a hand-over that failed after saving).
 void removeSharedImages(const std::filesystem::path& container, const std::string& key);

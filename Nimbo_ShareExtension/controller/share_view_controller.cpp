@@ -46,19 +46,34 @@ std::string lowerExtension(const std::string& path) {
   return ext;
 }
 
-// The image of a loaded item: an image, encoded bytes, or a file URL (only a file is read).
+// The image of a loaded item: an image, encoded bytes, or a file URL (only a file is read). Each
+// item left out says why in the log.
 std::shared_ptr<const ShareImage> imageOfItem(const std::any& item) {
-  if (const auto* image = std::any_cast<std::shared_ptr<const ShareImage>>(&item)) return *image;
+  if (!item.has_value()) {
+    logLeftOut("an item", "the provider gave nothing");
+    return nullptr;
+  }
+  if (const auto* image = std::any_cast<std::shared_ptr<const ShareImage>>(&item)) {
+    if (!*image) logLeftOut("an item", "no image");
+    return *image;
+  }
   if (const auto* data = std::any_cast<foundation::Data>(&item)) return ShareImage::fromData(*data);
   if (const auto* url = std::any_cast<foundation::URL>(&item)) {
-    if (url->scheme() != "file") return nullptr;
+    if (url->scheme() != "file") {
+      logLeftOut(url->absoluteString(), "not a file");
+      return nullptr;
+    }
     const std::string path = url->path();
-    if (path.empty()) return nullptr;
+    if (path.empty()) {
+      logLeftOut(url->absoluteString(), "no path");
+      return nullptr;
+    }
     if (lowerExtension(path) == "dng") {
       return ShareImage::downsampledFromFile(path, kRawThumbnailPixels);
     }
     return ShareImage::fromFile(path);
   }
+  logLeftOut("an item", "of a kind that is no image");
   return nullptr;
 }
 
@@ -155,7 +170,7 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
             "public.image",
             [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
               // Decoding happens outside the lock.
-              auto image = loaded.has_value() ? imageOfItem(loaded) : nullptr;
+              auto image = imageOfItem(loaded);
               if (image) {
                 std::lock_guard lock(accumulator->lock);
                 accumulator->shareInfo.images.push_back(std::move(image));
@@ -169,8 +184,11 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
             [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
               if (const auto* url = std::any_cast<foundation::URL>(&loaded)) {
                 if (isWebURL(*url)) {
-                  std::lock_guard lock(accumulator->lock);
-                  accumulator->shareInfo.url = *url;
+                  {
+                    std::lock_guard lock(accumulator->lock);
+                    accumulator->shareInfo.url = *url;
+                  }
+                  runtime::debugPrint("share: link loaded: " + url->absoluteString());
                 }
               }
               group.leave();
@@ -405,7 +423,12 @@ void ShareViewController::openInApp() {
           selka::kAppGroupSuiteName);
   std::optional<std::string> key;
   if (!viewModel_->images().empty()) {
-    key = saveSharedImages(viewModel_->images(), container, dependencies_.random);
+    const auto saved = saveSharedImages(viewModel_->images(), container, dependencies_.random);
+    if (saved.failed) {
+      showMessageAlert("无法打开栗坊 App");
+      return;
+    }
+    key = saved.key;
     if (key) query.emplace_back("images_key", *key);
   }
   const auto url =

@@ -4,19 +4,32 @@
 #include <exception>
 #include <utility>
 
+#include "Nimbo_ShareExtension/model/share_image_coders.hpp"
 #include "platform/foundation/dispatch_semaphore.hpp"
 #include "platform/foundation/file_manager.hpp"
-#include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/foundation/mapped_file.hpp"
+#include "platform/foundation/uuid.hpp"
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/jpeg_coder.hpp"
+#include "platform/runtime/debug_print.hpp"
 
 namespace share {
 
 struct ShareImage::Source {
-  std::optional<std::filesystem::path> file;
+  // The extension's own copy of a shared file, removed with the source.
+  std::optional<std::filesystem::path> copy;
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   std::shared_ptr<const imagekit::Bitmap> pixels;
   imagekit::ImageFormat format = imagekit::ImageFormat::undefined;
+
+  Source() = default;
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source() {
+    if (!copy) return;
+    std::error_code ec;
+    std::filesystem::remove(*copy, ec);
+  }
 };
 
 namespace {
@@ -39,41 +52,124 @@ class DecodeSlot {
   }
 };
 
+// The encoded bytes of a source: its own, or its copy's mapping (kept alive with the view).
+struct SourceBytes {
+  std::shared_ptr<const foundation::MappedFile> mapping;
+  std::shared_ptr<const std::vector<std::uint8_t>> owned;
+  imagekit::ByteView view() const {
+    if (mapping) return mapping->bytes();
+    if (owned) return *owned;
+    return {};
+  }
+};
+
+std::optional<SourceBytes> bytesOf(const ShareImage::Source& source) {
+  if (source.bytes) return SourceBytes{nullptr, source.bytes};
+  if (source.copy) {
+    if (auto mapping = foundation::MappedFile::open(*source.copy, kMaxFileBytes)) {
+      return SourceBytes{std::move(mapping), nullptr};
+    }
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<const ui::Bitmap> toUiBitmap(const imagekit::Bitmap& bitmap) {
   const auto span = bitmap.pixels();
   return std::make_shared<const ui::Bitmap>(bitmap.width(), bitmap.height(),
                                             std::vector<std::uint8_t>(span.begin(), span.end()));
 }
 
-bool formatCarriesAlpha(imagekit::ImageFormat format) {
-  return format == imagekit::ImageFormat::png || format == imagekit::ImageFormat::gif ||
-         format == imagekit::ImageFormat::webP || format == imagekit::ImageFormat::tiff;
+// A PNG's size from its header (IHDR comes first); none for other data.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> pngSize(imagekit::ByteView data) {
+  if (imagekit::detectFormat(data) != imagekit::ImageFormat::png || data.size() < 24) {
+    return std::nullopt;
+  }
+  const auto be32 = [&](std::size_t at) {
+    return (std::uint64_t{data[at]} << 24) | (std::uint64_t{data[at + 1]} << 16) |
+           (std::uint64_t{data[at + 2]} << 8) | std::uint64_t{data[at + 3]};
+  };
+  return std::pair{be32(16), be32(20)};
 }
 
-// Thumbnail, size and transparency of encoded data. A JPEG decodes at a reduced scale; other
-// formats decode whole (under the cap) and are scaled down here.
+// Full-size pixels, or, for a PNG over the pixel cap (a long screenshot), pixels scaled down by
+// the smallest whole factor that brings them under it, read row by row.
+imagekit::Image decodeForEncoding(imagekit::ByteView data) {
+  imagekit::DecodeOptions options;
+  options.firstFrameOnly = true;
+  options.maxPixels = ShareImage::kMaxDecodedPixels;
+  if (const auto size = pngSize(data)) {
+    const auto [w, h] = *size;
+    if (w > 0 && h > 0 && w * h > ShareImage::kMaxDecodedPixels) {
+      std::uint64_t factor = 2;
+      while (((w + factor - 1) / factor) * ((h + factor - 1) / factor) >
+             ShareImage::kMaxDecodedPixels) {
+        ++factor;
+      }
+      options.maxPixelSize = static_cast<std::uint32_t>(std::max(w, h) / factor);
+    }
+  }
+  return shareImageCoders().decode(data, options);
+}
+
+// Thumbnail, size and alpha channel of encoded data. A JPEG or a PNG decodes at a reduced scale;
+// other formats decode whole (under the cap) and are scaled down here.
 std::shared_ptr<const ShareImage> fromEncoded(std::shared_ptr<const ShareImage::Source> source,
-                                              const std::vector<std::uint8_t>& data) {
+                                              imagekit::ByteView data, const std::string& what) {
   try {
-    const auto& coders = imagekit::ImageCodersManager::shared();
     imagekit::DecodeOptions options;
     options.firstFrameOnly = true;
-    if (source->format == imagekit::ImageFormat::jpeg) {
-      options.maxPixelSize = ShareImage::kThumbnailPixels;
+    options.maxPixelSize = ShareImage::kThumbnailPixels;
+    if (source->format == imagekit::ImageFormat::jpeg ||
+        source->format == imagekit::ImageFormat::png) {
       options.maxPixels = ShareImage::kMaxStreamedPixels;
     } else {
       options.maxPixels = ShareImage::kMaxDecodedPixels;
     }
-    const auto image = coders.decode(data, options);
-    const bool alpha = formatCarriesAlpha(source->format) && !image.bitmap().isOpaque();
+    const auto image = shareImageCoders().decode(data, options);
+    const bool alpha = image.hasAlphaChannel();
     auto thumbnail = toUiBitmap(scaledToFit(image.bitmap(), ShareImage::kThumbnailPixels));
     return std::make_shared<const ShareImage>(std::move(source), alpha, std::move(thumbnail));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    logLeftOut(what,
+               source->format == imagekit::ImageFormat::undefined
+                   ? std::string("not in a picture format the extension reads")
+                   : std::string(imagekit::formatName(source->format)) + " data: " + e.what());
     return nullptr;
   }
 }
 
+// A copy of the file in the extension's temporary folder; none (logged) when it cannot be made.
+std::optional<std::filesystem::path> copyIntoTemporaryFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto folder =
+      foundation::FileManager::defaultManager().temporaryDirectory() / "SharedImages";
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    logLeftOut(path.filename().string(), "no such file");
+    return std::nullopt;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxFileBytes) {
+    logLeftOut(path.filename().string(), ec ? "cannot be read" : "larger than 64 MB");
+    return std::nullopt;
+  }
+  auto copy = folder / (foundation::UUID().uuidString() + path.extension().string());
+  if (!std::filesystem::copy_file(path, copy, ec) || ec) {
+    logLeftOut(path.filename().string(), "cannot be copied: " + ec.message());
+    std::filesystem::remove(copy, ec);
+    return std::nullopt;
+  }
+  return copy;
+}
+
 }  // namespace
+
+// The pixels to encode (see decodeForEncoding); none when the source cannot be read.
+std::optional<imagekit::Bitmap> fullBitmapOf(const ShareImage::Source& source);
+
+void logLeftOut(const std::string& what, const std::string& reason) {
+  runtime::debugPrint("share: picture left out: " + what + ": " + reason);
+}
 
 ShareImage::ShareImage(std::shared_ptr<const Source> source, bool alpha,
                        std::shared_ptr<const ui::Bitmap> thumbnail)
@@ -84,35 +180,44 @@ std::shared_ptr<const ShareImage> ShareImage::fromData(std::vector<std::uint8_t>
   auto source = std::make_shared<Source>();
   source->format = imagekit::detectFormat(data);
   source->bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(data));
-  return fromEncoded(source, *source->bytes);
+  return fromEncoded(source, *source->bytes, "shared data");
 }
 
 std::shared_ptr<const ShareImage> ShareImage::fromFile(const std::filesystem::path& path) {
   // Items load side by side; a few camera files at a time is what memory allows.
   const DecodeSlot slot;
-  const auto data = foundation::FileManager::defaultManager().contentsAtPath(path, kMaxFileBytes);
-  if (!data) return nullptr;
   auto source = std::make_shared<Source>();
-  source->file = path;
-  source->format = imagekit::detectFormat(*data);
-  return fromEncoded(source, *data);
+  source->copy = copyIntoTemporaryFolder(path);
+  if (!source->copy) return nullptr;
+  const auto bytes = bytesOf(*source);
+  if (!bytes) {
+    logLeftOut(path.filename().string(), "cannot be read");
+    return nullptr;
+  }
+  source->format = imagekit::detectFormat(bytes->view());
+  return fromEncoded(source, bytes->view(), path.filename().string());
 }
 
 std::shared_ptr<const ShareImage> ShareImage::downsampledFromFile(const std::filesystem::path& path,
                                                                   std::uint32_t maxPixelSize) {
   const DecodeSlot slot;
-  const auto data = foundation::FileManager::defaultManager().contentsAtPath(path, kMaxFileBytes);
-  if (!data || maxPixelSize == 0) return nullptr;
+  const auto name = path.filename().string();
+  if (maxPixelSize == 0) return nullptr;
+  const auto mapping = foundation::MappedFile::open(path, kMaxFileBytes);
+  if (!mapping) {
+    logLeftOut(name, std::filesystem::exists(path) ? "cannot be read" : "no such file");
+    return nullptr;
+  }
   try {
-    const auto& bytes = *data;
     imagekit::DecodeOptions options;
     options.firstFrameOnly = true;
     options.maxPixelSize = maxPixelSize;
     options.maxPixels = kMaxStreamedPixels;
-    auto image = imagekit::ImageCodersManager::shared().decode(bytes, options);
+    auto image = shareImageCoders().decode(mapping->bytes(), options);
     return fromBitmap(scaledToFit(
         image.bitmap(), static_cast<int>(std::min<std::uint32_t>(maxPixelSize, 1 << 16))));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    logLeftOut(name, std::string("no preview that decodes: ") + e.what());
     return nullptr;
   }
 }
@@ -125,23 +230,14 @@ std::shared_ptr<const ShareImage> ShareImage::fromBitmap(imagekit::Bitmap bitmap
   return std::make_shared<const ShareImage>(std::move(source), alpha, std::move(thumbnail));
 }
 
-std::optional<std::vector<std::uint8_t>> ShareImage::sourceBytes() const {
-  if (source_->bytes) return *source_->bytes;
-  if (source_->file) {
-    return foundation::FileManager::defaultManager().contentsAtPath(*source_->file, kMaxFileBytes);
-  }
-  return std::nullopt;
-}
+std::optional<imagekit::Bitmap> ShareImage::fullBitmap() const { return fullBitmapOf(*source_); }
 
-std::optional<imagekit::Bitmap> ShareImage::fullBitmap() const {
-  if (source_->pixels) return *source_->pixels;
-  const auto bytes = sourceBytes();
+std::optional<imagekit::Bitmap> fullBitmapOf(const ShareImage::Source& source) {
+  if (source.pixels) return *source.pixels;
+  const auto bytes = bytesOf(source);
   if (!bytes) return std::nullopt;
   try {
-    imagekit::DecodeOptions options;
-    options.firstFrameOnly = true;
-    options.maxPixels = kMaxDecodedPixels;
-    auto image = imagekit::ImageCodersManager::shared().decode(*bytes, options);
+    auto image = decodeForEncoding(bytes->view());
     auto frames = std::move(image).takeFrames();
     return std::move(frames.front().bitmap);
   } catch (const std::exception&) {
@@ -149,34 +245,76 @@ std::optional<imagekit::Bitmap> ShareImage::fullBitmap() const {
   }
 }
 
-std::optional<std::vector<std::uint8_t>> ShareImage::jpegData(double quality) const {
-  if (source_->format == imagekit::ImageFormat::jpeg) {
-    if (const auto bytes = sourceBytes()) {
-      try {
-        return imagekit::JpegCoder::transcode(*bytes, quality, kMaxStreamedPixels);
-      } catch (const imagekit::ImageError& e) {
-        // CMYK data goes the long way, through a full decode.
-        if (e.kind() != imagekit::ImageError::Kind::unsupported) return std::nullopt;
-      }
-    }
-  }
-  auto bitmap = fullBitmap();
-  if (!bitmap) return std::nullopt;
+namespace {
+
+std::optional<std::vector<std::uint8_t>> encodeJpeg(const imagekit::Bitmap& bitmap,
+                                                    double quality) {
   try {
     imagekit::EncodeOptions options;
     options.compressionQuality = std::clamp(quality, 0.0, 1.0);
-    return imagekit::ImageCodersManager::shared().encode(*bitmap, imagekit::ImageFormat::jpeg,
-                                                         options);
+    return shareImageCoders().encode(bitmap, imagekit::ImageFormat::jpeg, options);
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+ShareImage::JpegStreamEncoder ShareImage::jpegStreamEncoder() const {
+  if (source_->format == imagekit::ImageFormat::jpeg) {
+    auto bytes = bytesOf(*source_);
+    if (!bytes) return {};
+    auto shared = std::make_shared<const SourceBytes>(std::move(*bytes));
+    auto source = source_;
+    // CMYK data goes the long way, through a full decode made on first need.
+    auto fallback = std::make_shared<std::optional<imagekit::Bitmap>>();
+    return [shared, source, fallback](double quality, const JpegSink& sink) {
+      try {
+        imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels, sink);
+        return true;
+      } catch (const imagekit::ImageError& e) {
+        if (e.kind() != imagekit::ImageError::Kind::unsupported) return false;
+      }
+      if (!*fallback) *fallback = fullBitmapOf(*source);
+      if (!*fallback) return false;
+      const auto data = encodeJpeg(**fallback, quality);
+      return data && sink(data->data(), data->size());
+    };
+  }
+  auto bitmap = fullBitmap();
+  if (!bitmap) return {};
+  auto shared = std::make_shared<const imagekit::Bitmap>(std::move(*bitmap));
+  return [shared](double quality, const JpegSink& sink) {
+    const auto data = encodeJpeg(*shared, quality);
+    return data && sink(data->data(), data->size());
+  };
+}
+
+ShareImage::JpegEncoder ShareImage::jpegEncoder() const {
+  auto stream = jpegStreamEncoder();
+  if (!stream) return {};
+  return [stream](double quality) -> std::optional<std::vector<std::uint8_t>> {
+    std::vector<std::uint8_t> out;
+    const bool made = stream(quality, [&out](const std::uint8_t* bytes, std::size_t count) {
+      out.insert(out.end(), bytes, bytes + count);
+      return true;
+    });
+    if (!made) return std::nullopt;
+    return out;
+  };
+}
+
+std::optional<std::vector<std::uint8_t>> ShareImage::jpegData(double quality) const {
+  const auto encoder = jpegEncoder();
+  if (!encoder) return std::nullopt;
+  return encoder(quality);
 }
 
 std::optional<std::vector<std::uint8_t>> ShareImage::pngData() const {
   auto bitmap = fullBitmap();
   if (!bitmap) return std::nullopt;
   try {
-    return imagekit::ImageCodersManager::shared().encode(*bitmap, imagekit::ImageFormat::png);
+    return shareImageCoders().encode(*bitmap, imagekit::ImageFormat::png);
   } catch (const std::exception&) {
     return std::nullopt;
   }

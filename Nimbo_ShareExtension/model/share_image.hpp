@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/imagekit/bitmap.hpp"
@@ -12,10 +14,13 @@
 
 namespace share {
 
-// A shared image. It keeps its source (the file, the encoded bytes, or pixels handed over as
-// such) and a small thumbnail for the sheet; full-size pixels are made only while an upload or a
-// hand-over encodes it, one image at a time, and JPEG sources are re-encoded row by row. So ten
-// camera photos cost ten thumbnails, not ten bitmaps. Immutable; safe to share between threads.
+// A shared image. It keeps its source (a copy of the shared file in the extension's temporary
+// folder, the encoded bytes, or pixels handed over as such) and a small thumbnail for the sheet;
+// full-size pixels are made only while an upload or a hand-over encodes it, one image at a time,
+// and JPEG sources are re-encoded row by row. The copy is read through a read-only mapping, so
+// its bytes are the file's pages, not the process's. So ten camera photos cost ten thumbnails,
+// not ten bitmaps. The copy goes with the last reference to the image. Immutable; safe to share
+// between threads.
 class ShareImage {
  public:
   // The longer side of a thumbnail, in pixels (the sheet's 70 pt squares at scale 3).
@@ -27,7 +32,8 @@ class ShareImage {
 
   // None when the data does not decode (or is over the caps).
   static std::shared_ptr<const ShareImage> fromData(std::vector<std::uint8_t> data);
-  // The file is read again for each encoding; none when it cannot be read or decoded.
+  // Copies the file into the extension's temporary folder at once (the system may remove the
+  // original while the sheet is up); none when it cannot be copied or decoded.
   static std::shared_ptr<const ShareImage> fromFile(const std::filesystem::path& path);
   // A raw camera file through its embedded picture, the longer side at most maxPixelSize, turned
   // upright; none without a picture a coder reads.
@@ -35,26 +41,39 @@ class ShareImage {
                                                                std::uint32_t maxPixelSize);
   static std::shared_ptr<const ShareImage> fromBitmap(imagekit::Bitmap bitmap);
 
-  // Whether the pixels carry transparency.
+  // Whether the picture has an alpha channel (as its file declares it, whether or not a pixel
+  // is transparent; for pixels handed over as such, whether one is).
   bool hasAlphaChannel() const { return alpha_; }
   const std::shared_ptr<const ui::Bitmap>& thumbnail() const { return thumbnail_; }
 
   // The image as JPEG at the quality (0 to 1), or as PNG; none when it cannot be encoded.
   std::optional<std::vector<std::uint8_t>> jpegData(double quality) const;
   std::optional<std::vector<std::uint8_t>> pngData() const;
+  // JPEG at a quality, for one upload's re-encodings: the source is opened (or decoded) once
+  // and kept as long as the encoder lives. None when the image cannot be read.
+  using JpegEncoder = std::function<std::optional<std::vector<std::uint8_t>>(double)>;
+  JpegEncoder jpegEncoder() const;
+  // The same, each encoding handed to the sink in pieces as it is made (a JPEG source is
+  // re-encoded row by row, so no encoding is ever held whole); false when the image cannot be
+  // read or encoded. None when the image cannot be read.
+  using JpegSink = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
+  using JpegStreamEncoder = std::function<bool(double quality, const JpegSink& sink)>;
+  JpegStreamEncoder jpegStreamEncoder() const;
 
   struct Source;
   ShareImage(std::shared_ptr<const Source> source, bool alpha,
              std::shared_ptr<const ui::Bitmap> thumbnail);
 
  private:
-  std::optional<std::vector<std::uint8_t>> sourceBytes() const;
   std::optional<imagekit::Bitmap> fullBitmap() const;
 
   std::shared_ptr<const Source> source_;
   bool alpha_;
   std::shared_ptr<const ui::Bitmap> thumbnail_;
 };
+
+// Why a picture was left out, in the extension's log ("share: picture left out: ...").
+void logLeftOut(const std::string& what, const std::string& reason);
 
 // The bitmap scaled down (area average) so that its longer side is at most maxSide.
 imagekit::Bitmap scaledToFit(const imagekit::Bitmap& bitmap, int maxSide);

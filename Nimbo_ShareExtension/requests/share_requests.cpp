@@ -1,8 +1,16 @@
 #include "Nimbo_ShareExtension/requests/share_requests.hpp"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <utility>
 
+#include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/mapped_file.hpp"
 #include "platform/foundation/session_task_error.hpp"
+#include "platform/foundation/uuid.hpp"
 #include "platform/imagekit/image_format.hpp"
 
 namespace share {
@@ -60,21 +68,38 @@ void requireObject(const runtime::Json& object) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage& image) {
-  auto data = image.jpegData(1.0);
-  if (!data) return std::nullopt;
-  const auto format = imagekit::detectFormat(*data);
-  if (format != imagekit::ImageFormat::jpeg && format != imagekit::ImageFormat::png &&
-      format != imagekit::ImageFormat::tiff) {
-    return data;
-  }
+  return uploadImageData(image.jpegEncoder());
+}
+
+bool reencodeForUpload(const std::function<std::optional<std::size_t>(double)>& encode) {
+  // Data made by the JPEG encoder is always JPEG, so the data at 1.0 is only ever sent when no
+  // lower quality gives any: it is made only then. Each encoding replaces the one before it (a
+  // camera photo at the file cap makes encodings of tens of MB); when one gives nothing, the one
+  // before is made again, since encoding is deterministic.
+  std::optional<std::size_t> size;
   double quality = 0.8;
+  double lastGood = 1.0;
   for (int encodings = 0; encodings < kMaxReencodings; ++encodings) {
-    auto next = image.jpegData(quality);
-    if (!next) break;
-    data = std::move(next);
+    size = encode(quality);
+    if (!size) break;
+    lastGood = quality;
     quality *= 0.8;
-    if (data->size() <= kMaxUploadBytes) break;
+    if (*size <= kMaxUploadBytes) return true;
   }
+  if (!size) size = encode(lastGood);
+  return size.has_value();
+}
+
+std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage::JpegEncoder& encode) {
+  if (!encode) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> data;
+  const bool made = reencodeForUpload([&](double quality) -> std::optional<std::size_t> {
+    data.reset();
+    data = encode(quality);
+    if (!data) return std::nullopt;
+    return data->size();
+  });
+  if (!made) return std::nullopt;
   return data;
 }
 
@@ -123,28 +148,143 @@ std::vector<foundation::MultipartFormDataBodyParameters::Part> textParts(
   return parts;
 }
 
+namespace {
+
+// Removes a file when it goes (the upload's scratch files).
+struct ScratchFile {
+  std::filesystem::path path;
+  std::FILE* file = nullptr;
+  explicit ScratchFile(std::filesystem::path p) : path(std::move(p)) {
+    file = std::fopen(path.c_str(), "w+b");
+  }
+  ~ScratchFile() {
+    if (file) std::fclose(file);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  bool write(const void* bytes, std::size_t count) const {
+    return std::fwrite(bytes, 1, count, file) == count;
+  }
+};
+
+// The upload's multipart body. It is built into a file of the extension's temporary folder and
+// sent from a read-only mapping of it: the JPEG encoder writes there row by row, so a photo at
+// the file cap costs no encoding held in memory, no copy into a part and no copy of the body.
+class UploadBody final : public foundation::BodyParameters {
+ public:
+  UploadBody(std::shared_ptr<const ShareImage> image, std::optional<runtime::Json> parameters)
+      : image_(std::move(image)),
+        parameters_(std::move(parameters)),
+        boundary_(foundation::MultipartFormDataBodyParameters::randomBoundary({})) {}
+
+  std::string contentType() const override { return "multipart/form-data; boundary=" + boundary_; }
+
+  // In memory: only when no file can be made.
+  std::string buildEntity() const override {
+    std::optional<std::vector<std::uint8_t>> data;
+    if (image_) data = uploadImageData(*image_);
+    if (!data) throw pictureFailed();
+    const auto mime = imageMimeType(*data);
+    std::string bytes(data->begin(), data->end());
+    data.reset();
+    return framing(mime, std::move(bytes)).buildEntity();
+  }
+
+  std::shared_ptr<const foundation::MappedFile> buildEntityFile() const override {
+    if (!image_) throw pictureFailed();
+    const auto folder =
+        foundation::FileManager::defaultManager().temporaryDirectory() / "SharedImages";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string stem = "upload-" + foundation::UUID().uuidString();
+    const ScratchFile jpeg(folder / (stem + ".jpg"));
+    if (!jpeg.file) return nullptr;
+    const auto encoder = image_->jpegStreamEncoder();
+    if (!encoder) throw pictureFailed();
+    const bool made = reencodeForUpload([&](double quality) -> std::optional<std::size_t> {
+      std::fflush(jpeg.file);
+      if (ftruncate(fileno(jpeg.file), 0) != 0) return std::nullopt;
+      std::rewind(jpeg.file);
+      std::size_t size = 0;
+      const bool ok = encoder(quality, [&](const std::uint8_t* bytes, std::size_t count) {
+        size += count;
+        return jpeg.write(bytes, count);
+      });
+      if (!ok || std::fflush(jpeg.file) != 0) return std::nullopt;
+      return size;
+    });
+    if (!made) throw pictureFailed();
+    // The part's framing around the encoded bytes, then the signed text parts.
+    std::rewind(jpeg.file);
+    std::uint8_t head[16] = {};
+    const std::size_t headSize = std::fread(head, 1, sizeof head, jpeg.file);
+    const auto mime = imageMimeType(std::vector<std::uint8_t>(head, head + headSize));
+    const std::string frame = framing(mime, "").buildEntity();
+    const std::size_t at = frame.find("\r\n\r\n") + 4;
+    const ScratchFile body(folder / (stem + ".body"));
+    if (!body.file || !body.write(frame.data(), at)) return nullptr;
+    std::rewind(jpeg.file);
+    std::vector<char> buffer(1 << 16);
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), jpeg.file)) > 0;) {
+      if (!body.write(buffer.data(), got)) return nullptr;
+    }
+    if (!body.write(frame.data() + at, frame.size() - at) || std::fflush(body.file) != 0) {
+      return nullptr;
+    }
+    // The mapping keeps the bytes after the file's name is gone.
+    return foundation::MappedFile::open(body.path, std::size_t{1} << 31);
+  }
+
+ private:
+  static foundation::SessionTaskError pictureFailed() {
+    // A picture that cannot be read or encoded any more fails its upload (and so the post)
+    // rather than going out as an empty request.
+    return foundation::SessionTaskError::requestBuild("the picture cannot be read or encoded");
+  }
+
+  // The body with these image bytes, under this body's boundary.
+  foundation::MultipartFormDataBodyParameters framing(const std::optional<std::string>& mime,
+                                                      std::string bytes) const {
+    std::vector<foundation::MultipartFormDataBodyParameters::Part> parts;
+    if (mime) {
+      parts.push_back(foundation::MultipartFormDataBodyParameters::Part::file(
+          "image", std::move(bytes), "image", *mime));
+    } else {
+      parts.push_back({"image", std::move(bytes), std::nullopt, std::nullopt});
+    }
+    if (parameters_) {
+      for (auto& part : textParts(*parameters_)) parts.push_back(std::move(part));
+    }
+    // The boundary's two halves, given back as the random numbers it was made of.
+    const std::uint32_t halves[2] = {
+        static_cast<std::uint32_t>(std::stoul(boundary_.substr(0, 8), nullptr, 16)),
+        static_cast<std::uint32_t>(std::stoul(boundary_.substr(8, 8), nullptr, 16))};
+    auto next = std::make_shared<int>(0);
+    return foundation::MultipartFormDataBodyParameters(
+        std::move(parts), [halves, next] { return halves[(*next)++ % 2]; });
+  }
+
+  std::shared_ptr<const ShareImage> image_;
+  std::optional<runtime::Json> parameters_;
+  std::string boundary_;
+};
+
+}  // namespace
+
 std::shared_ptr<const foundation::BodyParameters> ShareImageRequest::bodyParameters() const {
-  std::optional<std::vector<std::uint8_t>> data;
-  if (image_) data = uploadImageData(*image_);
-  // Without JPEG data the POST goes without a body; the server decides.
-  if (!data) return nullptr;
-  std::vector<foundation::MultipartFormDataBodyParameters::Part> parts;
-  if (const auto mime = imageMimeType(*data)) {
-    parts.push_back(foundation::MultipartFormDataBodyParameters::Part::file(
-        "image", std::string(data->begin(), data->end()), "image", *mime));
-  } else {
-    parts.push_back({"image", std::string(data->begin(), data->end()), std::nullopt, std::nullopt});
-  }
-  data.reset();
-  if (const auto signedParameters = parameters()) {
-    for (auto& part : textParts(*signedParameters)) parts.push_back(std::move(part));
-  }
-  return std::make_shared<foundation::MultipartFormDataBodyParameters>(std::move(parts));
+  return std::make_shared<UploadBody>(image_, parameters());
 }
 
 runtime::Json ShareImageRequest::response(const runtime::Json& object,
                                           const foundation::URLResponse&) const {
   requireObject(object);
+  // The post refers to the image by this id; without it the image would silently be missing.
+  const auto id = object.find("id");
+  if (id == object.end() || !id->is_string()) {
+    throw foundation::SessionTaskError::unexpectedObject("the upload reply has no text id");
+  }
   return object;
 }
 

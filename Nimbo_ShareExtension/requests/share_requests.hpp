@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,15 @@ namespace share {
 // Upload bodies beyond this are encoded again at a lower quality (up to seven encodings).
 inline constexpr std::size_t kMaxUploadBytes = 12u * 1024u * 1024u;
 
-// The image as it is uploaded: JPEG at 1.0 detected, then JPEG from 0.8 down by 0.8 per step
-// while larger than 12 MiB, at most seven encodings. None when the image gives no JPEG data.
+// The image as it is uploaded: JPEG from 0.8 down by 0.8 per step while larger than 12 MiB, at
+// most seven encodings; the JPEG at 1.0 when even 0.8 gives nothing. None when the image gives
+// no JPEG data.
 std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage& image);
+// The same over any encoder (quality in, data or none out).
+std::optional<std::vector<std::uint8_t>> uploadImageData(const ShareImage::JpegEncoder& encode);
+// The loop itself over any storage: encode(quality) makes an encoding, keeps it in place of the
+// one before and gives its size, or none. True when an encoding is left (the one to send).
+bool reencodeForUpload(const std::function<std::optional<std::size_t>(double)>& encode);
 // "image/jpeg" and the rest by the data's detected format; none for any other.
 std::optional<std::string> imageMimeType(const std::vector<std::uint8_t>& data);
 
@@ -27,7 +34,8 @@ std::optional<std::string> imageMimeType(const std::vector<std::uint8_t>& data);
 std::vector<foundation::MultipartFormDataBodyParameters::Part> textParts(
     const runtime::Json& parameters);
 
-// POST "/api/v2/topic/upload": one image; the reply object as it is.
+// POST "/api/v2/topic/upload": one image; the reply object as it is, which must hold a text
+// "id". A picture that gives no upload data fails the request before it is sent.
 class ShareImageRequest : public selka::NMBExtensionRequest<runtime::Json> {
  public:
   explicit ShareImageRequest(std::shared_ptr<const ShareImage> image) : image_(std::move(image)) {}

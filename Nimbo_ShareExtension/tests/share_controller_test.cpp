@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include "Nimbo_ShareExtension/controller/share_hand_over.hpp"
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
 #include "platform/foundation/ns_extension_item.hpp"
+#include "platform/runtime/debug_print.hpp"
 
 namespace share {
 namespace {
@@ -41,18 +44,40 @@ TEST_F(ShareControllerTest, CollectsImagesTheLastLinkAndTheLastPresentText) {
       provider("public.image", std::any(*foundation::URL::URLWithString("https://x/a.png")));
   auto both = jpeg();
   both->registerObject("public.url", std::any(*foundation::URL::URLWithString("https://both/")));
+  // The first link finishes loading last: its load waits until the log says the second one
+  // has been taken.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool secondLoaded = false;
+  std::vector<std::string> log;
+  const auto previous = runtime::setDebugPrintSink([&](std::string_view line) {
+    std::lock_guard lock(mutex);
+    log.emplace_back(line);
+    if (line == "share: link loaded: https://two.example/") secondLoaded = true;
+    changed.notify_all();
+  });
+  auto first = std::make_shared<foundation::NSItemProvider>();
+  first->registerItem("public.url", [&]() -> std::any {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return secondLoaded; });
+    return *foundation::URL::URLWithString("https://one.example/");
+  });
   auto controller = open({
-      std::any(item("first text", {jpeg(), undecodable, link("https://one.example/")})),
+      std::any(item("first text", {jpeg(), undecodable, first})),
       std::any(
           item(std::nullopt, {both, webImage, link("ftp://files/"), link("https://two.example/")})),
   });
+  runtime::setDebugPrintSink(previous);
   ASSERT_TRUE(controller->shareInfo());
   const auto& info = *controller->shareInfo();
   EXPECT_EQ(info.images.size(), 2u) << "bad data, a web URL and the image-and-URL's link add none";
   ASSERT_TRUE(info.url);
-  EXPECT_TRUE(info.url->absoluteString() == "https://one.example/" ||
-              info.url->absoluteString() == "https://two.example/")
-      << "an ftp link is no link: " << info.url->absoluteString();
+  EXPECT_EQ(info.url->absoluteString(), "https://one.example/")
+      << "the link that finished last wins; an ftp link is no link";
+  // Each picture left out says why.
+  std::size_t leftOut = 0;
+  for (const auto& line : log) leftOut += line.starts_with("share: picture left out: ");
+  EXPECT_EQ(leftOut, 2u) << "the undecodable data and the web URL";
   EXPECT_EQ(info.contentText, "first text") << "an item without text keeps the earlier one";
   EXPECT_EQ(controller->viewModel()->title(), "first text") << "with a link the text is the title";
   EXPECT_EQ(controller->viewModel()->content(), "");
@@ -291,8 +316,9 @@ TEST_F(HandOverTest, NothingEnteredGivesNoQueryAndNoContainerNoImagesKey) {
   opened.reset();
   { std::ofstream(container() / "ShareImages") << "x"; }
   EXPECT_FALSE(saveSharedImages(
-      {ShareImage::fromData(testing::encodedImage(4, 4, imagekit::ImageFormat::jpeg))},
-      std::nullopt))
+                   {ShareImage::fromData(testing::encodedImage(4, 4, imagekit::ImageFormat::jpeg))},
+                   std::nullopt)
+                   .key)
       << "no container, no key";
   auto noGroup = handOver({std::any(item("words", {jpeg()}))});
   ASSERT_TRUE(noGroup->tap("打开栗坊编辑"));

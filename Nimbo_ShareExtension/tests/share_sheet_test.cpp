@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
+#include "Nimbo_ShareExtension/views/share_alert_view.hpp"
 #include "Nimbo_ShareExtension/views/share_view.hpp"
+#include "platform/viewkit/divider.hpp"
+#include "platform/viewkit/view_renderer.hpp"
 
 namespace share {
 namespace {
@@ -58,6 +63,45 @@ TEST_F(ShareSheetTest, DisabledPostButtonIgnoresTheTapAndDeleteRemovesTheImage) 
   EXPECT_TRUE(controller->viewModel()->images().empty());
   EXPECT_FALSE(controller->tap("发布")) << "nothing to post";
   EXPECT_TRUE(controller->isSheetShown());
+}
+
+// Brightness of an ARGB pixel (its green channel is enough for these greys).
+int greyOf(std::uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
+
+TEST_F(ShareSheetTest, SeparatorsStandOutFromThePanelInEitherColourScheme) {
+  // No texts: the column between the actions crosses nothing else but the panel.
+  ShareAlert alert;
+  alert.actions = {{"取消", {}}, {"知道了", {}}};
+  for (const auto scheme : {viewkit::ColorScheme::light, viewkit::ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == viewkit::ColorScheme::dark ? "dark" : "light");
+    viewkit::EnvironmentValues env;
+    env.colorScheme = scheme;
+    env.displayScale = 3;
+    const auto surface = viewkit::renderView(ShareAlertView{{}, alert}, {300, 300}, env);
+    // The panel's background, at its centre above the actions, and the column between the two
+    // actions (the panel is 270 wide and centred).
+    const int background = greyOf(surface->pixelAtLogical({30, 130}));
+    int separatorRows = 0;
+    for (double y = 0; y < 300; y += 1) {
+      const int grey = greyOf(surface->pixelAtLogical({150, y}));
+      if (std::abs(grey - background) >= 12 && std::abs(grey - background) < 200) ++separatorRows;
+    }
+    EXPECT_GE(separatorRows, 30) << "the line between the actions shows";
+  }
+  // The sheet's divider under the title too.
+  for (const auto scheme : {viewkit::ColorScheme::light, viewkit::ColorScheme::dark}) {
+    viewkit::EnvironmentValues env;
+    env.colorScheme = scheme;
+    env.displayScale = 3;
+    const auto divider = viewkit::separatorColor(env);
+    const ui::Color page =
+        scheme == viewkit::ColorScheme::dark ? ui::Color(0xFF000000) : ui::Color(0xFFFFFFFF);
+    const auto surface = viewkit::renderView(
+        viewkit::AnyView(viewkit::Divider()).frame({.width = 40, .height = 1}).background(page),
+        {40, 1}, env);
+    EXPECT_GE(std::abs(greyOf(surface->pixelAtLogical({20, 0.5})) - greyOf(page.value())), 40)
+        << std::hex << divider.value();
+  }
 }
 
 }  // namespace

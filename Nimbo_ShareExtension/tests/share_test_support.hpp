@@ -53,6 +53,7 @@ class ShareWorld : public ::testing::Test {
     std::filesystem::create_directories(container());
     foundation::FileManager::defaultManager().setAppGroupContainersRoot(groups_.path());
     foundation::FileManager::defaultManager().setHomeDirectory(home_.path());
+    foundation::FileManager::defaultManager().setTemporaryDirectory(temporary_.path());
     foundation::UserDefaults::resetStandardUserDefaults();
     foundation::TimeZone::setDefaultIdentifier("Asia/Shanghai");
     foundation::Bundle::setMainBundle(std::make_shared<foundation::Bundle>(
@@ -68,6 +69,7 @@ class ShareWorld : public ::testing::Test {
     main_.run();
     foundation::FileManager::defaultManager().setAppGroupContainersRoot(std::nullopt);
     foundation::FileManager::defaultManager().setHomeDirectory(std::nullopt);
+    foundation::FileManager::defaultManager().setTemporaryDirectory(std::nullopt);
     foundation::UserDefaults::resetStandardUserDefaults();
     foundation::Bundle::setMainBundle(nullptr);
     foundation::TimeZone::setDefaultIdentifier(std::nullopt);
@@ -119,7 +121,7 @@ class ShareWorld : public ::testing::Test {
   static std::vector<foundation::testing::FormPart> partsOf(const foundation::URLRequest& request) {
     const auto type = request.valueForHTTPHeaderField("Content-Type");
     auto parts = foundation::testing::parseMultipartFormData(type.value_or(""),
-                                                             request.httpBody().value_or(""));
+                                                             request.httpBodyBytes().value_or(""));
     return parts.value_or(std::vector<foundation::testing::FormPart>{});
   }
   static std::optional<std::string> partText(
@@ -151,6 +153,7 @@ class ShareWorld : public ::testing::Test {
 
   runtime::testing::TempDir groups_;
   runtime::testing::TempDir home_;
+  runtime::testing::TempDir temporary_;
   foundation::testing::MainQueueLoop main_;
   std::shared_ptr<FakeTransport> fake_ = std::make_shared<FakeTransport>();
   std::unique_ptr<foundation::Session> session_;

@@ -24,7 +24,7 @@ viewkit::AnyView ShareAlertView::body(const viewkit::EnvironmentValues& env) con
   }
   ViewList actions;
   for (const auto& action : alert.actions) {
-    if (!actions.empty()) actions.push_back(Color(ui::Color(0x4D3C3C43)).frame({.width = 0.5}));
+    if (!actions.empty()) actions.push_back(Color(separatorColor(env)).frame({.width = 0.5}));
     auto handler = action.handler;
     actions.push_back(Button(
                           [handler] {

@@ -1,14 +1,17 @@
 // Peak memory of the share extension's process sharing ten 12-megapixel photos (4000 x 3000
 // JPEG files, as a camera leaves them), as share-extension reports it: the sheet shown and drawn,
 // then either the post (ten uploads at once and the topic post, against the loopback API in a
-// process of its own) or the hand-over (ten files written to the app group). Figures: the
-// resident peak (VmHWM) and the part of it the process wrote itself (the peak less the
+// process of its own) or the hand-over (ten files written to the app group). Two posts at the
+// file cap follow: one 8000 x 6000 JPEG of about 50 MB (noise at nearly full quality, so every
+// upload encoding stays over 12 MiB and the loop runs to its end), and ten 48-megapixel photos.
+// Figures: the resident peak (VmHWM) and the part of it the process wrote itself (the peak less the
 // file-backed pages of libraries and fonts, which the system does not count), against the
 // system's 120 MB ceiling for share extensions; the target is a third of it.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -24,39 +27,71 @@ constexpr double kCeilingMB = 120.0;
 constexpr double kTargetMB = kCeilingMB / 3;
 constexpr int kPhotos = 10;
 
-// Ten camera-sized JPEG files with grain, so they compress like photos (a few MB each).
-const std::vector<std::string>& photos() {
-  static const std::vector<std::string> paths = [] {
-    const auto folder = std::filesystem::temp_directory_path() / "share-extension-bench";
-    std::filesystem::create_directories(folder);
-    std::vector<std::string> out;
-    imagekit::Bitmap bitmap(4000, 3000);
-    std::mt19937 random(7);
-    auto pixels = bitmap.pixels();
-    for (int y = 0; y < bitmap.height(); ++y) {
-      for (int x = 0; x < bitmap.width(); ++x) {
-        const std::size_t at = (static_cast<std::size_t>(y) * 4000 + x) * 4;
-        const unsigned grain = random() % 48;
-        pixels[at] = static_cast<std::uint8_t>((x / 16 + grain) % 256);
-        pixels[at + 1] = static_cast<std::uint8_t>((y / 12 + grain) % 256);
-        pixels[at + 2] = static_cast<std::uint8_t>(((x + y) / 28 + grain) % 256);
-        pixels[at + 3] = 255;
-      }
+// A grainy picture, so it compresses like a photo; `noise` 0 to 255 is the grain's strength.
+imagekit::Bitmap grainy(int width, int height, unsigned noise) {
+  imagekit::Bitmap bitmap(width, height);
+  std::mt19937 random(7);
+  auto pixels = bitmap.pixels();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+      pixels[at] = static_cast<std::uint8_t>((x / 16 + random() % noise) % 256);
+      pixels[at + 1] = static_cast<std::uint8_t>((y / 12 + random() % noise) % 256);
+      pixels[at + 2] = static_cast<std::uint8_t>(((x + y) / 28 + random() % noise) % 256);
+      pixels[at + 3] = 255;
     }
-    imagekit::EncodeOptions options;
-    options.compressionQuality = 0.9;
-    const auto jpeg =
+  }
+  return bitmap;
+}
+
+// `count` copies of one JPEG file in the bench's folder; the paths.
+// The quality is lowered by steps of 0.01 until the file is at most maxBytes.
+std::vector<std::string> writeCopies(const std::string& stem, const imagekit::Bitmap& bitmap,
+                                     double quality, int count,
+                                     std::size_t maxBytes = std::size_t{1} << 40) {
+  const auto folder = std::filesystem::temp_directory_path() / "share-extension-bench";
+  std::filesystem::create_directories(folder);
+  imagekit::EncodeOptions options;
+  options.compressionQuality = quality;
+  auto jpeg =
+      imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::jpeg, options);
+  while (jpeg.size() > maxBytes && options.compressionQuality > 0.5) {
+    options.compressionQuality -= 0.01;
+    jpeg =
         imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::jpeg, options);
-    for (int i = 0; i < kPhotos; ++i) {
-      const auto path = folder / ("photo_" + std::to_string(i) + ".jpg");
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(jpeg.data()),
-                 static_cast<std::streamsize>(jpeg.size()));
-      out.push_back(path.string());
-    }
-    std::printf("ten photos of 4000 x 3000 px, %.1f MB each as JPEG\n", jpeg.size() / 1048576.0);
-    return out;
-  }();
+  }
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) {
+    const auto path = folder / (stem + "_" + std::to_string(i) + ".jpg");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()),
+               static_cast<std::streamsize>(jpeg.size()));
+    out.push_back(path.string());
+  }
+  std::printf("%d x %s: %d x %d px, %.1f MB each as JPEG\n", count, stem.c_str(), bitmap.width(),
+              bitmap.height(), jpeg.size() / 1048576.0);
+  return out;
+}
+
+// Ten camera-sized JPEG files with grain (a few MB each).
+const std::vector<std::string>& photos() {
+  static const std::vector<std::string> paths =
+      writeCopies("photo", grainy(4000, 3000, 48), 0.9, kPhotos);
+  return paths;
+}
+
+// One 48-megapixel picture of noise at nearly full quality: about 50 MB, under the 64 MB file
+// cap.
+const std::vector<std::string>& hugePhoto() {
+  static const std::vector<std::string> paths =
+      writeCopies("huge", grainy(8000, 6000, 256), 1.0, 1, 55'000'000);
+  return paths;
+}
+
+// Ten 48-megapixel photos with grain.
+const std::vector<std::string>& bigPhotos() {
+  static const std::vector<std::string> paths =
+      writeCopies("big", grainy(8000, 6000, 48), 0.9, kPhotos);
   return paths;
 }
 
@@ -66,9 +101,12 @@ struct Figures {
   bool ok = false;
 };
 
-Figures runOnce(const std::string& arguments) {
-  std::string command = std::string(SHARE_EXTENSION_PROGRAM) + " " + arguments;
-  for (const auto& photo : photos()) command += " --image " + photo;
+Figures runOnce(const std::string& arguments, const std::vector<std::string>& images) {
+  // SHARE_EXTENSION in the environment runs another build of the runner (an older one, for a
+  // before-and-after figure).
+  const char* program = std::getenv("SHARE_EXTENSION");
+  std::string command = std::string(program ? program : SHARE_EXTENSION_PROGRAM) + " " + arguments;
+  for (const auto& photo : images) command += " --image " + photo;
   command += " 2>&1";
   Figures figures;
   FILE* pipe = popen(command.c_str(), "r");
@@ -87,10 +125,11 @@ Figures runOnce(const std::string& arguments) {
   return figures;
 }
 
-void report(benchmark::State& state, const char* name, const std::string& arguments) {
+void report(benchmark::State& state, const char* name, const std::string& arguments,
+            const std::vector<std::string>& images = photos()) {
   Figures figures;
   for (auto _ : state) {
-    figures = runOnce(arguments);
+    figures = runOnce(arguments, images);
     if (!figures.ok) {
       state.SkipWithError("share-extension failed");
       return;
@@ -123,6 +162,18 @@ void BM_TenPhotosSheetOnly(benchmark::State& state) {
   report(state, "ten 12 MP photos, sheet drawn", "--text bench --png " + png.string());
 }
 BENCHMARK(BM_TenPhotosSheetOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HugePhotoPosted(benchmark::State& state) {
+  report(state, "one 48 MP photo of about 50 MB, posted",
+         std::string("--text bench --tap 发布 --api ") + SHARE_EXTENSION_FIXTURES, hugePhoto());
+}
+BENCHMARK(BM_HugePhotoPosted)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TenBigPhotosPosted(benchmark::State& state) {
+  report(state, "ten 48 MP photos, posted",
+         std::string("--text bench --tap 发布 --api ") + SHARE_EXTENSION_FIXTURES, bigPhotos());
+}
+BENCHMARK(BM_TenBigPhotosPosted)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

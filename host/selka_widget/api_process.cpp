@@ -9,6 +9,7 @@
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "config/build_settings.hpp"
 #include "host/fixture_api_server/fixture_api.hpp"
@@ -57,7 +58,8 @@ std::string contentTypeOf(const std::string& path) {
 
 // The child: serve until the parent closes the stop pipe, then print the log.
 [[noreturn]] void serve(const std::filesystem::path& fixtures,
-                        const std::filesystem::path& caFolder, int portPipe, int stopPipe) {
+                        const std::filesystem::path& caFolder, int portPipe, int stopPipe,
+                        const std::string& program, std::chrono::milliseconds replyDelay) {
   int status = 0;
   try {
     const auto api = FixtureApi::load(fixtures);
@@ -68,7 +70,11 @@ std::string contentTypeOf(const std::string& path) {
     LoopbackHttpsServer server(ca, [&](const LoopbackHttpsServer::Received& request) {
       LoopbackHttpsServer::Reply reply;
       FixtureApiServer::Exchange exchange{request, 404, std::nullopt};
-      if (auto bytes = imageBytes(fixtures, request.path)) {
+      if (request.refused) {
+        // Logged like the others; the client got the refusal.
+        reply.status = 400;
+        exchange.source = "(refused before it was read: " + *request.refused + ")";
+      } else if (auto bytes = imageBytes(fixtures, request.path)) {
         reply.status = 200;
         reply.body = std::move(*bytes);
         reply.contentType = contentTypeOf(request.path);
@@ -82,8 +88,12 @@ std::string contentTypeOf(const std::string& path) {
         exchange.source = answer.source;
       }
       exchange.status = reply.status;
-      std::lock_guard lock(mutex);
-      exchanges.push_back(std::move(exchange));
+      {
+        std::lock_guard lock(mutex);
+        exchanges.push_back(std::move(exchange));
+      }
+      // A slow network, in real time: the client sees nothing until then.
+      if (replyDelay.count() > 0) std::this_thread::sleep_for(replyDelay);
       return reply;
     });
     const int port = server.port();
@@ -99,7 +109,7 @@ std::string contentTypeOf(const std::string& path) {
     if (exchanges.empty()) std::cout << "  (no requests)\n";
     std::cout.flush();
   } catch (const std::exception& e) {
-    std::cerr << "selka-widget: the API server failed: " << e.what() << "\n";
+    std::cerr << program << ": the API server failed: " << e.what() << "\n";
     status = 1;
   }
   _exit(status);
@@ -107,7 +117,8 @@ std::string contentTypeOf(const std::string& path) {
 
 }  // namespace
 
-ApiProcess::ApiProcess(const std::filesystem::path& fixtures, const std::filesystem::path& caFolder)
+ApiProcess::ApiProcess(const std::filesystem::path& fixtures, const std::filesystem::path& caFolder,
+                       std::string program, std::chrono::milliseconds replyDelay)
     : caFolder_(caFolder) {
   int portPipe[2];
   int stopPipe[2];
@@ -123,7 +134,7 @@ ApiProcess::ApiProcess(const std::filesystem::path& fixtures, const std::filesys
   if (child_ == 0) {
     close(portPipe[0]);
     close(stopPipe[1]);
-    serve(fixtures, caFolder, portPipe[1], stopPipe[0]);
+    serve(fixtures, caFolder, portPipe[1], stopPipe[0], program, replyDelay);
   }
   close(portPipe[1]);
   close(stopPipe[0]);

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,8 +17,11 @@ namespace host {
 class ApiProcess {
  public:
   // Forks the server; call before the widget process starts threads. Throws
-  // std::runtime_error when the server does not come up.
-  ApiProcess(const std::filesystem::path& fixtures, const std::filesystem::path& caFolder);
+  // std::runtime_error when the server does not come up. Its errors are printed under the
+  // program's name; each reply is held back by replyDelay (real time) before it is sent.
+  ApiProcess(const std::filesystem::path& fixtures, const std::filesystem::path& caFolder,
+             std::string program = "selka-widget",
+             std::chrono::milliseconds replyDelay = std::chrono::milliseconds(0));
   ~ApiProcess();
   ApiProcess(const ApiProcess&) = delete;
   ApiProcess& operator=(const ApiProcess&) = delete;

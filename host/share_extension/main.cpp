@@ -11,12 +11,16 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
@@ -73,6 +77,11 @@ struct Options {
   std::string theme = "light";
   std::string bundle = SHARE_EXTENSION_BUNDLE_DIR;
   bool verbose = false;
+  // Seconds each reply of the stand-in API is held back; while replies are out, the taps act at
+  // once instead of after every reply.
+  double delayReplies = 0;
+  // The sending app shares temporary exports of the files and removes them once the sheet is up.
+  bool vanish = false;
 };
 
 // PNG of step `index`: FILE itself first, FILE-2.png ... after.
@@ -84,12 +93,56 @@ std::string pngPathFor(const std::string& png, std::size_t index) {
       .string();
 }
 
-void printMemory() {
-  char line[240];
+// The process's anonymous memory (what it wrote: heap, stacks, pixels), in kB; -1 unreadable.
+double anonymousKB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "RssAnon:") {
+      double kb = -1;
+      status >> kb;
+      return kb;
+    }
+    std::getline(status, key);
+  }
+  return -1;
+}
+
+// Samples the anonymous memory every millisecond and keeps the highest figure. The estimate
+// from the peak at the end (VmHWM less the file pages then) would count the pages of shared
+// files the extension maps while it reads them, which are the files', not written memory.
+class AnonymousPeak {
+ public:
+  AnonymousPeak()
+      : thread_([this] {
+          while (!stop_.load()) {
+            const double kb = anonymousKB();
+            if (kb > peak_.load()) peak_.store(kb);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~AnonymousPeak() {
+    stop_.store(true);
+    thread_.join();
+  }
+  AnonymousPeak(const AnonymousPeak&) = delete;
+  AnonymousPeak& operator=(const AnonymousPeak&) = delete;
+  double peakMB() const { return std::max(peak_.load(), anonymousKB()) / 1024.0; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<double> peak_{0};
+  std::thread thread_;
+};
+
+void printMemory(const AnonymousPeak& anonymous) {
+  char line[320];
   std::snprintf(line, sizeof line,
                 "peak memory: %.1f MB resident (VmHWM), about %.1f MB of it written by the process "
-                "(the system allows a share extension about %.0f MB)",
-                host::peakResidentMB(), host::peakDirtyEstimateMB(), kShareMemoryLimitMB);
+                "(the system allows a share extension about %.0f MB; sampled anonymous peak, the "
+                "end-of-run estimate says %.1f MB)",
+                host::peakResidentMB(), anonymous.peakMB(), kShareMemoryLimitMB,
+                host::peakDirtyEstimateMB());
   std::cout << line << "\n";
   std::snprintf(line, sizeof line, "private memory: %.1f MB (dirty pages at the end)",
                 host::privateDirtyMB());
@@ -139,12 +192,16 @@ int run(const Options& options) {
   if (!options.api.empty()) {
     if (!std::filesystem::is_directory(options.api)) return fail("--api: no folder " + options.api);
     try {
-      api = std::make_unique<host::ApiProcess>(options.api, temp / "ca");
+      api = std::make_unique<host::ApiProcess>(
+          options.api, temp / "ca", "share-extension",
+          std::chrono::milliseconds(static_cast<long long>(options.delayReplies * 1000)));
     } catch (const std::exception& e) {
       return fail(e.what());
     }
   }
 
+  // After the fork: the sampler is a thread.
+  const auto anonymous = std::make_unique<AnonymousPeak>();
   for (const auto& image : options.images) {
     if (!std::filesystem::is_regular_file(image)) return fail("--image: no file " + image);
   }
@@ -166,6 +223,8 @@ int run(const Options& options) {
                                               : std::filesystem::path(options.appGroupRoot);
   std::filesystem::create_directories(groupRoot / std::string(selka::kAppGroupSuiteName), ec);
   foundation::FileManager::defaultManager().setAppGroupContainersRoot(groupRoot);
+  // The extension's own temporary folder (its copies of the shared pictures) goes with the run.
+  foundation::FileManager::defaultManager().setTemporaryDirectory(temp / "tmp");
   if (auto suite = foundation::UserDefaults::initWithSuiteName(selka::kAppGroupSuiteName)) {
     if (options.signedOut) {
       suite->removeObjectForKey(selka::kAccessTokenKey);
@@ -195,11 +254,23 @@ int run(const Options& options) {
   // attachment per image file (by file URL) and for the link.
   foundation::NSExtensionItem item;
   item.attributedContentText = options.text;
-  for (const auto& image : options.images) {
+  std::vector<std::filesystem::path> exports;
+  for (std::size_t i = 0; i < options.images.size(); ++i) {
+    std::filesystem::path image = options.images[i];
+    if (options.vanish) {
+      // A copy of the sending app's own, so the user's file stays.
+      const auto folder = temp / "exports" / std::to_string(i);
+      std::filesystem::create_directories(folder, ec);
+      const auto copy = folder / image.filename();
+      if (!std::filesystem::copy_file(image, copy, ec))
+        return fail("--vanish: cannot copy " + image.string());
+      exports.push_back(copy);
+      image = copy;
+    }
     const auto absolute = std::filesystem::absolute(image, ec);
     auto fileURL = foundation::URL::URLWithString(
         "file://" + runtime::percentEncode(absolute.string(), runtime::percent_sets::kPath));
-    if (!fileURL) return fail("--image: no file URL for " + image);
+    if (!fileURL) return fail("--image: no file URL for " + image.string());
     item.attachments.push_back(foundation::NSItemProvider::withContentsOfURL(*fileURL));
   }
   if (link) {
@@ -255,6 +326,9 @@ int run(const Options& options) {
               << model.content() << "\", card " << (model.cardData() ? "shown" : "none")
               << ", 发布 " << (model.canPost() ? "enabled" : "disabled");
     if (controller->isProgressViewShown()) std::cout << "; progress panel shown";
+    if (context->state() != foundation::NSExtensionContext::State::open) {
+      std::cout << "; request " << stateName(context->state());
+    }
     if (const auto& alert = controller->presentedAlert()) {
       std::cout << "; alert \"" << alert->title.value_or(alert->message.value_or("")) << "\"";
     }
@@ -262,6 +336,10 @@ int run(const Options& options) {
   };
   describe();
   picture("sheet");
+  if (!exports.empty()) {
+    for (const auto& file : exports) std::filesystem::remove(file, ec);
+    std::cout << "the sending app removed the " << exports.size() << " shared file(s)\n";
+  }
 
   for (const auto& label : options.taps) {
     std::cout << "tap \"" << label << "\"\n";
@@ -276,9 +354,19 @@ int run(const Options& options) {
       describe();
       picture("sending");
     }
-    settle(loop);
+    if (options.delayReplies > 0) {
+      // The replies are still out: only what is ready now runs, as a user would see it.
+      loop.runUntilIdle();
+    } else {
+      settle(loop);
+    }
     describe();
     picture("after " + label);
+  }
+  if (options.delayReplies > 0) {
+    settle(loop);
+    std::cout << "after the replies: ";
+    describe();
   }
 
   // The extension's last completion handler may still wait for its post.
@@ -319,7 +407,7 @@ int run(const Options& options) {
     std::cout.flush();
     api->finish();
   }
-  printMemory();
+  printMemory(*anonymous);
   return status;
 }
 
@@ -350,7 +438,21 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"light", "dark"}));
   app.add_option("--bundle", options.bundle, "The extension's bundle folder (Info.json, Assets/)");
   app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
+  app.add_option("--delay-replies", options.delayReplies,
+                 "Hold each reply of the stand-in API this many seconds; taps then act while "
+                 "replies are out (隐藏 during a post)")
+      ->check(CLI::Range(0.0, 60.0));
+  app.add_flag("--vanish", options.vanish,
+               "Share temporary copies of the image files and remove them once the sheet is up, "
+               "as a sending app may");
   CLI11_PARSE(app, argc, argv);
-  if (!options.verbose) runtime::setDebugPrintSink([](std::string_view) {});
+  // The extension's own log ("share: ...": pictures left out and why) is always shown; the rest
+  // of the debug output only with --verbose.
+  const bool verbose = options.verbose;
+  runtime::setDebugPrintSink([verbose](std::string_view line) {
+    if (verbose || line.starts_with("share: picture left out")) {
+      std::cout << "  log: " << line << "\n";
+    }
+  });
   return run(options);
 }

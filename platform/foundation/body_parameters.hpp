@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/mapped_file.hpp"
 #include "platform/runtime/json.hpp"
 
 namespace foundation {
@@ -15,6 +17,9 @@ class BodyParameters {
   virtual ~BodyParameters() = default;
   virtual std::string contentType() const = 0;
   virtual std::string buildEntity() const = 0;
+  // A body too large to hold in memory may be built into a mapped file instead; when this gives
+  // one, buildEntity() is not called.
+  virtual std::shared_ptr<const MappedFile> buildEntityFile() const { return nullptr; }
 };
 
 // A JSON document ("application/json").

@@ -32,6 +32,8 @@ struct Transfer {
   URL url;
   std::string method;
   std::optional<std::string> body;
+  // A mapped body instead of `body` (a large upload).
+  std::shared_ptr<const MappedFile> bodyFile;
   HTTPHeaderFields requestHeaders;
   TransportOptions options;
   // The time-out covers the whole chain of redirects.
@@ -210,7 +212,13 @@ bool configure(Transfer& t) {
   } else if (method != "GET") {
     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
-  if (t.body || method == "POST") {
+  if (t.bodyFile) {
+    const auto bytes = t.bodyFile->bytes();
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, bytes.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (t.body || method == "POST") {
     if (!t.body) t.body.emplace();
     curl_easy_setopt(e, CURLOPT_POST, 1L);
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body->data());
@@ -248,6 +256,7 @@ std::optional<URLError> redirect(Transfer& t, long status, const char* location)
   if (toGet) {
     t.method = "GET";
     t.body.reset();
+    t.bodyFile.reset();
     std::erase_if(t.requestHeaders, [](const auto& h) {
       return equalsIgnoringCase(h.first, "Content-Type") ||
              equalsIgnoringCase(h.first, "Content-Length");
@@ -442,6 +451,7 @@ URLTransport::TransferId CurlTransport::start(const URLRequest& request,
   t->id = id;
   t->method = method;
   t->body = request.httpBody();
+  t->bodyFile = request.httpBodyFile();
   t->requestHeaders = request.allHTTPHeaderFields();
   t->options = options;
   t->deadline = std::chrono::steady_clock::now() + transferTimeLimit(request.timeoutInterval());

@@ -19,6 +19,7 @@ struct Roots {
   std::mutex mutex;
   std::optional<std::filesystem::path> appGroupRoot;
   std::optional<std::filesystem::path> home;
+  std::optional<std::filesystem::path> temporary;
 };
 
 Roots& roots() {
@@ -76,6 +77,23 @@ std::optional<std::filesystem::path> FileManager::homeDirectory() const {
   auto& r = roots();
   std::lock_guard lock(r.mutex);
   return r.home;
+}
+
+void FileManager::setTemporaryDirectory(std::optional<std::filesystem::path> folder) {
+  auto& r = roots();
+  std::lock_guard lock(r.mutex);
+  r.temporary = std::move(folder);
+}
+
+std::filesystem::path FileManager::temporaryDirectory() const {
+  {
+    auto& r = roots();
+    std::lock_guard lock(r.mutex);
+    if (r.temporary) return *r.temporary;
+  }
+  std::error_code ec;
+  auto folder = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : folder;
 }
 
 std::optional<std::filesystem::path> FileManager::containerURLForSecurityApplicationGroupIdentifier(

@@ -23,6 +23,10 @@ class FileManager {
   std::optional<std::filesystem::path> appGroupContainersRoot() const;
   void setHomeDirectory(std::optional<std::filesystem::path> home);
   std::optional<std::filesystem::path> homeDirectory() const;
+  // The process's own folder for files it needs only while it runs; unset: the system's
+  // temporary folder.
+  void setTemporaryDirectory(std::optional<std::filesystem::path> folder);
+  std::filesystem::path temporaryDirectory() const;
 
   // The container folder of an app group: <root>/<identifier> when the root is set and that
   // folder exists. An identifier that is empty, starts with ".", or holds "/", "\" or a NUL has

@@ -68,6 +68,15 @@ std::string MultipartFormDataBodyParameters::contentType() const {
 
 std::string MultipartFormDataBodyParameters::buildEntity() const {
   std::string out;
+  // One allocation for the whole body: a large file part would otherwise be copied as the text
+  // grows.
+  std::size_t size = boundary_.size() + 8;
+  for (const auto& part : parts_) {
+    size += boundary_.size() + part.name.size() + part.data.size() + 96 +
+            (part.fileName ? part.fileName->size() : 0) +
+            (part.mimeType ? part.mimeType->size() : 0);
+  }
+  out.reserve(size);
   for (const auto& part : parts_) {
     out += "--" + boundary_ + "\r\n";
     out += "Content-Disposition: form-data; name=\"" + quotedParameter(part.name) + "\"";

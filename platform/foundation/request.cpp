@@ -48,7 +48,13 @@ URLRequest RequestBase::buildURLRequest() const {
   request.setHTTPMethod(std::string(httpMethodText(method())));
   if (auto body = bodyParameters()) {
     try {
-      request.setHTTPBody(body->buildEntity());
+      if (auto file = body->buildEntityFile()) {
+        request.setHTTPBodyFile(std::move(file));
+      } else {
+        request.setHTTPBody(body->buildEntity());
+      }
+    } catch (const SessionTaskError&) {
+      throw;
     } catch (const std::exception&) {
       throw SessionTaskError::requestBuild("the body cannot be encoded");
     }

@@ -74,4 +74,13 @@ std::optional<std::string> URLResponse::valueForHTTPHeaderField(std::string_view
   return findField(headers_, field);
 }
 
+std::optional<std::string_view> URLRequest::httpBodyBytes() const {
+  if (httpBodyFile_) {
+    const auto bytes = httpBodyFile_->bytes();
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  if (httpBody_) return std::string_view(*httpBody_);
+  return std::nullopt;
+}
+
 }  // namespace foundation

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/mapped_file.hpp"
 #include "platform/foundation/url.hpp"
 
 namespace foundation {
@@ -16,7 +18,8 @@ using HTTPHeaderFields = std::vector<std::pair<std::string, std::string>>;
 
 enum class URLRequestCachePolicy { useProtocolCachePolicy, reloadIgnoringLocalCacheData };
 
-// A URL request: URL, method, headers, body (bytes held in a string), time-out and cache policy.
+// A URL request: URL, method, headers, body (bytes held in a string, or a mapped file for a large
+// upload, which then costs no memory of the process's own), time-out and cache policy.
 class URLRequest {
  public:
   static constexpr double kDefaultTimeoutInterval = 60.0;
@@ -31,7 +34,18 @@ class URLRequest {
   const std::string& httpMethod() const { return httpMethod_; }
   void setHTTPMethod(std::string method) { httpMethod_ = std::move(method); }
   const std::optional<std::string>& httpBody() const { return httpBody_; }
-  void setHTTPBody(std::optional<std::string> body) { httpBody_ = std::move(body); }
+  void setHTTPBody(std::optional<std::string> body) {
+    httpBody_ = std::move(body);
+    httpBodyFile_.reset();
+  }
+  // A body read from a mapped file instead (replaces a body text); copies of the request share it.
+  const std::shared_ptr<const MappedFile>& httpBodyFile() const { return httpBodyFile_; }
+  void setHTTPBodyFile(std::shared_ptr<const MappedFile> file) {
+    httpBodyFile_ = std::move(file);
+    if (httpBodyFile_) httpBody_.reset();
+  }
+  // The body's bytes, whichever holds them; none without a body.
+  std::optional<std::string_view> httpBodyBytes() const;
   double timeoutInterval() const { return timeoutInterval_; }
   void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
   URLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
@@ -56,6 +70,7 @@ class URLRequest {
   std::string httpMethod_ = "GET";
   HTTPHeaderFields headers_;
   std::optional<std::string> httpBody_;
+  std::shared_ptr<const MappedFile> httpBodyFile_;
   std::optional<std::size_t> maxResponseSize_;
 };
 

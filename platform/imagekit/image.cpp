@@ -27,6 +27,10 @@ Image::Image(ImageFormat format, Bitmap bitmap)
         return frames;
       }()) {}
 
+bool Image::hasAlphaChannel() const noexcept {
+  return alphaChannel_ ? *alphaChannel_ : !bitmap().isOpaque();
+}
+
 std::chrono::microseconds Image::totalDuration() const noexcept {
   std::chrono::microseconds total{0};
   for (const ImageFrame& frame : frames_) {

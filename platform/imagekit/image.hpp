@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "platform/imagekit/bitmap.hpp"
@@ -39,12 +40,18 @@ class Image {
   std::chrono::microseconds totalDuration() const noexcept;
   // How the pixels are to be turned when drawn; up when the decoder turned them already.
   ImageOrientation orientation() const noexcept { return orientation_; }
+  // Whether the file declares an alpha channel (an RGBA PNG whose pixels are all opaque still
+  // has one). Coders that know set it; otherwise it is whether the first frame has a pixel
+  // that is not opaque.
+  bool hasAlphaChannel() const noexcept;
+  void setHasAlphaChannel(bool alpha) noexcept { alphaChannel_ = alpha; }
 
  private:
   ImageFormat format_;
   std::vector<ImageFrame> frames_;
   int loopCount_;
   ImageOrientation orientation_;
+  std::optional<bool> alphaChannel_;
 };
 
 }  // namespace imagekit

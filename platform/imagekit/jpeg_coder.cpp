@@ -82,15 +82,18 @@ void initErrors(ErrorManager* errors) {
   errors->strictEnd = true;
 }
 
-// Compressed output gathers in a fixed buffer that is moved into the vector whenever it fills.
+// Compressed output gathers in a fixed buffer that is moved into the vector (or handed to the
+// sink) whenever it fills.
 struct Destination {
   jpeg_destination_mgr base;  // first
-  std::vector<std::uint8_t>* out;
+  std::vector<std::uint8_t>* out = nullptr;
+  const JpegCoder::Sink* sink = nullptr;
   std::array<JOCTET, 65536> buffer;
 };
 
 bool appendOutput(Destination* destination, std::size_t count) {
   try {
+    if (destination->sink) return (*destination->sink)(destination->buffer.data(), count);
     destination->out->insert(destination->out->end(), destination->buffer.begin(),
                              destination->buffer.begin() + static_cast<std::ptrdiff_t>(count));
     return true;
@@ -320,12 +323,17 @@ Image JpegCoder::decode(ByteView data, const DecodeOptions& options) const {
   }
   if (header.cmyk) cmykToRgba(bitmap.pixels(), header.adobe);
 
+  // JPEG has no alpha channel.
   if (options.applyOrientation && orientation != ImageOrientation::up) {
-    return Image(ImageFormat::jpeg, applyOrientation(bitmap, orientation));
+    Image image(ImageFormat::jpeg, applyOrientation(bitmap, orientation));
+    image.setHasAlphaChannel(false);
+    return image;
   }
   std::vector<ImageFrame> frames;
   frames.push_back({std::move(bitmap), {}});
-  return Image(ImageFormat::jpeg, std::move(frames), 0, orientation);
+  Image image(ImageFormat::jpeg, std::move(frames), 0, orientation);
+  image.setHasAlphaChannel(false);
+  return image;
 }
 
 std::vector<std::uint8_t> JpegCoder::encode(const Bitmap& bitmap, ImageFormat format,
@@ -358,6 +366,17 @@ std::vector<std::uint8_t> JpegCoder::encode(const Bitmap& bitmap, ImageFormat fo
 
 std::vector<std::uint8_t> JpegCoder::transcode(ByteView data, double quality,
                                                std::uint64_t maxPixels) {
+  std::vector<std::uint8_t> out;
+  const Sink sink = [&out](const std::uint8_t* bytes, std::size_t count) {
+    out.insert(out.end(), bytes, bytes + count);
+    return true;
+  };
+  transcode(data, quality, maxPixels, sink);
+  return out;
+}
+
+void JpegCoder::transcode(ByteView data, double quality, std::uint64_t maxPixels,
+                          const Sink& sink) {
   const int level =
       std::max(1, static_cast<int>(std::lround(detail::checkedQuality(quality) * 100)));
   ErrorManager errors;
@@ -378,18 +397,16 @@ std::vector<std::uint8_t> JpegCoder::transcode(ByteView data, double quality,
       workMemory, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
   Compressor compressor;
   compressor.info.err = &errors.base;
-  std::vector<std::uint8_t> out;
   auto destination = std::make_unique<Destination>();
   destination->base.init_destination = initDestination;
   destination->base.empty_output_buffer = emptyOutput;
   destination->base.term_destination = termDestination;
-  destination->out = &out;
+  destination->sink = &sink;
   std::vector<JSAMPLE> row(std::size_t{header.width} * 3);
   if (!transcodeRows(&decompressor.info, &compressor.info, &errors, destination.get(), maxMemory,
                      level, row.data())) {
     fail(errors);
   }
-  return out;
 }
 
 }  // namespace imagekit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/imagekit/image_coder.hpp"
 
 namespace imagekit {
@@ -22,6 +24,10 @@ class JpegCoder final : public ImageCoder {
   // ImageError: unsupported for CMYK data, the decoder's errors, or over the pixel cap.
   static std::vector<std::uint8_t> transcode(ByteView data, double quality,
                                              std::uint64_t maxPixels = kDefaultMaxPixels);
+  // The same, the output handed to the sink in pieces as it is made (false from the sink stops
+  // the encoding with an error), so not even the result needs to be held.
+  using Sink = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
+  static void transcode(ByteView data, double quality, std::uint64_t maxPixels, const Sink& sink);
 };
 
 }  // namespace imagekit

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,9 @@ void flushData(png_structp) {}
 struct Header {
   png_uint_32 width;
   png_uint_32 height;
+  bool interlaced;
+  // The colour type has alpha, or a tRNS chunk makes one.
+  bool alpha;
 };
 
 bool readHeader(png_structp png, png_infop info, Header* header) {
@@ -75,11 +79,14 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
   png_read_info(png, info);
   header->width = png_get_image_width(png, info);
   header->height = png_get_image_height(png, info);
+  header->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  header->alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                  png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   return true;
 }
 
-bool readPixels(png_structp png, png_infop info, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
+// RGBA8 rows whatever the stored layout.
+void setRgbaTransforms(png_structp png, png_infop info) {
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -90,7 +97,72 @@ bool readPixels(png_structp png, png_infop info, png_bytepp rows) {
       png_get_rowbytes(png, info) != std::size_t{png_get_image_width(png, info)} * 4) {
     png_error(png, "unexpected pixel layout");
   }
+}
+
+bool readPixels(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  setRgbaTransforms(png, info);
   png_read_image(png, rows);
+  return true;
+}
+
+// Box-averages rows of `factor` x `factor` source pixels into one output row, weighting colour
+// by alpha so transparent pixels lend no colour to the edge of a shape.
+struct RowScaler {
+  png_uint_32 width;
+  png_uint_32 factor;
+  png_uint_32 outWidth;
+  std::uint64_t* sums;    // outWidth x 4: R*A, G*A, B*A, A
+  std::uint32_t* counts;  // source pixels per output pixel so far
+  std::uint8_t* out;      // the output bitmap
+  std::size_t outStride;
+};
+
+void addRow(const RowScaler& s, const std::uint8_t* row) {
+  for (png_uint_32 x = 0; x < s.width; ++x) {
+    const std::uint8_t* p = row + std::size_t{x} * 4;
+    std::uint64_t* sum = s.sums + std::size_t{x / s.factor} * 4;
+    const std::uint64_t a = p[3];
+    sum[0] += p[0] * a;
+    sum[1] += p[1] * a;
+    sum[2] += p[2] * a;
+    sum[3] += a;
+    ++s.counts[x / s.factor];
+  }
+}
+
+void emitRow(const RowScaler& s, png_uint_32 outY) {
+  std::uint8_t* dst = s.out + std::size_t{outY} * s.outStride;
+  for (png_uint_32 x = 0; x < s.outWidth; ++x) {
+    std::uint64_t* sum = s.sums + std::size_t{x} * 4;
+    const std::uint64_t count = s.counts[x] ? s.counts[x] : 1;
+    std::uint8_t* d = dst + std::size_t{x} * 4;
+    if (sum[3] == 0) {
+      d[0] = d[1] = d[2] = d[3] = 0;
+    } else {
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(sum[c] / sum[3]);
+      d[3] = static_cast<std::uint8_t>(sum[3] / count);
+    }
+    sum[0] = sum[1] = sum[2] = sum[3] = 0;
+    s.counts[x] = 0;
+  }
+}
+
+// Reads a non-interlaced PNG one row at a time into `row`, scaling as it goes.
+bool readScaled(png_structp png, png_infop info, png_uint_32 height, const RowScaler* scaler,
+                std::uint8_t* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  setRgbaTransforms(png, info);
+  png_uint_32 inBlock = 0;
+  png_uint_32 outY = 0;
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(png, row, nullptr);
+    addRow(*scaler, row);
+    if (++inBlock == scaler->factor || y + 1 == height) {
+      emitRow(*scaler, outY++);
+      inBlock = 0;
+    }
+  }
   return true;
 }
 
@@ -166,15 +238,45 @@ Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
 
   Header header{};
   if (!readHeader(read.png(), read.info(), &header)) fail(failure);
-  detail::checkPixels("PNG", header.width, header.height, 1, detail::pixelCap(options));
 
+  // A thumbnail of a non-interlaced PNG is scaled while its rows are read, by the largest whole
+  // factor that keeps the longer side at or above the size asked for: a long screenshot costs
+  // one source row and the small bitmap, never its full size. Interlaced rows only come
+  // together at the end, so those decode whole.
+  png_uint_32 factor = 1;
+  if (options.maxPixelSize && *options.maxPixelSize > 0 && !header.interlaced) {
+    const png_uint_32 longer = std::max(header.width, header.height);
+    factor = std::max<png_uint_32>(1, longer / *options.maxPixelSize);
+  }
+  if (factor > 1) {
+    const png_uint_32 outWidth = (header.width + factor - 1) / factor;
+    const png_uint_32 outHeight = (header.height + factor - 1) / factor;
+    // What is decoded is the small bitmap; the source only has to be a sane size to read.
+    detail::checkPixels("PNG", header.width, header.height, 1, kMaxPixelsCeiling);
+    detail::checkPixels("PNG", outWidth, outHeight, 1, detail::pixelCap(options));
+    Bitmap bitmap(static_cast<int>(outWidth), static_cast<int>(outHeight));
+    std::vector<std::uint8_t> row(std::size_t{header.width} * 4);
+    std::vector<std::uint64_t> sums(std::size_t{outWidth} * 4, 0);
+    std::vector<std::uint32_t> counts(outWidth, 0);
+    const RowScaler scaler{header.width,   factor,        outWidth,
+                           sums.data(),    counts.data(), bitmap.pixels().data(),
+                           bitmap.stride()};
+    if (!readScaled(read.png(), read.info(), header.height, &scaler, row.data())) fail(failure);
+    Image image(ImageFormat::png, std::move(bitmap));
+    image.setHasAlphaChannel(header.alpha);
+    return image;
+  }
+
+  detail::checkPixels("PNG", header.width, header.height, 1, detail::pixelCap(options));
   Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height));
   std::vector<png_bytep> rows(header.height);
   for (png_uint_32 y = 0; y < header.height; ++y) {
     rows[y] = bitmap.pixels().data() + std::size_t{y} * bitmap.stride();
   }
   if (!readPixels(read.png(), read.info(), rows.data())) fail(failure);
-  return Image(ImageFormat::png, std::move(bitmap));
+  Image image(ImageFormat::png, std::move(bitmap));
+  image.setHasAlphaChannel(header.alpha);
+  return image;
 }
 
 std::vector<std::uint8_t> PngCoder::encode(const Bitmap& bitmap, ImageFormat format,

@@ -69,7 +69,9 @@ Image decodeAnimation(ByteView data, const WebPBitstreamFeatures& features,
   }
   if (frames.empty()) throw ImageError(ImageError::Kind::malformed, "WebP animation has no frame");
   const int loopCount = info.loop_count > 0xffff ? 0 : static_cast<int>(info.loop_count);
-  return Image(ImageFormat::webP, std::move(frames), loopCount);
+  Image image(ImageFormat::webP, std::move(frames), loopCount);
+  image.setHasAlphaChannel(features.has_alpha != 0);
+  return image;
 }
 
 WebPBitstreamFeatures checkedFeatures(ByteView data, const DecodeOptions& options) {
@@ -172,7 +174,9 @@ Image WebPCoder::decode(ByteView data, const DecodeOptions& options) const {
   const VP8StatusCode decoded = WebPDecode(data.data(), data.size(), &config);
   WebPFreeDecBuffer(&config.output);  // releases nothing of ours: the memory is external
   if (decoded != VP8_STATUS_OK) fail(decoded);
-  return Image(ImageFormat::webP, std::move(bitmap));
+  Image image(ImageFormat::webP, std::move(bitmap));
+  image.setHasAlphaChannel(features.has_alpha != 0);
+  return image;
 }
 
 std::unique_ptr<FrameReader> WebPCoder::readFrames(

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -55,6 +58,55 @@ TEST(ShareRunnerTest, SignedOutUserGetsThePromptAndAMissingControlIsReported) {
   const auto [missing, missingStatus] = run("--text x --tap 隐藏");
   EXPECT_NE(missing.find("no control \"隐藏\""), std::string::npos) << missing;
   EXPECT_NE(missingStatus, 0);
+}
+
+TEST(ShareRunnerTest, LinkWithAQueryGetsItsCardAndEveryRequestIsLogged) {
+  const auto [out, status] =
+      run("--url 'https://hills.example/walk?x=1&y=2' --text t --api " + kDir + "/fixtures/plain");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("card shown"), std::string::npos) << out;
+  EXPECT_NE(out.find("GET /api/v2/get_url_info"), std::string::npos) << out;
+  EXPECT_NE(out.find("url=https://hills.example/walk?x=1&y=2"), std::string::npos) << out;
+}
+
+TEST(ShareRunnerTest, HidingThePanelWhileRepliesAreOutEndsTheInterfaceAndThePostGoesOn) {
+  const auto [out, status] =
+      run("--image " + kDir + "/samples/sample_photo.png --text t --api " + kDir +
+          "/fixtures/plain --delay-replies 0.3 --tap 发布 --tap 隐藏");
+  EXPECT_EQ(status, 0) << out;
+  const auto hidden = out.find("tap \"隐藏\"");
+  ASSERT_NE(hidden, std::string::npos) << "the panel was still up: " << out;
+  const auto line = out.substr(hidden, out.find("after the replies", hidden) - hidden);
+  EXPECT_EQ(line.find("progress panel shown"), std::string::npos) << line;
+  EXPECT_NE(line.find("request completed"), std::string::npos) << "the interface is gone: " << line;
+  EXPECT_NE(out.find("POST /api/v2/topic/post"), std::string::npos) << "posted after: " << out;
+  EXPECT_NE(out.find("after the replies: "), std::string::npos) << out;
+}
+
+TEST(ShareRunnerTest, APictureLeftOutIsLoggedWithItsReason) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("share-runner-test-" + std::to_string(static_cast<long>(getpid())));
+  std::filesystem::create_directories(folder);
+  const auto notes = folder / "notes.png";
+  std::ofstream(notes) << "not a picture";
+  const auto [out, status] = run("--image " + notes.string() + " --text t");
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("0 image(s)"), std::string::npos) << out;
+  EXPECT_NE(out.find("log: share: picture left out: notes.png: "), std::string::npos) << out;
+}
+
+TEST(ShareRunnerTest, ErrorsOfTheApiStandInNameThisProgram) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("share-runner-bad-api-" + std::to_string(static_cast<long>(getpid())));
+  std::filesystem::create_directories(folder / "api");
+  std::ofstream(folder / "api" / "share.json") << "{not json";
+  const auto [out, status] = run("--text t --api " + folder.string());
+  std::filesystem::remove_all(folder);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("share-extension: the API server failed: "), std::string::npos) << out;
+  EXPECT_NE(out.find("share-extension: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("selka-widget"), std::string::npos) << out;
 }
 
 }  // namespace

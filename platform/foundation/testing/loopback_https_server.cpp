@@ -5,8 +5,36 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace foundation::testing {
+namespace {
+
+// Set by the route handler of the request this thread serves, so the error handler can tell a
+// reply of the handler (a 404 of the fixtures) from a request the library refused.
+thread_local bool routed = false;  // NOLINT: one flag per serving thread
+
+// "%41" and the like in a path; "+" stays.
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto hex = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 struct LoopbackHttpsServer::Impl {
   std::unique_ptr<httplib::SSLServer> server;
@@ -50,11 +78,41 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Han
       impl->received.push_back(std::move(r));
     }
     impl->changed.notify_all();
+    // Only an error status passes through the error handler next.
+    routed = reply.status >= 400;
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType.c_str());
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
   };
+  // The library refuses a target whose query holds another "?" (a link with a query, sent as a
+  // parameter) before any route runs, and says nothing of it. Such a request is read here from
+  // its target; any other refusal still reaches the handler, marked, for the log.
+  auto refused = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+    if (std::exchange(routed, false)) return httplib::Server::HandlerResponse::Unhandled;
+    Received r;
+    r.method = req.method;
+    const auto q = req.target.find('?');
+    r.path = percentDecoded(req.target.substr(0, q));
+    r.query = q == std::string::npos ? "" : req.target.substr(q + 1);
+    for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
+    const bool readable = res.status == 400 && !r.method.empty() && !r.path.empty() &&
+                          r.path.front() == '/' && r.query.find('?') != std::string::npos &&
+                          (r.method == "GET" || r.method == "HEAD" || r.method == "DELETE");
+    if (!readable) r.refused = "HTTP " + std::to_string(res.status);
+    Reply reply = impl->handler ? impl->handler(r) : Reply{};
+    {
+      std::lock_guard lock(impl->mutex);
+      impl->received.push_back(std::move(r));
+    }
+    impl->changed.notify_all();
+    if (!readable) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType.c_str());
+    for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+    return httplib::Server::HandlerResponse::Handled;
+  };
   auto& s = *impl_->server;
+  s.set_error_handler(httplib::Server::HandlerWithResponse(refused));
   // One request per connection, so stopping never waits for an idle keep-alive connection.
   s.set_keep_alive_max_count(1);
   s.Get(".*", serve);

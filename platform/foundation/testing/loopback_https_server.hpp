@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +17,8 @@
 namespace foundation::testing {
 
 // An HTTPS server on 127.0.0.1 (a free port) with a certificate of a test CA. It records every
-// request and answers through the handler (200 with "{}" when there is none). Stops when
-// destroyed.
+// request, refused ones too, and answers through the handler (200 with "{}" when there is
+// none). Stops when destroyed.
 class LoopbackHttpsServer {
  public:
   struct Received {
@@ -29,6 +30,10 @@ class LoopbackHttpsServer {
     // Empty for a multipart/form-data body: the server reads that into `parts`.
     std::string body;
     std::vector<FormPart> parts;
+    // Set when the request could not be read (a request line that does not parse): the handler
+    // still sees it, for its log, and the client gets 400 whatever the handler answers. A target
+    // whose query holds a second "?" is read, not refused.
+    std::optional<std::string> refused;
 
     std::string header(std::string_view name) const;
   };

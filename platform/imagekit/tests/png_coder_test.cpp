@@ -180,3 +180,64 @@ TEST(PngCoderTest, HostileAndBrokenFilesFailWithAnError) {
 
 }  // namespace
 }  // namespace imagekit
+
+namespace imagekit {
+namespace {
+
+// A tall opaque picture: white with a black band across the rows from `band` on (64 rows).
+Bitmap longScreenshot(int width, int height, int band) {
+  Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t v = y >= band && y < band + 64 ? 0 : 255;
+    for (int x = 0; x < width; ++x) bitmap.setPixel(x, y, {v, v, v, 255});
+  }
+  return bitmap;
+}
+
+TEST(PngCoderTest, ReducedSizeIsReadRowByRowUnderThePixelCapOfTheResult) {
+  // 1179 x 16000 is over a 16-megapixel cap at full size; scaled it is small.
+  const Bytes data = PngCoder().encode(longScreenshot(1179, 16000, 8000), ImageFormat::png, {});
+  EXPECT_EQ(failureKind(data, {.maxPixels = 16'000'000}), ImageError::Kind::tooLarge);
+  struct Case {
+    std::uint32_t maxPixelSize;
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{210, 16, 211}, Case{2000, 148, 2000}, Case{8000, 590, 8000}}) {
+    SCOPED_TRACE(c.maxPixelSize);
+    const Image image = decodePng(data, {.maxPixels = 16'000'000, .maxPixelSize = c.maxPixelSize});
+    EXPECT_EQ(image.width(), c.width);
+    EXPECT_EQ(image.height(), c.height);
+    EXPECT_GE(std::max(image.width(), image.height()), static_cast<int>(c.maxPixelSize));
+    // The band is where it was, dark, and the rest stays white.
+    const int bandRow = image.height() * 8032 / 16000;
+    EXPECT_LT(image.bitmap().pixel(image.width() / 2, bandRow).r, 80);
+    EXPECT_EQ(image.bitmap().pixel(image.width() / 2, image.height() / 4).r, 255);
+    EXPECT_FALSE(image.hasAlphaChannel());
+  }
+}
+
+TEST(PngCoderTest, ScalingWeighsColourByAlphaAndTheFileDecidesTheAlphaChannel) {
+  // Red pixels beside fully transparent black ones: the average stays red, half covered.
+  Bitmap bitmap(4, 2);
+  for (int y = 0; y < 2; ++y) {
+    bitmap.setPixel(0, y, {255, 0, 0, 255});
+    bitmap.setPixel(1, y, {0, 0, 0, 0});
+    bitmap.setPixel(2, y, {255, 0, 0, 255});
+    bitmap.setPixel(3, y, {0, 0, 0, 0});
+  }
+  const Image scaled =
+      decodePng(PngCoder().encode(bitmap, ImageFormat::png, {}), {.maxPixelSize = 2});
+  ASSERT_EQ(scaled.width(), 2);
+  EXPECT_EQ(scaled.bitmap().pixel(0, 0), (Rgba{255, 0, 0, 127}));
+  EXPECT_TRUE(scaled.hasAlphaChannel());
+  // An RGBA file whose pixels are all opaque still has its alpha channel.
+  const Bytes opaqueRgba = solidPng(3, 3, {10, 20, 30, 255});
+  EXPECT_EQ(opaqueRgba[25], 6) << "colour type RGBA";
+  EXPECT_TRUE(decodePng(opaqueRgba).hasAlphaChannel());
+  EXPECT_FALSE(decodePng(PngCoder().encode(patternBitmap(3, 3, true), ImageFormat::png, {}))
+                   .hasAlphaChannel());
+}
+
+}  // namespace
+}  // namespace imagekit

@@ -255,6 +255,29 @@ TEST(TextField, MultiLineFieldsGrowUpToMaxLinesAndTheCaretFollowsTheText) {
   EXPECT_GE(caret.top, 0);
 }
 
+TEST(TextField, AnUnfocusedLineShowsTheStartOfALongTextAndAFocusedOneTheCaret) {
+  WidgetTester t;
+  auto focus = std::make_shared<FocusNode>();
+  auto controller = std::make_shared<TextEditingController>(
+      std::string("The first words of a title far too long for its field"));
+  t.pumpWidget(make<Align>(
+      {.alignment = Alignment::topLeft(),
+       .child = make<SizedBox>(
+           {.width = 60,
+            .child = make<TextField>(
+                {.controller = controller, .focusNode = focus, .decoration = std::nullopt})})}));
+  auto& detector = dynamic_cast<RenderProxyBox&>(t.renderObject(find::byType<EditableText>()));
+  auto& editable = dynamic_cast<RenderEditable&>(*detector.child());
+  // The caret is at the end, yet the box's left edge shows the first glyph whole.
+  EXPECT_EQ(editable.positionForPoint({0.5, 5}).offset, 0);
+  focus->requestFocus();
+  t.pump();
+  EXPECT_GT(editable.positionForPoint({0.5, 5}).offset, 10) << "typing at the end shows the end";
+  focus->unfocus();
+  t.pump();
+  EXPECT_EQ(editable.positionForPoint({0.5, 5}).offset, 0);
+}
+
 TEST(TextField, ADisabledFieldTakesNoFocus) {
   WidgetTester t;
   auto focus = std::make_shared<FocusNode>();

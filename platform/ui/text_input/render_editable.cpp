@@ -58,7 +58,8 @@ void RenderEditable::setSelection(TextSelection selection) {
 void RenderEditable::setShowCursor(bool show) {
   if (show == showCursor_) return;
   showCursor_ = show;
-  markNeedsPaint();
+  // Whether the caret is kept in view depends on it.
+  markNeedsLayout();
 }
 
 double RenderEditable::preferredLineHeight() const { return painter_.preferredLineHeight(); }
@@ -120,10 +121,12 @@ Offset RenderEditable::caretOffset() const {
 void RenderEditable::performLayout() {
   layoutText(constraints().maxWidth);
   setSize(sizeFor(constraints()));
-  // Keep the caret in view.
+  // Keep the caret in view while it is shown (the field has the focus); a field without it
+  // shows the start of its text, as a reader expects, not the end where the caret was left.
   Offset caret = caretOffset();
   double caretHeight = config_.cursorHeight.value_or(painter_.preferredLineHeight());
   scroll_ = {};
+  if (!showCursor_) return;
   if (singleLine()) {
     double overflow = caret.dx + config_.cursorWidth - size().width;
     if (overflow > 0) scroll_.dx = -overflow;

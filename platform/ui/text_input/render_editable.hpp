@@ -1,7 +1,7 @@
 #pragma once
-// The box of an editable text: the text (or nothing), the caret and the selection. A single-line
-// field keeps the caret in view by shifting the text sideways; a multi-line one grows up to
-// maxLines and then shifts the text up.
+// The box of an editable text: the text (or nothing), the caret and the selection. While the
+// caret shows, a single-line field keeps it in view by shifting the text sideways; a multi-line
+// one grows up to maxLines and then shifts the text up. Without the caret the text's start shows.
 #include <optional>
 
 #include "platform/ui/rendering/render_box.hpp"

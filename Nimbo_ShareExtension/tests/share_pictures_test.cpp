@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+#include "Nimbo_ShareExtension/controller/share_hand_over.hpp"
+#include "Nimbo_ShareExtension/requests/share_requests.hpp"
+#include "Nimbo_ShareExtension/tests/share_test_support.hpp"
+#include "platform/imagekit/heic_coder.hpp"
+#include "platform/imagekit/tests/camera_samples.hpp"
+#include "platform/imagekit/tiff_coder.hpp"
+#include "platform/imagekit/webp_coder.hpp"
+
+namespace share {
+namespace {
+
+using foundation::NSExtensionContext;
+using testing::Reply;
+
+// A picture with a dark left half, so a decoded one can be told from a blank one.
+imagekit::Bitmap halves(int width, int height, std::uint8_t alpha = 255) {
+  imagekit::Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t v = x < width / 2 ? 30 : 220;
+      bitmap.setPixel(x, y, {v, v, v, alpha});
+    }
+  }
+  return bitmap;
+}
+
+class SharePicturesTest : public testing::ShareWorld {
+ protected:
+  std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& data) {
+    const auto path = files_.path() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+    return path;
+  }
+  std::shared_ptr<foundation::NSItemProvider> file(const std::filesystem::path& path) {
+    return foundation::NSItemProvider::withContentsOfURL(
+        *foundation::URL::URLWithString("file://" + path.string()));
+  }
+  std::vector<foundation::testing::FakeTransport::Sent> sentTo(std::string_view path) const {
+    std::vector<foundation::testing::FakeTransport::Sent> out;
+    for (const auto& s : fake_->sent()) {
+      if (s.request.url().path() == path) out.push_back(s);
+    }
+    return out;
+  }
+  runtime::testing::TempDir files_;
+};
+
+TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> data;
+    int thumbWidth;
+    int thumbHeight;
+  };
+  const auto bitmap = halves(120, 90);
+  std::vector<Case> cases = {
+      {"photo.webp", imagekit::WebPCoder().encode(bitmap, imagekit::ImageFormat::webP, {}), 120,
+       90},
+      {"photo.heic",
+       imagekit::HeicCoder().encode(bitmap, imagekit::ImageFormat::heic,
+                                    {.compressionQuality = 0.9}),
+       120, 90},
+      {"scan.tiff", imagekit::TiffCoder().encode(bitmap, imagekit::ImageFormat::tiff, {}), 120, 90},
+      {"raw.dng", imagekit::testing::rawCameraFile(files_.path(), 1024), 210, 157},
+      // A long screenshot over the full-decode cap: scaled as it is read.
+      {"long.png",
+       imagekit::ImageCodersManager::shared().encode(halves(1179, 16000),
+                                                     imagekit::ImageFormat::png),
+       15, 210},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto controller = open({std::any(item(std::nullopt, {file(write(c.name, c.data))}))});
+    ASSERT_EQ(controller->viewModel()->images().size(), 1u);
+    const auto& thumb = controller->viewModel()->images()[0]->thumbnail();
+    EXPECT_NEAR(thumb->width(), c.thumbWidth, 1);
+    EXPECT_NEAR(thumb->height(), c.thumbHeight, 1);
+    const int left =
+        thumb->pixels()[(static_cast<std::size_t>(thumb->height() / 2) * thumb->width() + 1) * 4];
+    EXPECT_LT(left, c.name == "raw.dng" ? 256 : 90) << "the dark half shows";
+    // And it gives upload data (JPEG).
+    const auto upload = uploadImageData(*controller->viewModel()->images()[0]);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(imagekit::detectFormat(*upload), imagekit::ImageFormat::jpeg);
+  }
+  // A raw file without a preview that decodes is the one case left without a picture.
+  const auto sensorOnly = imagekit::testing::rawCameraFile(files_.path(), 0);
+  std::vector<std::uint8_t> broken = sensorOnly;
+  // Make the thumbnail unreadable too: cut the file after its header.
+  broken.resize(16);
+  auto none = open({std::any(item(std::nullopt, {file(write("broken.dng", broken))}))});
+  EXPECT_TRUE(none->viewModel()->images().empty());
+}
+
+TEST_F(SharePicturesTest, AnRgbaPngKeepsPngInTheHandOverEvenWhenEveryPixelIsOpaque) {
+  const auto png = imagekit::testing::rgbaPng(halves(8, 8));
+  ASSERT_GT(png.size(), 25u);
+  ASSERT_EQ(png[25], 6) << "colour type RGBA";
+  const std::vector<std::shared_ptr<const ShareImage>> images = {
+      ShareImage::fromData(png),
+      ShareImage::fromData(testing::encodedImage(8, 8, imagekit::ImageFormat::jpeg)),
+      ShareImage::fromData(
+          imagekit::ImageCodersManager::shared().encode(halves(8, 8), imagekit::ImageFormat::png))};
+  ASSERT_TRUE(images[0] && images[1] && images[2]);
+  const auto saved = saveSharedImages(images, container());
+  ASSERT_TRUE(saved.key);
+  std::vector<std::string> names;
+  for (const auto& e :
+       std::filesystem::directory_iterator(container() / "ShareImages" / *saved.key)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"image_0.png", "image_1.jpg", "image_2.jpg"}))
+      << "an RGB PNG has no alpha channel";
+}
+
+TEST_F(SharePicturesTest, APictureRemovedAfterTheSheetShowedStillPostsAndHandsOver) {
+  const auto path = write("photo.jpg", testing::encodedImage(40, 30, imagekit::ImageFormat::jpeg));
+  auto controller = open({std::any(item("words", {file(path)}))});
+  ASSERT_EQ(controller->viewModel()->images().size(), 1u);
+  std::filesystem::remove(path);
+  // The copy in the extension's folder is what is read now.
+  fake_->enqueue(Reply::http(200, R"({"id":"a"})"));
+  fake_->enqueue(Reply::http(200, "{}"));
+  ASSERT_TRUE(controller->tap("发布"));
+  runUntil([&] { return controller->presentedAlert().has_value(); });
+  EXPECT_EQ(controller->presentedAlert()->title, "发送成功");
+  const auto uploads = sentTo("/api/v2/topic/upload");
+  ASSERT_EQ(uploads.size(), 1u);
+  const auto parts = partsOf(uploads[0].request);
+  ASSERT_FALSE(parts.empty());
+  EXPECT_GT(parts[0].data.size(), 100u) << "the upload has its picture";
+}
+
+TEST_F(SharePicturesTest, APictureThatCannotBeReadAtPostTimeFailsThePostAndTheHandOver) {
+  const auto path = write("photo.jpg", testing::encodedImage(40, 30, imagekit::ImageFormat::jpeg));
+  const auto copies = temporary_.path() / "SharedImages";
+  const auto removeCopies = [&] {
+    for (const auto& e : std::filesystem::directory_iterator(copies)) std::filesystem::remove(e);
+  };
+  auto poster = open({std::any(item("words", {file(path)}))});
+  ASSERT_EQ(poster->viewModel()->images().size(), 1u);
+  removeCopies();
+  ASSERT_TRUE(poster->tap("发布"));
+  runUntil([&] { return poster->presentedAlert().has_value(); });
+  EXPECT_EQ(poster->presentedAlert()->title, "发送失败");
+  EXPECT_TRUE(sentTo("/api/v2/topic/upload").empty()) << "no upload without a body";
+  EXPECT_TRUE(sentTo("/api/v2/topic/post").empty());
+
+  std::optional<foundation::URL> opened;
+  ShareDependencies d;
+  auto handOver = open({std::any(item("words", {file(path), file(path)}))}, d);
+  handOver->setApplicationOpenURL([&](const foundation::URL& url) { opened = url; });
+  ASSERT_EQ(handOver->viewModel()->images().size(), 2u);
+  removeCopies();
+  ASSERT_TRUE(handOver->tap("打开栗坊编辑"));
+  ASSERT_TRUE(handOver->presentedAlert());
+  EXPECT_EQ(handOver->presentedAlert()->title, "无法打开栗坊 App");
+  EXPECT_TRUE(std::filesystem::is_empty(container() / "ShareImages")) << "its folder is gone";
+  EXPECT_EQ(context_->state(), NSExtensionContext::State::open);
+  ASSERT_TRUE(handOver->tap("知道了"));
+  EXPECT_FALSE(opened);
+}
+
+TEST_F(SharePicturesTest, AnUploadReplyWithoutATextIdFailsThePost) {
+  for (const std::string reply : {"{}", R"({"id":7})", R"({"id":null,"src":"s"})"}) {
+    SCOPED_TRACE(reply);
+    auto controller = open({std::any(item("words", {testing::ShareWorld::jpeg()}))});
+    fake_->enqueue(Reply::http(200, reply));
+    ASSERT_TRUE(controller->tap("发布"));
+    runUntil([&] { return controller->presentedAlert().has_value(); });
+    EXPECT_EQ(controller->presentedAlert()->title, "发送失败");
+    EXPECT_TRUE(sentTo("/api/v2/topic/post").empty());
+  }
+}
+
+TEST(UploadReencodingTest, StopsAtTwelveMebibytesAndAfterSevenEncodings) {
+  struct Case {
+    std::string name;
+    std::function<std::size_t(double)> sizeAt;  // bytes at a quality
+    std::vector<double> qualities;              // the encodings made, in order
+    std::size_t sent;
+  };
+  constexpr std::size_t kMiB = 1024 * 1024;
+  const std::vector<double> all = {0.8, 0.64, 0.512, 0.4096, 0.32768, 0.262144, 0.2097152};
+  const std::vector<Case> cases = {
+      {"5 MB at 0.8: one encoding", [](double) { return 5 * kMiB; }, {0.8}, 5 * kMiB},
+      {"exactly 12 MiB stops", [](double) { return 12 * kMiB; }, {0.8}, 12 * kMiB},
+      {"under 12 MiB at the third",
+       [](double q) { return q > 0.6 ? 20 * kMiB : 11 * kMiB; },
+       {0.8, 0.64, 0.512},
+       11 * kMiB},
+      {"over 12 MiB at every quality: seven, the last is sent",
+       [](double q) { return static_cast<std::size_t>(q * 100) * kMiB; }, all, 20 * kMiB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> made;
+    const auto data = uploadImageData(ShareImage::JpegEncoder([&](double q) {
+      made.push_back(q);
+      return std::optional(std::vector<std::uint8_t>(c.sizeAt(q), 0xff));
+    }));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->size(), c.sent);
+    ASSERT_EQ(made.size(), c.qualities.size());
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_NEAR(made[i], c.qualities[i], 1e-9);
+  }
+  // An encoding that gives nothing ends the loop with the one before (made again); nothing at
+  // any quality is no data.
+  std::vector<double> made;
+  const auto fallback = uploadImageData(ShareImage::JpegEncoder([&](double q) {
+    made.push_back(q);
+    return q < 0.6 ? std::nullopt : std::optional(std::vector<std::uint8_t>(20 * kMiB, 1));
+  }));
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->size(), 20 * kMiB);
+  EXPECT_NEAR(made.back(), 0.64, 1e-9);
+  EXPECT_FALSE(uploadImageData(
+      ShareImage::JpegEncoder([](double) { return std::optional<std::vector<std::uint8_t>>(); })));
+}
+
+}  // namespace
+}  // namespace share
