@@ -153,20 +153,10 @@ std::string_view kindName(ValueKind kind) {
 
 // A null pointer is the null value.
 Value::Value(const char* text) {
-  if (text) setText(std::string(text));
+  if (text) storage_ = std::make_shared<const std::string>(text);
 }
-Value::Value(std::string_view text) { setText(std::string(text)); }
-Value::Value(std::string text) { setText(std::move(text)); }
-
-void Value::setText(std::string text) {
-  static_assert(std::variant_size_v<Storage> == kInlineTextIndex + 1);
-  static_assert(std::is_same_v<std::variant_alternative_t<kInlineTextIndex, Storage>, std::string>);
-  if (text.size() <= kInlineText) {
-    storage_.emplace<kInlineTextIndex>(std::move(text));
-  } else {
-    storage_ = std::make_shared<const std::string>(std::move(text));
-  }
-}
+Value::Value(std::string_view text) : storage_(std::make_shared<const std::string>(text)) {}
+Value::Value(std::string text) : storage_(std::make_shared<const std::string>(std::move(text))) {}
 Value::Value(std::vector<std::uint8_t> bytes)
     : storage_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
 Value::Value(std::vector<std::int32_t> values)
@@ -219,7 +209,6 @@ double Value::asNum() const {
 }
 
 const std::string& Value::asString() const {
-  if (const auto* inline_text = std::get_if<kInlineTextIndex>(&storage_)) return *inline_text;
   if (!isString()) throwKind(ValueKind::text);
   return *std::get<std::shared_ptr<const std::string>>(storage_);
 }

@@ -41,9 +41,8 @@ enum class ValueKind {
 // The type name of a kind, as the module's language names it ("int", "String", "Map", ...).
 std::string_view kindName(ValueKind kind);
 
-// A dynamic value as carried by the channels. Immutable: long texts, byte and typed lists, lists
-// and maps are shared, so copying a Value never copies their contents. Short texts (map keys,
-// method names) live inline in the value, so making one costs no allocation.
+// A dynamic value as carried by the channels. Immutable: texts, byte and typed lists, lists and
+// maps are shared, so copying a Value never copies its contents.
 class Value {
  public:
   Value() = default;
@@ -75,10 +74,7 @@ class Value {
   static Value float32List(std::vector<float> values) { return Value(std::move(values)); }
   static Value float64List(std::vector<double> values) { return Value(std::move(values)); }
 
-  ValueKind kind() const {
-    const std::size_t index = storage_.index();
-    return index == kInlineTextIndex ? ValueKind::text : static_cast<ValueKind>(index);
-  }
+  ValueKind kind() const { return static_cast<ValueKind>(storage_.index()); }
   std::string_view kindName() const { return channels::kindName(kind()); }
 
   bool isNull() const { return kind() == ValueKind::null; }
@@ -146,11 +142,7 @@ class Value {
   [[noreturn]] void throwKind(ValueKind expected) const;
   [[noreturn]] void throwKind(std::string_view expected) const;
 
-  // Texts up to this many bytes fit std::string's own buffer, so they are kept by value.
-  static constexpr std::size_t kInlineText = 15;
-  // The order follows ValueKind; the inline text comes last and is a text too.
-  static constexpr std::size_t kInlineTextIndex = 12;
-  void setText(std::string text);
+  // The order follows ValueKind.
   using Storage =
       std::variant<std::monostate, bool, std::int64_t, double, std::shared_ptr<const std::string>,
                    std::shared_ptr<const std::vector<std::uint8_t>>,
@@ -158,7 +150,7 @@ class Value {
                    std::shared_ptr<const std::vector<std::int64_t>>,
                    std::shared_ptr<const std::vector<float>>,
                    std::shared_ptr<const std::vector<double>>, std::shared_ptr<const ValueList>,
-                   std::shared_ptr<const ValueMap>, std::string>;
+                   std::shared_ptr<const ValueMap>>;
   Storage storage_;
 };
 
