@@ -3,7 +3,6 @@
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
 
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -139,55 +138,24 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
   return d.valid ? d.length : 0;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Every text crossing a
-// channel is checked, so this is written for speed: ASCII sixteen bytes at a time (jumping
-// straight to the first byte that is not ASCII), each longer sequence by its lead byte's rules.
 bool isValidUtf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const auto continuation = [s](std::size_t at) { return (s[at] & 0xC0) == 0x80; };
   std::size_t i = 0;
-  while (i < n) {
-    while (i + 16 <= n) {
-      std::uint64_t a, b;
-      std::memcpy(&a, s + i, 8);
-      std::memcpy(&b, s + i + 8, 8);
-      if (((a | b) & kHigh) == 0) {
-        i += 16;
-        continue;
-      }
-      if ((a & kHigh) == 0) {
-        i += 8;
-        a = b;
-      }
-      if constexpr (std::endian::native == std::endian::little) {
-        i += static_cast<std::size_t>(std::countr_zero(a & kHigh)) / 8;
-      }
-      break;
+  while (i < text.size()) {
+    // Plain ASCII runs are the common case; check them eight bytes at a time.
+    while (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
     }
-    const unsigned char c = s[i];
-    if (c < 0x80) {
+    if (i >= text.size()) break;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
-    } else if (c < 0xC2) {
-      return false;  // a continuation byte alone, or an overlong two-byte form
-    } else if (c < 0xE0) {
-      if (i + 1 >= n || !continuation(i + 1)) return false;
-      i += 2;
-    } else if (c < 0xF0) {
-      if (i + 2 >= n || !continuation(i + 1) || !continuation(i + 2)) return false;
-      if (c == 0xE0 && s[i + 1] < 0xA0) return false;  // overlong
-      if (c == 0xED && s[i + 1] > 0x9F) return false;  // surrogate
-      i += 3;
-    } else if (c < 0xF5) {
-      if (i + 3 >= n || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3))
-        return false;
-      if (c == 0xF0 && s[i + 1] < 0x90) return false;  // overlong
-      if (c == 0xF4 && s[i + 1] > 0x8F) return false;  // above U+10FFFF
-      i += 4;
-    } else {
-      return false;
+      continue;
     }
+    const Decoded d = decodeAt(text, i);
+    if (!d.valid) return false;
+    i += d.length;
   }
   return true;
 }
