@@ -1,14 +1,19 @@
 // An animation's first frame, and all of it, decoded as a whole and read frame by frame: a player
 // that reads lazily shows its first frame after one frame's work and holds one canvas, where a
 // whole decode does every frame first and holds them all. Prints the ratio of the first-frame
-// times and of the pixel bytes held.
+// times and of the heap bytes each holds at its peak, counted by this program's allocator.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -17,7 +22,47 @@
 
 namespace {
 
+// Live and peak heap bytes of the whole program, as malloc counts each block.
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+}  // namespace
+
+// Out of line, so the compiler never sees a block made by new reach free.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (!block) throw std::bad_alloc();
+  const std::size_t live = liveBytes += malloc_usable_size(block);
+  std::size_t peak = peakBytes.load();
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+  }
+  return block;
+}
+
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  if (!block) return;
+  liveBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
+  operator delete(block);
+}
+
+namespace {
+
 using namespace imagekit;
+
+// The most heap the call took above what was live before it, while it ran or in what it returned
+// (held until the measurement ends).
+template <typename F>
+double peakHeapBytesOf(F&& f) {
+  const std::size_t before = liveBytes.load();
+  peakBytes = before;
+  auto held = f();
+  benchmark::DoNotOptimize(held);
+  return static_cast<double>(peakBytes.load() - before);
+}
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kSide = 240;
@@ -64,18 +109,31 @@ const std::shared_ptr<const Bytes>& sample() {
   return data;
 }
 
-constexpr double kCanvasBytes = double{kSide} * kSide * 4;
+double wholeDecodePeak() {
+  const GifCoder coder;
+  return peakHeapBytesOf([&] { return coder.decode(*sample(), {}); });
+}
+
+// The reader is kept with its first frame, as a player holds it.
+double lazyFirstFramePeak() {
+  const GifCoder coder;
+  return peakHeapBytesOf([&] {
+    auto reader = coder.readFrames(sample(), {});
+    ImageFrame first = reader->nextFrame();
+    return std::make_pair(std::move(reader), std::move(first));
+  });
+}
 
 void firstFrameOfAWholeDecode(benchmark::State& state) {
   const GifCoder coder;
   for (auto _ : state) benchmark::DoNotOptimize(coder.decode(*sample(), {}).bitmap());
-  state.counters["pixel_bytes_held"] = kCanvasBytes * kFrames;
+  state.counters["peak_heap_bytes"] = wholeDecodePeak();
 }
 
 void firstFrameReadLazily(benchmark::State& state) {
   const GifCoder coder;
   for (auto _ : state) benchmark::DoNotOptimize(coder.readFrames(sample(), {})->nextFrame());
-  state.counters["pixel_bytes_held"] = kCanvasBytes;
+  state.counters["peak_heap_bytes"] = lazyFirstFramePeak();
 }
 
 void everyFrameReadLazily(benchmark::State& state) {
@@ -107,7 +165,12 @@ int main(int argc, char** argv) {
   const double whole = time([&] { benchmark::DoNotOptimize(coder.decode(*sample(), {})); });
   const double lazy =
       time([&] { benchmark::DoNotOptimize(coder.readFrames(sample(), {})->nextFrame()); });
-  std::printf("first frame, whole decode / lazy read: %.1fx time, %dx pixel bytes held\n",
-              whole / lazy, kFrames);
+  const double wholeBytes = wholeDecodePeak();
+  const double lazyBytes = lazyFirstFramePeak();
+  std::printf(
+      "first frame, whole decode / lazy read: %.1fx time, %.1fx peak heap bytes (%.0f / %.0f; "
+      "one %dx%d canvas is %d)\n",
+      whole / lazy, lazyBytes > 0 ? wholeBytes / lazyBytes : 0.0, wholeBytes, lazyBytes, kSide,
+      kSide, kSide * kSide * 4);
   return 0;
 }

@@ -1,7 +1,9 @@
 // Frames of a module page's long list, on the Pango text engine with each new frame also drawn
-// by the cairo canvas, as a device does: the page is started, its first list scrolled to the
-// middle and warmed up, then each measured frame jumps back and forth by a step. Each benchmark
-// prints its median and slowest frame and "budget_ratio", the median over the 2.1 ms budget.
+// by the cairo canvas, as a device does. The page is started and its first frame drawn (printed
+// apart as "cold_first_ms", from the start on); a few frames scroll and draw to warm up; then each
+// measured frame scrolls forward by a step into rows not drawn before, the page loading more as a
+// user's would. Each benchmark prints the median, 90th percentile and slowest frame and
+// "budget_ratio", the 90th percentile over the 2.1 ms budget.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,8 +16,10 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/support/composed_frame.hpp"
 #include "config/build_settings.hpp"
 #include "module/testing/module_tester.hpp"
 #include "platform/runtime/date_time.hpp"
@@ -24,9 +28,7 @@
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui/testing/finders.hpp"
-#include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
-#include "platform/ui_raster/raster_surface.hpp"
 
 namespace bench {
 
@@ -43,9 +45,25 @@ inline host::HostReply fixtureImage(const std::string& name) {
       channels::Value(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
 }
 
+// The rows [start, start + count) of a list of `total`, as a host pages them out.
+inline std::pair<std::size_t, std::size_t> pageRange(const channels::Value& start,
+                                                     const channels::Value& count,
+                                                     std::size_t total) {
+  const auto number = [](const channels::Value& v) -> std::int64_t {
+    return v.isString() ? std::stoll(v.asString()) : v.asInt();
+  };
+  const auto first = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(number(start), 0, static_cast<std::int64_t>(total)));
+  const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(number(count), 0));
+  return {first, std::min(total, first + wanted)};
+}
+
 class PageFrameFixture {
  public:
   static constexpr double kBudgetSeconds = 2.1e-3;
+  // Measured frames of one benchmark: enough for steady figures, few enough that a step of 200
+  // pixels stays inside a list of 10,000 rows.
+  static constexpr int kFrames = 400;
 
   // `answerHost` gives the page its data before it starts at `path` under the app's host.
   PageFrameFixture(const std::function<void(app::testing::ModuleTester&)>& answerHost,
@@ -59,20 +77,25 @@ class PageFrameFixture {
       return fixtureImage(call.arguments["imageName"].asString() + ".png");
     });
     answerHost(m);
+    screen_ = std::make_unique<ComposedScreen>(m.tester.binding().renderView());
+    // From the start to the page's first frame with its data, drawn from nothing: reported, not
+    // measured.
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t before = screen_->frameCount();
     m.start("tavlin://" + std::string(settings::kAppUrlHost) + path);
     m.tester.pumpAndSettle();
-    const ui::ViewConfiguration& config = m.tester.binding().renderView().configuration();
-    surface_ = std::make_unique<ui::RasterSurface>(config.size.width, config.size.height,
-                                                   config.devicePixelRatio);
+    screen_->composeIfNew(before);
+    coldFirstFrame_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     list_ =
         &m.tester.state<ui::ScrollableState>(ui::testing::find::byType<ui::Scrollable>().first());
-    middle_ = list_->position().maxScrollExtent() / 2;
-    list_->position().jumpTo(middle_);
-    // The first frames build the rows and load their images: they are not what is measured.
-    for (int i = 0; i < 5; ++i) m.tester.pumpAndSettle();
+    // Warm-up: a few frames forward, each drawn, so caches and loaded images are as on a device
+    // that has been scrolling for a moment.
     for (int i = 0; i < 8; ++i) {
-      list_->position().jumpTo(middle_ + (i % 2 ? 200 : 0));
+      list_->position().jumpTo(list_->position().pixels() + 100);
+      before = screen_->frameCount();
       m.tester.pumpAndSettle();
+      screen_->composeIfNew(before);
     }
   }
   ~PageFrameFixture() {
@@ -84,23 +107,31 @@ class PageFrameFixture {
   PageFrameFixture(const PageFrameFixture&) = delete;
   PageFrameFixture& operator=(const PageFrameFixture&) = delete;
 
-  // Measures frames that scroll `step` pixels down and back again; `rows` reads the page's row
-  // count for the report.
-  void scrollBackAndForth(benchmark::State& state, double step,
-                          const std::function<std::size_t(app::testing::ModuleTester&)>& rows) {
-    bool down = true;
+  // Measures frames that each scroll `step` pixels further down; `rows` reads the page's row
+  // count for the report. At the end of the rows loaded so far a frame scrolls only to it, as a
+  // finger meets the loading footer; "short_frames" counts those.
+  void scrollForward(benchmark::State& state, double step,
+                     const std::function<std::size_t(app::testing::ModuleTester&)>& rows) {
+    int shortFrames = 0;
     for (auto _ : state) {
-      list_->position().jumpTo(middle_ + (down ? step : 0));
-      down = !down;
+      const double next = list_->position().pixels() + step;
+      const double end = list_->position().maxScrollExtent();
+      if (next > end) ++shortFrames;
+      list_->position().jumpTo(std::min(next, end));
       state.SetIterationTime(frame());
     }
+    state.counters["short_frames"] = shortFrames;
     std::vector<double> sorted = frames_;
     std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    const auto at = [&](double q) {
+      return sorted.empty() ? 0 : sorted[static_cast<std::size_t>(q * double(sorted.size() - 1))];
+    };
     state.counters["rows"] = static_cast<double>(rows(m));
-    state.counters["median_ms"] = median * 1e3;
+    state.counters["cold_first_ms"] = coldFirstFrame_ * 1e3;
+    state.counters["median_ms"] = at(0.5) * 1e3;
+    state.counters["p90_ms"] = at(0.9) * 1e3;
     state.counters["worst_ms"] = (sorted.empty() ? 0 : sorted.back()) * 1e3;
-    state.counters["budget_ratio"] = median / kBudgetSeconds;
+    state.counters["budget_ratio"] = at(0.9) / kBudgetSeconds;
   }
 
   app::testing::ModuleTester m;
@@ -108,15 +139,9 @@ class PageFrameFixture {
  private:
   double frame() {
     const auto start = std::chrono::steady_clock::now();
-    ui::RenderView& view = m.tester.binding().renderView();
-    const std::size_t before = view.frameCount();
+    const std::size_t before = screen_->frameCount();
     m.tester.pump();
-    if (view.frameCount() != before) {
-      auto& canvas = static_cast<ui::CairoCanvas&>(surface_->canvas());
-      canvas.drawColor(ui::Color(0xFFFFFFFF), ui::BlendMode::src);
-      view.compose(canvas);
-      canvas.restoreToCount(0);
-    }
+    screen_->composeIfNew(before);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     frames_.push_back(seconds);
@@ -125,9 +150,9 @@ class PageFrameFixture {
 
   std::shared_ptr<const runtime::TimeZone> previousZone_;
   std::shared_ptr<ui::TextEngine> previousEngine_;
-  std::unique_ptr<ui::RasterSurface> surface_;
+  std::unique_ptr<ComposedScreen> screen_;
   ui::ScrollableState* list_ = nullptr;
-  double middle_ = 0;
+  double coldFirstFrame_ = 0;
   std::vector<double> frames_;
 };
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/composed_frame.hpp"
 #include "platform/runtime/debug_print.hpp"
+#include "platform/ui/rendering/render_box.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -17,6 +19,7 @@
 #include "platform/ui/widgets/global_key.hpp"
 #include "platform/ui/widgets/repaint_boundary.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
 
 namespace {
 
@@ -111,37 +114,58 @@ double median(std::vector<double> v) {
   return *mid;
 }
 
-// One frame after a setState on the counter; its seconds.
-double counterFrame(testing::WidgetTester& tester,
+constexpr double kScreenHeight = 812;
+
+// One frame after a setState on the counter, drawn into pixels; its seconds.
+double counterFrame(testing::WidgetTester& tester, bench::ComposedScreen& screen,
                     const std::shared_ptr<GlobalKey<Counter::CounterState>>& key) {
   auto start = std::chrono::steady_clock::now();
   auto* s = key->currentState();
   s->setState([s] { ++s->value; });
+  const std::size_t before = screen.frameCount();
   tester.pump();
+  screen.composeIfNew(before);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The logical line to show at the screen's top so that the counter is in the middle of it.
+double screenTopFor(const std::shared_ptr<GlobalKey<Counter::CounterState>>& key) {
+  const auto* box = dynamic_cast<const RenderBox*>(key->currentContext()->findRenderObject());
+  return box ? std::max(0.0, box->localToGlobal(Offset(0, 0)).dy - kScreenHeight / 2) : 0.0;
+}
+
 // The counter's frame on the page, against the same frame with the counter alone on a page (the
-// work of the elements the setState rebuilds): "ratio" is page / alone (goal <= 2 with the rows
-// in repaint boundaries, argument 1; without them the whole page is recorded again).
+// work of the elements the setState rebuilds), both with real text (the Pango engine) and each
+// frame composed by the cairo canvas into a phone-sized screen around the counter: "ratio" is
+// page / alone (goal <= 2 with the rows in repaint boundaries, argument 1; without them the
+// whole page is recorded again).
 void BM_SetStateOnOneLeaf(benchmark::State& state) {
   auto quiet = runtime::setDebugPrintSink([](std::string_view) {});
+  auto previousEngine = TextEngine::setCurrent(std::make_shared<PangoTextEngine>());
   testing::WidgetTester tester;
   tester.setLogicalSize({375, 100000});
   auto counterKey = makeGlobalKey<Counter::CounterState>();
   tester.pumpWidget(page(valueKey(0), counterKey, state.range(0) != 0));
+  bench::ComposedScreen screen(tester.binding().renderView(), kScreenHeight,
+                               screenTopFor(counterKey));
   testing::WidgetTester alone;
   alone.setLogicalSize({375, 100000});
   auto aloneKey = makeGlobalKey<Counter::CounterState>();
   alone.pumpWidget(make<Align>({.alignment = Alignment::topLeft(),
                                 .child = make<Counter>(KeyedSubtreeArgs{.key = aloneKey})}));
+  bench::ComposedScreen aloneScreen(alone.binding().renderView(), kScreenHeight);
+  // Warm-up: the first frames record and draw everything.
+  for (int i = 0; i < 3; ++i) {
+    counterFrame(tester, screen, counterKey);
+    counterFrame(alone, aloneScreen, aloneKey);
+  }
   std::size_t before = tester.binding().buildOwner().rebuildCount();
   std::int64_t frames = 0;
   std::vector<double> onPage, byItself;
   for (auto _ : state) {
-    onPage.push_back(counterFrame(tester, counterKey));
+    onPage.push_back(counterFrame(tester, screen, counterKey));
     state.PauseTiming();
-    byItself.push_back(counterFrame(alone, aloneKey));
+    byItself.push_back(counterFrame(alone, aloneScreen, aloneKey));
     state.ResumeTiming();
     ++frames;
   }
@@ -153,6 +177,7 @@ void BM_SetStateOnOneLeaf(benchmark::State& state) {
   state.counters["us_page"] = a * 1e6;
   state.counters["us_alone"] = b * 1e6;
   state.counters["ratio"] = b > 0 ? a / b : 0;
+  TextEngine::setCurrent(previousEngine);
   runtime::setDebugPrintSink(quiet);
 }
 BENCHMARK(BM_SetStateOnOneLeaf)

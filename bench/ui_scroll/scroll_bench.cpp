@@ -1,4 +1,4 @@
-// Frames (build, layout, paint) of a builder list scrolled to its middle, for lists of 100 and
+// Frames (build, layout, paint) of a builder list scrolled from its middle, for lists of 100 and
 // 10,000 rows, on the fixed-metrics test text engine with the recording canvas (engine 0) and on
 // the Pango engine with each frame also drawn by the cairo canvas (engine 1), as a device does.
 // A lazy list builds and lays out only the rows in and near the view, so both sizes should cost
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/composed_frame.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/rendering/render_view.hpp"
@@ -26,9 +27,7 @@
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/text.hpp"
-#include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
-#include "platform/ui_raster/raster_surface.hpp"
 
 namespace {
 
@@ -79,32 +78,30 @@ struct ListFixture {
                .itemBuilder = [g](BuildContext&, int i) -> WidgetPtr { return row(i, g); },
                .itemCount = rows});
         }}));
-    if (real) {
-      const ViewConfiguration& config = tester.binding().renderView().configuration();
-      surface = std::make_unique<RasterSurface>(config.size.width, config.size.height,
-                                                config.devicePixelRatio);
-    }
+    if (real) screen = std::make_unique<bench::ComposedScreen>(tester.binding().renderView());
     middle = controller->position().maxScrollExtent() / 2;
     controller->jumpTo(middle);
-    frame();
-    // The first frames build the page: they are not what is measured.
+    // The first frames build and draw the page: they are not what is measured.
+    for (int i = 0; i < 4; ++i) scrollForward(kRowExtent);
     worst = 0;
     frames.clear();
+  }
+  // A frame `step` pixels further down, into rows not built or drawn before; at the end of the
+  // list it starts again from the top (rows there are long gone).
+  double scrollForward(double step) {
+    double next = controller->position().pixels() + step;
+    if (next > controller->position().maxScrollExtent()) next = 0;
+    controller->jumpTo(next);
+    return frame();
   }
   // One frame; with the real engine a new frame is also drawn into pixels (the retained
   // layers composed, as a device does; a frame with nothing new keeps the pixels on screen).
   // Returns its seconds.
   double frame(std::optional<runtime::Duration> step = std::nullopt) {
     auto start = Clock::now();
-    RenderView& view = tester.binding().renderView();
-    std::size_t before = view.frameCount();
+    const std::size_t before = tester.binding().renderView().frameCount();
     tester.pump(step);
-    if (surface && view.frameCount() != before) {
-      auto& canvas = static_cast<CairoCanvas&>(surface->canvas());
-      canvas.drawColor(Color(0xFFFFFFFF), BlendMode::src);
-      view.compose(canvas);
-      canvas.restoreToCount(0);
-    }
+    if (screen) screen->composeIfNew(before);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     worst = std::max(worst, seconds);
     frames.push_back(seconds);
@@ -130,7 +127,7 @@ struct ListFixture {
   EngineScope engine;
   testing::WidgetTester tester;
   std::shared_ptr<ScrollController> controller = std::make_shared<ScrollController>();
-  std::unique_ptr<RasterSurface> surface;
+  std::unique_ptr<bench::ComposedScreen> screen;
   StateSetter rebuild;
   int generation = 0;
   double middle = 0;
@@ -158,33 +155,19 @@ struct ListPair {
   ListFixture large;
 };
 
-// A scroll of 200 pixels each frame, back and forth: new rows are built at one edge, rows left
-// behind are dropped, everything in view is laid out and painted.
+// A scroll of 200 pixels further down each frame: new rows are built, recorded and drawn at
+// the bottom edge, rows left behind are dropped, everything in view is laid out and composed.
 void BM_ScrollFrame(benchmark::State& state) {
   ListPair p(state.range(0) != 0);
-  bool down = true;
-  for (auto _ : state) {
-    p.frame([&](ListFixture& f) {
-      f.controller->jumpTo(f.middle + (down ? 200 : 0));
-      f.frame();
-    });
-    down = !down;
-  }
+  for (auto _ : state) p.frame([&](ListFixture& f) { f.scrollForward(200); });
   p.report(state);
 }
 BENCHMARK(BM_ScrollFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
 
-// One row's extent each frame, back and forth.
+// One row's extent further down each frame.
 void BM_OneRowScrollFrame(benchmark::State& state) {
   ListPair p(state.range(0) != 0);
-  bool down = true;
-  for (auto _ : state) {
-    p.frame([&](ListFixture& f) {
-      f.controller->jumpTo(f.middle + (down ? kRowExtent : 0));
-      f.frame();
-    });
-    down = !down;
-  }
+  for (auto _ : state) p.frame([&](ListFixture& f) { f.scrollForward(kRowExtent); });
   p.report(state);
 }
 BENCHMARK(BM_OneRowScrollFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);

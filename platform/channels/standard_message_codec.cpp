@@ -33,16 +33,101 @@ enum TypeByte : std::uint8_t {
 // A forged element count must not make the decoder reserve much before the elements are there.
 constexpr std::size_t kMaxReserve = 256;
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const std::uint8_t* data, std::size_t size) {
-  return runtime::isValidUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+// Bytes a size takes on the wire: one below 254, else a marker and two or four bytes.
+std::size_t sizeBytes(std::size_t n) {
+  if (n < 254) return 1;
+  if (n <= 0xFFFF) return 3;
+  if (n <= 0xFFFFFFFFULL) return 5;
+  throw runtime::ArgumentError("cannot encode a size of " + std::to_string(n) + ", above 2^32 - 1");
 }
 
+std::size_t padTo(std::size_t position, std::size_t alignment) {
+  return (alignment - position % alignment) % alignment;
+}
+
+void enterEncode(std::size_t depth) {
+  if (depth + 1 > StandardMessageCodec::kMaxDepth) {
+    throw runtime::ArgumentError("cannot encode lists or maps nested deeper than " +
+                                 std::to_string(StandardMessageCodec::kMaxDepth));
+  }
+}
+
+// The exact encoded length of a value written at `position` (alignment counts from the start of
+// the message), checking on the way everything the form cannot carry; the writer then needs no
+// checks and writes into a buffer sized once.
+std::size_t encodedEnd(const Value& value, std::size_t position, std::size_t depth) {
+  ++position;  // type byte
+  switch (value.kind()) {
+    case ValueKind::null:
+    case ValueKind::boolean:
+      return position;
+    case ValueKind::integer: {
+      const std::int64_t n = value.asInt();
+      const bool fits32 = n >= std::numeric_limits<std::int32_t>::min() &&
+                          n <= std::numeric_limits<std::int32_t>::max();
+      return position + (fits32 ? 4 : 8);
+    }
+    case ValueKind::real:
+      return position + padTo(position, 8) + 8;
+    case ValueKind::text: {
+      const std::string& text = value.asString();
+      if (!runtime::isValidUtf8(text)) {
+        throw runtime::ArgumentError("cannot encode a text that is not valid UTF-8");
+      }
+      return position + sizeBytes(text.size()) + text.size();
+    }
+    case ValueKind::uint8List: {
+      const std::size_t n = value.asBytes().size();
+      return position + sizeBytes(n) + n;
+    }
+    case ValueKind::int32List:
+    case ValueKind::float32List:
+    case ValueKind::int64List:
+    case ValueKind::float64List: {
+      const auto [n, width] = [&]() -> std::pair<std::size_t, std::size_t> {
+        switch (value.kind()) {
+          case ValueKind::int32List:
+            return {value.asInt32List().size(), 4};
+          case ValueKind::float32List:
+            return {value.asFloat32List().size(), 4};
+          case ValueKind::int64List:
+            return {value.asInt64List().size(), 8};
+          default:
+            return {value.asFloat64List().size(), 8};
+        }
+      }();
+      position += sizeBytes(n);
+      return position + padTo(position, width) + n * width;
+    }
+    case ValueKind::list: {
+      enterEncode(depth);
+      const ValueList& values = value.asList();
+      position += sizeBytes(values.size());
+      for (const Value& element : values) position = encodedEnd(element, position, depth + 1);
+      return position;
+    }
+    case ValueKind::map: {
+      enterEncode(depth);
+      const ValueMap& entries = value.asMap();
+      position += sizeBytes(entries.size());
+      for (const auto& [key, element] : entries) {
+        position = encodedEnd(key, position, depth + 1);
+        position = encodedEnd(element, position, depth + 1);
+      }
+      return position;
+    }
+  }
+  return position;
+}
+
+// Writes a value that encodedEnd has measured and checked into the space it measured.
 class Writer {
  public:
-  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+  Writer(std::uint8_t* base, std::size_t position) : base_(base), pos_(position) {}
 
-  void value(const Value& value, std::size_t depth) {
+  std::size_t position() const { return pos_; }
+
+  void value(const Value& value) {
     switch (value.kind()) {
       case ValueKind::null:
         byte(kNull);
@@ -69,20 +154,16 @@ class Writer {
         return;
       case ValueKind::text: {
         const std::string& text = value.asString();
-        const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
-        if (!isValidUtf8(data, text.size())) {
-          throw runtime::ArgumentError("cannot encode a text that is not valid UTF-8");
-        }
         byte(kString);
         size(text.size());
-        out_.insert(out_.end(), data, data + text.size());
+        raw(text.data(), text.size());
         return;
       }
       case ValueKind::uint8List: {
         const auto& bytes = value.asBytes();
         byte(kUint8List);
         size(bytes.size());
-        out_.insert(out_.end(), bytes.begin(), bytes.end());
+        raw(bytes.data(), bytes.size());
         return;
       }
       case ValueKind::int32List:
@@ -98,21 +179,19 @@ class Writer {
         numbers<std::uint64_t>(kFloat64List, value.asFloat64List());
         return;
       case ValueKind::list: {
-        enter(depth);
         const ValueList& values = value.asList();
         byte(kList);
         size(values.size());
-        for (const Value& element : values) this->value(element, depth + 1);
+        for (const Value& element : values) this->value(element);
         return;
       }
       case ValueKind::map: {
-        enter(depth);
         const ValueMap& entries = value.asMap();
         byte(kMap);
         size(entries.size());
         for (const auto& [key, element] : entries) {
-          this->value(key, depth + 1);
-          this->value(element, depth + 1);
+          this->value(key);
+          this->value(element);
         }
         return;
       }
@@ -120,35 +199,33 @@ class Writer {
   }
 
  private:
-  static void enter(std::size_t depth) {
-    if (depth + 1 > StandardMessageCodec::kMaxDepth) {
-      throw runtime::ArgumentError("cannot encode lists or maps nested deeper than " +
-                                   std::to_string(StandardMessageCodec::kMaxDepth));
-    }
-  }
-
-  void byte(std::uint8_t b) { out_.push_back(b); }
+  void byte(std::uint8_t b) { base_[pos_++] = b; }
 
   void little(std::uint64_t bits, int width) {
-    for (int i = 0; i < width; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    for (int i = 0; i < width; ++i) base_[pos_++] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
+
+  void raw(const void* data, std::size_t n) {
+    if (n) std::memcpy(base_ + pos_, data, n);
+    pos_ += n;
   }
 
   void align(std::size_t alignment) {
-    while (out_.size() % alignment != 0) out_.push_back(0);
+    const std::size_t pad = padTo(pos_, alignment);
+    std::memset(base_ + pos_, 0, pad);
+    pos_ += pad;
   }
 
+  // encodedEnd has refused sizes above 2^32 - 1.
   void size(std::size_t n) {
     if (n < 254) {
       byte(static_cast<std::uint8_t>(n));
     } else if (n <= 0xFFFF) {
       byte(254);
       little(n, 2);
-    } else if (n <= 0xFFFFFFFFULL) {
+    } else {
       byte(255);
       little(n, 4);
-    } else {
-      throw runtime::ArgumentError("cannot encode a size of " + std::to_string(n) +
-                                   ", above 2^32 - 1");
     }
   }
 
@@ -158,22 +235,15 @@ class Writer {
     byte(type);
     size(values.size());
     align(sizeof(T));
-    const std::size_t start = out_.size();
-    out_.resize(start + values.size() * sizeof(T));
     if constexpr (std::endian::native == std::endian::little) {
-      if (!values.empty())
-        std::memcpy(out_.data() + start, values.data(), values.size() * sizeof(T));
+      raw(values.data(), values.size() * sizeof(T));
     } else {
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto bits = std::bit_cast<Bits>(values[i]);
-        for (std::size_t k = 0; k < sizeof(T); ++k) {
-          out_[start + i * sizeof(T) + k] = static_cast<std::uint8_t>(bits >> (8 * k));
-        }
-      }
+      for (const T& element : values) little(std::bit_cast<Bits>(element), sizeof(T));
     }
   }
 
-  std::vector<std::uint8_t>& out_;
+  std::uint8_t* base_;
+  std::size_t pos_;
 };
 
 class Reader {
@@ -203,11 +273,13 @@ class Reader {
         return Value(std::bit_cast<double>(little(8)));
       case kString: {
         const std::size_t n = count(1, "text");
-        const std::uint8_t* start = data_.data() + pos_;
-        if (!isValidUtf8(start, n))
+        // Strict UTF-8 (no overlong forms, surrogates, nothing above U+10FFFF), checked once
+        // here; ASCII runs go eight bytes at a time.
+        const std::string_view text(reinterpret_cast<const char*>(data_.data() + pos_), n);
+        if (!runtime::isValidUtf8(text))
           fail("invalid UTF-8 in the text at offset " + std::to_string(at));
         pos_ += n;
-        return Value(std::string(reinterpret_cast<const char*>(start), n));
+        return Value(text);
       }
       case kUint8List: {
         const std::size_t n = count(1, "byte list");
@@ -355,13 +427,12 @@ Value StandardMessageCodec::decodeMessage(std::span<const std::uint8_t> message)
 }
 
 void StandardMessageCodec::writeValue(std::vector<std::uint8_t>& buffer, const Value& value) const {
+  // Measuring first throws before the buffer is touched, so a refused value leaves it as it was.
   const std::size_t start = buffer.size();
-  try {
-    Writer(buffer).value(value, 0);
-  } catch (...) {
-    buffer.resize(start);  // leave the buffer as it was
-    throw;
-  }
+  const std::size_t end = encodedEnd(value, start, 0);
+  buffer.resize(end);
+  Writer writer(buffer.data(), start);
+  writer.value(value);
 }
 
 Value StandardMessageCodec::readValue(std::span<const std::uint8_t> message,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/debug_print.hpp"
@@ -418,7 +419,9 @@ class CairoPictureCache final : public PictureRasterCache {
   std::vector<Box> opaque, blended;
 };
 
-// Sorts the tiles of a cached image (premultiplied ARGB32) into opaque and blended boxes.
+// Sorts the tiles of a cached image (premultiplied ARGB32) into opaque and blended boxes, once
+// per raster. A run of a band that spans the same columns as a box ending on the band above
+// joins it, so an opaque page is one box.
 void classifyTiles(CairoPictureCache& cache) {
   constexpr int kTileWidth = 32, kTileHeight = 8;
   cairo_surface_t* surface = cache.surface.get();
@@ -427,35 +430,54 @@ void classifyTiles(CairoPictureCache& cache) {
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   enum Kind { empty, opaque, blended };
+  // The box each column span last joined, per kind: (x << 32 | width) -> index.
+  std::unordered_map<std::uint64_t, std::size_t> lastOpaque, lastBlended;
+  auto add = [&](Kind kind, int x, int end, int y, int h) {
+    if (kind == empty || end <= x) return;
+    auto& boxes = kind == opaque ? cache.opaque : cache.blended;
+    auto& last = kind == opaque ? lastOpaque : lastBlended;
+    const std::uint64_t key = (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(end - x);
+    auto found = last.find(key);
+    if (found != last.end() && boxes[found->second].y + boxes[found->second].height == y) {
+      boxes[found->second].height += h;
+      return;
+    }
+    last[key] = boxes.size();
+    boxes.push_back({x, y, end - x, h});
+  };
   for (int ty = 0; ty < height; ty += kTileHeight) {
     const int th = std::min(kTileHeight, height - ty);
     Kind runKind = empty;
     int runStart = 0;
-    auto close = [&](int end) {
-      if (runKind == empty || end <= runStart) return;
-      (runKind == opaque ? cache.opaque : cache.blended)
-          .push_back({runStart, ty, end - runStart, th});
-    };
     for (int tx = 0; tx < width; tx += kTileWidth) {
       const int tw = std::min(kTileWidth, width - tx);
-      bool anyInk = false, allOpaque = true;
+      // Any ink is an OR of the pixels, all opaque an AND of them: loops without branches.
+      std::uint32_t any = 0, all = 0xFFFFFFFFu;
       for (int y = ty; y < ty + th; ++y) {
         const auto* row =
-            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = tx; x < tx + tw; ++x) {
-          const std::uint32_t v = row[x];
-          anyInk = anyInk || v != 0;
-          allOpaque = allOpaque && (v >> 24) == 0xFF;
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) +
+            tx;
+        if (tw == kTileWidth) {
+          // A whole tile: a fixed count the compiler unrolls into vector code.
+          for (int x = 0; x < kTileWidth; ++x) {
+            any |= row[x];
+            all &= row[x];
+          }
+        } else {
+          for (int x = 0; x < tw; ++x) {
+            any |= row[x];
+            all &= row[x];
+          }
         }
       }
-      const Kind kind = allOpaque ? opaque : anyInk ? blended : empty;
+      const Kind kind = (all >> 24) == 0xFF ? opaque : any ? blended : empty;
       if (kind != runKind) {
-        close(tx);
+        add(runKind, runStart, tx, ty, th);
         runKind = kind;
         runStart = tx;
       }
     }
-    close(width);
+    add(runKind, runStart, width, ty, th);
   }
 }
 
@@ -618,6 +640,36 @@ struct CairoCanvas::Impl {
     PixelBox inner{static_cast<int>(std::ceil(d.left)), static_cast<int>(std::ceil(d.top)),
                    static_cast<int>(std::floor(d.right)), static_cast<int>(std::floor(d.bottom))};
     if (inner.x0 < inner.x1 && inner.y0 < inner.y1) cutPending(inner, false);
+  }
+
+  // Before a cached layer is copied at (baseX, baseY): its opaque tiles, copied within a clip on
+  // whole pixels, replace what is held back under them, so that is never filled; it is filled
+  // only under the tiles that blend. False when this cannot be done (the caller then fills under
+  // the whole layer).
+  bool coverWithTiles(const CairoPictureCache& cache, double baseX, double baseY, bool copy) {
+    if (pending.empty()) return true;
+    if (!copy || degenerate || cairo_get_group_target(cr) != cairo_get_target(cr)) return false;
+    const auto clip = deviceClipRect();
+    const double limit = kMaxImageSide * 4.0;
+    if (!clip || !isFinite(*clip) || !(std::abs(baseX) < limit && std::abs(baseY) < limit))
+      return false;
+    const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
+    const PixelBox within{static_cast<int>(std::ceil(std::max(clip->left, -limit))),
+                          static_cast<int>(std::ceil(std::max(clip->top, -limit))),
+                          static_cast<int>(std::floor(std::min(clip->right, limit))),
+                          static_cast<int>(std::floor(std::min(clip->bottom, limit)))};
+    for (const auto& b : cache.opaque) {
+      const PixelBox box{std::max(x + b.x, within.x0), std::max(y + b.y, within.y0),
+                         std::min(x + b.x + b.width, within.x1),
+                         std::min(y + b.y + b.height, within.y1)};
+      if (box.x0 < box.x1 && box.y0 < box.y1) cutPending(box, false);
+      if (pending.empty()) return true;
+    }
+    for (const auto& b : cache.blended) {
+      touch(Rect::fromLTWH(x + b.x, y + b.y, b.width, b.height));
+      if (pending.empty()) return true;
+    }
+    return true;
   }
 
   void concat(const cairo_matrix_t& m) {
@@ -1134,10 +1186,14 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const std::optional<Rect>& bounds = picture.bounds();
-  if (bounds && isFinite(shift))
-    impl_->touchUser(bounds->shift(shift), 1);
-  else
-    impl_->touch(std::nullopt);
+  // What is held back under the layer is filled before it is drawn; a cached layer does that
+  // itself below, only where its tiles need it.
+  auto touchBounds = [&] {
+    if (bounds && isFinite(shift))
+      impl_->touchUser(bounds->shift(shift), 1);
+    else
+      impl_->touch(std::nullopt);
+  };
   // Only pictures that look the same from an offscreen, under a plain scale and move.
   // A volatile picture (its predecessor lasted one frame) is cached once it is drawn again.
   bool cacheable = picture.rasterCacheable() && (!picture.isVolatile() || picture.useCount() > 1) &&
@@ -1145,6 +1201,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
                    m.xx == m.yy && finiteMatrix(m);
   if (!cacheable || bounds->isEmpty()) {
     if (cacheable) return;  // nothing drawn
+    touchBounds();
     Canvas::drawLayer(layer, offset);
     return;
   }
@@ -1160,6 +1217,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     double w = r - l, h = b - t;
     if (!(w > 0 && h > 0 && w * h <= kMaxCachedPixels && w <= kMaxImageSide && h <= kMaxImageSide &&
           std::abs(l) < kMaxImageSide * 4.0 && std::abs(t) < kMaxImageSide * 4.0)) {
+      touchBounds();
       Canvas::drawLayer(layer, offset);
       return;
     }
@@ -1167,6 +1225,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     entry->surface.reset(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
     if (cairo_surface_status(entry->surface.get()) != CAIRO_STATUS_SUCCESS) {
+      touchBounds();
       Canvas::drawLayer(layer, offset);
       return;
     }
@@ -1190,6 +1249,8 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   }
   const double baseX = std::round(ox - cache->phaseX) + cache->left,
                baseY = std::round(oy - cache->phaseY) + cache->top;
+  const bool copy = clipOnWholePixels(cr);
+  if (!impl_->coverWithTiles(*cache, baseX, baseY, copy)) touchBounds();
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_source_surface(cr, cache->surface.get(), baseX, baseY);
@@ -1200,7 +1261,6 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     cairo_set_operator(cr, op);
     cairo_fill(cr);
   };
-  const bool copy = clipOnWholePixels(cr);
   fill(cache->opaque, copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
   fill(cache->blended, CAIRO_OPERATOR_OVER);
   cairo_restore(cr);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,187 @@ TEST(StandardMessageCodecTest, ReadValueStepsThroughSeveralValues) {
   EXPECT_THROW((void)codec.readValue(buffer, offset), runtime::FormatException);
   offset = buffer.size() + 5;
   EXPECT_THROW((void)codec.readValue(buffer, offset), runtime::FormatException);
+}
+
+// The wire form written the plain way, a byte at a time: the oracle the codec's writer must match.
+void plainWrite(std::vector<std::uint8_t>& out, const Value& value) {
+  const auto little = [&](std::uint64_t bits, int width) {
+    for (int i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  };
+  const auto size = [&](std::size_t n) {
+    if (n < 254) {
+      out.push_back(static_cast<std::uint8_t>(n));
+    } else if (n <= 0xFFFF) {
+      out.push_back(254);
+      little(n, 2);
+    } else {
+      out.push_back(255);
+      little(n, 4);
+    }
+  };
+  const auto align = [&](std::size_t a) {
+    while (out.size() % a) out.push_back(0);
+  };
+  const auto numbers = [&](std::uint8_t type, const auto& values) {
+    out.push_back(type);
+    size(values.size());
+    align(sizeof(values[0]));
+    for (auto element : values) {
+      if constexpr (sizeof(element) == 4) {
+        little(std::bit_cast<std::uint32_t>(element), 4);
+      } else {
+        little(std::bit_cast<std::uint64_t>(element), 8);
+      }
+    }
+  };
+  switch (value.kind()) {
+    case ValueKind::null:
+      out.push_back(0);
+      return;
+    case ValueKind::boolean:
+      out.push_back(value.asBool() ? 1 : 2);
+      return;
+    case ValueKind::integer:
+      if (value.asInt() == static_cast<std::int32_t>(value.asInt())) {
+        out.push_back(3);
+        little(static_cast<std::uint32_t>(value.asInt()), 4);
+      } else {
+        out.push_back(4);
+        little(static_cast<std::uint64_t>(value.asInt()), 8);
+      }
+      return;
+    case ValueKind::real:
+      out.push_back(6);
+      align(8);
+      little(std::bit_cast<std::uint64_t>(value.asDouble()), 8);
+      return;
+    case ValueKind::text:
+      out.push_back(7);
+      size(value.asString().size());
+      out.insert(out.end(), value.asString().begin(), value.asString().end());
+      return;
+    case ValueKind::uint8List:
+      out.push_back(8);
+      size(value.asBytes().size());
+      out.insert(out.end(), value.asBytes().begin(), value.asBytes().end());
+      return;
+    case ValueKind::int32List:
+      numbers(9, value.asInt32List());
+      return;
+    case ValueKind::int64List:
+      numbers(10, value.asInt64List());
+      return;
+    case ValueKind::float32List:
+      numbers(14, value.asFloat32List());
+      return;
+    case ValueKind::float64List:
+      numbers(11, value.asFloat64List());
+      return;
+    case ValueKind::list:
+      out.push_back(12);
+      size(value.asList().size());
+      for (const Value& element : value.asList()) plainWrite(out, element);
+      return;
+    case ValueKind::map:
+      out.push_back(13);
+      size(value.asMap().size());
+      for (const auto& [key, element] : value.asMap()) {
+        plainWrite(out, key);
+        plainWrite(out, element);
+      }
+      return;
+  }
+}
+
+// Random values of every kind: texts around the inline limit and the size markers, mixed ASCII
+// and multi-byte UTF-8, numbers at odd offsets, nesting a few levels deep.
+class RandomValues {
+ public:
+  explicit RandomValues(unsigned seed) : random_(seed) {}
+
+  Value next(int depth = 0) {
+    switch (pick(depth < 3 ? 12 : 10)) {
+      case 0:
+        return Value();
+      case 1:
+        return Value(pick(2) == 0);
+      case 2: {
+        const std::int64_t magnitude = std::int64_t{1} << pick(63);
+        return Value(pick(2) ? magnitude - 1 - static_cast<std::int64_t>(pick(3)) : -magnitude);
+      }
+      case 3:
+        return Value(std::uniform_real_distribution<double>(-1e9, 1e9)(random_));
+      case 4:
+        return Value(text());
+      case 5:
+        return Value::bytes(sequence<std::uint8_t>());
+      case 6:
+        return Value::int32List(sequence<std::int32_t>());
+      case 7:
+        return Value::int64List(sequence<std::int64_t>());
+      case 8:
+        return Value::float32List(sequence<float>());
+      case 9:
+        return Value::float64List(sequence<double>());
+      case 10: {
+        ValueList values;
+        for (std::size_t i = pick(6); i > 0; --i) values.push_back(next(depth + 1));
+        return Value(std::move(values));
+      }
+      default: {
+        ValueMap entries;
+        for (std::size_t i = pick(6); i > 0; --i) entries.set(Value(text()), next(depth + 1));
+        return Value(std::move(entries));
+      }
+    }
+  }
+
+ private:
+  std::size_t pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
+
+  std::size_t length() {
+    static constexpr std::size_t kLengths[] = {0, 1, 7, 8, 15, 16, 17, 40, 253, 254, 255, 300};
+    return kLengths[pick(std::size(kLengths))];
+  }
+
+  std::string text() {
+    static const char* const kPieces[] = {
+        "a", "Z", " ", "\xC3\xA9", "\xE6\xB0\xB4", "\xF0\x9F\x98\x80", "{\"k\":1}"};
+    std::string out;
+    const std::size_t wanted = length();
+    while (out.size() < wanted) out += kPieces[pick(std::size(kPieces))];
+    return out;
+  }
+
+  template <typename T>
+  std::vector<T> sequence() {
+    std::vector<T> values(length());
+    for (T& element : values) element = static_cast<T>(random_());
+    return values;
+  }
+
+  std::mt19937_64 random_;
+};
+
+TEST(StandardMessageCodecTest, RandomValuesRoundTripWithThePlainWireBytes) {
+  RandomValues values(20261216);
+  for (int i = 0; i < 400; ++i) {
+    const Value value = values.next();
+    // A prefix of 0..7 bytes moves every aligned field to another offset.
+    const std::vector<std::uint8_t> prefix(static_cast<std::size_t>(i % 8), 0xAA);
+    SCOPED_TRACE("value " + std::to_string(i) + " after " + std::to_string(prefix.size()) +
+                 " bytes: " + value.toString().substr(0, 200));
+    std::vector<std::uint8_t> expected = prefix;
+    plainWrite(expected, value);
+    std::vector<std::uint8_t> written = prefix;
+    codec.writeValue(written, value);
+    ASSERT_EQ(toHex(written), toHex(expected));
+    std::size_t offset = prefix.size();
+    EXPECT_EQ(codec.readValue(written, offset), value);
+    EXPECT_EQ(offset, written.size());
+  }
 }
 
 }  // namespace

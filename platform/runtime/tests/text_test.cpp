@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/runtime/errors.hpp"
 
 namespace runtime {
@@ -75,6 +78,49 @@ TEST(TextTest, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(utf16Length(input), utf16Length(repaired));
   }
   EXPECT_EQ(graphemePrefix("\xFF\xFEz", 2), kFffd + kFffd);
+}
+
+// The fast check agrees with decoding character by character on every one- and two-byte
+// sequence and on every lead and second byte of the longer ones, each after runs of ASCII of
+// several lengths (so both the word-at-a-time path and the tail are taken).
+TEST(TextTest, Utf8CheckAgreesWithDecodingEverySequence) {
+  const auto decodes = [](std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t length = utf8SequenceLength(text, i);
+      if (length == 0) return false;
+      i += length;
+    }
+    return true;
+  };
+  const unsigned char tails[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  std::vector<std::string> inputs;
+  for (int b0 = 0; b0 < 256; ++b0) {
+    for (int b1 = 0; b1 < 256; ++b1) {
+      const std::string pair{static_cast<char>(b0), static_cast<char>(b1)};
+      inputs.push_back(pair);
+      if (b0 < 0xE0) continue;
+      for (unsigned char b2 : tails) {
+        inputs.push_back(pair + static_cast<char>(b2));
+        if (b0 < 0xF0) continue;
+        for (unsigned char b3 : tails)
+          inputs.push_back(pair + static_cast<char>(b2) + static_cast<char>(b3));
+      }
+    }
+  }
+  std::size_t checked = 0;
+  for (const std::size_t prefix :
+       {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{17}}) {
+    for (const std::string& sequence : inputs) {
+      const std::string input = std::string(prefix, 'a') + sequence + std::string(prefix % 9, 'z');
+      if (isValidUtf8(input) != decodes(input)) {
+        ADD_FAILURE() << "disagree on " << prefix << " ASCII bytes, then "
+                      << ::testing::PrintToString(sequence);
+        return;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000000u);
 }
 
 TEST(TextTest, SubstringByUtf16Units) {
