@@ -133,6 +133,7 @@ int run(const Options& options) {
       print("== host call " + call.method + " " + call.arguments.toString());
       print("  " + host::sendHostCall(testHost, call, pump));
       loop.advance(wait);
+      problems.check("after the host call " + call.method, binding);
       continue;
     }
     const host::FoundText found = host::bringIntoView(step.text, pump);
@@ -149,9 +150,10 @@ int run(const Options& options) {
       print("== scrolled to \"" + step.text + "\"");
     }
     loop.advance(wait);
-    problems.check(
-        std::string(step.tap ? "after tapping" : "after scrolling to") + " \"" + step.text + "\"",
-        binding);
+    problems.check(std::string(step.kind == Options::Step::Kind::tap ? "after tapping"
+                                                                     : "after scrolling to") +
+                       " \"" + step.text + "\"",
+                   binding);
   }
 
   print("== screen");
