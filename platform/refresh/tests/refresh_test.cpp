@@ -42,7 +42,11 @@ FooterPtr textFooter(IndicatorPosition position, std::optional<double> infinite)
         if (s.result == IndicatorResult::noMore)
           return make<ui::SizedBox>({.height = 50, .child = make<ui::Text>("the end")});
         if (s.offset <= 0) return ui::SizedBox::shrink();
-        return make<ui::SizedBox>({.height = s.offset, .child = make<ui::Text>(toString(s.mode))});
+        // The indicator opens a pixel at a time: its label fades where it has no room yet.
+        return make<ui::SizedBox>(
+            {.height = s.offset,
+             .child = make<ui::Text>(toString(s.mode),
+                                     ui::TextArgs{.overflow = ui::TextOverflow::fade})});
       });
 }
 
@@ -228,7 +232,9 @@ TEST(RefreshView, AClampingHeaderMovesOverTheContentWhichStaysPut) {
   auto header = std::make_shared<BuilderHeader>(
       s, [](ui::BuildContext&, const IndicatorState& st) -> ui::WidgetPtr {
         return make<ui::SizedBox>(
-            {.height = st.offset, .child = make<ui::Text>(toString(st.mode))});
+            {.height = st.offset,
+             .child = make<ui::Text>(toString(st.mode),
+                                     ui::TextArgs{.overflow = ui::TextOverflow::fade})});
       });
   t.pumpWidget(make<RefreshView>(
       {.controller = controller,

@@ -203,11 +203,13 @@ TEST(ImageManagerDecodeToBox, GivesTheBoxSizeUnderTheCapAndNoneForBytesThatAreNo
   EXPECT_FALSE(cover->isAnimated());
   EXPECT_FALSE(manager.decodeImageToBox({'n', 'o'}, {10, 10, BoxFit::fill}));
   EXPECT_FALSE(manager.decodeImageToBox({}, {10, 10, BoxFit::fill}));
-  // The pixel cap holds for what is decoded, whatever the box.
+  // The pixel cap holds for what is decoded: a coder that reads at a reduced size is judged by
+  // what it reads, and a picture that is over the cap even at the box's size gives none.
   ImageManagerOptions small;
   small.maxPixels = 100;
   const ImageManager capped(small);
-  EXPECT_FALSE(capped.decodeImageToBox(png(20, 20), {5, 5, BoxFit::fill}));
+  EXPECT_TRUE(capped.decodeImageToBox(png(20, 20), {5, 5, BoxFit::fill}));
+  EXPECT_FALSE(capped.decodeImageToBox(png(200, 200), {150, 150, BoxFit::fill}));
 }
 
 }  // namespace
