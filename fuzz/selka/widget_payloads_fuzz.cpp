@@ -2,6 +2,7 @@
 // input byte; the rest is the payload or the file. Payload records are read, written and read
 // again to the same JSON. The app-group play state is the playlist data the host stored, read the
 // way the podcast widgets read it. Only the readers' own errors may come out.
+#include <memory>
 #include <unistd.h>
 
 #include <cstddef>
@@ -73,8 +74,10 @@ void payload(int which, std::string_view rest) {
     case 1:
       if (const auto movie = selka::movie::TodayMovie::decode(rest)) {
         sameWhenReadAgain(*movie);
-        const selka::movie::MovieModel model{*movie, selka::movie::MovieModel::ImageMap{}};
-        fuzz::check(model.loadedPoster() == nullptr);
+        const selka::movie::MovieModel model{
+            std::make_shared<const selka::movie::TodayMovie>(*movie),
+            selka::movie::MovieModel::ImageMap{}};
+        fuzz::check(!model.loadedPoster());
         (void)model.posterImage();
       }
       break;

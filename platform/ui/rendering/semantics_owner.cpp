@@ -10,7 +10,7 @@ namespace {
 Rect globalRectOf(const RenderObject& object) {
   const auto* box = dynamic_cast<const RenderBox*>(&object);
   if (!box || !box->hasSize()) return {};
-  const Offset at = box->localToGlobal(Offset(0, 0));
+  const Offset at = box->localToGlobal(Offset::zero());
   return Rect::fromLTWH(at.dx, at.dy, box->size().width, box->size().height);
 }
 
