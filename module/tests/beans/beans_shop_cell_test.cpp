@@ -1,10 +1,12 @@
 // Shop cells, price line, time-limit badge and sheet header.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "module/pages/beans/beans_shop_header_widget.hpp"
 #include "module/pages/beans/beans_shop_item_cell.hpp"
 #include "module/pages/beans/beans_shop_item_price_widget.hpp"
 #include "module/pages/beans/beans_time_limited_tip_widget.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_widget_fixture.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "platform/ui/painting/image_provider.hpp"
@@ -290,6 +292,7 @@ TEST_F(BeansShopCell, ScreenshotsOfEveryStateLightAndDark) {
          brightness);
     m.tester.pumpAndSettle();
     m.tester.screenshot(dark ? "beans_shop_cells_dark.png" : "beans_shop_cells_light.png");
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
   }
 }
 
