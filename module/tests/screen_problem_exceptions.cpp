@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::array<std::string_view, 2> kSuitesBeingMended = {"FundingScreenshots",
-                                                                 "HistoryScreenshots"};
+                                                                "HistoryScreenshots"};
 
 class ScreenProblemExceptions : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo& info) override {

@@ -9,8 +9,8 @@
 #include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/hex_color.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
-#include "module/utils/ui/readable_color.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "module/utils/utils.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
@@ -153,8 +153,9 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
             // An 11-point line (the font's own size), so the text fits inside the 16-high
             // box and its border.
             .child = ui::make<ui::Text>(
-                "上新", ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral9).copyWith(
-                                       {.height = 1.0})}),
+                "上新",
+                ui::TextArgs{.style =
+                                 NMBTextStyles::p6(colors.neutral9).copyWith({.height = 1.0})}),
         });
       }
       row.push_back(
@@ -311,13 +312,13 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
         .color = colors.overlay5,
         .height = 83,
         .child = ui::make<ui::Row>({
-            .children = {ui::make<ui::Expanded>({.child = ui::make<NMBAlertShotDwnAction>({
-                                                     .title = "关闭",
-                                                     .enabled = true,
-                                                     .padding = ui::EdgeInsets::zero(),
-                                                     .backdrop = ui::Color::alphaBlend(
-                                                         colors.overlay5, sheetColor()),
-                                                 })}),
+            .children = {ui::make<ui::Expanded>(
+                             {.child = ui::make<NMBAlertShotDwnAction>({
+                                  .title = "关闭",
+                                  .enabled = true,
+                                  .padding = ui::EdgeInsets::zero(),
+                                  .backdrop = ui::Color::alphaBlend(colors.overlay5, sheetColor()),
+                              })}),
                          ui::make<ClickActionWidget>({
                              .price = button.price,
                              .label = button.label,

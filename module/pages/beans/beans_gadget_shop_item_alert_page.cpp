@@ -267,11 +267,11 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
         .padding = ui::EdgeInsets::zero(),
         .child = ui::make<ui::Row>({
             .mainAxisSize = ui::MainAxisSize::min,
-            .children = {ui::make<ui::Flexible>({.child = ui::make<ui::Text>(
-                                                     target.title,
-                                                     ui::TextArgs{.style = NMBTextStyles::p5(white),
-                                                                  .overflow = ui::TextOverflow::ellipsis,
-                                                                  .maxLines = 1})}),
+            .children = {ui::make<ui::Flexible>(
+                             {.child = ui::make<ui::Text>(
+                                  target.title, ui::TextArgs{.style = NMBTextStyles::p5(white),
+                                                             .overflow = ui::TextOverflow::ellipsis,
+                                                             .maxLines = 1})}),
                          ui::make<ui::SizedBox>({.width = 4}),
                          ui::make<ui::Image>({
                              .image = ImageLoader::loadLocalImage("ic_arrow_forward_xs", ratio),

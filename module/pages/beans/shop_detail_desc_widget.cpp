@@ -4,8 +4,8 @@
 #include "module/pages/beans/input_content_widget.hpp"
 #include "module/services/image_loader.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
-#include "module/utils/ui/readable_color.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "platform/runtime/text.hpp"
 #include "platform/ui/navigation/bottom_sheet.hpp"
 #include "platform/ui/scrolling/bouncing_scroll_physics.hpp"
@@ -90,10 +90,13 @@ class ShopDetailDescWidgetState final : public ui::State<ShopDetailDescWidget> {
                                                                                                                                                                                 ratio),
                                                                                                                                            .width = 12,
                                                                                                                                            .height = 12,
-                                                                                                                                           .color = messageStyle.color}),
+                                                                                                                                           .color = messageStyle
+                                                                                                                                                        .color}),
                                                                                                              .alignment = ui::PlaceholderAlignment::middle,
                                                                                                          }),
-                                                                    std::make_shared<ui::TextSpan>(" 附言：" + message_, messageStyle),
+                                                                    std::make_shared<ui::TextSpan>(" 附言：" +
+                                                                                                       message_,
+                                                                                                   messageStyle),
                                                                 },
                                                         }),
                                                     ui::TextArgs{

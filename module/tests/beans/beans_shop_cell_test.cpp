@@ -284,8 +284,8 @@ TEST_F(BeansShopCell, StressDataStaysInsideTheHeaderAndTheCell) {
              cellOf({.item = cellItem("一朵小花", 1, "flower.png"), .itemCount = 3})}),
        ""},
       {"grid cell with a 19-digit count",
-       grid({cellOf({.gadget = cellGadget(longTitle, huge, "bookmark.png", longTitle),
-                     .itemCount = 6})}),
+       grid({cellOf(
+           {.gadget = cellGadget(longTitle, huge, "bookmark.png", longTitle), .itemCount = 6})}),
        ""},
   };
   for (const auto& c : cases) {

@@ -57,7 +57,8 @@ class StarRatingWidgetState final : public ui::State<StarRatingWidget> {
     const auto& colors = NMBColors::current(context);
     filledCount_ = 0;
     if (w.isDisplayOnly && clampRating(w.rating) == 0) {
-      return lineBox(18, ui::make<ui::Text>(w.nullRatingReason, oneLine(NMBTextStyles::h5(colors.neutral4))));
+      return lineBox(
+          18, ui::make<ui::Text>(w.nullRatingReason, oneLine(NMBTextStyles::h5(colors.neutral4))));
     }
     const bool dark = ui::MediaQuery::maybeOf(context) &&
                       ui::MediaQuery::platformBrightnessOf(context) == ui::Brightness::dark;
@@ -75,9 +76,10 @@ class StarRatingWidgetState final : public ui::State<StarRatingWidget> {
                      {.mainAxisSize = ui::MainAxisSize::min, .children = std::move(stars)}),
              }),
              ui::make<ui::Expanded>(
-                 {.child = lineBox(w.height, ui::make<ui::Text>(
-                                                 runtime::doubleToString(starCount_ * perItemRating()),
-                                                 oneLine(NMBTextStyles::h5(colors.orangeBright))))}),
+                 {.child = lineBox(
+                      w.height,
+                      ui::make<ui::Text>(runtime::doubleToString(starCount_ * perItemRating()),
+                                         oneLine(NMBTextStyles::h5(colors.orangeBright))))}),
          }});
   }
 
