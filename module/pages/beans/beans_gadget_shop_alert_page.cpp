@@ -10,6 +10,7 @@
 #include "module/utils/ui/hex_color.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "module/utils/utils.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
@@ -109,7 +110,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
     const auto& colors = NMBColors::light();
     return NMBAlert::alertContent(
         ui::make<AnimatedColorBox>({
-            .color = background_.value_or(colors.neutral8),
+            .color = sheetColor(),
             .child = ui::make<ui::Column>({
                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
                 .children = {ui::make<ui::ConstrainedBox>({
@@ -126,6 +127,9 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
         }),
         context, NMBAlertHeightType::halfScreen);
   }
+
+  // The sheet's gift colour (as it ends up when animating), which the texts on it must read on.
+  ui::Color sheetColor() const { return background_.value_or(NMBColors::light().neutral8); }
 
   ui::WidgetPtr title(ui::BuildContext& context) {
     const auto& colors = NMBColors::light();
@@ -146,8 +150,12 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
             .width = 28,
             .height = 16,
             .margin = ui::EdgeInsets{5, 0, 1, 1},
-            .child = ui::make<ui::Text>("上新",
-                                        ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral9)}),
+            // An 11-point line (the font's own size), so the text fits inside the 16-high
+            // box and its border.
+            .child = ui::make<ui::Text>(
+                "上新",
+                ui::TextArgs{.style =
+                                 NMBTextStyles::p6(colors.neutral9).copyWith({.height = 1.0})}),
         });
       }
       row.push_back(
@@ -166,8 +174,8 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                           colors.neutral9, ui::EdgeInsets{},
                           ui::BorderSide{.color = ui::Color(0xFFFFFFFF), .width = 2}),
                       .dividerHeight = 0,
-                      .labelColor = colors.neutral9,
-                      .unselectedLabelColor = colors.white50,
+                      .labelColor = readableOn(colors.neutral9, sheetColor()),
+                      .unselectedLabelColor = readableOn(colors.white50, sheetColor()),
                       .labelStyle = NMBTextStyles::p4(),
                       .unselectedLabelStyle = NMBTextStyles::p4(),
                       .labelPadding = ui::EdgeInsets{0, 14, 30, 14},
@@ -247,6 +255,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
         .onEmptyTap = std::move(onEmptyTap),
         .query = widget().args.query,
         .stickyGadgetId = std::move(sticky),
+        .backdrop = sheetColor(),
     });
   }
 
@@ -260,6 +269,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                          .shop = a.shop.value_or(BeansShop{}),
                          .onSelected =
                              whileMounted([this](const BeansShopItem& i) { storeSelected(i); }),
+                         .backdrop = sheetColor(),
                      })},
         .controller = tabs_,
     });
@@ -302,11 +312,13 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
         .color = colors.overlay5,
         .height = 83,
         .child = ui::make<ui::Row>({
-            .children = {ui::make<ui::Expanded>({.child = ui::make<NMBAlertShotDwnAction>({
-                                                     .title = "关闭",
-                                                     .enabled = true,
-                                                     .padding = ui::EdgeInsets::zero(),
-                                                 })}),
+            .children = {ui::make<ui::Expanded>(
+                             {.child = ui::make<NMBAlertShotDwnAction>({
+                                  .title = "关闭",
+                                  .enabled = true,
+                                  .padding = ui::EdgeInsets::zero(),
+                                  .backdrop = ui::Color::alphaBlend(colors.overlay5, sheetColor()),
+                              })}),
                          ui::make<ClickActionWidget>({
                              .price = button.price,
                              .label = button.label,

@@ -161,6 +161,8 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
         .title = "关闭",
         .backgroundColor = ui::Color::transparent(),
         .enabled = true,
+        // The action bar lays a 5% shade over the gadget's colour.
+        .backdrop = ui::Color::alphaBlend(ui::Color(0x0D000000), color),
     })};
     return NMBAlert::alertContent(
         body(context, color), context, NMBAlertHeightType::auto_,
@@ -235,8 +237,10 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
     if (definition && definition->redeem_target && !definition->redeem_target->url.empty() &&
         !definition->redeem_target->title.empty()) {
       column.push_back(ui::make<ui::SizedBox>({.height = 15}));
-      column.push_back(ui::make<ui::SizedBox>(
-          {.height = 18, .child = redeemTargetButton(context, *definition->redeem_target)}));
+      // 18 tall at least, and as tall as the link's line.
+      column.push_back(ui::make<ui::ConstrainedBox>(
+          {.constraints = ui::BoxConstraints::of({.minHeight = 18}),
+           .child = redeemTargetButton(context, *definition->redeem_target)}));
     }
     return ui::make<ui::Column>({
         .mainAxisAlignment = ui::MainAxisAlignment::center,
@@ -263,8 +267,11 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
         .padding = ui::EdgeInsets::zero(),
         .child = ui::make<ui::Row>({
             .mainAxisSize = ui::MainAxisSize::min,
-            .children = {ui::make<ui::Text>(target.title,
-                                            ui::TextArgs{.style = NMBTextStyles::p5(white)}),
+            .children = {ui::make<ui::Flexible>(
+                             {.child = ui::make<ui::Text>(
+                                  target.title, ui::TextArgs{.style = NMBTextStyles::p5(white),
+                                                             .overflow = ui::TextOverflow::ellipsis,
+                                                             .maxLines = 1})}),
                          ui::make<ui::SizedBox>({.width = 4}),
                          ui::make<ui::Image>({
                              .image = ImageLoader::loadLocalImage("ic_arrow_forward_xs", ratio),

@@ -116,12 +116,15 @@ class SendGiftContentState final : public ui::State<BeansSendGiftAlertContent>,
       parts.push_back(ui::make<ui::Image>(
           {.image = std::make_shared<ui::AssetImage>(picture), .width = 50, .height = 50}));
       parts.push_back(ui::make<ui::SizedBox>({.height = 12}));
-      // A long name wraps inside the sheet's margins, centred, instead of touching its edges.
+      // A long name wraps inside the sheet's margins, centred, instead of touching its edges,
+      // and ends in an ellipsis on its second line so the sheet's fixed height still holds it.
       const auto line = [](const std::string& text, const ui::TextStyle& style) {
         return ui::make<ui::Padding>({
             .padding = ui::EdgeInsets::symmetric(15),
-            .child = ui::make<ui::Text>(
-                text, ui::TextArgs{.style = style, .textAlign = ui::TextAlign::center}),
+            .child = ui::make<ui::Text>(text, ui::TextArgs{.style = style,
+                                                           .textAlign = ui::TextAlign::center,
+                                                           .overflow = ui::TextOverflow::ellipsis,
+                                                           .maxLines = 2}),
         });
       };
       parts.push_back(line(headline, headlineStyle));

@@ -6,6 +6,7 @@
 #include "module/services/image_loader.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "module/widgets/button/nmb_button.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -55,48 +56,52 @@ ui::WidgetPtr BeansShopItemCell::build(ui::BuildContext& context) const {
   const std::string pictureUrl = item ? item->icon_url : definition ? definition->picture_url : "";
   const std::string name = item ? item->name : definition ? definition->name : "";
   const ui::Size icon = getIconSize(itemCount);
+  const ui::Color card = backgroundColor.value_or(dark ? kDarkCard : ui::Color(0xFFFFFFFF));
 
   ui::WidgetPtr detail;
   if (item) {
     detail = std::make_shared<BeansShopItemPriceWidget>(item->price);
   } else {
-    detail = ui::make<ui::Text>("x" + std::to_string(gadget->amount),
-                                ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral4),
-                                             .textAlign = ui::TextAlign::center});
+    detail = ui::make<ui::Text>(
+        "x" + std::to_string(gadget->amount),
+        ui::TextArgs{.style = NMBTextStyles::p6(readableOn(colors.neutral4, card)),
+                     .textAlign = ui::TextAlign::center});
   }
 
   ui::WidgetList layers;
-  layers.push_back(ui::
-                       make<ui::Column>(
-                           {
-                               .children =
-                                   {
-                                       ui::make<ui::SizedBox>({.height = 15}),
-                                       ui::make<ui::SizedBox>(
-                                           {
-                                               .width = icon.width,
-                                               .height = icon.height,
-                                               .child =
-                                                   ui::make<ui::Image>({.image =
-                                                                            ImageLoader::load(
-                                                                                pictureUrl),
-                                                                        .width = icon.width,
-                                                                        .height = icon.height,
-                                                                        .fit = ui::BoxFit::contain}),
-                                           }),
-                                       ui::make<ui::SizedBox>({.height = 10}),
-                                       ui::make<ui::Padding>({
-                                           .padding = ui::EdgeInsets::symmetric(5),
-                                           .child =
-                                               ui::make<ui::Text>(name, ui::TextArgs{.style = NMBTextStyles::p5(colors
-                                                                                                                    .neutral3),
-                                                                                     .overflow = ui::TextOverflow::ellipsis,
-                                                                                     .maxLines = 1}),
-                                       }),
-                                       ui::make<ui::SizedBox>({.height = 2}),
-                                       detail,
-                                   },
-                           }));
+  layers
+      .push_back(ui::
+                     make<ui::Column>(
+                         {
+                             .children =
+                                 {
+                                     ui::make<ui::SizedBox>({.height = 15}),
+                                     ui::make<ui::SizedBox>(
+                                         {
+                                             .width = icon.width,
+                                             .height = icon.height,
+                                             .child = ui::make<ui::Image>({.image =
+                                                                               ImageLoader::load(
+                                                                                   pictureUrl),
+                                                                           .width = icon.width,
+                                                                           .height = icon.height,
+                                                                           .fit = ui::BoxFit::contain}),
+                                         }),
+                                     ui::make<ui::SizedBox>({.height = 10}),
+                                     ui::make<ui::Padding>(
+                                         {
+                                             .padding = ui::EdgeInsets::symmetric(5),
+                                             .child =
+                                                 ui::make<ui::Text>(name, ui::TextArgs{.style = NMBTextStyles::p5(readableOn(colors
+                                                                                                                                 .neutral3,
+                                                                                                                             card)),
+                                                                                       .overflow = ui::TextOverflow::ellipsis,
+                                                                                       .maxLines = 1}),
+                                         }),
+                                     ui::make<ui::SizedBox>({.height = 2}),
+                                     detail,
+                                 },
+                         }));
 
   if (gadget) {
     ui::WidgetList badges;
@@ -118,7 +123,6 @@ ui::WidgetPtr BeansShopItemCell::build(ui::BuildContext& context) const {
     }
   }
 
-  const ui::Color card = backgroundColor.value_or(dark ? kDarkCard : ui::Color(0xFFFFFFFF));
   return ui::make<NMBButton>({
       .onPressed = onTap,
       .color = card,

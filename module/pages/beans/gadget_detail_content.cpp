@@ -142,6 +142,7 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
         .defaultMsg = definition.default_msg,
         .showPrice = true,
         .shopItem = describedItem(definition),
+        .backdrop = widget().backdrop,
     });
   }
 

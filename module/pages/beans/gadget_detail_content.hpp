@@ -6,6 +6,7 @@
 
 #include "module/models/beans/gadget.hpp"
 #include "platform/runtime/uri.hpp"
+#include "platform/ui/painting/color.hpp"
 #include "platform/ui/widgets/global_key.hpp"
 #include "platform/ui/widgets/stateful_widget.hpp"
 
@@ -20,6 +21,9 @@ struct GadgetDetailContentArgs {
   runtime::QueryParameters query = {};
   // Sent as "sticky_gadget_id": the gadget the server lists first ("0": none).
   std::string stickyGadgetId = "0";
+  // The colour behind it (opaque), so pale captions fall back to a readable colour where
+  // they would vanish; none: the captions' own colours.
+  std::optional<ui::Color> backdrop = {};
 };
 
 // The bag page of the gift chooser: the user's gadgets, 20 per request, the selected one's

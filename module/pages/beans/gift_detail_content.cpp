@@ -44,6 +44,7 @@ class GiftDetailState final : public ui::State<GiftDetailContent>,
           .defaultMsg = item->default_msg,
           .showPrice = false,
           .shopItem = *item,
+          .backdrop = widget().backdrop,
       });
     }
     return ui::make<ui::Column>({

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "module/models/beans/beans_shop.hpp"
+#include "platform/ui/painting/color.hpp"
 #include "platform/ui/widgets/global_key.hpp"
 #include "platform/ui/widgets/stateful_widget.hpp"
 
@@ -14,6 +15,9 @@ struct GiftDetailContentArgs {
   ui::KeyPtr key = {};
   BeansShop shop = {};
   std::function<void(const BeansShopItem&)> onSelected = {};
+  // The colour behind it (opaque), so pale captions fall back to a readable colour where
+  // they would vanish; none: the captions' own colours.
+  std::optional<ui::Color> backdrop = {};
 };
 
 // The store page of the gift chooser: the shop's items in a horizontal list under the selected

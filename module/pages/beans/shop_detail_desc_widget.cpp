@@ -5,6 +5,7 @@
 #include "module/services/image_loader.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "platform/runtime/text.hpp"
 #include "platform/ui/navigation/bottom_sheet.hpp"
 #include "platform/ui/scrolling/bouncing_scroll_physics.hpp"
@@ -39,6 +40,9 @@ class ShopDetailDescWidgetState final : public ui::State<ShopDetailDescWidget> {
     }
     const auto& colors = NMBColors::light();
     const auto& item = w.shopItem;
+    auto pale = [&w](ui::Color color) {
+      return w.backdrop ? readableOn(color, *w.backdrop) : color;
+    };
 
     ui::WidgetList column;
     if (!w.expireTime.empty())
@@ -47,7 +51,7 @@ class ShopDetailDescWidgetState final : public ui::State<ShopDetailDescWidget> {
     std::vector<ui::InlineSpanPtr> nameSpans = {
         std::make_shared<ui::TextSpan>(item.name, NMBTextStyles::h2(colors.neutral9))};
     if (w.showPrice && item.price != 0) {
-      const auto priceStyle = NMBTextStyles::p6(colors.white50);
+      const auto priceStyle = NMBTextStyles::p6(pale(colors.white50));
       const std::string price = ShopDetailDescWidget::getPrice(item.price);
       if (runtime::utf16Length(item.name) > kInlinePriceNameLength) {
         nameSpans.push_back(std::make_shared<ui::TextSpan>("\n" + price, priceStyle));
@@ -64,12 +68,12 @@ class ShopDetailDescWidgetState final : public ui::State<ShopDetailDescWidget> {
     if (!item.description.empty()) {
       column.push_back(ui::make<ui::SizedBox>({.height = 5}));
       column.push_back(ui::make<ui::Text>(
-          item.description, ui::TextArgs{.style = NMBTextStyles::p5(colors.white70)}));
+          item.description, ui::TextArgs{.style = NMBTextStyles::p5(pale(colors.white70))}));
     }
 
     const double ratio =
         ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::devicePixelRatioOf(context) : 1.0;
-    const auto messageStyle = NMBTextStyles::p5(colors.white70);
+    const auto messageStyle = NMBTextStyles::p5(pale(colors.white70));
     column.push_back(ui::make<ui::SizedBox>({.height = 20}));
     column.push_back(ui::
                          make<ui::GestureDetector>(
@@ -86,11 +90,13 @@ class ShopDetailDescWidgetState final : public ui::State<ShopDetailDescWidget> {
                                                                                                                                                                                 ratio),
                                                                                                                                            .width = 12,
                                                                                                                                            .height = 12,
-                                                                                                                                           .color = colors
-                                                                                                                                                        .white70}),
+                                                                                                                                           .color = messageStyle
+                                                                                                                                                        .color}),
                                                                                                              .alignment = ui::PlaceholderAlignment::middle,
                                                                                                          }),
-                                                                    std::make_shared<ui::TextSpan>(" 附言：" + message_, messageStyle),
+                                                                    std::make_shared<ui::TextSpan>(" 附言：" +
+                                                                                                       message_,
+                                                                                                   messageStyle),
                                                                 },
                                                         }),
                                                     ui::TextArgs{

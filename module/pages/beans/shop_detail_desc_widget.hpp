@@ -4,6 +4,7 @@
 #include <string>
 
 #include "module/models/beans/beans_shop.hpp"
+#include "platform/ui/painting/color.hpp"
 #include "platform/ui/widgets/global_key.hpp"
 #include "platform/ui/widgets/stateful_widget.hpp"
 
@@ -18,6 +19,9 @@ struct ShopDetailDescWidgetArgs {
   // The unit value after the name (for a price above 0).
   bool showPrice = false;
   BeansShopItem shopItem = {};
+  // The colour behind it (opaque), so pale captions fall back to a readable colour where
+  // they would vanish; none: the captions' own colours.
+  std::optional<ui::Color> backdrop = {};
 };
 
 // The selected gift of the gift chooser: its picture, a count-down for a time-limited gadget,

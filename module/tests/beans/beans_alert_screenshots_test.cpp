@@ -1,9 +1,11 @@
 // Every beans alert with real text in both themes, served from the demo fixtures, as PNGs to
 // look at.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
 #include "platform/runtime/json.hpp"
 
@@ -67,6 +69,7 @@ TEST_P(BeansAlertScreenshots, RendersTheAlert) {
   EXPECT_TRUE(m.takeCrashReports().empty());
   m.tester.screenshot(std::string("beans_alert_") + shot.name + (dark ? "_dark" : "_light") +
                       ".png");
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
 }
 
 const std::string kHost(settings::kAppUrlHost);
@@ -109,6 +112,7 @@ TEST_P(BeansFeatureAlertScreenshots, RendersTheAlert) {
   EXPECT_TRUE(m.takeCrashReports().empty());
   m.tester.screenshot(std::string("beans_alert_") + shot.name + (dark ? "_dark" : "_light") +
                       ".png");
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,6 +190,7 @@ TEST_P(BeansGadgetScreenshots, RendersTheAlert) {
   EXPECT_TRUE(m.takeCrashReports().empty());
   m.tester.screenshot(std::string("beans_alert_") + shot.name + (dark ? "_dark" : "_light") +
                       ".png");
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

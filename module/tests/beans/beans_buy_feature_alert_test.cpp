@@ -1,8 +1,10 @@
 // The buy-feature sheet opened by URL against the scriptable host on the virtual clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "module/pages/beans/beans_buy_feature_alert_page.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
 #include "module/tests/beans/beans_manager_testing.hpp"
 #include "module/utils/router/url_router.hpp"
@@ -202,6 +204,21 @@ TEST_F(BeansBuyFeatureAlert, TheGadgetCardShowsTheFirstEntryAndNeedsEveryEntry) 
   openFeature();
   EXPECT_EQ(buttonCount(), 0u);
   EXPECT_THAT(find::text("组内搜索"), findsOneWidget());
+}
+
+// A long caption is cut with an ellipsis inside the card's 90-wide button.
+TEST_F(BeansBuyFeatureAlert, ALongCaptionStaysInsideItsButton) {
+  usePango();
+  std::string caption;
+  for (int i = 0; i < 20; ++i) caption += "用券解锁用券解锁";
+  data["GET /beanpod/buy_feature"] = answer(gadget(
+      {{5, 3}}, R"("exchange_display_name": "搜索券", "action_name": ")" + caption + R"(")"));
+  openFeature();
+  m.tester.checkLegibility();
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+  ASSERT_EQ(buttonCount(), 1u);
+  EXPECT_LE(m.tester.getSize(find::byType<NMBCommonButton>()).width, 90);
+  EXPECT_TRUE(m.takeCrashReports().empty());
 }
 
 TEST_F(BeansBuyFeatureAlert, ADescriptionOfSeveralLinesBecomesBulletRows) {

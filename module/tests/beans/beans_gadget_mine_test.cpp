@@ -1,6 +1,7 @@
 // The backpack page opened by its URL against the scriptable host on the virtual clock: the
 // host's beans answers, paging, reloads, the notice for users without beans, the empty state,
 // the floating recycling entry and its links.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "module/pages/beans/beans_shop_item_cell.hpp"
 #include "module/services/event_bus.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "module/widgets/navbar/nav_bar_widget.hpp"
@@ -155,6 +157,17 @@ TEST_F(BeansGadgetMine, LoadsOnceTheHostHasAnsweredAndReportsEachNewTotalOnce) {
   EXPECT_EQ(pageRequests().size(), 3u);
   EXPECT_EQ(reportedTotals(),
             (std::vector<std::string>{"{convertedBeansCount: 13}", "{convertedBeansCount: 15}"}));
+}
+
+// 19-digit totals stay inside the card: each number is cut with an ellipsis, never past it.
+TEST_F(BeansGadgetMine, TheCardKeeps19DigitTotalsInside) {
+  usePango();
+  const std::int64_t half = 4611686018427387903;  // the two add up to a 19-digit total too
+  data[kMine] = pageJson(0, 1, 1, 1, half, half);
+  openPage();
+  m.tester.checkLegibility();
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+  EXPECT_TRUE(m.takeCrashReports().empty());
 }
 
 class BeansGadgetMineNotEnabled : public BeansGadgetMine,

@@ -1,5 +1,6 @@
 // The gift chooser and the send-gift prompt, opened by URL against the scriptable host on the
 // virtual clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "module/pages/beans/beans_send_gift.hpp"
@@ -7,6 +8,7 @@
 #include "module/pages/beans/gadget_detail_content.hpp"
 #include "module/pages/beans/single_select.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
 #include "module/widgets/animated/animated_color_box.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
@@ -309,6 +311,25 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"anniversary", "1000001", "3", {"5周年栗龄纪念"}, true},
                       PromptCase{"other_occasion", "1000001", "1", {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A long name wraps inside the sheet's 15-point margins.
+TEST_F(BeansSendGift, ALongNameInTheGreetingStaysInsideTheMargins) {
+  usePango();
+  m.tester.setLogicalSize({375, 812});
+  std::string name;
+  for (int i = 0; i < 20; ++i) name += "一个很长很长的名字";
+  data["GET /user/1000002"] = R"({"id": "1000002", "name": ")" + name + R"(", "reg_year": 5})";
+  signedInAs("1000001");
+  openPrompt("?user_id=1000002&source_type=2");
+  m.tester.checkLegibility();
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+  const auto greeting = find::textContaining(name);
+  ASSERT_THAT(greeting, findsOneWidget());
+  const ui::Rect rect = m.tester.getRect(greeting);
+  EXPECT_GE(rect.left, 15);
+  EXPECT_LE(rect.right, 375 - 15);
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
 
 TEST_F(BeansSendGift, ASignedOutUserWhoseRecipientFailedIsNotTheRecipient) {
   // Both ids are empty: the user signed out, the profile read from an empty object.

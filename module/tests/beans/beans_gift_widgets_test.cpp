@@ -1,5 +1,6 @@
 // The gift description, message input, count-down and gadget sheet header.
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "module/pages/beans/down_count_widget.hpp"
 #include "module/pages/beans/input_content_widget.hpp"
 #include "module/pages/beans/shop_detail_desc_widget.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_widget_fixture.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/text_input/text_field.hpp"
@@ -282,6 +284,7 @@ TEST_F(BeansGiftWidgets, ScreenshotsLightAndDark) {
               brightness);
     m.tester.pumpAndSettle();
     m.tester.screenshot(dark ? "beans_gift_widgets_dark.png" : "beans_gift_widgets_light.png");
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
   }
   // The message sheet over it.
   m.tester.tap(find::textContaining("一起去看电影吧", true).first());
@@ -289,6 +292,7 @@ TEST_F(BeansGiftWidgets, ScreenshotsLightAndDark) {
   m.tester.enterText(find::byType<ui::TextField>(), "周末一起看电影🎬");
   m.tester.pumpAndSettle();
   m.tester.screenshot("beans_gift_message_sheet.png");
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // paging, pull-to-refresh, tabs, empty states, error and stale replies, and replies that come
 // after the page has gone.
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include "config/build_settings.hpp"
 #include "module/pages/beans/beans_gadgets_record.hpp"
 #include "module/pages/beans/beans_transactions.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_widget_fixture.hpp"
 #include "platform/runtime/date_time.hpp"
 #include "platform/runtime/json.hpp"
@@ -257,6 +259,44 @@ TEST_F(BeansLedgerPagesTest, LedgerAsksTheHostFirstThenPagesUntilTheTotal) {
   EXPECT_EQ(requests().back(), ledgerKey(0));
   EXPECT_EQ(ledger().entries().size(), 20u);
   EXPECT_TRUE(ledger().hasMore());
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+// A 200-character title and description and a 19-digit amount stay in the row: the title and
+// the time keep their room, the amount and its description take at most 45% of it; a negative
+// amount keeps its one sign.
+TEST_F(BeansLedgerPagesTest, LedgerRowsKeepStressDataInsideTheirRow) {
+  usePango();
+  std::string longText;
+  for (int i = 0; i < 20; ++i) longText += "一条很长很长的说明文字";
+  pages[ledgerKey(0)] = fmt::format(
+      R"({{"beans_count":1,"converted_beans_count":10,"count":20,"start":0,"total":2,)"
+      R"("transactions":[)"
+      R"({{"id":"a","text":"{0}","type":1,"amount":1234567890123456789,"description":"说明{0}",)"
+      R"("create_time":"2026-01-01 04:00:00"}},)"
+      R"({{"id":"b","text":"退款","type":2,"amount":-5,"create_time":"2026-01-01 04:00:00"}}],)"
+      R"("type":0}})",
+      longText);
+  open(kLedgerUrl);
+  m.tester.checkLegibility();
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+  EXPECT_THAT(find::text("-5"), ui::testing::findsOneWidget());
+  EXPECT_THAT(find::text("--5"), ui::testing::findsNothing());
+
+  const double width = m.tester.getSize(find::byType<ui::Scrollable>().first()).width;
+  const ui::Rect title = m.tester.getRect(find::text(longText));
+  const ui::Rect description = m.tester.getRect(find::text("说明" + longText));
+  const ui::Rect amount = m.tester.getRect(find::text("+1234567890123456789"));
+  const auto times = find::text("4小时前");
+  ASSERT_THAT(times, ui::testing::findsWidgets());
+  const ui::Rect time = m.tester.getRect(times.first());
+  EXPECT_GE(title.left, 0);
+  EXPECT_GT(title.width(), width / 3);
+  EXPECT_GT(time.width(), 0);
+  EXPECT_LE(time.right, title.right);
+  EXPECT_LE(amount.width(), width * 0.45);
+  EXPECT_LE(amount.right, width);
+  EXPECT_LE(description.width(), width * 0.45);
   EXPECT_TRUE(m.takeCrashReports().empty());
 }
 

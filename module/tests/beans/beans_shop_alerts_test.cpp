@@ -1,5 +1,6 @@
 // The shop alert, the item confirmation with its gift-box chooser, and the transaction
 // entrance, opened by URL against the scriptable host on the virtual clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "module/pages/beans/beans_shop_item_alert_page.hpp"
@@ -7,6 +8,7 @@
 #include "module/services/event_bus.hpp"
 #include "module/services/page_event_manager.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
 #include "platform/ui/text_input/text_field.hpp"
@@ -72,6 +74,24 @@ TEST_F(BeansShopAlerts, LoadsTheShopWithTheUrlQueryAndTurnsATappedItemIntoItsCon
   EXPECT_THAT(find::text("软软的"), findsOneWidget());
   EXPECT_THAT(find::text("赠送"), findsOneWidget());
   EXPECT_EQ(PageEventManager::currentURI(), "tavlin://" + host() + "/beans/shop_item/1201");
+}
+
+// A 19-digit price is cut inside the grid cell and inside the confirmation's price row.
+TEST_F(BeansShopAlerts, A19DigitPriceStaysInsideTheCellAndThePriceRow) {
+  usePango();
+  std::string hugeItem = item("1201", "抱抱熊", 0);
+  hugeItem.replace(hugeItem.find(R"("price": 0)"), 10, R"("price": 1234567890123456789)");
+  data["GET /beanpod/shop/12"] =
+      shopReply(hugeItem + "," + item("1202", "一朵小花", 0) + "," + item("1203", "生日蛋糕", 66));
+  open(shopUrl());
+  for (const char* step : {"grid", "confirmation"}) {
+    SCOPED_TRACE(step);
+    if (std::string(step) == "confirmation") tap("抱抱熊");
+    EXPECT_THAT(find::textContaining("1234567890", true), findsWidgets());
+    m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+  }
+  EXPECT_TRUE(m.takeCrashReports().empty());
 }
 
 TEST_F(BeansShopAlerts, AShopWithABackpackOpensTheGiftChooserWithItsTabs) {

@@ -1,10 +1,12 @@
 // Shop cells, price line, time-limit badge and sheet header.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "module/pages/beans/beans_shop_header_widget.hpp"
 #include "module/pages/beans/beans_shop_item_cell.hpp"
 #include "module/pages/beans/beans_shop_item_price_widget.hpp"
 #include "module/pages/beans/beans_time_limited_tip_widget.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_widget_fixture.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "platform/ui/painting/image_provider.hpp"
@@ -257,6 +259,49 @@ TEST_F(BeansShopCell, HeaderTitleRecipientAndButtons) {
   (void)m.tester.takeException();
 }
 
+// Stress data stays inside its boxes: no overflow, no text cut without an ellipsis, and what
+// the user taps stays on the screen.
+TEST_F(BeansShopCell, StressDataStaysInsideTheHeaderAndTheCell) {
+  usePango();
+  std::string longTitle;
+  for (int i = 0; i < 20; ++i) longTitle += "一份很长很长的礼物名";
+  BeansShopTarget target{"u2", longTitle, std::string(kImages) + "avatar_xiaohong.png", "", ""};
+  const std::int64_t huge = 1234567890123456789;
+  struct Case {
+    const char* name;
+    ui::WidgetPtr widget;
+    std::string mustShow;  // a text wholly on screen
+  };
+  const std::vector<Case> cases = {
+      {"header with a 200-character title and a recipient",
+       ui::make<BeansShopHeaderWidget>({.title = longTitle, .beansCount = 1280, .target = target}),
+       "1280小栗"},
+      {"header with a 200-character title",
+       ui::make<BeansShopHeaderWidget>({.title = longTitle, .beansCount = 1280}), "1280小栗"},
+      {"grid cell with a 19-digit price",
+       grid({cellOf({.item = cellItem("抱抱熊", huge, "bear.png"), .itemCount = 3}),
+             cellOf({.item = cellItem(longTitle, huge, "flower.png"), .itemCount = 3}),
+             cellOf({.item = cellItem("一朵小花", 1, "flower.png"), .itemCount = 3})}),
+       ""},
+      {"grid cell with a 19-digit count",
+       grid({cellOf(
+           {.gadget = cellGadget(longTitle, huge, "bookmark.png", longTitle), .itemCount = 6})}),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    show(ui::make<ui::Column>({.children = {c.widget}}));
+    m.tester.pumpAndSettle();
+    m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+    if (!c.mustShow.empty()) {
+      const ui::Rect rect = m.tester.getRect(find::text(c.mustShow));
+      EXPECT_GE(rect.left, 0);
+      EXPECT_LE(rect.right, 375);
+    }
+  }
+}
+
 TEST_F(BeansShopCell, ScreenshotsOfEveryStateLightAndDark) {
   usePango();
   m.tester.setLogicalSize({375, 760});
@@ -290,6 +335,7 @@ TEST_F(BeansShopCell, ScreenshotsOfEveryStateLightAndDark) {
          brightness);
     m.tester.pumpAndSettle();
     m.tester.screenshot(dark ? "beans_shop_cells_dark.png" : "beans_shop_cells_light.png");
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
   }
 }
 

@@ -1,5 +1,6 @@
 // Renders the shared kit's widgets with real text, in the light and the dark theme, into
 // kit_gallery_png/ under the test's working folder (or NIMBO_GALLERY_DIR), for a person to look at.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "module/main/app_globals.hpp"
 #include "module/services/top_bar_insets.hpp"
 #include "module/testing/module_tester.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/utils.hpp"
@@ -202,6 +204,7 @@ TEST(KitGallery, RendersTheKitInBothThemes) {
                                                    .themeMode = mode}));
     m.tester.pumpAndSettle();
     m.tester.screenshot((dir / file).string());
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty()) << file;
     EXPECT_TRUE(std::filesystem::exists(dir / file));
     EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
   }

@@ -1,5 +1,6 @@
 // Renders the alert, the alert sheet and the check list with real text in both themes. Set
 // NIMBO_KIT_SCREENSHOTS to a folder to keep the PNGs.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "module/main/app_globals.hpp"
 #include "module/pages/group/count_cell.hpp"
 #include "module/testing/module_tester.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
@@ -89,6 +91,7 @@ class KitScreenshots : public ::testing::Test {
     m.tester.pumpAndSettle();
     const auto path = out_ / name;
     m.tester.screenshot(path.string());
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty()) << name;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << name;
   }
 

@@ -3,6 +3,7 @@
 #include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "module/utils/utils.hpp"
 #include "module/widgets/splash/nmb_splash_control_widget.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -43,9 +44,11 @@ ui::Color titleColor(NMBAlertActionStyle style, const NMBColors& colors) {
 
 ui::WidgetPtr NMBAlertAction::build(ui::BuildContext& context) const {
   const NMBColors& colors = NMBColors::current(context);
+  const ui::Color background = backgroundColor.value_or(ui::Color(0x00000000));
+  ui::Color color = titleColor(style, colors);
+  if (backdrop) color = readableOn(color, ui::Color::alphaBlend(background, *backdrop));
   ui::WidgetPtr label =
-      title ? ui::make<ui::Text>(*title, {.style = NMBTextStyles::p3(titleColor(style, colors))})
-            : child;
+      title ? ui::make<ui::Text>(*title, {.style = NMBTextStyles::p3(color)}) : child;
   auto box = ui::make<ui::Padding>(
       {.padding = padding.value_or(ui::EdgeInsets::only({.bottom = Utils::padding().bottom})),
        .child = ui::make<ui::Center>({.child = label})});
@@ -56,7 +59,6 @@ ui::WidgetPtr NMBAlertAction::build(ui::BuildContext& context) const {
       if (onPressed) onPressed();
     };
   }
-  const ui::Color background = backgroundColor.value_or(ui::Color(0x00000000));
   return ui::make<NMBSplashControlWidget>({
       .onPressed = onTap,
       .backgroundColor = background,

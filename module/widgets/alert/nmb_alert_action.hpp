@@ -29,6 +29,9 @@ struct NMBAlertActionArgs {
   bool enabled = true;
   // None: only the bottom safe-area inset, so the label sits in the visible 56 points.
   std::optional<ui::EdgeInsets> padding = {};
+  // What shows through behind the action (opaque): the title keeps its colour only where it
+  // reads on it. None: the title colour as it is.
+  std::optional<ui::Color> backdrop = {};
 };
 
 // One cell of an alert's action bar. An enabled action closes the alert first (through the

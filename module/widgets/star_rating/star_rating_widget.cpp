@@ -57,10 +57,8 @@ class StarRatingWidgetState final : public ui::State<StarRatingWidget> {
     const auto& colors = NMBColors::current(context);
     filledCount_ = 0;
     if (w.isDisplayOnly && clampRating(w.rating) == 0) {
-      return ui::make<ui::SizedBox>(
-          {.height = 18,
-           .child = ui::make<ui::Text>(w.nullRatingReason,
-                                       ui::TextArgs{.style = NMBTextStyles::h5(colors.neutral4)})});
+      return lineBox(
+          18, ui::make<ui::Text>(w.nullRatingReason, oneLine(NMBTextStyles::h5(colors.neutral4))));
     }
     const bool dark = ui::MediaQuery::maybeOf(context) &&
                       ui::MediaQuery::platformBrightnessOf(context) == ui::Brightness::dark;
@@ -78,16 +76,27 @@ class StarRatingWidgetState final : public ui::State<StarRatingWidget> {
                      {.mainAxisSize = ui::MainAxisSize::min, .children = std::move(stars)}),
              }),
              ui::make<ui::Expanded>(
-                 {.child = ui::make<ui::SizedBox>({
-                      .height = w.height,
-                      .child = ui::make<ui::Text>(
-                          runtime::doubleToString(starCount_ * perItemRating()),
-                          ui::TextArgs{.style = NMBTextStyles::h5(colors.orangeBright)}),
-                  })}),
+                 {.child = lineBox(
+                      w.height,
+                      ui::make<ui::Text>(runtime::doubleToString(starCount_ * perItemRating()),
+                                         oneLine(NMBTextStyles::h5(colors.orangeBright))))}),
          }});
   }
 
  private:
+  // The number and the reason are one line, ended by an ellipsis when too wide; their box is
+  // `height` tall at least and grows to the line's own height so the text is never cut.
+  static ui::TextArgs oneLine(ui::TextStyle style) {
+    return {.style = std::move(style), .overflow = ui::TextOverflow::ellipsis, .maxLines = 1};
+  }
+  static ui::WidgetPtr lineBox(double height, ui::WidgetPtr text) {
+    return ui::make<ui::ConstrainedBox>(
+        {.constraints = ui::BoxConstraints::of({.minHeight = height}),
+         .child = ui::make<ui::Align>({.alignment = ui::Alignment::centerLeft(),
+                                       .widthFactor = 1,
+                                       .heightFactor = 1,
+                                       .child = std::move(text)})});
+  }
   double perItemRating() const {
     const double max = widget().maxRating;
     return std::isfinite(max) && max > 0 ? max / StarRatingWidget::kStarCount : 0;
