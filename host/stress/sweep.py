@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Runs `nimbo-host --strict` on every page of a family (or all), in light and dark, over the
+normal fixtures and each stress folder of make_stress_fixtures.py, in parallel, and fails listing
+every screen problem.
+
+  sweep.py --host NIMBO_HOST --url-host HOST --root REPO --stress DIR [--family F]... [--jobs N]
+
+Exit status: 0 clean, 1 problems or a run that failed, 77 (skipped) when only families of the
+KNOWN list below had problems."""
+
+import argparse
+import concurrent.futures
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_stress_fixtures  # noqa: E402
+import routes  # noqa: E402
+
+# Families whose pages still show problems that are being mended elsewhere: their problems are
+# printed but do not fail the sweep (the test reports itself skipped). Keep this list short and
+# take a family off as soon as it is clean.
+KNOWN = {
+    # "beans_shop": "long item names overflow the price row (beans pages are being mended)",
+}
+
+THEMES = ("light", "dark")
+SKIPPED = 77
+
+
+def runs_of(family, stress_root):
+    """Every (label, argv-without-host) of a family."""
+    out = []
+    for name, args, url in routes.FAMILIES[family]:
+        pinned = "--fixtures" in args
+        folders = [("normal", None)]
+        if not pinned:
+            folders += [(v, os.path.join(stress_root, v)) for v in make_stress_fixtures.VARIANTS]
+        for variant, folder in folders:
+            steps = args
+            if variant in make_stress_fixtures.CUT_LISTS and any(a in ("--tap", "--scroll-to") for a in args):
+                # The tapped rows are gone; the first screen is still worth a look.
+                steps, name_used = [], name + "(first screen)"
+            else:
+                name_used = name
+            for theme in THEMES:
+                argv = ["--strict", "--theme", theme] + list(steps)
+                if folder:
+                    argv += ["--fixtures", folder]
+                out.append(("%s %s %s" % (name_used, variant, theme), argv, url))
+    return out
+
+
+def run_one(host, root, url_host, label, argv, url):
+    cmd = [host] + [a if not a.startswith("host/") else os.path.join(root, a) for a in argv]
+    cmd.append(url.format(host=url_host))
+    try:
+        p = subprocess.run(cmd, cwd=root, capture_output=True, text=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return label, cmd, "timeout", []
+    problems = []
+    if "== problems\n" in p.stdout:
+        section = p.stdout.split("== problems\n", 1)[1]
+        problems = [line.strip() for line in section.splitlines() if line.startswith("  ")]
+    if p.returncode not in (0, 2):
+        return label, cmd, "exit %d: %s" % (p.returncode, (p.stderr or p.stdout).strip()[-400:]), problems
+    return label, cmd, None, problems
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--host", required=True)
+    ap.add_argument("--url-host", default="nimbo.test")
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--stress", required=True, help="folder of the stress fixture folders")
+    ap.add_argument("--make", action="store_true", help="make the stress folders first")
+    ap.add_argument("--family", action="append", help="families to run (default all)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    a = ap.parse_args()
+    if a.make:
+        make_stress_fixtures.make_all(os.path.join(a.root, "host/fixtures"), a.stress)
+    families = a.family or list(routes.FAMILIES)
+    start = time.monotonic()
+    failed, known, total = [], [], 0
+    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+        for family in families:
+            jobs = [pool.submit(run_one, a.host, a.root, a.url_host, *r) for r in runs_of(family, a.stress)]
+            total += len(jobs)
+            for job in jobs:
+                label, cmd, error, problems = job.result()
+                lines = (["run failed: " + error] if error else []) + problems
+                if not lines:
+                    continue
+                (known if family in KNOWN and not error else failed).append((family, label, cmd, lines))
+    for title, results in (("known problems (KNOWN list)", known), ("problems", failed)):
+        for family, label, cmd, lines in results:
+            print("== %s: %s %s" % (title, family, label))
+            print("   " + " ".join("'%s'" % c if " " in c or "&" in c else c for c in cmd))
+            for line in lines:
+                print("   " + line)
+    for family in families:
+        if family in KNOWN and not any(f == family for f, *_ in known):
+            print("== %s is clean now: take it off the KNOWN list" % family)
+    print("== %d runs of %s in %.1f s: %d with problems, %d known" %
+          (total, ", ".join(families), time.monotonic() - start, len(failed), len(known)))
+    if failed:
+        return 1
+    return SKIPPED if known else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
