@@ -6,7 +6,7 @@ every screen problem.
   sweep.py --host NIMBO_HOST --url-host HOST --root REPO --stress DIR [--family F]... [--jobs N]
 
 Exit status: 0 clean, 1 problems or a run that failed, 77 (skipped) when only families of the
-KNOWN list below had problems."""
+problems of the KNOWN list below were seen."""
 
 import argparse
 import concurrent.futures
@@ -19,15 +19,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_stress_fixtures  # noqa: E402
 import routes  # noqa: E402
 
-# Families whose pages still show problems that are being mended elsewhere: their problems are
-# printed but do not fail the sweep (the test reports itself skipped). Keep this list short and
-# take a family off as soon as it is clean.
-KNOWN = {
-    # "beans_shop": "long item names overflow the price row (beans pages are being mended)",
-}
+# Problems that are being mended elsewhere, as (family, text the problem line holds, why): they
+# are printed but do not fail the sweep (a family with only these reports itself skipped). Keep
+# this list short and take an entry off as soon as its problem is gone.
+KNOWN = [
+]
 
 THEMES = ("light", "dark")
 SKIPPED = 77
+
+
+def known_entry(family, problem):
+    return next((k for k in KNOWN if k[0] == family and k[1] in problem), None)
 
 
 def runs_of(family, stress_root):
@@ -83,26 +86,30 @@ def main():
         make_stress_fixtures.make_all(os.path.join(a.root, "host/fixtures"), a.stress)
     families = a.family or list(routes.FAMILIES)
     start = time.monotonic()
-    failed, known, total = [], [], 0
+    failed, known, total, seen = [], [], 0, set()
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         for family in families:
             jobs = [pool.submit(run_one, a.host, a.root, a.url_host, *r) for r in runs_of(family, a.stress)]
             total += len(jobs)
             for job in jobs:
                 label, cmd, error, problems = job.result()
-                lines = (["run failed: " + error] if error else []) + problems
-                if not lines:
-                    continue
-                (known if family in KNOWN and not error else failed).append((family, label, cmd, lines))
+                unknown = (["run failed: " + error] if error else []) + [
+                    p for p in problems if not known_entry(family, p)]
+                expected = [p for p in problems if known_entry(family, p)]
+                if unknown:
+                    failed.append((family, label, cmd, unknown))
+                if expected:
+                    known.append((family, label, cmd, expected))
+                    seen.update(known_entry(family, p) for p in expected)
     for title, results in (("known problems (KNOWN list)", known), ("problems", failed)):
         for family, label, cmd, lines in results:
             print("== %s: %s %s" % (title, family, label))
             print("   " + " ".join("'%s'" % c if " " in c or "&" in c else c for c in cmd))
             for line in lines:
                 print("   " + line)
-    for family in families:
-        if family in KNOWN and not any(f == family for f, *_ in known):
-            print("== %s is clean now: take it off the KNOWN list" % family)
+    for entry in KNOWN:
+        if entry[0] in families and entry not in seen:
+            print("== no longer seen, take it off the KNOWN list: %s %s" % entry[:2])
     print("== %d runs of %s in %.1f s: %d with problems, %d known" %
           (total, ", ".join(families), time.monotonic() - start, len(failed), len(known)))
     if failed:
