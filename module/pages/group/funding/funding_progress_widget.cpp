@@ -54,9 +54,9 @@ ui::WidgetPtr FundingProgressWidget::build(ui::BuildContext& context) const {
           .mainAxisSize = ui::MainAxisSize::min,
           .children = {funding_ui::gap(10), funding_ui::assetImage(funding_ui::kCardImage, 20, 20),
                        funding_ui::gap(4),
-                       ui::make<ui::Flexible>({.child = funding_ui::text(
-                                                   funding.processing_text,
-                                                   NMBTextStyles::p5(colors.orange), 1)}),
+                       ui::make<ui::Flexible>(
+                           {.child = funding_ui::text(funding.processing_text,
+                                                      NMBTextStyles::p5(colors.orange), 1)}),
                        funding_ui::gap(10)},
       }),
   });
@@ -150,8 +150,7 @@ ui::WidgetPtr FundingProgressWidget::build(ui::BuildContext& context) const {
       .minWidth = std::max(bar - 128, 0.0),
       .shape = ui::RoundedRectangleBorder{.borderRadius = ui::BorderRadius::circular(12)},
       .isEnable = enabled,
-      .child =
-          funding_ui::text(funding.status > 1 ? "已结束" : "支持一下", std::move(label)),
+      .child = funding_ui::text(funding.status > 1 ? "已结束" : "支持一下", std::move(label)),
   });
 
   ui::WidgetList column = {

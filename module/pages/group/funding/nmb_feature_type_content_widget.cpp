@@ -24,14 +24,13 @@ ui::WidgetPtr NMBFeatureTypeContentWidget::topRow(ui::BuildContext& /*context*/,
   const ui::Color pill(0x80000000);
   ui::WidgetList children;
   if (!caption.empty()) {
-    children.push_back(ui::make<ui::Flexible>({.child = ui::make<ui::Container>({
-                                                   .padding = ui::EdgeInsets::symmetric(6, 2),
-                                                   .decoration = ui::BoxDecoration{
-                                                       .color = pill,
-                                                       .borderRadius = ui::BorderRadius::circular(4)},
-                                                   .child = funding_ui::text(
-                                                       caption, NMBTextStyles::p5(ui::Color(0xFFFFFFFF)), 1),
-                                               })}));
+    children.push_back(ui::make<ui::Flexible>(
+        {.child = ui::make<ui::Container>({
+             .padding = ui::EdgeInsets::symmetric(6, 2),
+             .decoration =
+                 ui::BoxDecoration{.color = pill, .borderRadius = ui::BorderRadius::circular(4)},
+             .child = funding_ui::text(caption, NMBTextStyles::p5(ui::Color(0xFFFFFFFF)), 1),
+         })}));
   } else {
     children.push_back(ui::make<ui::SizedBox>({}));
   }

@@ -128,15 +128,15 @@ TEST_F(FundingBlocksTest, LongServerTextsStayOnOneLineOnThePreviewAndTheProgress
   f.processing_text = std::string(200, 'W');
   for (const auto brightness : {ui::Brightness::light, ui::Brightness::dark}) {
     SCOPED_TRACE(brightness == ui::Brightness::dark ? "dark" : "light");
-    show(ui::make<ui::Column>({.children = {buildFundingPreview(f, birthday, "42",
-                                                                FundingFeatureType::groupBirthday,
-                                                                true),
-                                            ui::make<FundingProgressWidget>(
-                                                FundingProgressWidget::Args{.funding = f,
-                                                                            .groupId = "42",
-                                                                            .featureType = "group_birthday",
-                                                                            .bubbleKey = {},
-                                                                            .onSupport = {}})}}),
+    show(ui::make<ui::Column>(
+             {.children = {buildFundingPreview(f, birthday, "42", FundingFeatureType::groupBirthday,
+                                               true),
+                           ui::make<FundingProgressWidget>(
+                               FundingProgressWidget::Args{.funding = f,
+                                                           .groupId = "42",
+                                                           .featureType = "group_birthday",
+                                                           .bubbleKey = {},
+                                                           .onSupport = {}})}}),
          brightness);
     EXPECT_TRUE(find::text("设置开屏").exists());
     std::string problems;
