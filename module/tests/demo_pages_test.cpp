@@ -14,6 +14,7 @@
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/text_input/text_field.hpp"
 #include "platform/ui/widgets/container.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
 
 namespace app::demo_pages_test {
 namespace {
@@ -96,6 +97,26 @@ class DemoPageTest : public ::testing::Test {
   std::size_t handlersBefore = 0;
   std::size_t observersBefore = 0;
 };
+
+// With real text on a 390-point screen every row of the page fits, down to its end.
+TEST(DemoPageLayout, EveryRowFitsANarrowScreen) {
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  {
+    ModuleTester m;
+    m.tester.setLogicalSize(ui::Size(390, 844));
+    m.start(kDemo);
+    m.tester.pumpAndSettle();
+    auto& list = m.tester.state<ui::ScrollableState>(find::byType<ui::Scrollable>().first());
+    for (double offset = 0; offset <= list.position().maxScrollExtent(); offset += 400) {
+      list.position().jumpTo(offset);
+      m.tester.pump();
+    }
+    std::string problems;
+    for (const auto& p : m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+    EXPECT_EQ(problems, "");
+  }
+  ui::TextEngine::setCurrent(previous);
+}
 
 TEST_F(DemoPageTest, RegistersItsHandlerObserverAndListenerUntilItIsLeft) {
   EXPECT_EQ(NMBMethodChannelManager::instance().handlerCount(), handlersBefore + 1);

@@ -120,7 +120,8 @@ WidgetPtr framed(const std::string& text) {
 WidgetPtr button(const std::string& label, std::function<void()> onPressed) {
   return make<ui::ElevatedButton>({
       .onPressed = std::move(onPressed),
-      .style = ui::ButtonStyle{.padding = ui::EdgeInsets::symmetric(12, 6),
+      // Narrow enough for the navbar row's four buttons on a 390-point screen.
+      .style = ui::ButtonStyle{.padding = ui::EdgeInsets::symmetric(10, 6),
                                .minimumSize = ui::Size(48, 32)},
       .child = make<ui::Text>(label, ui::TextArgs{.style = ui::TextStyle{.fontSize = 14}}),
   });
@@ -414,11 +415,13 @@ class DemoPageState : public ui::State<DemoPage>,
                                                   .imagePosition = NMBImagePosition::right,
                                                   .onPressed = show,
                                                   .sizeType = NMBButtonSizeType::large,
+                                                  // The type's green title is unreadable on orange.
+                                                  .textColor = ui::Color(0xFFFFFFFF),
                                               });
     auto plain = make<NMBButton>({
         .onPressed = show,
         .color = colors.orange,
-        .textColor = colors.green,
+        .textColor = ui::Color(0xFFFFFFFF),
         .fontSize = 15,
         .enableScaleAnimation = false,
         .child = make<ui::Row>({

@@ -452,3 +452,32 @@ TEST_F(InactiveMembers, MemberRowsShowTheirNonZeroCounts) {
 
 }  // namespace
 }  // namespace app::inactive_members_test
+
+namespace app::inactive_members_test {
+namespace {
+
+// What a problem says, for a failure message.
+std::string describe(const std::vector<ui::ScreenProblem>& problems) {
+  std::string all;
+  for (const auto& p : problems) all += p.toString() + "\n";
+  return all;
+}
+
+TEST_F(InactiveMembers, LongServerTextsStayOnOneLineAndThePaneFitsItsLabel) {
+  usePango();
+  const std::string longName(200, 'W');
+  std::string longSource;
+  for (int i = 0; i < 50; ++i) longSource += "组长忽略";
+  Json row = member(0);
+  row["name"] = longName;
+  row["source_cn"] = longSource;
+  serve("GET", kIgnored,
+        Json{{"start", 0}, {"count", 1}, {"total", 1}, {"members", Json::array({row})}});
+  openList("ignored", "已标记为忽略的沉睡成员");
+  ASSERT_TRUE(shows("全选以上"));
+  const auto problems = m.tester.takeScreenProblems();
+  EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
+}  // namespace
+}  // namespace app::inactive_members_test

@@ -276,7 +276,7 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
                 make<ui::Container>({
                     .padding = ui::EdgeInsets::only(
                         {.left = 8, .top = 5, .right = 10, .bottom = bottom + 15}),
-                    .height = std::min(34.0, bottom) + 50,
+                    // As tall as the two lines of the select-all label need, whatever the inset.
                     .child =
                         make<ui::Row>({.children =
                                            {

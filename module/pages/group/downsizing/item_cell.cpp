@@ -62,8 +62,11 @@ ui::WidgetPtr ItemCell::build(ui::BuildContext& context) const {
                                                         .overflow = ui::TextOverflow::ellipsis,
                                                         .maxLines = 1})})};
   if (isIgnored && !member.source_cn.empty()) {
-    nameRow.push_back(ui::make<ui::Text>(member.source_cn,
-                                         ui::TextArgs{.style = NMBTextStyles::p5(colors.redDeep)}));
+    nameRow.push_back(ui::make<ui::Flexible>(
+        {.child = ui::make<ui::Text>(member.source_cn,
+                                     ui::TextArgs{.style = NMBTextStyles::p5(colors.redDeep),
+                                                  .overflow = ui::TextOverflow::ellipsis,
+                                                  .maxLines = 1})}));
   }
   ui::WidgetList text = {ui::make<ui::Row>({
       .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,

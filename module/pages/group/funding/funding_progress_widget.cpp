@@ -54,8 +54,9 @@ ui::WidgetPtr FundingProgressWidget::build(ui::BuildContext& context) const {
           .mainAxisSize = ui::MainAxisSize::min,
           .children = {funding_ui::gap(10), funding_ui::assetImage(funding_ui::kCardImage, 20, 20),
                        funding_ui::gap(4),
-                       funding_ui::text(funding.processing_text, NMBTextStyles::p5(colors.orange),
-                                        1),
+                       ui::make<ui::Flexible>(
+                           {.child = funding_ui::text(funding.processing_text,
+                                                      NMBTextStyles::p5(colors.orange), 1)}),
                        funding_ui::gap(10)},
       }),
   });
@@ -136,6 +137,9 @@ ui::WidgetPtr FundingProgressWidget::build(ui::BuildContext& context) const {
   });
   const bool enabled = funding.status == 1;
   const ui::Color white(0xFFFFFFFF);
+  // A button that cannot be pressed reads faint on purpose, as its pale fill says.
+  ui::TextStyle label = NMBTextStyles::h3(white);
+  if (!enabled) label.faintByDesign = true;
   auto support = ui::make<NMBButton>({
       .onPressed = args.onSupport,
       .color = colors.orangeBright,
@@ -146,8 +150,7 @@ ui::WidgetPtr FundingProgressWidget::build(ui::BuildContext& context) const {
       .minWidth = std::max(bar - 128, 0.0),
       .shape = ui::RoundedRectangleBorder{.borderRadius = ui::BorderRadius::circular(12)},
       .isEnable = enabled,
-      .child =
-          funding_ui::text(funding.status > 1 ? "已结束" : "支持一下", NMBTextStyles::h3(white)),
+      .child = funding_ui::text(funding.status > 1 ? "已结束" : "支持一下", std::move(label)),
   });
 
   ui::WidgetList column = {

@@ -18,17 +18,28 @@ double NMBFeatureTypeContentWidget::cardWidth(ui::BuildContext& context) {
   return funding_ui::screenWidth(context) - 24;
 }
 
-ui::WidgetPtr NMBFeatureTypeContentWidget::topRow(ui::BuildContext& context,
+ui::WidgetPtr NMBFeatureTypeContentWidget::topRow(ui::BuildContext& /*context*/,
                                                   const std::string& caption) const {
-  const NMBColors& colors = NMBColors::current(context);
-  ui::WidgetList children = {ui::make<ui::Padding>(
-      {.padding = ui::EdgeInsets::symmetric(4, 4),
-       .child = funding_ui::text(caption, NMBTextStyles::p5(colors.overlay50))})};
+  // The row lies on the picture, light or dark in either theme: its texts sit on dark pills.
+  const ui::Color pill(0x80000000);
+  ui::WidgetList children;
+  if (!caption.empty()) {
+    children.push_back(ui::make<ui::Flexible>(
+        {.child = ui::make<ui::Container>({
+             .padding = ui::EdgeInsets::symmetric(6, 2),
+             .decoration =
+                 ui::BoxDecoration{.color = pill, .borderRadius = ui::BorderRadius::circular(4)},
+             .child = funding_ui::text(caption, NMBTextStyles::p5(ui::Color(0xFFFFFFFF)), 1),
+         })}));
+  } else {
+    children.push_back(ui::make<ui::SizedBox>({}));
+  }
   if (args.showButton) {
+    children.push_back(ui::make<ui::SizedBox>({.width = 8}));
     children.push_back(ui::make<NMBButton>({
         .onPressed = args.onTap,
-        .color = args.buttonEnabled ? colors.overlay70 : colors.overlay30,
-        .disabledColor = colors.overlay30,
+        .color = args.buttonEnabled ? ui::Color(0xB3000000) : pill,
+        .disabledColor = pill,
         .textColor = ui::Color(0xFFFFFFFF),
         .disabledTextColor = ui::Color(0xFFFFFFFF),
         .height = 28,
@@ -36,7 +47,7 @@ ui::WidgetPtr NMBFeatureTypeContentWidget::topRow(ui::BuildContext& context,
         .padding = ui::EdgeInsets::symmetric(10, 0),
         .shape = ui::RoundedRectangleBorder{.borderRadius = ui::BorderRadius::circular(6)},
         .isEnable = args.buttonEnabled,
-        .child = funding_ui::text(args.buttonTitle, NMBTextStyles::h5(ui::Color(0xFFFFFFFF))),
+        .child = funding_ui::text(args.buttonTitle, NMBTextStyles::h5(ui::Color(0xFFFFFFFF)), 1),
     }));
   }
   return ui::make<ui::Row>(

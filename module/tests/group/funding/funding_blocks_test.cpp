@@ -7,11 +7,13 @@
 #include "module/pages/group/funding/funding_activies_widget.hpp"
 #include "module/pages/group/funding/funding_links.hpp"
 #include "module/pages/group/funding/funding_preview.hpp"
+#include "module/pages/group/funding/funding_progress_widget.hpp"
 #include "module/pages/group/funding/funding_users_widget.hpp"
 #include "module/pages/group/funding/nmb_feature_custom_bg_image_widget.hpp"
 #include "module/pages/group/funding/nmb_feature_custom_like_text_widget.hpp"
 #include "module/tests/group/funding/funding_test_support.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/widgets/flex.hpp"
 
 namespace app::funding_testing {
 namespace {
@@ -113,6 +115,34 @@ TEST_F(FundingBlocksTest, ThePreviewFollowsTheFeatureItsExtraInformationAndTheOw
   // Not the owner: no button.
   show(buildFundingPreview(funding(), bg, "42", FundingFeatureType::customBgImage, false));
   EXPECT_FALSE(find::text("上传图片").exists());
+}
+
+TEST_F(FundingBlocksTest, LongServerTextsStayOnOneLineOnThePreviewAndTheProgressBubble) {
+  usePango();
+  m.start(kRoutePage);
+  std::string longText;
+  for (int i = 0; i < 40; ++i) longText += "周年庆开屏";
+  auto birthday = std::make_shared<NMBFundingGroupBirthday>();
+  birthday->text = longText;
+  auto f = funding();
+  f.processing_text = std::string(200, 'W');
+  for (const auto brightness : {ui::Brightness::light, ui::Brightness::dark}) {
+    SCOPED_TRACE(brightness == ui::Brightness::dark ? "dark" : "light");
+    show(ui::make<ui::Column>(
+             {.children = {buildFundingPreview(f, birthday, "42", FundingFeatureType::groupBirthday,
+                                               true),
+                           ui::make<FundingProgressWidget>(
+                               FundingProgressWidget::Args{.funding = f,
+                                                           .groupId = "42",
+                                                           .featureType = "group_birthday",
+                                                           .bubbleKey = {},
+                                                           .onSupport = {}})}}),
+         brightness);
+    EXPECT_TRUE(find::text("设置开屏").exists());
+    std::string problems;
+    for (const auto& p : m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+    EXPECT_EQ(problems, "");
+  }
 }
 
 TEST_F(FundingBlocksTest, TheOwnersButtonActsOnceTheFundingHasStarted) {

@@ -1,5 +1,5 @@
 // Both co-funding pages on the demo fixtures, with real text, in the light and the dark theme,
-// written as PNGs to look at.
+// written as PNGs to look at; each picture must show no screen problem.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -54,6 +54,14 @@ class FundingScreenshots : public FundingPageTest {
     }
     for (const auto& report : m.takeCrashReports()) ADD_FAILURE() << report.arguments.toString();
     m.tester.screenshot(name + (dark ? "_dark.png" : "_light.png"));
+    expectNoScreenProblems();
+  }
+
+  // The picture shows no overflow, no cut text and no text too faint to read.
+  void expectNoScreenProblems() {
+    std::string problems;
+    for (const auto& p : m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+    EXPECT_EQ(problems, "");
   }
 
   runtime::Json entries_;
@@ -73,6 +81,7 @@ TEST_F(FundingScreenshots, DetailPageScrolledLight) {
   m.pump();
   m.pump(runtime::milliseconds(50));
   m.tester.screenshot("funding_detail_scrolled_light.png");
+  expectNoScreenProblems();
 }
 TEST_F(FundingScreenshots, LikeTextOwnerLight) {
   shoot(detailUrl("custom_like_text"), "funding_like_text", false);

@@ -1,0 +1,120 @@
+"""The pages the sweep opens: per page family, the runs of scripts/demo (URL, taps and fixture
+folder), with {host} standing for the app's URL host."""
+
+# One run: (name, arguments before the URL, URL). A "--fixtures" of its own pins the run to that
+# folder (the sweep then runs it over the normal fixtures only).
+BACKPACK = "host/nimbo_host/fixtures"
+
+FAMILIES = {
+    "history": [
+        ("history", [], "tavlin://{host}/mine/browser_history"),
+        ("history_select", ["--tap", "清除", "--tap", "百年孤独", "--tap", "山间小路"],
+         "tavlin://{host}/mine/browser_history"),
+        ("history_delete", ["--tap", "清除", "--tap", "百年孤独", "--tap", "山间小路", "--tap", "清除 2"],
+         "tavlin://{host}/mine/browser_history"),
+        ("history_empty", ["--fixtures", BACKPACK + "/history_empty"], "tavlin://{host}/mine/browser_history"),
+        ("history_short", ["--fixtures", BACKPACK + "/history_short"], "tavlin://{host}/mine/browser_history"),
+        ("history_failing", ["--fixtures", BACKPACK + "/history_failing", "--tap", "加载失败，点击重试"],
+         "tavlin://{host}/mine/browser_history"),
+    ],
+    "beans_shop": [
+        ("shop", [], "tavlin.internal://{host}/beanshop/12?source=demo"),
+        ("shop_item", ["--tap", "抱抱熊"], "tavlin.internal://{host}/beanshop/12?source=demo"),
+        ("shop_buy", ["--tap", "抱抱熊", "--tap", "赠送"], "tavlin.internal://{host}/beanshop/12?source=demo"),
+        ("store", ["--tap", " 礼品店 ", "--tap", "赠送"], "tavlin.internal://{host}/beanshop/13"),
+    ],
+    "beans_chooser": [
+        ("box", ["--tap", "抱抱熊", "--tap", "礼物盒", "--tap", "星光礼盒"], "tavlin.internal://{host}/beanshop/12"),
+    ],
+    "beans_send_gift": [
+        ("send_gift", [], "tavlin.internal://{host}/mine/beans/send_gift?user_id=1000002&source_type=2&source_id=7"),
+        ("gift_chooser", ["--tap", " 送礼物"],
+         "tavlin.internal://{host}/mine/beans/send_gift?user_id=1000002&source_type=2&source_id=7"),
+        ("send_gadget", ["--tap", " 送礼物", "--tap", "送出"],
+         "tavlin.internal://{host}/mine/beans/send_gift?user_id=1000002&source_type=2&source_id=7"),
+    ],
+    "beans_feature": [
+        ("feature", [], "tavlin://{host}/buy_feature?feature_name=group_search&from=demo"),
+        ("feature_beans", ["--tap", "用小栗解锁"], "tavlin://{host}/buy_feature?feature_name=group_search"),
+        ("feature_gadget", ["--tap", "用券解锁"], "tavlin://{host}/buy_feature?feature_name=group_search"),
+        ("feature_short", [], "tavlin://{host}/buy_feature?feature_name=search_mine_content"),
+    ],
+    "beans_gadget": [
+        ("gadget_detail", [], "tavlin://{host}/beans/gadget/501"),
+        ("gadget_detail_2", [], "tavlin://{host}/beans/gadget/502"),
+        ("gadget_send", ["--tap", "赠送友邻", "--tap", "送出"], "tavlin://{host}/beans/gadget/501"),
+        ("gadget_missing", [], "tavlin://{host}/beans/gadget/599"),
+    ],
+    "beans_redeem": [
+        ("redeem", [], "tavlin.internal://{host}/redeem_gadget/lamp1?source=demo"),
+        ("redeem_2", [], "tavlin.internal://{host}/redeem_gadget/lamp2?source=demo"),
+        ("redeem_done", ["--tap", "兑换"], "tavlin.internal://{host}/redeem_gadget/lamp1?source=demo"),
+    ],
+    "beans_pickers": [
+        ("recycle_picker", [],
+         "tavlin://{host}/mine/beans/recycle_gadget?title=%E9%80%89%E4%B8%80%E4%B8%AA%E5%9B%9E%E6%94%B6"),
+        ("recycle_pick", ["--tap", "旧书"], "tavlin://{host}/mine/beans/recycle_gadget?callback=onPicked"),
+    ],
+    "beans_entrance": [
+        ("entrance", ["--tap", "购买"], "tavlin://{host}/beans/transaction/entrance?shop_id=21&source=demo"),
+        ("entrance_gadget", [], "tavlin://{host}/beans/transaction/entrance?gadget_id=g5&source_type=16"),
+    ],
+    "beans_backpack": [
+        ("backpack", [], "tavlin://{host}/mine/beans/gadget_mine"),
+        ("backpack_assets", ["--tap", "总资产 "], "tavlin://{host}/mine/beans/gadget_mine"),
+        ("backpack_pages", ["--fixtures", BACKPACK + "/beans_backpack_pages", "--scroll-to", "热咖啡3"],
+         "tavlin://{host}/mine/beans/gadget_mine"),
+        ("backpack_empty", ["--fixtures", BACKPACK + "/beans_backpack_empty"], "tavlin://{host}/mine/beans/gadget_mine"),
+        ("backpack_not_enabled", ["--fixtures", BACKPACK + "/beans_backpack_not_enabled"],
+         "tavlin://{host}/mine/beans/gadget_mine"),
+    ],
+    "beans_ledger": [
+        ("ledger", [], "tavlin://{host}/mine/beans/transactions"),
+        ("ledger_spending", ["--tap", "使用"], "tavlin://{host}/mine/beans/transactions"),
+    ],
+    "beans_records": [
+        ("records", [], "tavlin://{host}/mine/beans/gadgets_record"),
+        ("records_received", ["--tap", "获得"], "tavlin://{host}/mine/beans/gadgets_record"),
+    ],
+    "funding": [
+        ("funding_bg", [], "tavlin://{host}/group/42/feature_funding/detail?feature_type=custom_bg_image"),
+        ("funding_like", [], "tavlin://{host}/group/42/feature_funding/detail?feature_type=custom_like_text"),
+        ("funding_birthday", [], "tavlin://{host}/group/42/feature_funding/detail?feature_type=group_birthday"),
+        ("funding_open_alert", ["--tap", "开启第 2 期共建通道"],
+         "tavlin://{host}/group/42/feature_funding/detail?feature_type=custom_like_text"),
+        ("funding_center", [], "tavlin://{host}/group/42/feature_funding/items"),
+        ("funding_center_open", ["--tap", "开启共建通道"], "tavlin://{host}/group/42/feature_funding/items"),
+    ],
+    "downsizing": [
+        ("stats", [], "tavlin://{host}/group/42/downsizing/stats"),
+        ("scanning", [], "tavlin://{host}/group/43/downsizing/stats"),
+        ("inactive_members", ["--tap", "长期未登录"], "tavlin://{host}/group/42/downsizing/stats"),
+        ("ignored_members", ["--tap", "已标记为忽略的沉睡成员"], "tavlin://{host}/group/42/downsizing/stats"),
+    ],
+    "fish": [
+        ("mine_fish", [], "tavlin://{host}/tidewisp/owner_fish?source=group"),
+    ],
+    "demos": [
+        ("demo_page", ["--tap", "Get"], "tavlin://{host}/quilla_demo"),
+        ("demo_page_scrolled", ["--scroll-to", "Alert"], "tavlin://{host}/quilla_demo"),
+        ("demo_alert", ["--tap", "Go[4]"], "tavlin://{host}/quilla_demo"),
+        ("route_page", [], "tavlin://{host}/quilla/route"),
+        ("page2", [], "tavlin://{host}/quilla/page2"),
+        ("unknown", [], "tavlin://{host}/no/such/page"),
+    ],
+}
+
+
+def step_texts():
+    """Every text a run taps or scrolls to: the stress data keeps these as they are, so the
+    runs still find what they tap."""
+    texts = set()
+    for runs in FAMILIES.values():
+        for _, args, _ in runs:
+            for flag, value in zip(args, args[1:]):
+                if flag in ("--tap", "--scroll-to"):
+                    texts.add(value)
+                    base = value.rsplit("[", 1)[0] if value.endswith("]") else value
+                    texts.add(base)
+                    texts.add(base.strip())
+    return texts
