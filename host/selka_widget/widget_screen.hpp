@@ -16,7 +16,8 @@ namespace host {
 // What the system does with one entry: the widget framework places its view as the
 // configuration asks (margins, container background, rounded corners on the home screen); the
 // screen shows it over a plain wallpaper (light, or dark in the dark scheme and on the lock
-// screen, where widgets always draw in the dark scheme) and the picture is taken at the family's size and the display's scale.
+// screen, where widgets always draw in the dark scheme) and the picture is taken at the family's
+// size and the display's scale.
 struct WidgetScreenResult {
   // The tap link the view set, if any.
   std::optional<foundation::URL> widgetURL;

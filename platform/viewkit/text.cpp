@@ -148,12 +148,12 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
         {.builder = [whole, style, align](ui::BuildContext&, const ui::BoxConstraints& c) {
           const std::optional<int> fit = wholeLinesWithin(whole, style, c);
           return ui::WidgetPtr(ui::make<ui::Text>(
-              whole, ui::TextArgs{.style = style,
-                                  .textAlign = align,
-                                  .overflow = fit ? ui::TextOverflow::ellipsis
-                                                  : ui::TextOverflow::clip,
-                                  .maxLines = fit,
-                                  .textWidthBasis = ui::TextWidthBasis::longestLine}));
+              whole,
+              ui::TextArgs{.style = style,
+                           .textAlign = align,
+                           .overflow = fit ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
+                           .maxLines = fit,
+                           .textWidthBasis = ui::TextWidthBasis::longestLine}));
         }});
   } else {
     text = ui::make<ui::Text>(

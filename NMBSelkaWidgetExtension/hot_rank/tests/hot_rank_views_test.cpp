@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/foundation/debug_checks.hpp"
-#include "platform/runtime/testing/temp_dir.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_collection_widget.hpp"
 #include "platform/foundation/bundle.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/image_codec.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
@@ -317,7 +317,8 @@ TEST(HotRankViewsTest, Pictures) {
   // folder; each must be written and show no screen problem.
   runtime::testing::TempDir scratch("hot-rank-pictures");
   const char* named = std::getenv("SELKA_VIEW_PICTURES");
-  const std::filesystem::path folder = named != nullptr ? std::filesystem::path(named) : scratch.path();
+  const std::filesystem::path folder =
+      named != nullptr ? std::filesystem::path(named) : scratch.path();
   ui::DebugChecksScope checks;
   std::vector<std::string> problems;
   const auto drawn = [&](const std::filesystem::path& path) {

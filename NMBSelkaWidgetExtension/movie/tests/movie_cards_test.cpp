@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/foundation/debug_checks.hpp"
-#include "platform/runtime/testing/temp_dir.hpp"
 #include "NMBSelkaWidgetExtension/movie/accessory_rectangular_movie_view.hpp"
 #include "NMBSelkaWidgetExtension/movie/large_movie_view.hpp"
 #include "NMBSelkaWidgetExtension/movie/medium_movie_view.hpp"
@@ -19,6 +17,8 @@
 #include "NMBSelkaWidgetExtension/movie/nmb_selka_widget_entry_view.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/time_zone.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/image_codec.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
@@ -319,7 +319,8 @@ TEST_F(MovieCardsTest, Pictures) {
   // folder; each must be written and show no screen problem.
   runtime::testing::TempDir scratch("movie-pictures");
   const char* named = std::getenv("SELKA_VIEW_PICTURES");
-  const std::filesystem::path folder = named != nullptr ? std::filesystem::path(named) : scratch.path();
+  const std::filesystem::path folder =
+      named != nullptr ? std::filesystem::path(named) : scratch.path();
   ui::DebugChecksScope checks;
   std::vector<std::string> problems;
   const auto drawn = [&](const std::filesystem::path& path) {

@@ -1,5 +1,3 @@
-#include "platform/ui/foundation/debug_checks.hpp"
-#include "platform/runtime/testing/temp_dir.hpp"
 #include "NMBSelkaWidgetExtension/views/nmb_container_view.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/views/nmb_grant_dialog_view.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -206,7 +206,8 @@ TEST(NMBContainerViewTest, Pictures) {
   // folder; each must be written and show no screen problem.
   runtime::testing::TempDir scratch("container-pictures");
   const char* named = std::getenv("SELKA_VIEW_PICTURES");
-  const std::filesystem::path folder = named != nullptr ? std::filesystem::path(named) : scratch.path();
+  const std::filesystem::path folder =
+      named != nullptr ? std::filesystem::path(named) : scratch.path();
   ui::DebugChecksScope checks;
   std::vector<std::string> problems;
   const auto drawn = [&](const std::filesystem::path& path) {

@@ -82,9 +82,12 @@ TEST_F(ScreenChecksTest, AFixedSizeViewGivenLessThanItsSizeIsSqueezed) {
   const Case cases[] = {
       {"fixed text that fits", AnyView(Text("abcd")).fixedSize(), {40, 20}, false},
       {"fixed text too wide", AnyView(Text("abcdef")).fixedSize(), {30, 20}, true},
-      {"fixed width only, short height", AnyView(Text("abc")).fixedSize(true, false), {40, 15},
+      {"fixed width only, short height",
+       AnyView(Text("abc")).fixedSize(true, false),
+       {40, 15},
        false},
-      {"a star in a row too low", HStack(viewkit::VerticalAlignment::center, 0, {star()}),
+      {"a star in a row too low",
+       HStack(viewkit::VerticalAlignment::center, 0, {star()}),
        {20, 8},
        true},
   };
