@@ -26,8 +26,8 @@
 #include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
-#include "platform/ui_raster/legibility.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/screen_problem_log.hpp"
 #include "platform/ui_raster/screenshot.hpp"
 
 extern "C" int nimbo_app_main(channels::BinaryMessenger* messenger, int argc,
@@ -57,34 +57,6 @@ struct Options {
 constexpr int kProblemsStatus = 2;
 
 void print(const std::string& line) { std::printf("%s\n", line.c_str()); }
-
-// The problems of the screen as it is now (settled): layouts that still overflow or cut a text,
-// and texts of the last frame too faint to read. Each is listed once, under the first screen
-// that showed it.
-class ProblemLog {
- public:
-  void check(const std::string& screen, ui::WidgetsBinding& binding) {
-    std::vector<std::string> found;
-    for (const auto& p : ui::debugLayoutProblemsIn(binding.renderView()))
-      found.push_back(describe(p.kind(), p.description(), p.where()));
-    for (const auto& t : ui::findIllegibleTexts(binding))
-      found.push_back(describe(ui::ScreenProblemKind::unreadableText, t.description(), t.where()));
-    for (auto& line : found) {
-      if (std::find(seen_.begin(), seen_.end(), line) != seen_.end()) continue;
-      seen_.push_back(line);
-      lines_.push_back(screen + ": " + line);
-    }
-  }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  static std::string describe(ui::ScreenProblemKind kind, const std::string& description,
-                              const std::string& where) {
-    return std::string(ui::screenProblemKindName(kind)) + ": " + description + " At: " + where;
-  }
-  std::vector<std::string> seen_;
-  std::vector<std::string> lines_;
-};
 
 int run(const Options& options) {
   // Bad host-call arguments stop the run before the module starts.
@@ -124,7 +96,7 @@ int run(const Options& options) {
   }
   const auto wait = runtime::Duration(static_cast<std::int64_t>(options.seconds * 1e6));
   loop.advance(wait);
-  ProblemLog problems;
+  ui::ScreenProblemLog problems;
   problems.check("first screen", binding);
   auto pump = [&] { loop.advance(runtime::Duration(100'000)); };
   for (const auto& step : options.steps) {

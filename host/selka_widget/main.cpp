@@ -39,9 +39,11 @@
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/screen_problem_log.hpp"
 #include "platform/widgetkit/provider_requests.hpp"
 #include "platform/widgetkit/widget.hpp"
 
@@ -54,6 +56,8 @@ namespace {
 // The system allows a widget extension about this much memory.
 constexpr double kWidgetMemoryLimitMB = 30.0;
 constexpr int kMinimumSystem = 15;
+// Exit status of a strict run whose pictures had screen problems.
+constexpr int kProblemsStatus = 4;
 // The app group the host application shares with the extension.
 constexpr const char* kAppGroup = "group.com.tavlin.nimbo";
 // Blocks from this size on are mapped on their own and given back when freed, as the phone's
@@ -82,6 +86,7 @@ struct Options {
   std::string caFile;
   double timeoutSeconds = 30;
   bool verbose = false;
+  bool strict = false;
   std::string colorScheme = "light";
   std::vector<std::string> taps;
   std::string appGroupState;
@@ -182,13 +187,15 @@ widgetkit::WidgetEnvironment placeholderEnvironment(widgetkit::WidgetEnvironment
 bool drawSideEntry(const widgetkit::WidgetConfiguration& configuration,
                    const widgetkit::AnyTimelineEntry& entry,
                    const widgetkit::WidgetEnvironment& environment, const std::string& path,
-                   host::PeakMeter& meter) {
+                   host::PeakMeter& meter, const std::string& screen,
+                   ui::ScreenProblemLog& problems) {
   if (path.empty()) {
     std::cout << "\n";
     return true;
   }
   try {
     const auto shown = host::drawWidgetEntry(configuration, entry, environment, path, {}, &meter);
+    problems.add(screen, shown.problems);
     std::cout << ", " << shown.pixelWidth << " x " << shown.pixelHeight << " px -> " << path
               << "\n";
     return true;
@@ -348,6 +355,8 @@ int run(const Options& options) {
     return fail(e.toString());
   }
 
+  // The screen checks run as in tests; each drawn picture's problems are listed at the end.
+  ui::DebugChecksScope checks;
   ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   ui::PlatformDispatcher dispatcher;
   ui::SchedulerBinding scheduler;
@@ -376,10 +385,11 @@ int run(const Options& options) {
 
   int status = 0;
   host::PeakMeter meter;
+  ui::ScreenProblemLog problems;
   const auto placeholder = configuration.provider().placeholder(context);
   std::cout << "placeholder: entry at " << widgetkit::isoText(placeholder.date);
   if (!drawSideEntry(configuration, placeholder, placeholderEnvironment(environment),
-                     suffixedPath(options.png, "placeholder"), meter)) {
+                     suffixedPath(options.png, "placeholder"), meter, "placeholder", problems)) {
     status = 1;
   }
 
@@ -388,7 +398,7 @@ int run(const Options& options) {
           await(loop, widgetkit::requestSnapshot(configuration, context, timeout), "snapshot")) {
     std::cout << "snapshot: entry at " << widgetkit::isoText(snapshot->date);
     if (!drawSideEntry(configuration, *snapshot, environment, suffixedPath(options.png, "snapshot"),
-                       meter)) {
+                       meter, "snapshot", problems)) {
       status = 1;
     }
   } else {
@@ -413,6 +423,7 @@ int run(const Options& options) {
         std::cout.flush();
         const auto shown =
             host::drawWidgetEntry(configuration, entry, environment, path, options.taps, &meter);
+        problems.add("entry " + std::to_string(i + 1), shown.problems);
         if (!options.taps.empty()) std::cout << "  entry " << i + 1 << ":";
         std::cout << " tap URL " << describeURL(shown.widgetURL);
         if (!path.empty()) {
@@ -439,8 +450,12 @@ int run(const Options& options) {
     api->finish();
   }
   printMemory(meter);
+  std::cout << "== problems\n";
+  for (const auto& line : problems.lines()) std::cout << "  " << line << "\n";
+  std::cout.flush();
   if (!complete) return 3;
-  return status;
+  if (status != 0) return status;
+  return options.strict && !problems.lines().empty() ? kProblemsStatus : 0;
 }
 
 }  // namespace
@@ -484,6 +499,9 @@ int main(int argc, char** argv) {
                  "(JSON: key -> {\"text\"|\"integer\"|\"real\"|\"bool\"|\"date\"|\"json\": value})")
       ->check(CLI::ExistingFile);
   app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
+  app.add_flag("--strict", options.strict,
+               "exit with status 4 when a picture has screen problems (overflow, cut or "
+               "unreadable text, squeezed view)");
   CLI11_PARSE(app, argc, argv);
   if (!options.list && (options.kind.empty() || options.family.empty())) {
     return fail("give a KIND and --family F, or --list");

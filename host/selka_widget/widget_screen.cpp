@@ -7,6 +7,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
+#include "platform/ui_raster/screen_problem_log.hpp"
 #include "platform/ui_raster/screenshot.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 #include "platform/widgetkit/widget_rendering.hpp"
@@ -15,6 +16,8 @@ namespace host {
 namespace {
 
 const ui::Color kHomeWallpaper(0xFFDCE3EA);
+// The home screen in the dark scheme dims its wallpaper, as the phone does.
+const ui::Color kDarkHomeWallpaper(0xFF1C1F24);
 const ui::Color kLockWallpaper(0xFF1F2A36);
 constexpr int kSettleFrames = 4;
 
@@ -38,7 +41,10 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
   if (lockScreen) environment.colorScheme = viewkit::ColorScheme::dark;
   const auto rendered = widgetkit::renderWidget(configuration, entry, environment);
   const auto screen = ui::make<ui::ColoredBox>(
-      {.color = lockScreen ? kLockWallpaper : kHomeWallpaper, .child = rendered.widget});
+      {.color = lockScreen                                              ? kLockWallpaper
+                : environment.colorScheme == viewkit::ColorScheme::dark ? kDarkHomeWallpaper
+                                                                        : kHomeWallpaper,
+       .child = rendered.widget});
 
   auto& dispatcher = ui::PlatformDispatcher::instance();
   dispatcher.setDevicePixelRatio(environment.displayScale);
@@ -59,6 +65,7 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
     result.pixelHeight = surface->pixelHeight();
     if (!pngPath.empty()) surface->writePng(pngPath);
   }
+  result.problems = ui::ScreenProblemLog::find(binding);
   if (meter != nullptr) meter->resume();
   for (const auto& tap : taps) {
     if (const auto at = tapTarget(tap, environment.assets.get())) {

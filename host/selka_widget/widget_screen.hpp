@@ -15,13 +15,17 @@ namespace host {
 
 // What the system does with one entry: the widget framework places its view as the
 // configuration asks (margins, container background, rounded corners on the home screen); the
-// screen shows it over a plain wallpaper (dark on the lock screen, where widgets draw in the
-// dark scheme) and the picture is taken at the family's size and the display's scale.
+// screen shows it over a plain wallpaper (light, or dark in the dark scheme and on the lock
+// screen, where widgets always draw in the dark scheme) and the picture is taken at the family's
+// size and the display's scale.
 struct WidgetScreenResult {
   // The tap link the view set, if any.
   std::optional<foundation::URL> widgetURL;
   int pixelWidth = 0;
   int pixelHeight = 0;
+  // The screen problems of the drawn picture (before any tap): layouts that overflow, cut a text
+  // or squeeze a view, and texts too faint to read ("kind: description At: where").
+  std::vector<std::string> problems;
   // The taps that found nothing to hit.
   std::vector<std::string> missedTaps;
 };

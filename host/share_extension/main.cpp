@@ -38,9 +38,11 @@
 #include "platform/runtime/event_loop.hpp"
 #include "platform/runtime/percent_encoding.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/screen_problem_log.hpp"
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/stacks.hpp"
 #include "platform/viewkit/view_renderer.hpp"
@@ -82,7 +84,11 @@ struct Options {
   double delayReplies = 0;
   // The sending app shares temporary exports of the files and removes them once the sheet is up.
   bool vanish = false;
+  bool strict = false;
 };
+
+// Exit status of a strict run whose pictures had screen problems.
+constexpr int kProblemsStatus = 4;
 
 // PNG of step `index`: FILE itself first, FILE-2.png ... after.
 std::string pngPathFor(const std::string& png, std::size_t index) {
@@ -173,6 +179,17 @@ void settle(runtime::EventLoop& loop) {
   }
 }
 
+// Prints the pictures' screen problems (the section is there, empty, when there are none) and
+// answers the run's status: a strict run whose pictures had problems ends with kProblemsStatus
+// unless it failed otherwise.
+int withProblems(const ui::ScreenProblemLog& problems, bool strict, int status) {
+  std::cout << "== problems\n";
+  for (const auto& line : problems.lines()) std::cout << "  " << line << "\n";
+  std::cout.flush();
+  if (status != 0) return status;
+  return strict && !problems.lines().empty() ? kProblemsStatus : 0;
+}
+
 int run(const Options& options) {
   std::error_code ec;
   const auto temp = std::filesystem::temp_directory_path(ec) /
@@ -245,6 +262,8 @@ int run(const Options& options) {
     return fail(e.toString());
   }
 
+  // The screen checks run as in tests; each picture's problems are listed at the end.
+  ui::DebugChecksScope checks;
   ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   ui::PlatformDispatcher dispatcher;
   ui::SchedulerBinding scheduler;
@@ -301,6 +320,7 @@ int run(const Options& options) {
   environment.assets = assets;
   std::size_t pictures = 0;
   int status = 0;
+  ui::ScreenProblemLog problems;
   const auto picture = [&](const std::string& what) {
     if (options.png.empty()) return;
     const auto path = pngPathFor(options.png, pictures++);
@@ -312,7 +332,9 @@ int run(const Options& options) {
                            controller->view(loop.now())
                                .clipShape(viewkit::ClipShape::roundedRectangle(10))
                                .offset(0, kSheetTop)});
-      viewkit::writeViewPng(screen, {kScreenWidth, kScreenHeight}, path, environment);
+      std::vector<std::string> found;
+      viewkit::writeViewPng(screen, {kScreenWidth, kScreenHeight}, path, environment, &found);
+      problems.add("picture (" + what + ")", found);
       std::cout << "  picture (" << what << ") -> " << path << "\n";
     } catch (const runtime::Error& e) {
       std::cout << "  picture (" << what << ") not drawn: " << e.toString() << "\n";
@@ -408,7 +430,7 @@ int run(const Options& options) {
     api->finish();
   }
   printMemory(*anonymous);
-  return status;
+  return withProblems(problems, options.strict, status);
 }
 
 }  // namespace
@@ -445,6 +467,9 @@ int main(int argc, char** argv) {
   app.add_flag("--vanish", options.vanish,
                "Share temporary copies of the image files and remove them once the sheet is up, "
                "as a sending app may");
+  app.add_flag("--strict", options.strict,
+               "exit with status 4 when a picture has screen problems (overflow, cut or "
+               "unreadable text, squeezed view)");
   CLI11_PARSE(app, argc, argv);
   // The extension's own log ("share: ...": pictures left out and why) is always shown; the rest
   // of the debug output only with --verbose.

@@ -7,6 +7,7 @@
 #include "platform/ui/widgets/image.hpp"
 #include "platform/viewkit/asset_catalog.hpp"
 #include "platform/viewkit/color.hpp"
+#include "platform/viewkit/view_fixed_size.hpp"
 
 namespace viewkit {
 namespace {
@@ -85,7 +86,10 @@ ui::WidgetPtr Image::build(const ViewContext& context) const {
     picture = ui::make<ui::RawImage>(std::move(args));
   }
   if (!isResizable) {
-    return ui::make<ui::SizedBox>({.width = width, .height = height, .child = picture});
+    // A picture that is not resizable keeps its size wherever it is shown, as a fixed-size view:
+    // a stack measures it at that size and gives it that room before its flexible neighbours.
+    return ui::make<ViewFixedSize>(
+        {.child = ui::make<ui::SizedBox>({.width = width, .height = height, .child = picture})});
   }
   if (contentMode == ContentMode::fit) {
     return ui::make<ui::AspectRatio>({.aspectRatio = ratio, .child = picture});

@@ -67,6 +67,26 @@ std::string cutToFit(const std::string& text, const ui::TextStyle& style, double
   return keep(lo);
 }
 
+// How many whole lines of the text fit the offer's height, when they are fewer than the text
+// has and at least one; none otherwise (all lines fit, or not even one does).
+std::optional<int> wholeLinesWithin(const std::string& text, const ui::TextStyle& style,
+                                    const ui::BoxConstraints& c) {
+  constexpr double kTolerance = 0.5;
+  if (!std::isfinite(c.maxHeight)) return std::nullopt;
+  ui::TextPainter painter(
+      std::make_shared<ui::TextSpan>(ui::TextSpan::Args{.text = text, .style = style}));
+  painter.setTextWidthBasis(ui::TextWidthBasis::longestLine);
+  painter.layout(0, c.maxWidth);
+  if (painter.height() <= c.maxHeight + kTolerance) return std::nullopt;
+  int whole = 0;
+  for (const auto& line : painter.computeLineMetrics()) {
+    if (line.baseline + line.descent > c.maxHeight + kTolerance) break;
+    ++whole;
+  }
+  if (whole == 0) return std::nullopt;
+  return whole;
+}
+
 }  // namespace
 
 ui::TextStyle textStyleFor(const EnvironmentValues& env) {
@@ -116,6 +136,23 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
                            .textAlign = align,
                            .overflow = tail ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
                            .maxLines = 1,
+                           .textWidthBasis = ui::TextWidthBasis::longestLine}));
+        }});
+  } else if (!lines) {
+    // No line limit: as many whole lines as the height offered holds, the last ending in an
+    // ellipsis when there is more. Where not even one line fits the text is cut through its
+    // glyphs, which the screen checks report.
+    const std::string whole = boundedForLines(content, lines);
+    const ui::TextAlign align = alignFor(env.multilineTextAlignment);
+    text = ui::make<ui::LayoutBuilder>(
+        {.builder = [whole, style, align](ui::BuildContext&, const ui::BoxConstraints& c) {
+          const std::optional<int> fit = wholeLinesWithin(whole, style, c);
+          return ui::WidgetPtr(ui::make<ui::Text>(
+              whole,
+              ui::TextArgs{.style = style,
+                           .textAlign = align,
+                           .overflow = fit ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
+                           .maxLines = fit,
                            .textWidthBasis = ui::TextWidthBasis::longestLine}));
         }});
   } else {

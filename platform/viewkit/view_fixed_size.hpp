@@ -1,7 +1,9 @@
 #pragma once
 // The fixedSize modifier's layout: along a fixed axis the child is offered as much as it likes
 // and the view takes the child's length there, even where less was offered (it then overflows,
-// as views do), so stacks never squeeze it. The other axis keeps the proposal.
+// as views do), so stacks never squeeze it. The other axis keeps the proposal. Offered less
+// than its size on a fixed axis, it is a squeezed view to the screen checks (judged on the final
+// layout only: stacks measure their children with trial offers first).
 #include "platform/ui/rendering/render_shifted_box.hpp"
 #include "platform/ui/widgets/render_object_widget.hpp"
 
@@ -13,8 +15,11 @@ class RenderViewFixedSize : public ui::RenderShiftedBox {
       : horizontal_(horizontal), vertical_(vertical) {}
   void set(bool horizontal, bool vertical);
   void performLayout() override;
+  std::optional<ui::ScreenProblem> debugLayoutProblem() const override;
 
  private:
+  // How much the size passes the offer on the fixed axes.
+  ui::Size excess() const;
   bool horizontal_;
   bool vertical_;
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/screen_problem_log.hpp"
 #include "platform/ui_raster/screenshot.hpp"
 
 namespace viewkit {
@@ -19,7 +20,8 @@ constexpr int kSettleFrames = 4;
 }  // namespace
 
 std::unique_ptr<ui::RasterSurface> renderWidgetTree(ui::WidgetPtr widget, ui::Size size,
-                                                    double scale) {
+                                                    double scale,
+                                                    std::vector<std::string>* problems) {
   if (!(std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 &&
         size.height > 0 && std::isfinite(scale) && scale > 0)) {
     throw runtime::ArgumentError("a picture needs a positive finite size and scale");
@@ -39,21 +41,23 @@ std::unique_ptr<ui::RasterSurface> renderWidgetTree(ui::WidgetPtr widget, ui::Si
     scheduler.runFrame();
   }
   auto surface = ui::renderLastFrame(binding);
+  if (problems != nullptr) *problems = ui::ScreenProblemLog::find(binding);
   binding.detachRootWidget();
   runtime::EventLoop::current().runUntilIdle();
   return surface;
 }
 
 std::unique_ptr<ui::RasterSurface> renderView(const AnyView& view, ui::Size size,
-                                              const EnvironmentValues& environment) {
+                                              const EnvironmentValues& environment,
+                                              std::vector<std::string>* problems) {
   ViewContext context{environment};
   return renderWidgetTree(ui::make<ui::Center>(ui::CenterArgs{.child = view.build(context)}), size,
-                          environment.displayScale);
+                          environment.displayScale, problems);
 }
 
 void writeViewPng(const AnyView& view, ui::Size size, const std::string& path,
-                  const EnvironmentValues& environment) {
-  const std::vector<std::uint8_t> png = renderView(view, size, environment)->encodePng();
+                  const EnvironmentValues& environment, std::vector<std::string>* problems) {
+  const std::vector<std::uint8_t> png = renderView(view, size, environment, problems)->encodePng();
   std::error_code error;
   if (!runtime::writeFileAtomically(path, png, error)) {
     throw ui::RasterIoError("cannot write " + path + ": " + error.message());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 namespace viewkit {
@@ -104,6 +105,9 @@ void RenderViewStack::performLayout() {
     length += mains[i];
   }
   setSize(c.constrain(ax.size(length, thickness)));
+  overflow_ = std::max(0.0, length - ax.main(size()));
+  // Half a pixel is rounding.
+  debugNoteLayoutProblem(overflow_ > 0.5);
   const double crossSpace = ax.cross(size());
   double at = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -111,6 +115,15 @@ void RenderViewStack::performLayout() {
     boxData(*kids[i]).offset = ax.offset(at, free * (cross_ + 1) / 2);
     at += mains[i] + spacing;
   }
+}
+
+std::optional<ui::ScreenProblem> RenderViewStack::debugLayoutProblem() const {
+  if (!(overflow_ > 0.5)) return std::nullopt;
+  const bool horizontal = axis_ == StackAxis::horizontal;
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "A %s overflowed by %.1f pixels on the %s.",
+                horizontal ? "HStack" : "VStack", overflow_, horizontal ? "right" : "bottom");
+  return ui::ScreenProblem(ui::ScreenProblemKind::overflow, buffer, debugWhere());
 }
 
 std::unique_ptr<ui::RenderObject> ViewStack::createRenderObject(ui::BuildContext&) const {

@@ -11,6 +11,8 @@
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_collection_widget.hpp"
 #include "platform/foundation/bundle.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/image_codec.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
@@ -308,11 +310,22 @@ TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwn) {
 }
 
 // Pictures of every face of the sample payload, with a light and a dark list scheme, covered by
-// a grant dialog and as the redacted placeholder, written when SELKA_VIEW_PICTURES names a folder
-// (to look at; nothing is compared). Covers are left out: nothing is fetched.
+// a grant dialog and as the redacted placeholder, checked for screen problems. Covers are left
+// out: nothing is fetched.
 TEST(HotRankViewsTest, Pictures) {
-  const char* folder = std::getenv("SELKA_VIEW_PICTURES");
-  if (folder == nullptr) GTEST_SKIP() << "set SELKA_VIEW_PICTURES to a folder to draw them";
+  // Kept in SELKA_VIEW_PICTURES when it names a folder (to look at), else drawn into a scratch
+  // folder; each must be written and show no screen problem.
+  runtime::testing::TempDir scratch("hot-rank-pictures");
+  const char* named = std::getenv("SELKA_VIEW_PICTURES");
+  const std::filesystem::path folder =
+      named != nullptr ? std::filesystem::path(named) : scratch.path();
+  ui::DebugChecksScope checks;
+  std::vector<std::string> problems;
+  const auto drawn = [&](const std::filesystem::path& path) {
+    SCOPED_TRACE(path.filename().string());
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    for (const auto& problem : problems) ADD_FAILURE() << problem;
+  };
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   const auto bundle = foundation::Bundle::bundleWithPath(SELKA_EXTENSION_BUNDLE_DIR);
   ASSERT_TRUE(bundle);
@@ -360,11 +373,11 @@ TEST(HotRankViewsTest, Pictures) {
       env.operatingSystemVersion = {17, 0, 0};
       env.assets = assets;
       const auto rendered = widgetkit::renderWidget(configuration, any, env);
-      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale)
-          ->writePng(
-              (std::filesystem::path(folder) /
-               ("hot-rank-" + std::string(widgetkit::toString(family)) + "-" + v.name + ".png"))
-                  .string());
+      const auto path =
+          folder / ("hot-rank-" + std::string(widgetkit::toString(family)) + "-" + v.name + ".png");
+      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, &problems)
+          ->writePng(path.string());
+      drawn(path);
     }
   }
   ui::TextEngine::setCurrent(previous);

@@ -17,6 +17,8 @@
 #include "NMBSelkaWidgetExtension/movie/nmb_selka_widget_entry_view.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/time_zone.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/image_codec.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
@@ -310,11 +312,22 @@ std::shared_ptr<const viewkit::AssetCatalog> extensionAssets() {
   return catalog;
 }
 
-// Pictures of the three cards (loaded and placeholder, light and dark) at their sizes, written
-// when SELKA_VIEW_PICTURES names a folder (to look at; nothing is compared).
+// Pictures of the three cards (loaded and placeholder, light and dark) at their sizes, checked
+// for screen problems.
 TEST_F(MovieCardsTest, Pictures) {
-  const char* folder = std::getenv("SELKA_VIEW_PICTURES");
-  if (folder == nullptr) GTEST_SKIP() << "set SELKA_VIEW_PICTURES to a folder to draw them";
+  // Kept in SELKA_VIEW_PICTURES when it names a folder (to look at), else drawn into a scratch
+  // folder; each must be written and show no screen problem.
+  runtime::testing::TempDir scratch("movie-pictures");
+  const char* named = std::getenv("SELKA_VIEW_PICTURES");
+  const std::filesystem::path folder =
+      named != nullptr ? std::filesystem::path(named) : scratch.path();
+  ui::DebugChecksScope checks;
+  std::vector<std::string> problems;
+  const auto drawn = [&](const std::filesystem::path& path) {
+    SCOPED_TRACE(path.filename().string());
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    for (const auto& problem : problems) ADD_FAILURE() << problem;
+  };
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   const auto movie = movieWith(
       R"({"card_subtitle":"2024 / 中国 / 剧情 冒险\n导演 林远","color_scheme":{"primary_color_dark":"#35505F"}})",
@@ -331,8 +344,9 @@ TEST_F(MovieCardsTest, Pictures) {
         env.assets = extensionAssets();
         if (widgetkit::isAccessoryFamily(family)) env.foregroundColor = ui::Color(0xFF000000);
         viewkit::writeViewPng(NMBSelkaWidgetEntryView(entryOf(movie, placeholder)),
-                              widgetkit::widgetSize(family),
-                              (std::filesystem::path(folder) / name).string(), env);
+                              widgetkit::widgetSize(family), (folder / name).string(), env,
+                              &problems);
+        drawn(folder / name);
       }
     }
   }

@@ -169,6 +169,21 @@ TEST(SelkaWidgetProgramTest, APlainRunOpensTheAppGroupAndFetchesTheDailyMovieOnc
   EXPECT_EQ(occurrences(run.out, kCalendarRequest), 1u) << run.out;
 }
 
+TEST(SelkaWidgetProgramTest, ListsEachPicturesProblemsAndAStrictRunPassesWithoutAny) {
+  // The movie card in both schemes draws readable and uncut: the section is there, empty, last.
+  for (const char* scheme : {"light", "dark"}) {
+    SCOPED_TRACE(scheme);
+    runtime::testing::TempDir folder("selka-widget-problems");
+    const auto run = runProgram(std::string("NMBSelkaWidget --family large --strict --api ") +
+                                SELKA_WIDGET_FIXTURES + "/plain --color-scheme " + scheme +
+                                " --png " + (folder.path() / "movie.png").string());
+    EXPECT_EQ(run.status, 0) << run.out;
+    const auto section = run.out.find("== problems\n");
+    ASSERT_NE(section, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(section), "== problems\n") << run.out;
+  }
+}
+
 TEST(SelkaWidgetProgramTest, TwoRunsOnOneAppGroupRootServeTheSameDaysCacheAndSignWithTheSetClock) {
   runtime::testing::TempDir dir;
   const std::string common =

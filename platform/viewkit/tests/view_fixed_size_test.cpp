@@ -45,6 +45,10 @@ TEST_F(FixedSizeTest, AFixedViewOverflowsWhatItIsOfferedOnItsFixedAxesOnly) {
   show(AnyView(Text("abcdef")).fixedSize(), {30, 100});
   EXPECT_EQ(rect("root").width(), 60);
   EXPECT_EQ(rect("root").height(), 10);
+  // Squeezed: the screen checks say so.
+  const auto problems = tester.takeScreenProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems.front().kind(), ui::ScreenProblemKind::squeezedView);
   // Fixed horizontally only: the height stays within the proposal's bounds.
   show(AnyView(Text("abcdef")).fixedSize(true, false), {30, 100});
   EXPECT_EQ(rect("root").width(), 60);

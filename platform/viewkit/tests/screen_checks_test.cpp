@@ -1,0 +1,146 @@
+// The screen checks of views: fixed-size views squeezed by what they are offered, texts cut
+// through a line; and the layouts that keep them from happening (whole lines ending in an
+// ellipsis, pictures that keep their size beside a long text). The test text engine makes every
+// character one em wide and one em high; these views use 10-point text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/foundation/debug_checks.hpp"
+#include "platform/ui/testing/finders.hpp"
+#include "platform/ui/widgets/text.hpp"
+#include "platform/viewkit/image.hpp"
+#include "platform/viewkit/stacks.hpp"
+#include "platform/viewkit/tests/view_test_support.hpp"
+#include "platform/viewkit/text.hpp"
+
+namespace {
+
+using ui::Rect;
+using ui::ScreenProblemKind;
+using viewkit::AnyView;
+using viewkit::Font;
+using viewkit::HStack;
+using viewkit::Image;
+using viewkit::Text;
+using viewkit::VStack;
+using viewkit::testing::find;
+using viewkit::testing::showView;
+using viewkit::testing::tagged;
+
+Image star() {
+  auto pixels = std::make_shared<const ui::Bitmap>(12, 12, std::vector<std::uint8_t>(12 * 12 * 4));
+  return Image::fromBitmap(pixels);
+}
+
+class ScreenChecksTest : public ::testing::Test {
+ protected:
+  void show(AnyView view, ui::Size proposal) {
+    showView(tester, AnyView(tagged(std::move(view), "root")).font(Font::system(10)), proposal);
+  }
+  Rect rect(const std::string& tag) { return tester.getRect(find(tag)); }
+  const ui::Text& textIn(const std::string& tag) {
+    return tester.widget<ui::Text>(
+        ui::testing::find::descendant(find(tag), ui::testing::find::byType<ui::Text>()));
+  }
+  std::vector<ScreenProblemKind> problemKinds() {
+    std::vector<ScreenProblemKind> kinds;
+    for (const auto& problem : tester.takeScreenProblems()) kinds.push_back(problem.kind());
+    return kinds;
+  }
+  ui::DebugChecksScope checks;
+  ui::testing::WidgetTester tester;
+};
+
+TEST_F(ScreenChecksTest, FixedImagesKeepTheirSizeBesideALongText) {
+  // A rating row: three stars and a text far longer than the row.
+  show(HStack(viewkit::VerticalAlignment::center, 0,
+              {tagged(star(), "s1"), tagged(star(), "s2"), tagged(star(), "s3"),
+               tagged(AnyView(Text("a rating text much longer than the row")).lineLimit(1),
+                      "rating")}),
+       {100, 20});
+  for (const char* s : {"s1", "s2", "s3"}) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(rect(s).width(), 12);
+    EXPECT_EQ(rect(s).height(), 12);
+  }
+  EXPECT_EQ(rect("rating").left, 36);
+  EXPECT_LE(rect("rating").right, 100);
+  // Measured at nothing and at a long side on the way, the stars are not reported.
+  EXPECT_TRUE(problemKinds().empty());
+}
+
+TEST_F(ScreenChecksTest, AFixedSizeViewGivenLessThanItsSizeIsSqueezed) {
+  struct Case {
+    const char* name;
+    AnyView view;
+    ui::Size proposal;
+    bool squeezed;
+  };
+  const Case cases[] = {
+      {"fixed text that fits", AnyView(Text("abcd")).fixedSize(), {40, 20}, false},
+      {"fixed text too wide", AnyView(Text("abcdef")).fixedSize(), {30, 20}, true},
+      {"fixed width only, short height",
+       AnyView(Text("abc")).fixedSize(true, false),
+       {40, 15},
+       false},
+      {"a star in a row too low",
+       HStack(viewkit::VerticalAlignment::center, 0, {star()}),
+       {20, 8},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    show(c.view, c.proposal);
+    const auto kinds = problemKinds();
+    if (c.squeezed) {
+      EXPECT_NE(std::find(kinds.begin(), kinds.end(), ScreenProblemKind::squeezedView),
+                kinds.end());
+    } else {
+      EXPECT_TRUE(kinds.empty());
+    }
+  }
+}
+
+TEST_F(ScreenChecksTest, ATextWithoutALineLimitShowsWholeLinesEndingInAnEllipsis) {
+  // "aaaa bbbb cccc dddd" wraps to four lines of 40 points; 25 points hold two whole lines.
+  show(tagged(Text("aaaa bbbb cccc dddd"), "t"), {40, 25});
+  EXPECT_EQ(textIn("t").maxLines, 2);
+  EXPECT_EQ(textIn("t").overflow, ui::TextOverflow::ellipsis);
+  EXPECT_EQ(rect("t").height(), 20);
+  EXPECT_TRUE(problemKinds().empty());
+  // With room for all of it, nothing is cut.
+  show(tagged(Text("aaaa bbbb cccc dddd"), "t"), {40, 100});
+  EXPECT_EQ(textIn("t").maxLines, std::nullopt);
+  EXPECT_EQ(rect("t").height(), 40);
+  EXPECT_TRUE(problemKinds().empty());
+}
+
+TEST_F(ScreenChecksTest, FixedViewsLongerThanTheirStackOverflowIt) {
+  // Each star keeps its 12 points; together they pass the 30 the row is offered.
+  show(HStack(viewkit::VerticalAlignment::center, 0, {star(), star(), star()}), {30, 20});
+  const auto problems = tester.takeScreenProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems.front().kind(), ScreenProblemKind::overflow);
+  EXPECT_NE(problems.front().description().find("overflowed by 6.0"), std::string::npos);
+}
+
+TEST_F(ScreenChecksTest, ATextWithNoRoomForAWholeLineIsCut) {
+  show(tagged(Text("aaaa bbbb"), "t"), {40, 6});
+  const auto problems = tester.takeScreenProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems.front().kind(), ScreenProblemKind::cutText);
+  EXPECT_NE(problems.front().description().find("no room for a whole line"), std::string::npos);
+}
+
+TEST_F(ScreenChecksTest, TrialMeasurementsOfAStackReportNothing) {
+  // The column measures its texts at no height first; only the final layout counts.
+  show(VStack(viewkit::HorizontalAlignment::leading, 0,
+              {Text("first line"), Text("second line"), AnyView(Text("fixed")).fixedSize()}),
+       {120, 100});
+  EXPECT_TRUE(problemKinds().empty());
+}
+
+}  // namespace
