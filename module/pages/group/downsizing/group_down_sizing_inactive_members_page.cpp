@@ -275,8 +275,10 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
                 divider0(context, colors.separator),
                 make<ui::Container>({
                     .padding = ui::EdgeInsets::only(
-                        {.left = 8, .top = 5, .right = 10, .bottom = bottom + 15}),
-                    // As tall as the two lines of the select-all label need, whatever the inset.
+                        {.left = 8, .top = 3, .right = 10, .bottom = bottom + 15}),
+                    // 3 above, not 5: the two lines of the select-all label need 31.9 of the
+                    // pane's fixed height.
+                    .height = std::min(34.0, bottom) + 50,
                     .child =
                         make<ui::Row>({.children =
                                            {
