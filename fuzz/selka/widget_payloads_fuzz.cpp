@@ -2,7 +2,6 @@
 // input byte; the rest is the payload or the file. Payload records are read, written and read
 // again to the same JSON. The app-group play state is the playlist data the host stored, read the
 // way the podcast widgets read it. Only the readers' own errors may come out.
-#include <memory>
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
