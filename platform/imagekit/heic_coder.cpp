@@ -204,3 +204,10 @@ std::vector<std::uint8_t> HeicCoder::encode(const Bitmap& bitmap, ImageFormat fo
 }
 
 }  // namespace imagekit
+
+// The HEVC encoder libheif loads (used to write HEIC files) keeps a few of its first allocations
+// for the life of the process; leak checking in sanitizer builds would otherwise fail every
+// program that writes one. Weak and the same list as the text layer's, whichever is found first.
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libx265.so\n";
+}

@@ -9,7 +9,7 @@
 // the process; leak checking in sanitizer builds would otherwise fail every program that shows
 // text. Weak, so that a program with its own list keeps it.
 extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libx265.so\n";
 }
 
 namespace ui {
