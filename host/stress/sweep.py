@@ -23,8 +23,6 @@ import routes  # noqa: E402
 # are printed but do not fail the sweep (a family with only these reports itself skipped). Keep
 # this list short and take an entry off as soon as its problem is gone.
 KNOWN = [
-    # The star rating widget (module/widgets) cuts its "no rating" line with a fixed height.
-    ("history", "StarRatingWidget", "the star rating widget's no-rating line is cut"),
     # Under 200 statistics rows nimbo-host loses the ignored-members link while it scrolls the
     # lazy list there (the row is built anew); a tool limit, not a screen problem.
     ("downsizing", '"已标记为忽略的沉睡成员" went away', "the tap cannot reach the link"),
