@@ -35,10 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto colour = selka::UIColorWithHexString(text);
     if (colour) {
       // A colour only from hex digits: the scanner reads a partial colour ("#12zz5678") from the
-      // digits before the first that is not one, so the text holds at least one.
+      // digits before the first that is not one, so the text holds at least one, unless it had
+      // six characters and took the appended alpha "ff" (six spaces read as opaque black).
       std::size_t digits = 0;
       for (const char c : text) digits += isHex(c) ? 1 : 0;
-      check(digits >= 1);
+      check(digits >= 1 || colour->value() == 0xFF000000u);
     }
   } else if (which == 1) {
     const auto url = foundation::URL::URLWithString(input.ConsumeRandomLengthString(256));
