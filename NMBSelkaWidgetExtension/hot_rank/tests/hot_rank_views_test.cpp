@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,10 +11,9 @@
 
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_collection_widget.hpp"
+#include "NMBSelkaWidgetExtension/tests/picture_folder.hpp"
 #include "platform/foundation/bundle.hpp"
-#include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/runtime/text.hpp"
-#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/image_codec.hpp"
 #include "platform/ui/testing/finder_matchers.hpp"
@@ -403,19 +401,8 @@ TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwn) {
 // a grant dialog and as the redacted placeholder, checked for screen problems. Covers are left
 // out: nothing is fetched.
 TEST(HotRankViewsTest, Pictures) {
-  // Kept in SELKA_VIEW_PICTURES when it names a folder (to look at), else drawn into a scratch
-  // folder; each must be written and show no screen problem.
-  runtime::testing::TempDir scratch("hot-rank-pictures");
-  const char* named = std::getenv("SELKA_VIEW_PICTURES");
-  const std::filesystem::path folder =
-      named != nullptr ? std::filesystem::path(named) : scratch.path();
-  ui::DebugChecksScope checks;
-  std::vector<std::string> problems;
-  const auto drawn = [&](const std::filesystem::path& path) {
-    SCOPED_TRACE(path.filename().string());
-    EXPECT_GT(std::filesystem::file_size(path), 0u);
-    for (const auto& problem : problems) ADD_FAILURE() << problem;
-  };
+  // Each must be written and show no screen problem.
+  testing::PictureFolder folder("hot-rank-pictures");
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   const auto bundle = foundation::Bundle::bundleWithPath(SELKA_EXTENSION_BUNDLE_DIR);
   ASSERT_TRUE(bundle);
@@ -465,9 +452,9 @@ TEST(HotRankViewsTest, Pictures) {
       const auto rendered = widgetkit::renderWidget(configuration, any, env);
       const auto path =
           folder / ("hot-rank-" + std::string(widgetkit::toString(family)) + "-" + v.name + ".png");
-      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, &problems)
+      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, folder.problems())
           ->writePng(path.string());
-      drawn(path);
+      folder.expectClean(path);
     }
   }
   ui::TextEngine::setCurrent(previous);
