@@ -120,11 +120,12 @@ STAR_EMPTY = (0xD8, 0xD8, 0xD8, 255)
 
 
 def logo():
-    # Lock-screen logo: a rounded tile with a film frame and a play mark, 16 x 16 points.
-    tile = rounded_rect(0, 0, 16, 16, 4)
-    frame = minus(rounded_rect(3, 4, 13, 12, 1.5), rounded_rect(4.3, 5.3, 11.7, 10.7, 0.8))
-    play = polygon([(6.8, 6.2), (6.8, 9.8), (9.8, 8.0)])
-    render("ic_widgets_logo", 16, 16, [(tile, WHITE), (frame, (0, 0, 0, 255)), (play, (0, 0, 0, 255))])
+    # Lock-screen logo: a film frame and a play mark in white on transparency, 16 x 16 points.
+    # The lock screen tints every pixel by its coverage, so anything around the glyph that were
+    # not transparent would show as a solid square.
+    frame = minus(rounded_rect(1.5, 3, 14.5, 13, 2), rounded_rect(3, 4.5, 13, 11.5, 1))
+    play = polygon([(6.5, 5.8), (6.5, 10.2), (10.3, 8.0)])
+    render("ic_widgets_logo", 16, 16, [(either(frame, play), WHITE)])
 
 
 def default_image():
@@ -212,6 +213,7 @@ def movie_poster():
         (0.62, 0.050, 2.0, (0x6F, 0x86, 0x8E)),
         (0.72, 0.040, 3.1, (0x3E, 0x5A, 0x66)),
         (0.84, 0.030, 4.3, (0x1F, 0x33, 0x3D)),
+    ]
     pixels = []
     for y in range(h):
         t = y / (h - 1)

@@ -1,8 +1,12 @@
 #include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_accessory_rectangular_view.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/runtime/event_loop.hpp"
+#include "platform/ui/text/inline_span.hpp"
+#include "platform/ui/text/text_painter.hpp"
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/geometry_reader.hpp"
 #include "platform/viewkit/shapes.hpp"
@@ -15,6 +19,9 @@ namespace {
 using viewkit::AnyView;
 
 constexpr double kCellCorner = 3;
+constexpr double kTitleFontSize = 13;
+// Between the title and the rows, and between rows.
+constexpr double kPartSpacing = 3;
 // How strongly the lock screen shows secondary text and the accessory background.
 constexpr double kSecondaryOpacity = 0.6;
 constexpr double kAccessoryBackgroundOpacity = 0.22;
@@ -45,6 +52,17 @@ struct ItemView : viewkit::View<ItemView> {
   }
 };
 
+// The height of the title's one line in the font it is drawn in.
+double titleLineHeight(const std::string& title, const viewkit::EnvironmentValues& environment) {
+  viewkit::EnvironmentValues titled = environment;
+  titled.font = viewkit::Font::system(kTitleFontSize);
+  ui::TextPainter painter(std::make_shared<ui::TextSpan>(
+      ui::TextSpan::Args{.text = title, .style = viewkit::textStyleFor(titled)}));
+  painter.setMaxLines(1);
+  painter.layout();
+  return painter.height();
+}
+
 }  // namespace
 
 HitmapCellMetrics HitmapCellMetrics::forWidth(double width, std::size_t columns) {
@@ -53,6 +71,15 @@ HitmapCellMetrics HitmapCellMetrics::forWidth(double width, std::size_t columns)
   if (!(units > 0) || !std::isfinite(width) || width <= 0) return {};
   const double unit = width / units;
   return {.side = std::floor(10 * unit), .gap = 3 * unit};
+}
+
+HitmapCellMetrics HitmapCellMetrics::forSpace(double width, std::size_t columns, double height,
+                                              std::size_t rows) {
+  HitmapCellMetrics metrics = forWidth(width, columns);
+  if (rows == 0 || !std::isfinite(height)) return metrics;
+  const double cap = std::floor(std::max(height, 0.0) / static_cast<double>(rows));
+  if (metrics.side > cap) metrics = {.side = cap, .gap = 0.3 * cap};
+  return metrics;
 }
 
 std::string SubjectHitmapAccessoryRectangularView::monthTitle(std::optional<int> month) {
@@ -72,14 +99,21 @@ AnyView SubjectHitmapAccessoryRectangularView::body(
   const auto rows = result.dayRows(now, calendar).value_or(SubjectHitmapResult::DayRows{});
   const std::string title = monthTitle(static_cast<int>(calendar.components(now).month));
   const ui::Color secondary = environment.primaryColor().withOpacity(kSecondaryOpacity);
+  const double titleHeight = titleLineHeight(title, environment);
 
-  return viewkit::GeometryReader([rows, title, secondary](const viewkit::GeometryProxy& proxy) {
+  return viewkit::GeometryReader([rows, title, secondary,
+                                  titleHeight](const viewkit::GeometryProxy& proxy) {
     const double width = proxy.size.width;
     const double height = proxy.size.height;
     const std::size_t columns = rows.empty() ? 3 : rows.front().size();
-    const auto metrics = HitmapCellMetrics::forWidth(width, columns);
+    // Under the title: a gap before each row (empty rows too), then the rows that hold cells.
+    const double underTitle =
+        height - titleHeight - kPartSpacing * static_cast<double>(rows.size());
+    const auto filled = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const auto& row) { return !row.empty(); }));
+    const auto metrics = HitmapCellMetrics::forSpace(width, columns, underTitle, filled);
     viewkit::ViewList parts{viewkit::Text(title)
-                                .font(viewkit::Font::system(13))
+                                .font(viewkit::Font::system(kTitleFontSize))
                                 .foregroundColor(secondary)
                                 .lineLimit(1)};
     for (const auto& row : rows) {
@@ -89,8 +123,9 @@ AnyView SubjectHitmapAccessoryRectangularView::body(
       }
       parts.push_back(viewkit::HStack(viewkit::VerticalAlignment::center, metrics.gap, cells));
     }
-    return viewkit::ViewList{viewkit::VStack(viewkit::HorizontalAlignment::leading, 3, parts)
-                                 .frame({.width = width, .height = height})};
+    return viewkit::ViewList{
+        viewkit::VStack(viewkit::HorizontalAlignment::leading, kPartSpacing, parts)
+            .frame({.width = width, .height = height})};
   });
 }
 

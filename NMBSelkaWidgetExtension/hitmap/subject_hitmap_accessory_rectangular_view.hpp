@@ -31,6 +31,11 @@ struct HitmapCellMetrics {
   double side = 0;
   double gap = 0;
   static HitmapCellMetrics forWidth(double width, std::size_t columns);
+  // The same, with the side also capped so that `rows` rows of cells fit `height` points (one or
+  // two days would otherwise draw cells taller than the widget); a capped side keeps the
+  // three-to-ten proportion of gap to side.
+  static HitmapCellMetrics forSpace(double width, std::size_t columns, double height,
+                                    std::size_t rows);
 };
 
 }  // namespace selka

@@ -21,6 +21,10 @@ constexpr double kLargeHeaderHeight = 38;
 // Under the header and under the last row.
 constexpr double kLargeGap = 5;
 constexpr std::size_t kLargeRows = 5;
+// The most of a row's width the cover takes: a single entry's row is so high that a cover of its
+// height would leave the rank, texts and trend no room.
+constexpr double kCoverShare = 1.0 / 3;
+constexpr double kCoverAspect = 1.3;
 
 }  // namespace
 
@@ -61,8 +65,9 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
   return GeometryReader([item = item, bottomLine = showBottomLine,
                          scale](const GeometryProxy& proxy) {
     const double h = proxy.size.height;
-    const double coverHeight = std::max(h - 16, 0.0);
-    const double coverWidth = coverHeight / 1.3;
+    const double coverWidth =
+        std::min(std::max(h - 16, 0.0) / kCoverAspect, kCoverShare * proxy.size.width);
+    const double coverHeight = coverWidth * kCoverAspect;
     const ui::Color white(0xFFFFFFFF);
     NMBWebImage cover = NMBWebImage(item.cover ? std::optional(item.cover->url) : std::nullopt)
                             .resizable()

@@ -19,6 +19,8 @@ using namespace viewkit;
 
 constexpr double kSmallHeaderHeight = 38;
 constexpr std::size_t kSmallRows = 3;
+// The most of a row's width the rank takes, so the title and rating keep room beside it.
+constexpr double kRankShare = 1.0 / 3;
 const ui::Color kSmallWhite(0xFFFFFFFF);
 
 namespace small_face {
@@ -36,10 +38,11 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
       AnyView line =
           HStack(
               VerticalAlignment::center, std::nullopt,
-              ViewList{
-                  parts::rankText(item).padding(EdgeInsets{.top = -2, .leading = 15}).fixedSize(),
-                  parts::titleText(item), parts::ratingText(item, /*medium=*/true), Spacer(0),
-                  parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
+              ViewList{parts::rankText(item, kRankShare * proxy.size.width)
+                           .padding(EdgeInsets{.top = -2, .leading = 15})
+                           .fixedSize(),
+                       parts::titleText(item), parts::ratingText(item, /*medium=*/true), Spacer(0),
+                       parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
               .foregroundColor(kSmallWhite)
               .frame({.height = proxy.size.height});
       return ViewList{

@@ -39,10 +39,10 @@ AnyView titleText(const NMBSubjectItem& item) {
       .layoutPriority(kRowTextPriority);
 }
 
-AnyView rankText(const NMBSubjectItem& item) {
-  return Text(std::to_string(item.rank))
-      .font(Font::custom("Optima", 15).bold().italicised())
-      .fixedSize();
+AnyView rankText(const NMBSubjectItem& item, std::optional<double> maxWidth) {
+  auto rank = Text(std::to_string(item.rank)).font(Font::custom("Optima", 15).bold().italicised());
+  if (!maxWidth) return rank.fixedSize();
+  return rank.lineLimit(1).minimumScaleFactor(0.5).frame({.maxWidth = *maxWidth}).fixedSize();
 }
 
 AnyView trendIcon(const NMBSubjectItem& item) {

@@ -33,7 +33,10 @@ inline constexpr double kRowTextPriority = 1;
 viewkit::AnyView titleText(const NMBSubjectItem& item);
 // The rank as a plain decimal integer in Optima 15 pt, bold and italic, never cut. (Rows fix the
 // size of the rank, the trend and the cover with their paddings: the texts beside them give way.)
-viewkit::AnyView rankText(const NMBSubjectItem& item);
+// With a maximum width a longer rank shrinks down to half its size there, and is then cut with
+// an ellipsis: a 19-digit rank would not leave a narrow row room.
+viewkit::AnyView rankText(const NMBSubjectItem& item,
+                          std::optional<double> maxWidth = std::nullopt);
 // The trend asset at its natural size.
 viewkit::AnyView trendIcon(const NMBSubjectItem& item);
 // The type name on a white 10% plate with corners of 3.

@@ -5,6 +5,7 @@
 
 #include "NMBSelkaWidgetExtension/bundle/extension_main.hpp"
 #include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
+#include "platform/foundation/bundle.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 
 namespace selka {
@@ -89,7 +90,9 @@ TEST(HomeWidgetsBundleTest, TheTwoRadioWidgetsDifferOnlyInKindAndMode) {
 }
 
 TEST(HomeWidgetsBundleTest, TheEntryHandsTheBundleToTheFramework) {
+  foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(SELKA_BUNDLE_DIR));
   EXPECT_EQ(extensionMain(), 0);
+  foundation::Bundle::setMainBundle(nullptr);
   const auto bundle = widgetkit::registeredWidgetBundle();
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->body({15, 0, 0}).size(), 2u);

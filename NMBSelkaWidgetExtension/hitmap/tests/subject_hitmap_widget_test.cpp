@@ -1,5 +1,6 @@
 #include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_widget.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,9 +17,12 @@
 #include "platform/foundation/time_zone.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/testing/finder_matchers.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/widgets/basic.hpp"
 #include "platform/viewkit/tests/view_test_support.hpp"
 #include "platform/widgetkit/widget_configuration.hpp"
+#include "platform/widgetkit/widget_family.hpp"
 
 #ifndef SELKA_BUNDLE_DIR
 #define SELKA_BUNDLE_DIR ""
@@ -206,25 +210,87 @@ TEST(SubjectHitmapViewTest, MonthTitleAndCellMetrics) {
     EXPECT_DOUBLE_EQ(m.side, c.side);
     EXPECT_DOUBLE_EQ(m.gap, c.gap);
   }
+  // Capped by the height the rows share (rounded down to whole points), the gap three tenths of
+  // the side; where the width gives less, the width's rule holds.
+  struct Capped {
+    double width;
+    std::size_t columns;
+    double height;
+    std::size_t rows;
+    double side, gap;
+  };
+  for (const auto& c : {Capped{172, 1, 54.5, 1, 54, 16.2}, Capped{172, 2, 54, 1, 54, 16.2},
+                        Capped{172, 11, 54, 3, 12, 3 * 172.0 / 140}, Capped{172, 11, 20, 2, 10, 3},
+                        Capped{172, 11, 54, 0, 12, 3 * 172.0 / 140}, Capped{172, 1, -4, 1, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns, " + std::to_string(c.rows) + " rows in " +
+                 std::to_string(c.height));
+    const auto m = HitmapCellMetrics::forSpace(c.width, c.columns, c.height, c.rows);
+    EXPECT_DOUBLE_EQ(m.side, c.side);
+    EXPECT_DOUBLE_EQ(m.gap, c.gap);
+  }
 }
 
-TEST(SubjectHitmapViewTest, DrawsTheTitleAndOneSquarePerDay) {
+// A payload of `days` days, every other one marked.
+std::string daysPayload(std::size_t days) {
+  std::string json = R"({"data":[)";
+  for (std::size_t i = 0; i < days; ++i)
+    json += std::string(i > 0 ? "," : "") + (i % 2 ? "[1]" : "[]");
+  return json + "]}";
+}
+
+// The day cells: every cell, and only a cell, is a box with the cell's corner of 3 points (the
+// inner square of a marked today has corners of 1).
+ui::testing::Finder dayCells() {
+  return ui::testing::find::byWidgetPredicate([](const ui::Widget& widget) {
+    const auto* box = dynamic_cast<const ui::DecoratedBox*>(&widget);
+    return box != nullptr && box->decoration.borderRadius == ui::BorderRadius::circular(3);
+  });
+}
+
+TEST(SubjectHitmapViewTest, DrawsTheTitleAndOneSquarePerDayInsideTheWidget) {
   foundation::TimeZone::setDefaultIdentifier("Asia/Shanghai");
   ui::testing::WidgetTester tester;
   tester.loop().clock().setNow(kLateEvening);
   viewkit::EnvironmentValues environment;
   environment.colorScheme = viewkit::ColorScheme::dark;
+  const ui::Size widget = widgetkit::widgetSize(widgetkit::WidgetFamily::accessoryRectangular);
+  // 172 x 76 points; the test engine's title line is 13 points high, so 76 - 13 - 3 x 3 = 54
+  // points lie under the title for the rows.
   struct Case {
     const char* name;
-    const char* json;
+    std::string json;
+    std::size_t cells;
+    double side;
   };
-  for (const auto& c : {Case{"no data", R"({})"}, Case{"empty", R"({"data":[]})"},
-                        Case{"five days", R"({"data":[[1],[],[0],[2],[1]]})"}}) {
+  const Case cases[] = {
+      {"no data", R"({})", 0, 0},
+      {"empty", R"({"data":[]})", 0, 0},
+      // One row of one or two cells: ten units would be 172 and 74 points, so the side is
+      // capped to the height under the title.
+      {"one day", daysPayload(1), 1, 54},
+      {"two days", daysPayload(2), 2, 54},
+      // From here the width decides: 172 / 62 and 172 / 140 points a unit, rounded down.
+      {"five days", daysPayload(5), 5, 27},
+      {"eleven days", daysPayload(11), 11, 12},
+      {"a 31-day month", daysPayload(31), 31, 12},
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto result = SubjectHitmapResult::fromJson(runtime::json::decode(c.json));
-    viewkit::testing::showView(tester, SubjectHitmapAccessoryRectangularView(result), {140, 50},
+    viewkit::testing::showView(tester, SubjectHitmapAccessoryRectangularView(result), widget,
                                environment);
-    EXPECT_EQ(ui::testing::find::text("5月㆐书影音记录").count(), 1u);
+    EXPECT_THAT(ui::testing::find::text("5月㆐书影音记录"), ui::testing::findsOneWidget());
+    EXPECT_THAT(dayCells(), ui::testing::findsNWidgets(c.cells));
+    for (const auto* element : dayCells().evaluate()) {
+      const ui::Rect cell = tester.getRect(ui::testing::find::byElementPredicate(
+          [element](const ui::Element& e) { return &e == element; }));
+      EXPECT_DOUBLE_EQ(cell.width(), c.side);
+      EXPECT_DOUBLE_EQ(cell.height(), c.side);
+      EXPECT_GE(cell.left, 0);
+      EXPECT_GE(cell.top, 0);
+      EXPECT_LE(cell.right, widget.width);
+      EXPECT_LE(cell.bottom, widget.height);
+    }
     EXPECT_TRUE(tester.takeErrors().empty());
   }
   foundation::TimeZone::setDefaultIdentifier(std::nullopt);

@@ -1,22 +1,26 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_collection_widget.hpp"
+#include "NMBSelkaWidgetExtension/tests/picture_folder.hpp"
 #include "platform/foundation/bundle.hpp"
-#include "platform/runtime/testing/temp_dir.hpp"
-#include "platform/ui/foundation/debug_checks.hpp"
+#include "platform/runtime/text.hpp"
+#include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/image_codec.hpp"
+#include "platform/ui/testing/finder_matchers.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/image.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/viewkit/asset_catalog.hpp"
@@ -31,6 +35,7 @@ namespace {
 
 namespace find = ui::testing::find;
 using runtime::Json;
+using ::testing::IsEmpty;
 using widgetkit::WidgetFamily;
 
 constexpr const char* kDialog =
@@ -69,12 +74,23 @@ struct Shown {
   std::vector<std::string> opened;
 };
 
+// The trend icons at 12 x 12 points.
+constexpr double kIconSide = 12;
+std::shared_ptr<const viewkit::AssetCatalog> trendIcons() {
+  auto catalog = std::make_shared<viewkit::AssetCatalog>();
+  for (const char* name : {"ic_widget_up", "ic_widget_new", "ic_widget_down", "ic_widget_stay"}) {
+    catalog->add(name, viewkit::AssetImage{ui::Bitmap::filled(12, 12, 0xFFFFFFFF), 1});
+  }
+  return catalog;
+}
+
 // Shows the entry view at the family's size at the top-left corner; taps on links are recorded.
 void show(ui::testing::WidgetTester& tester, Shown& shown, const SubjectCollectionEntry& entry,
           WidgetFamily family) {
   widgetkit::WidgetEnvironment env;
   env.family = family;
   env.operatingSystemVersion = {17, 0, 0};
+  env.assets = trendIcons();
   env.openURL = [&shown](const foundation::URL& url) {
     shown.opened.push_back(url.absoluteString());
   };
@@ -127,6 +143,8 @@ TEST(HotRankViewsTest, EachFamilyShowsItsFirstEntriesInPayloadOrderInRowsThatSha
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(widgetkit::toString(c.family)) + " with " + std::to_string(c.entries));
     show(tester, shown, entryOf(payload(c.entries)), c.family);
+    // Nothing overflows, a single tall row of the large face included.
+    EXPECT_THAT(tester.takeScreenProblems(), IsEmpty());
     const bool lockScreen = c.family == WidgetFamily::accessoryRectangular;
     const bool hasMediumHeader =
         c.family == WidgetFamily::systemMedium || c.family == WidgetFamily::systemLarge;
@@ -240,6 +258,76 @@ TEST(HotRankViewsTest, OnTheLockScreenALongTitleIsCutBeforeTheRating) {
   EXPECT_LE(tester.getRect(find::text(collection.items[0].title)).right, rating.left);
 }
 
+TEST(HotRankViewsTest, OnTheLockScreenTheIconKeepsItsSizeAndALongReasonLeavesTheTitleRoom) {
+  const double width = widgetkit::widgetSize(WidgetFamily::accessoryRectangular).width;
+  const std::string longText(60, 'x');
+  struct Case {
+    const char* name;
+    std::string title;
+    std::optional<std::string> reason;  // none: rated 8.5
+  };
+  const Case cases[] = {
+      {"long title, rated", longText, std::nullopt},
+      {"short title, long reason", "条目", longText},
+      {"long title, long reason", longText, std::string(60, 'y')},
+  };
+  ui::testing::WidgetTester tester;
+  Shown shown;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto collection = payload(1);
+    auto& item = collection.items[0];
+    item.title = c.title;
+    if (c.reason) item.rating.reset(), item.nullRatingReason = c.reason;
+    show(tester, shown, entryOf(collection), WidgetFamily::accessoryRectangular);
+    EXPECT_THAT(tester.takeScreenProblems(), IsEmpty());
+    const auto icon = tester.getRect(find::byType<ui::RawImage>());
+    EXPECT_EQ(icon.width(), kIconSide);
+    EXPECT_EQ(icon.height(), kIconSide);
+    const auto title = tester.getRect(find::text(c.title));
+    const auto rating = tester.getRect(find::text(item.ratingText()));
+    EXPECT_LE(icon.right, title.left);
+    EXPECT_LE(title.right, rating.left);
+    EXPECT_LE(rating.right, width);
+    // The title gives way first, yet keeps a third of the line or its whole width; the rating
+    // takes at most half the line.
+    EXPECT_GE(title.width(), std::min(width / 3, 12.0 * runtime::graphemes(c.title).size()));
+    EXPECT_LE(rating.width(), width / 2);
+  }
+}
+
+TEST(HotRankViewsTest, OnTheSmallFaceANineteenDigitRankShrinksAndIsCutBesideTheTitle) {
+  auto collection = payload(3);
+  for (std::size_t i = 0; i < collection.items.size(); ++i) {
+    auto& item = collection.items[i];
+    item.rank = std::numeric_limits<std::int64_t>::max();
+    // Each row's rating its own text.
+    if (item.rating) item.rating->value = 8.1 + 0.1 * static_cast<double>(i);
+  }
+  ui::testing::WidgetTester tester;
+  Shown shown;
+  show(tester, shown, entryOf(collection), WidgetFamily::systemSmall);
+  EXPECT_THAT(tester.takeScreenProblems(), IsEmpty());
+  const double width = widgetkit::widgetSize(WidgetFamily::systemSmall).width;
+  const auto ranks = find::text(std::to_string(std::numeric_limits<std::int64_t>::max()));
+  ASSERT_THAT(ranks, ui::testing::findsNWidgets(3));
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(titleOf(i));
+    const auto rank = ranks.at(i);
+    // Down to half its size, in at most a third of the row after its 15 points of padding.
+    EXPECT_GE(tester.widget<ui::Text>(rank).style->fontSize.value_or(0), 7.5);
+    const auto box = tester.getRect(rank);
+    EXPECT_GE(box.left, 15);
+    EXPECT_LE(box.right, 15 + width / 3 + 0.01);
+    const auto title = tester.getRect(find::text(titleOf(i)));
+    const auto rating = tester.getRect(find::text(collection.items[i].ratingText()));
+    EXPECT_LE(box.right, title.left);
+    EXPECT_LE(title.right, rating.left);
+    EXPECT_GT(rating.width(), 0);
+    EXPECT_LE(rating.right, width);
+  }
+}
+
 TEST(HotRankViewsTest, WidgetURLIsTheDialogsLinkOrTheListsWithTheSourceItem) {
   auto plain = payload(1);
   EXPECT_EQ(subjectCollectionWidgetURL(plain)->absoluteString(),
@@ -313,19 +401,8 @@ TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwn) {
 // a grant dialog and as the redacted placeholder, checked for screen problems. Covers are left
 // out: nothing is fetched.
 TEST(HotRankViewsTest, Pictures) {
-  // Kept in SELKA_VIEW_PICTURES when it names a folder (to look at), else drawn into a scratch
-  // folder; each must be written and show no screen problem.
-  runtime::testing::TempDir scratch("hot-rank-pictures");
-  const char* named = std::getenv("SELKA_VIEW_PICTURES");
-  const std::filesystem::path folder =
-      named != nullptr ? std::filesystem::path(named) : scratch.path();
-  ui::DebugChecksScope checks;
-  std::vector<std::string> problems;
-  const auto drawn = [&](const std::filesystem::path& path) {
-    SCOPED_TRACE(path.filename().string());
-    EXPECT_GT(std::filesystem::file_size(path), 0u);
-    for (const auto& problem : problems) ADD_FAILURE() << problem;
-  };
+  // Each must be written and show no screen problem.
+  testing::PictureFolder folder("hot-rank-pictures");
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   const auto bundle = foundation::Bundle::bundleWithPath(SELKA_EXTENSION_BUNDLE_DIR);
   ASSERT_TRUE(bundle);
@@ -375,9 +452,9 @@ TEST(HotRankViewsTest, Pictures) {
       const auto rendered = widgetkit::renderWidget(configuration, any, env);
       const auto path =
           folder / ("hot-rank-" + std::string(widgetkit::toString(family)) + "-" + v.name + ".png");
-      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, &problems)
+      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, folder.problems())
           ->writePng(path.string());
-      drawn(path);
+      folder.expectClean(path);
     }
   }
   ui::TextEngine::setCurrent(previous);

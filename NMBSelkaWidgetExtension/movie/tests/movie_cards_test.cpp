@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,10 +14,9 @@
 #include "NMBSelkaWidgetExtension/movie/medium_movie_view.hpp"
 #include "NMBSelkaWidgetExtension/movie/movie_card_style.hpp"
 #include "NMBSelkaWidgetExtension/movie/nmb_selka_widget_entry_view.hpp"
+#include "NMBSelkaWidgetExtension/tests/picture_folder.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/time_zone.hpp"
-#include "platform/runtime/testing/temp_dir.hpp"
-#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/image_codec.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
@@ -315,19 +313,8 @@ std::shared_ptr<const viewkit::AssetCatalog> extensionAssets() {
 // Pictures of the three cards (loaded and placeholder, light and dark) at their sizes, checked
 // for screen problems.
 TEST_F(MovieCardsTest, Pictures) {
-  // Kept in SELKA_VIEW_PICTURES when it names a folder (to look at), else drawn into a scratch
-  // folder; each must be written and show no screen problem.
-  runtime::testing::TempDir scratch("movie-pictures");
-  const char* named = std::getenv("SELKA_VIEW_PICTURES");
-  const std::filesystem::path folder =
-      named != nullptr ? std::filesystem::path(named) : scratch.path();
-  ui::DebugChecksScope checks;
-  std::vector<std::string> problems;
-  const auto drawn = [&](const std::filesystem::path& path) {
-    SCOPED_TRACE(path.filename().string());
-    EXPECT_GT(std::filesystem::file_size(path), 0u);
-    for (const auto& problem : problems) ADD_FAILURE() << problem;
-  };
+  // Each must be written and show no screen problem.
+  testing::PictureFolder folder("movie-pictures");
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   const auto movie = movieWith(
       R"({"card_subtitle":"2024 / 中国 / 剧情 冒险\n导演 林远","color_scheme":{"primary_color_dark":"#35505F"}})",
@@ -345,8 +332,8 @@ TEST_F(MovieCardsTest, Pictures) {
         if (widgetkit::isAccessoryFamily(family)) env.foregroundColor = ui::Color(0xFF000000);
         viewkit::writeViewPng(NMBSelkaWidgetEntryView(entryOf(movie, placeholder)),
                               widgetkit::widgetSize(family), (folder / name).string(), env,
-                              &problems);
-        drawn(folder / name);
+                              folder.problems());
+        folder.expectClean(folder / name);
       }
     }
   }

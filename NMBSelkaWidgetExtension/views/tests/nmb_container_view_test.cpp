@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "NMBSelkaWidgetExtension/tests/picture_folder.hpp"
 #include "NMBSelkaWidgetExtension/views/nmb_grant_dialog_view.hpp"
-#include "platform/runtime/testing/temp_dir.hpp"
-#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -202,19 +200,8 @@ TEST(NMBContainerViewTest, ATapOnACoveredWidgetOpensTheURLTheEntryViewSet) {
 // Pictures of the container with and without a dialog for each family, checked for
 // screen problems.
 TEST(NMBContainerViewTest, Pictures) {
-  // Kept in SELKA_VIEW_PICTURES when it names a folder (to look at), else drawn into a scratch
-  // folder; each must be written and show no screen problem.
-  runtime::testing::TempDir scratch("container-pictures");
-  const char* named = std::getenv("SELKA_VIEW_PICTURES");
-  const std::filesystem::path folder =
-      named != nullptr ? std::filesystem::path(named) : scratch.path();
-  ui::DebugChecksScope checks;
-  std::vector<std::string> problems;
-  const auto drawn = [&](const std::filesystem::path& path) {
-    SCOPED_TRACE(path.filename().string());
-    EXPECT_GT(std::filesystem::file_size(path), 0u);
-    for (const auto& problem : problems) ADD_FAILURE() << problem;
-  };
+  // Each must be written and show no screen problem.
+  testing::PictureFolder folder("container-pictures");
   ui::testing::WidgetTester tester;
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   for (auto family :
@@ -227,8 +214,8 @@ TEST(NMBContainerViewTest, Pictures) {
       if (widgetkit::isAccessoryFamily(family)) env.foregroundColor = ui::Color(0xFF000000);
       viewkit::writeViewPng(
           container(covered ? std::optional(dialog("去登录", std::string(40, 'x'))) : std::nullopt),
-          widgetkit::widgetSize(family), (folder / name).string(), env, &problems);
-      drawn(folder / name);
+          widgetkit::widgetSize(family), (folder / name).string(), env, folder.problems());
+      folder.expectClean(folder / name);
     }
   }
   ui::TextEngine::setCurrent(previous);

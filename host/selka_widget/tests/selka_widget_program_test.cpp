@@ -87,6 +87,19 @@ TEST(SelkaWidgetProgramTest, RefusesKindsAndFamiliesTheBundleDoesNotOffer) {
   }
 }
 
+TEST(SelkaWidgetProgramTest, ABundleWithoutAnAssetStopsTheExtensionAtStartNamingIt) {
+  runtime::testing::TempDir dir;
+  const std::filesystem::path shipped(SELKA_WIDGET_BUNDLE_DIR);
+  std::filesystem::copy_file(shipped / "Info.json", dir.path() / "Info.json");
+  std::filesystem::copy(shipped / "Assets", dir.path() / "Assets");
+  std::filesystem::remove(dir.path() / "Assets" / "ic_widget_img_default.png");
+  const auto run = runProgram("--list --bundle " + dir.path().string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.out, HasSubstr("the extension stopped at start"));
+  EXPECT_THAT(run.out, HasSubstr("has no asset \"ic_widget_img_default\""));
+  EXPECT_THAT(run.out, ::testing::Not(HasSubstr("NMBSelkaWidget\n")));
+}
+
 TEST(SelkaWidgetProgramTest, ReportsAProviderThatNeverAnswersInsteadOfWaiting) {
   // An API host that takes the connection and never says a word: the widget's request hangs,
   // so its provider never completes.
