@@ -57,7 +57,14 @@ void RenderViewBlur::set(double radius, bool opaque, double devicePixelRatio) {
   markNeedsPaint();
 }
 
-double RenderViewBlur::margin() const { return opaque_ ? 0 : std::ceil(radius_ * 3); }
+double RenderViewBlur::margin() const {
+  if (opaque_ || radius_ <= 0) return 0;
+  // As far as the blur spreads and no farther: the pixels beyond stay transparent, and each one
+  // is a picture's worth of memory while the blur is made.
+  const double ratio = std::isfinite(ratio_) && ratio_ > 0 ? ratio_ : 1;
+  const double sigma = std::min(radius_ * ratio / 2, ui::raster::kMaxBlurSigma);
+  return std::ceil(ui::raster::gaussianBlurReach(sigma) / ratio);
+}
 
 ui::Rect RenderViewBlur::paintBounds() const {
   const double m = margin();
