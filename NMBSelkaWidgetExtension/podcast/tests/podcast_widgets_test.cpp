@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -420,17 +422,84 @@ TEST_F(PodcastViewsTest, ALongPlaylistLoadsCoversOnlyForTheRowsItDraws) {
   ImageCache::shared().cache.removeAllObjects();
 }
 
-TEST(PlaylistDrawnRowsTest, TheCurrentRowAndEveryRowThatShowsAtLeastInPart) {
+// The covers still without their picture: each shows the one transparent pixel of an empty
+// web image.
+ui::testing::Finder emptyCovers() {
+  return ui::testing::find::byWidgetPredicate([](const ui::Widget& w) {
+    const auto* raw = dynamic_cast<const ui::RawImage*>(&w);
+    return raw && raw->image && raw->image->width() == 1 && raw->image->height() == 1;
+  });
+}
+
+TEST_F(PodcastViewsTest, PlaylistRowsKeepTheirHeightsAndOnlyWholeRowsAreDrawn) {
+  const ui::Size large = widgetkit::widgetSize(widgetkit::WidgetFamily::systemLarge);
+  struct Case {
+    std::size_t episodes;
+    std::size_t rows;
+  };
+  const Case cases[] = {{1, 1}, {5, 5}, {6, 5}, {14, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.episodes);
+    auto entry = entryWith(episodes(c.episodes), AudioPlayState::playing, true);
+    // A title far too long for its row: it gives way, never the cover or the button.
+    entry.items.back().title = std::string(200, 'W');
+    show(PlaylistWidgetEntryView(entry), large);
+
+    const auto covers = emptyCovers();
+    ASSERT_EQ(covers.count(), c.rows);
+    const ui::Rect current = tester_.getRect(covers.at(0));
+    // The current cover is the list area's height less 220 points: the area follows from it.
+    const ui::Size area{large.width, current.height() + 220};
+    EXPECT_GT(current.height(), 40);
+    EXPECT_DOUBLE_EQ(current.width(), current.height());
+    EXPECT_EQ(std::min(c.episodes, playlistDrawnRowCount(area)), c.rows);
+    const double listTop = current.top - 15;
+    const double listBottom = listTop + area.height;
+    double rowTop = listTop + playlistRowHeight(true, area);
+    for (std::size_t i = 0; i < c.rows; ++i) {
+      SCOPED_TRACE(i);
+      const ui::Rect cover = tester_.getRect(covers.at(i));
+      const std::string title = entry.items[i].title.substr(0, 20);
+      const ui::Rect text = tester_.getRect(ui::testing::find::textContaining(title));
+      const ui::Rect button =
+          tester_.getRect(imageNamed(*assets_, i == 0 ? "ic_pause_widget" : "ic_play_widget")
+                              .at(i == 0 ? 0 : i - 1));
+      if (i > 0) {
+        // Every other row 50 points: 5 above a 40-point cover, centred.
+        EXPECT_EQ(cover.size(), (ui::Size{40, 40}));
+        EXPECT_DOUBLE_EQ(cover.top, rowTop + 5);
+        EXPECT_LE(cover.bottom, listBottom);
+        EXPECT_NEAR(button.center().dy, cover.center().dy, 0.01);
+        rowTop += 50;
+      } else {
+        EXPECT_LE(button.top, cover.top + 0.01);
+      }
+      // The texts start 10 points after the cover and end before the button.
+      EXPECT_DOUBLE_EQ(text.left, cover.right + 10);
+      EXPECT_LE(text.right, button.left - 10 + 0.01);
+    }
+    // The long title shows only when its row is drawn.
+    EXPECT_EQ(ui::testing::find::textContaining("WWWW").count(), c.episodes <= c.rows ? 1u : 0u);
+    EXPECT_TRUE(tester_.takeScreenProblems().empty());
+    EXPECT_TRUE(tester_.takeErrors().empty());
+  }
+}
+
+TEST(PlaylistDrawnRowsTest, TheCurrentRowAndEveryRowWhoseContentFits) {
   struct Case {
     double height;
     std::size_t rows;
   };
-  // The current row is the area's height less 195 points; the others 50 points each.
-  const Case cases[] = {{300, 5}, {270, 5}, {500, 5}, {100, 3}, {0, 1}};
+  // The current row is the area's height less 195 points, the others 50 points each; the last
+  // one may lose the 5 blank points under its cover.
+  const Case cases[] = {{328, 5}, {300, 5}, {270, 5}, {500, 5},         {100, 2},
+                        {20, 1},  {14, 0},  {0, 0},   {std::nan(""), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height);
     EXPECT_EQ(playlistDrawnRowCount({320, c.height}), c.rows);
   }
+  EXPECT_DOUBLE_EQ(playlistRowHeight(true, {320, 328}), 133);
+  EXPECT_DOUBLE_EQ(playlistRowHeight(false, {320, 328}), 50);
 }
 
 TEST(PodcastWidgetsTest, Configurations) {
