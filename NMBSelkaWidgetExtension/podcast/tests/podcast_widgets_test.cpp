@@ -11,6 +11,7 @@
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
 #include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
 #include "platform/appintents/intent_performer.hpp"
+#include "platform/foundation/calendar.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/network_settings.hpp"
 #include "platform/foundation/testing/loopback_https_server.hpp"
@@ -19,11 +20,15 @@
 #include "platform/foundation/time_zone.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/image.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/viewkit/asset_catalog.hpp"
 #include "platform/viewkit/tests/view_test_support.hpp"
+#include "platform/viewkit/view_renderer.hpp"
 #include "platform/widgetkit/widget_configuration.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 
@@ -32,6 +37,7 @@ namespace {
 
 using appintents::IntentInvocation;
 using appintents::IntentParameterValue;
+using viewkit::AnyView;
 
 std::string item(const std::string& id) {
   return R"({"id":")" + id + R"(","title":"第)" + id +
@@ -500,6 +506,50 @@ TEST(PlaylistDrawnRowsTest, TheCurrentRowAndEveryRowWhoseContentFits) {
   }
   EXPECT_DOUBLE_EQ(playlistRowHeight(true, {320, 328}), 133);
   EXPECT_DOUBLE_EQ(playlistRowHeight(false, {320, 328}), 50);
+}
+
+// The mascot's window at the LCD's top-trailing corner, as device pixels of a picture of the
+// panel drawn with real text: each pixel's alpha, row by row.
+std::vector<std::uint32_t> mascotWindow(runtime::Duration sinceMidnight) {
+  constexpr ui::Size kPanel{260, 55};
+  constexpr double kScale = 2;
+  PlaylistEntry entry{
+      .items = AudioItem::listFromJson(runtime::json::decode("[" + item("a") + "]")),
+      .isLogin = true};
+  entry.items[0].playState = AudioPlayState::playing;
+  viewkit::EnvironmentValues environment;
+  environment.displayScale = kScale;
+  environment.now =
+      foundation::Calendar::current().startOfDay(runtime::Instant(runtime::seconds(1777600000))) +
+      sinceMidnight;
+  const auto surface = viewkit::renderView(
+      AnyView(LcdView(entry, true)).frame({.width = kPanel.width, .height = kPanel.height}), kPanel,
+      environment);
+  std::vector<std::uint32_t> window;
+  for (int y = static_cast<int>(7.5 * kScale); y < static_cast<int>(kPanel.height * kScale); ++y) {
+    for (int x = static_cast<int>((kPanel.width - 7.5 - 53) * kScale);
+         x < static_cast<int>((kPanel.width - 7.5) * kScale); ++x) {
+      window.push_back(surface->pixelAt(x, y) >> 24);
+    }
+  }
+  return window;
+}
+
+TEST(PodcastMascotTest, TheWindowShowsTheUnitsDigitOfTheSeconds) {
+  runtime::testing::FakeLoop loop;
+  foundation::TimeZone::setDefaultIdentifier("Asia/Shanghai");
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  for (const int seconds : {0, 7, 19, 58}) {
+    SCOPED_TRACE(seconds);
+    const auto shown = mascotWindow(runtime::seconds(seconds));
+    // Something is drawn, it is the same ten seconds later (only the units digit shows, not the
+    // tens) and it changes a second later.
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](std::uint32_t a) { return a > 128; }));
+    EXPECT_EQ(shown, mascotWindow(runtime::seconds(seconds + 10)));
+    EXPECT_NE(shown, mascotWindow(runtime::seconds(seconds + 1)));
+  }
+  ui::TextEngine::setCurrent(previous);
+  foundation::TimeZone::setDefaultIdentifier(std::nullopt);
 }
 
 TEST(PodcastWidgetsTest, Configurations) {
