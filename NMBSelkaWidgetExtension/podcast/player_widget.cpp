@@ -26,9 +26,8 @@ using viewkit::ViewList;
 
 constexpr double kRadioFill = std::numeric_limits<double>::infinity();
 constexpr ui::Color kLcdInk(0xFF313C3C);
-// The bundle's bitmap pixel font of the LCD texts, and the mascot's font.
-constexpr const char* kPixelFont = "Noto Sans Mono CJK SC";
-constexpr const char* kKeloFont = "kelo";
+constexpr const char* kPixelFont = kRadioLcdFontFamily;
+constexpr const char* kKeloFont = kRadioMascotFontFamily;
 constexpr double kCornerInset = 7.5;
 constexpr const char* kNoBreakSpace = "\u00A0";
 

@@ -303,7 +303,14 @@ int run(const Options& options) {
   runtime::EventLoop::Scope scope(loop);
   foundation::MainQueueBinding mainQueue(loop);
 
-  // The system starts the extension, which hands over its bundle.
+  // The system starts the extension from its bundle (information, assets, fonts); the extension
+  // hands over its widget bundle.
+  std::shared_ptr<const foundation::Bundle> extensionBundle;
+  if (!options.bundle.empty()) {
+    extensionBundle = foundation::Bundle::bundleWithPath(options.bundle);
+    if (!extensionBundle) return fail("--bundle: not a bundle folder: " + options.bundle);
+    foundation::Bundle::setMainBundle(extensionBundle);
+  }
   selka::extensionMain();
   const auto bundle = widgetkit::registeredWidgetBundle();
   if (!bundle) return fail("the extension registered no widget bundle");
@@ -326,7 +333,7 @@ int run(const Options& options) {
   }
 
   // The app group the host application shares with the extension, fresh for this run unless
-  // one is given; the extension's bundle (its information and assets).
+  // one is given.
   const std::filesystem::path groupRoot = options.appGroupRoot.empty()
                                               ? temp / "app-groups"
                                               : std::filesystem::path(options.appGroupRoot);
@@ -337,12 +344,6 @@ int run(const Options& options) {
     } catch (const runtime::Error& e) {
       return fail("--app-group-state: " + e.toString());
     }
-  }
-  std::shared_ptr<const foundation::Bundle> extensionBundle;
-  if (!options.bundle.empty()) {
-    extensionBundle = foundation::Bundle::bundleWithPath(options.bundle);
-    if (!extensionBundle) return fail("--bundle: not a bundle folder: " + options.bundle);
-    foundation::Bundle::setMainBundle(extensionBundle);
   }
   try {
     if (api) api->routeThroughLoopback();

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <optional>
 
+#include "NMBSelkaWidgetExtension/bundle/extension_main.hpp"
 #include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
 #include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
 #include "platform/appintents/intent_performer.hpp"
+#include "platform/foundation/bundle.hpp"
 #include "platform/foundation/calendar.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/network_settings.hpp"
@@ -25,6 +27,8 @@
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/image.hpp"
+#include "platform/ui/widgets/text.hpp"
+#include "platform/ui_raster/app_fonts.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/viewkit/asset_catalog.hpp"
 #include "platform/viewkit/tests/view_test_support.hpp"
@@ -550,6 +554,48 @@ TEST(PodcastMascotTest, TheWindowShowsTheUnitsDigitOfTheSeconds) {
   }
   ui::TextEngine::setCurrent(previous);
   foundation::TimeZone::setDefaultIdentifier(std::nullopt);
+}
+
+// The characters of a UTF-8 text, one string each.
+std::vector<std::string> charactersOf(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+TEST_F(PodcastViewsTest, TheRadioFaceDrawsWithTheFontsOfTheBundle) {
+  // The extension's start, with the bundle the build makes.
+  const std::filesystem::path bundle(SELKA_BUNDLE_OUTPUT_DIR);
+  foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(bundle));
+  registerBundleFonts();
+  foundation::Bundle::setMainBundle(nullptr);
+
+  auto entry = entryWith(episodes(1), AudioPlayState::playing, true);
+  entry.rateValue = 1.5F;
+  entry.items[0].info = "栗坊电台 · 第21期";
+  show(PlayerWidgetEntryView(entry, true),
+       widgetkit::widgetSize(widgetkit::WidgetFamily::systemMedium));
+  std::size_t checked = 0;
+  for (auto* element : ui::testing::find::byType<ui::RichText>().evaluate()) {
+    const auto& text = static_cast<const ui::RichText&>(element->widget());
+    ASSERT_TRUE(text.text && text.text->style && text.text->style->fontFamily);
+    const std::string family = *text.text->style->fontFamily;
+    const auto expected =
+        bundle / (family == kRadioMascotFontFamily ? "kelo.ttf" : "selka_lcd.ttf");
+    for (const auto& character : charactersOf(text.text->toPlainText())) {
+      SCOPED_TRACE(family + " " + character);
+      EXPECT_EQ(ui::fontFileFor(family, character), expected);
+      ++checked;
+    }
+  }
+  // The status line, the title, the info line and the mascot's digit.
+  EXPECT_GE(checked, 5u + 4u + 10u + 1u);
+  EXPECT_TRUE(tester_.takeErrors().empty());
 }
 
 TEST(PodcastWidgetsTest, Configurations) {
