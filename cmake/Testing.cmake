@@ -14,12 +14,6 @@ function(nimbo_test name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  # Programs whose pages still show screen problems print the untaken ones instead of failing:
-  # their folder sets NIMBO_SCREEN_PROBLEMS_REPORT until the pages are mended.
-  if(NIMBO_SCREEN_PROBLEMS_REPORT)
-    list(APPEND T_SOURCES
-      ${PROJECT_SOURCE_DIR}/platform/ui/testing/report_only/screen_problems_report_only.cpp)
-  endif()
   add_executable(${name} ${T_SOURCES})
   nimbo_warnings(${name})
   # Test code itself needs no -O2: -O1 halves the cost of compiling the (large) test sources while
