@@ -6,8 +6,9 @@
 //
 // Besides the runner's own fixtures it plays what a server really sends: pictures at the sizes
 // servers send them, a playlist of a thousand episodes, a very long title and a very long hot
-// rank. Those fixtures are made here at start (the pictures drawn and encoded, the JSON written)
-// into a temporary folder, never committed.
+// rank, a reply over the widget's cap and a hitmap of 100,000 days. Those fixtures are made here
+// at start (the pictures drawn and encoded, the JSON written) into a temporary folder, never
+// committed.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -129,6 +130,8 @@ struct MadeFixtures {
   fs::path moviePictures;     // 1080 x 1600 poster, 512 x 512 grant icon
   fs::path hotRankPictures;   // six 300 x 400 covers
   fs::path longTitle;         // a 200,000-character movie title
+  fs::path longComment;       // a 2-million-character comment: a 6 MB reply, over the widget's cap
+  fs::path longHitmap;        // 100,000 days
   fs::path longHotRank;       // 5,000 items
   fs::path playlistState;     // app-group state with 1,000 episodes
   fs::path playlistPictures;  // 600 x 600 podcast covers
@@ -155,6 +158,26 @@ struct MadeFixtures {
       for (int i = 0; i < 200000 / 4; ++i) title += "山海之间";
       movie[0]["data"]["subject"]["title"] = title;
       writeJson(longTitle / "api/movie.json", movie);
+    }
+
+    longComment = copyFixture(root, "plain", "long-comment");
+    {
+      auto movie = readJson(longComment / "api/movie.json");
+      std::string comment;
+      for (int i = 0; i < 2000000 / 4; ++i) comment += "山海之间";
+      movie[0]["data"]["comment"]["content"] = comment;
+      writeJson(longComment / "api/movie.json", movie);
+    }
+
+    longHitmap = copyFixture(root, "plain", "long-hitmap");
+    {
+      auto hitmap = readJson(longHitmap / "api/hitmap.json");
+      auto& days = hitmap[0]["data"]["data"];
+      days = runtime::Json::array();
+      for (int i = 0; i < 100000; ++i) {
+        days.push_back(i % 3 == 0 ? runtime::Json::array() : runtime::Json::array({1, 0}));
+      }
+      writeJson(longHitmap / "api/hitmap.json", hitmap);
     }
 
     longHotRank = copyFixture(root, "plain", "long-hot-rank");
@@ -272,6 +295,19 @@ void BM_DailyMovieWithLongTitle(benchmark::State& state) {
          "NMBSelkaWidget --family large --api " + made().longTitle.string());
 }
 BENCHMARK(BM_DailyMovieWithLongTitle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The widget's reply cap refuses the reply: the timeline is empty, as after a bad reply.
+void BM_DailyMovieWithLongComment(benchmark::State& state) {
+  report(state, "daily movie medium, 2,000,000-character comment (6 MB reply)",
+         "NMBSelkaWidget --family medium --api " + made().longComment.string());
+}
+BENCHMARK(BM_DailyMovieWithLongComment)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HitmapOfAHundredThousandDays(benchmark::State& state) {
+  report(state, "lock-screen hitmap, 100,000 days",
+         "SubjectHitmapWidget --family accessoryRectangular --api " + made().longHitmap.string());
+}
+BENCHMARK(BM_HitmapOfAHundredThousandDays)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HotRankOfFiveThousandItems(benchmark::State& state) {
   report(state, "hot-rank large, 5,000 items",

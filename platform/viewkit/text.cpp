@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/text.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/text/inline_span.hpp"
 #include "platform/ui/text/text_painter.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -87,6 +88,19 @@ std::optional<int> wholeLinesWithin(const std::string& text, const ui::TextStyle
   return whole;
 }
 
+// What a text can show of the box it is offered, no more than the window holds: the stacks
+// measure their children in offers a million points long, and a long text laid out at such an
+// offer (or at no width, a character a line) would be shaped and kept whole though a window
+// shows a few hundred characters of it. Offers without an end (a scroll view's) bound nothing.
+std::size_t charactersShownIn(const ui::BoxConstraints& c, double fontSize) {
+  const ui::Size window = ui::PlatformDispatcher::instance().logicalSize();
+  auto side = [](double offered, double windowSide) {
+    return std::isfinite(offered) && windowSide > 0 ? std::min(offered, windowSide) : offered;
+  };
+  return charactersWithin(side(c.maxWidth, window.width), side(c.maxHeight, window.height),
+                          fontSize);
+}
+
 }  // namespace
 
 ui::TextStyle textStyleFor(const EnvironmentValues& env) {
@@ -146,9 +160,10 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
     const ui::TextAlign align = alignFor(env.multilineTextAlignment);
     text = ui::make<ui::LayoutBuilder>(
         {.builder = [whole, style, align](ui::BuildContext&, const ui::BoxConstraints& c) {
-          const std::optional<int> fit = wholeLinesWithin(whole, style, c);
+          const std::string shown = boundedTo(whole, charactersShownIn(c, *style.fontSize));
+          const std::optional<int> fit = wholeLinesWithin(shown, style, c);
           return ui::WidgetPtr(ui::make<ui::Text>(
-              whole,
+              shown,
               ui::TextArgs{.style = style,
                            .textAlign = align,
                            .overflow = fit ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,

@@ -1,6 +1,8 @@
 #include "platform/viewkit/text_bound.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace viewkit {
 namespace {
@@ -30,9 +32,28 @@ std::size_t tailStart(const std::string& text, std::size_t count) {
 
 std::string boundedForLines(const std::string& text, std::optional<int> lines,
                             TruncationMode mode) {
-  const std::size_t bound =
-      lines ? static_cast<std::size_t>(std::max(*lines, 1)) * kMaxCharactersPerLine
-            : kMaxCharactersUnlimited;
+  return boundedTo(text,
+                   lines ? static_cast<std::size_t>(std::max(*lines, 1)) * kMaxCharactersPerLine
+                         : kMaxCharactersUnlimited,
+                   mode);
+}
+
+std::size_t charactersWithin(double width, double height, double fontSize) {
+  constexpr double kLeastAdvance = 0.25;     // of an em
+  constexpr double kLeastLineHeight = 0.75;  // of an em
+  constexpr auto kUnbounded = std::numeric_limits<std::size_t>::max();
+  // Far more than any screen holds: past it the count is no bound worth keeping.
+  constexpr double kMostPerSide = 1e6;
+  if (!(std::isfinite(width) && std::isfinite(height) && std::isfinite(fontSize) && fontSize > 0)) {
+    return kUnbounded;
+  }
+  const double perLine = std::floor(std::max(width, 0.0) / (kLeastAdvance * fontSize)) + 1;
+  const double lines = std::floor(std::max(height, 0.0) / (kLeastLineHeight * fontSize)) + 1;
+  if (perLine > kMostPerSide || lines > kMostPerSide) return kUnbounded;
+  return static_cast<std::size_t>(perLine * lines);
+}
+
+std::string boundedTo(const std::string& text, std::size_t bound, TruncationMode mode) {
   // A code point takes at least one byte: a text of no more bytes is within the bound.
   if (text.size() <= bound) return text;
   switch (mode) {

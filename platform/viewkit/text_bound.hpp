@@ -24,4 +24,15 @@ inline constexpr std::size_t kMaxCharactersUnlimited = 4096;
 std::string boundedForLines(const std::string& text, std::optional<int> lines,
                             TruncationMode mode = TruncationMode::tail);
 
+// Characters (code points) a text of `fontSize` points can possibly show in a box of `width` x
+// `height` points: no line is lower than three quarters of an em, no character narrower than a
+// quarter of one, and a line keeps one character however narrow the box. A side that is not
+// finite bounds nothing (the result is then the largest size_t).
+std::size_t charactersWithin(double width, double height, double fontSize);
+
+// The text itself when it has at most `bound` code points; else the part of that many that a
+// truncation shows (as boundedForLines).
+std::string boundedTo(const std::string& text, std::size_t bound,
+                      TruncationMode mode = TruncationMode::tail);
+
 }  // namespace viewkit

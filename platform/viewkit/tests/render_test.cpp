@@ -109,6 +109,33 @@ TEST_F(RenderTest, ImagesHaveTheirPointSizeOrFillTheirOffer) {
   EXPECT_EQ(s->pixelAtLogical({1.5, 1.5}), 0xFFFF0000u);
 }
 
+// A long text without a line limit is cut to what its box can show before it is laid out: the
+// lines drawn are those of a text only a little longer than what shows.
+TEST_F(RenderTest, ALongTextDrawsTheLinesOfAShortOne) {
+  auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  auto title = [](std::size_t pieces) {
+    std::string text = "《";
+    for (std::size_t i = 0; i < pieces; ++i) text += "山海之间 Mountains ";
+    return AnyView(viewkit::Text(text))
+        .font(viewkit::Font::system(17, viewkit::Font::Weight::medium))
+        .frame({.width = 200, .height = 70, .alignment = viewkit::Alignment::topLeading()})
+        .background(Color::white());
+  };
+  const auto shortOne = draw(title(12), {200, 70}, 2);
+  const auto longOne = draw(title(20000), {200, 70}, 2);
+  ui::TextEngine::setCurrent(previous);
+  int inked = 0;
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const ui::Offset at{x + 0.5, y + 0.5};
+      ASSERT_EQ(longOne->pixelAtLogical(at), shortOne->pixelAtLogical(at)) << x << "," << y;
+      inked += shortOne->pixelAtLogical(at) != 0xFFFFFFFFu;
+    }
+  }
+  // Both drew text, three lines of it.
+  EXPECT_GT(inked, 1000);
+}
+
 TEST_F(RenderTest, GalleryOfTheCoreViews) {
   auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   using viewkit::Font;
