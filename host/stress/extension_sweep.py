@@ -28,6 +28,8 @@ import sys
 import tempfile
 import time
 
+# Nothing is written into the source tree, not even byte code.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_extension_stress as stress  # noqa: E402
 
