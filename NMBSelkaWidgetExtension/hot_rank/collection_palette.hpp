@@ -9,6 +9,7 @@ namespace selka {
 // built. Each colour falls back on its own: a bad light text gives white, a bad dark text black.
 struct CollectionPalette {
   // Clear for a dark scheme, black at 50% for a light one: it dims the gradient and the header.
+  // A scheme said to be dark whose colours would not carry the faces' white texts is dimmed too.
   ui::Color mask;
   // The top of the gradient.
   ui::Color light;

@@ -37,14 +37,18 @@ std::optional<std::string> imageBytes(const std::filesystem::path& fixtures,
           std::string::npos) {
     return std::nullopt;
   }
-  std::ifstream in(fixtures / "images" / name, std::ios::binary);
+  // Only the file's own size is taken: a buffer of the largest size allowed would be cleared
+  // whole (4 MB) for every image answered, which cost each widget run about a second.
+  const auto file = fixtures / "images" / name;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxImageBytes) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes;
-  bytes.resize(kMaxImageBytes + 1);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  const auto got = static_cast<std::size_t>(in.gcount());
-  if (got > kMaxImageBytes) return std::nullopt;
-  bytes.resize(got);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  // A file that changed size while being read is left out like an unreadable one.
+  if (in.gcount() != static_cast<std::streamsize>(size) || in.peek() != EOF) return std::nullopt;
   return bytes;
 }
 

@@ -182,22 +182,22 @@ widgetkit::WidgetEnvironment placeholderEnvironment(widgetkit::WidgetEnvironment
   return environment;
 }
 
-// Ends the line the caller began with the picture of the placeholder or the snapshot (when
-// `path` is not empty); false when it could not be drawn (said on the line).
+// Draws the placeholder or the snapshot and ends the line the caller began with its picture
+// (when `path` is not empty); its problems are listed with or without a picture, so a run
+// without --png checks what the system would show too. False when it could not be drawn (said
+// on the line).
 bool drawSideEntry(const widgetkit::WidgetConfiguration& configuration,
                    const widgetkit::AnyTimelineEntry& entry,
                    const widgetkit::WidgetEnvironment& environment, const std::string& path,
                    host::PeakMeter& meter, const std::string& screen,
                    ui::ScreenProblemLog& problems) {
-  if (path.empty()) {
-    std::cout << "\n";
-    return true;
-  }
   try {
     const auto shown = host::drawWidgetEntry(configuration, entry, environment, path, {}, &meter);
     problems.add(screen, shown.problems);
-    std::cout << ", " << shown.pixelWidth << " x " << shown.pixelHeight << " px -> " << path
-              << "\n";
+    if (!path.empty()) {
+      std::cout << ", " << shown.pixelWidth << " x " << shown.pixelHeight << " px -> " << path;
+    }
+    std::cout << "\n";
     return true;
   } catch (const runtime::Error& e) {
     std::cout << ": not drawn: " << e.toString() << "\n";

@@ -59,11 +59,11 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
   WidgetScreenResult result;
   result.widgetURL = rendered.widgetURL;
   if (meter != nullptr) meter->pause();
-  {
+  if (!pngPath.empty()) {
     const auto surface = ui::renderLastFrame(binding);
     result.pixelWidth = surface->pixelWidth();
     result.pixelHeight = surface->pixelHeight();
-    if (!pngPath.empty()) surface->writePng(pngPath);
+    surface->writePng(pngPath);
   }
   result.problems = ui::ScreenProblemLog::find(binding);
   if (meter != nullptr) meter->resume();

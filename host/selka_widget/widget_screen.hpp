@@ -21,6 +21,7 @@ namespace host {
 struct WidgetScreenResult {
   // The tap link the view set, if any.
   std::optional<foundation::URL> widgetURL;
+  // The picture's size; 0 when none was written (the checks need no picture at full scale).
   int pixelWidth = 0;
   int pixelHeight = 0;
   // The screen problems of the drawn picture (before any tap): layouts that overflow, cut a text

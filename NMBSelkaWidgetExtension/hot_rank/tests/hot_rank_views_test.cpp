@@ -369,7 +369,7 @@ TEST(HotRankViewsTest, APlaceholderIsRedactedAndTheLockScreenShowsTheDialogInste
   EXPECT_EQ(count(find::text("登录后在锁屏查看")), 1u);
 }
 
-TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwn) {
+TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwnAndDimWhatWhiteTextsWouldVanishOn) {
   struct Case {
     bool isDark;
     const char* light;
@@ -385,7 +385,12 @@ TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwn) {
       {false, "8090A0", "0x20304080", halfBlack, ui::Color(0xFF8090A0), ui::Color(0x80203040)},
       // Three digits and an empty text: white to black.
       {false, "abc", "", halfBlack, ui::Color(0xFFFFFFFF), ui::Color(0xFF000000)},
-      {true, "#zz0000", "#203040", clear, ui::Color(0xFFFFFFFF), ui::Color(0xFF203040)},
+      // A light text that does not read gives white, on which the white texts would vanish:
+      // dimmed although the scheme says dark.
+      {true, "#zz0000", "#203040", halfBlack, ui::Color(0xFFFFFFFF), ui::Color(0xFF203040)},
+      // Colours too light for white texts, said to be dark: dimmed all the same.
+      {true, "#FFFFFF", "#FFFFFF", halfBlack, ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF)},
+      {true, "#8090A0", "#E0E8F0", halfBlack, ui::Color(0xFF8090A0), ui::Color(0xFFE0E8F0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.light) + " / " + c.dark);
@@ -395,6 +400,32 @@ TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwn) {
     EXPECT_EQ(palette.light, c.lightColor);
     EXPECT_EQ(palette.dark, c.darkColor);
   }
+}
+
+// A server's white scheme marked dark: the home-screen faces dim it, so their white texts read.
+TEST(HotRankViewsTest, AWhiteSchemeSaidToBeDarkStillCarriesTheWhiteTexts) {
+  ui::DebugChecksScope checks;
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  auto collection = payload(3, false, /*isDark=*/true);
+  collection.subjectCollection.colorScheme.primaryColorLightStr = "#FFFFFF";
+  collection.subjectCollection.colorScheme.primaryColorDarkStr = "#F4F4F4";
+  const auto entry = entryOf(collection);
+  const auto configuration = SubjectCollectionWidget().body({17, 0, 0});
+  for (auto family :
+       {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+    SCOPED_TRACE(widgetkit::toString(family));
+    widgetkit::AnyTimelineEntry any;
+    any.value = entry;
+    any.view = [entry] { return viewkit::AnyView(SubjectCollectionWidgetEntryView(entry)); };
+    widgetkit::WidgetEnvironment env;
+    env.family = family;
+    env.operatingSystemVersion = {17, 0, 0};
+    const auto rendered = widgetkit::renderWidget(configuration, any, env);
+    std::vector<std::string> problems;
+    viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, &problems);
+    for (const auto& problem : problems) ADD_FAILURE() << problem;
+  }
+  ui::TextEngine::setCurrent(previous);
 }
 
 // Pictures of every face of the sample payload, with a light and a dark list scheme, covered by

@@ -199,6 +199,25 @@ TEST(SelkaWidgetProgramTest, ListsEachPicturesProblemsAndAStrictRunPassesWithout
   }
 }
 
+TEST(SelkaWidgetProgramTest, ARunWithoutPicturesChecksThePlaceholderAndTheSnapshotToo) {
+  // Each picture lists as many problems whether the pictures are written or not (the sweep runs
+  // without them); the radio player's placeholder has problems of its own. The texts may differ:
+  // the player's clock runs on.
+  runtime::testing::TempDir dir;
+  const std::string common =
+      std::string("PlayerWidget --family medium --now 2026-05-01T21:30 --zone Asia/Shanghai ") +
+      "--app-group-state " + SELKA_WIDGET_FIXTURES + "/podcast/playing.json --api " +
+      SELKA_WIDGET_FIXTURES + "/plain";
+  const auto with = runProgram(common + " --png " + (dir.path() / "player.png").string());
+  const auto without = runProgram(common);
+  // (The entry's lines may repeat the snapshot's, which the section lists once, or not: the
+  // clock decides.)
+  for (const char* picture : {"\n  placeholder: ", "\n  snapshot: "}) {
+    SCOPED_TRACE(picture);
+    EXPECT_EQ(occurrences(without.out, picture), occurrences(with.out, picture)) << without.out;
+  }
+}
+
 TEST(SelkaWidgetProgramTest, TwoRunsOnOneAppGroupRootServeTheSameDaysCacheAndSignWithTheSetClock) {
   runtime::testing::TempDir dir;
   const std::string common =
