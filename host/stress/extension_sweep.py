@@ -37,25 +37,7 @@ import make_extension_stress as stress  # noqa: E402
 # text the problem line holds, why). They are printed but do not fail the sweep (a test with
 # only these reports itself skipped). Keep this list short and precise, and take an entry off as
 # soon as its problem is gone (the sweep says so).
-PODCAST_ROWS = "being mended apart from the sweep: playlist rows keep their heights (podcast/)"
-RADIO_FACE = "being mended apart from the sweep: the radio faces' LCD texts (podcast/)"
-HOT_RANK_ROWS = "being mended with the lock-screen hot rank (hot_rank/ small face, lone large row)"
-KNOWN = [
-    # Six or more episodes crush the rows: row 2 over the current row's cover, rows squeezed.
-    ("PlaylistWidget", "systemLarge", "A VStack overflowed by", PODCAST_ROWS),
-    ("PlaylistWidget", "systemLarge", "A view of a fixed height", PODCAST_ROWS),
-    # The playlist writes white texts on the host's colour scheme as it is, and a white scheme
-    # takes every text away; the playlist view is being reworked in podcast/ (not mended here).
-    ("PlaylistWidget", "systemLarge", "A text is hard to read",
-     "the playlist's texts on a white colour scheme; podcast/ is being reworked apart"),
-    # The LCD window's time, title and status lines are cut through their glyphs.
-    ("PlayerWidget", "systemMedium", "A text is cut without an ellipsis", RADIO_FACE),
-    ("PlayerKeloWidget", "systemMedium", "A text is cut without an ellipsis", RADIO_FACE),
-    # A 19-digit rank overflows the small face's row.
-    ("SubjectCollectionWidget", "systemSmall", "A HStack overflowed by", HOT_RANK_ROWS),
-    # A single entry's row is so high that its cover leaves the texts no room.
-    ("SubjectCollectionWidget", "systemLarge", "A HStack overflowed by", HOT_RANK_ROWS),
-]
+KNOWN = []
 
 SYSTEMS = (15, 16, 17)
 THEMES = ("light", "dark")
