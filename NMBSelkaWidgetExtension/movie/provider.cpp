@@ -10,6 +10,7 @@
 #include "NMBSelkaWidgetExtension/movie/subject_calendar_request.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
 #include "NMBSelkaWidgetExtension/session/api_session.hpp"
+#include "NMBSelkaWidgetExtension/views/nmb_container_view.hpp"
 #include "NMBSelkaWidgetExtension/web_image/web_picture.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/foundation/calendar.hpp"
@@ -50,12 +51,21 @@ MovieModel::ImageMap imageMapOf(const std::optional<foundation::URL>& url,
   return map;
 }
 
+// The box for a poster that a grant dialog covers: the card is drawn only blurred, at one pixel
+// a point, so a box of the display's scale would hold some nine times the pixels ever drawn.
+imagekit::PixelBox coveredPosterBox(const imagekit::PixelBox& box) {
+  const auto covered = coveredContentPixels({box.width / kPosterScale, box.height / kPosterScale});
+  return {std::max(1, static_cast<int>(std::ceil(covered.width))),
+          std::max(1, static_cast<int>(std::ceil(covered.height))), box.fit};
+}
+
 // Loads the payload's poster to the box and completes (on the main queue) with the model; with
 // no box the model comes without images, straight away.
 void loadPosterOf(imagekit::ImageManager& images, TodayMovie movie,
                   std::optional<imagekit::PixelBox> box,
                   std::function<void(MovieModel)> completion) {
   const auto url = movie.imageURL();
+  if (box && movie.grantDialog) box = coveredPosterBox(*box);
   if (!box) {
     completion(MovieModel{.movie = std::make_shared<const TodayMovie>(std::move(movie)),
                           .imageMap = MovieModel::ImageMap{}});

@@ -26,9 +26,8 @@ using viewkit::ViewList;
 
 constexpr double kRadioFill = std::numeric_limits<double>::infinity();
 constexpr ui::Color kLcdInk(0xFF313C3C);
-// The bundle's bitmap pixel font of the LCD texts, and the mascot's font.
-constexpr const char* kPixelFont = "Noto Sans Mono CJK SC";
-constexpr const char* kKeloFont = "kelo";
+constexpr const char* kPixelFont = kRadioLcdFontFamily;
+constexpr const char* kKeloFont = kRadioMascotFontFamily;
 constexpr double kCornerInset = 7.5;
 constexpr const char* kNoBreakSpace = "\u00A0";
 
@@ -39,27 +38,28 @@ std::optional<std::string> currentID(const PlaylistEntry& entry) {
   return std::nullopt;
 }
 
-// The radio body, stretched to the widget.
+// The radio body, stretched to the widget with caps, so its rim and the loudspeaker's panel keep
+// their size.
 struct RadioBackgroundView : viewkit::View<RadioBackgroundView> {
   AnyView body(const viewkit::EnvironmentValues&) const {
-    return viewkit::Image::named("bg_radio").resizable();
+    return viewkit::Image::named("bg_radio")
+        .resizable({.top = 35, .leading = 157, .bottom = 35, .trailing = 33});
   }
 };
 
 // The mascot: a timer counting from the start of the day in the mascot font, of which only the
-// last glyph (the units of its seconds) shows through a narrow window.
+// last glyph, the units digit of its seconds, shows through a narrow window; each digit of the
+// font is a frame of the animation. The window holds that glyph alone, at its trailing edge, so
+// neither the text engine's letter spacing nor its truncation can move another glyph (the
+// timer's colon, the tens digit, an ellipsis) into it.
 AnyView mascotAnimation(const viewkit::EnvironmentValues& environment) {
   const auto now = environment.now.value_or(runtime::EventLoop::current().now());
   const auto start = foundation::Calendar::current().startOfDay(now);
-  return viewkit::TimerText(start)
+  const std::string timer = viewkit::timerText(now - start);
+  return viewkit::Text(timer.substr(timer.size() - 1))
       .font(Font::custom(kKeloFont, 40))
       .foregroundColor(ui::Color(0xFF000000))
       .lineLimit(1)
-      .truncationMode(viewkit::TruncationMode::head)
-      .kerning(30)
-      .multilineTextAlignment(viewkit::TextAlignment::trailing)
-      .frame({.width = 200, .alignment = viewkit::Alignment::trailing()})
-      .offset(30, 0)
       .frame({.width = 53, .alignment = viewkit::Alignment::trailing()})
       .clipped()
       .padding({.top = kCornerInset, .trailing = kCornerInset});
@@ -137,8 +137,9 @@ AnyView LcdView::body(const viewkit::EnvironmentValues& environment) const {
     corner = viewkit::Image::named("kelo_pause")
                  .padding({.top = kCornerInset, .trailing = kCornerInset});
   }
-  AnyView panel = content.overlay(corner, viewkit::Alignment::topTrailing())
-                      .background(viewkit::Image::named("bg_radio_lcd").resizable());
+  AnyView panel =
+      content.overlay(corner, viewkit::Alignment::topTrailing())
+          .background(viewkit::Image::named("bg_radio_lcd").resizable(viewkit::EdgeInsets::all(5)));
   return viewkit::Link(PlayerWidgetEntryView::tapURL(entry), panel);
 }
 

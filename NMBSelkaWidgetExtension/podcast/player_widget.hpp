@@ -11,6 +11,11 @@
 
 namespace selka {
 
+// The families of the bundle's fonts the radio face draws with: the LCD's pixel font and the
+// mascot's, whose ten digits are the frames of its animation.
+inline constexpr const char* kRadioLcdFontFamily = "Selka LCD";
+inline constexpr const char* kRadioMascotFontFamily = "kelo";
+
 // The retro radio (medium): loudspeaker, an LCD panel with the current episode, and play/pause,
 // back and forward buttons that send the playback intent to the host application.
 class PlayerWidget final : public widgetkit::Widget {

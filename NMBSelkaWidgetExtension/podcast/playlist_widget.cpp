@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
 #include "NMBSelkaWidgetExtension/podcast/podcast_links.hpp"
@@ -109,44 +111,108 @@ AnyView playlistStatusView(const AudioItem& item, float rateValue,
   return viewkit::Text(remainingTimeText(item.duration, item.lastPlayedPos));
 }
 
+namespace {
+
+constexpr double kRowCoverSide = 40;
+constexpr double kRowPadding = 5;
+constexpr double kCurrentRowTop = 15;
+constexpr double kCurrentRowBottom = 10;
+constexpr double kCoverGap = 10;
+// A row counts as drawn when its content ends this close past the area (rounding).
+constexpr double kFitTolerance = 1e-6;
+
+double currentCoverSide(ui::Size area) {
+  return std::isfinite(area.height) ? std::max(area.height - 220, 0.0) : 0.0;
+}
+
+double paddingBelow(bool isPlayingItem) { return isPlayingItem ? kCurrentRowBottom : kRowPadding; }
+
+// Where the rows of the list area stop: the number drawn, and the room under the last one's
+// content when its padding does not fit whole.
+struct DrawnRows {
+  std::size_t count = 0;
+  std::optional<double> lastRoomBelow;
+};
+
+template <class IsCurrent>
+DrawnRows drawnRows(ui::Size area, std::size_t rows, IsCurrent isCurrent) {
+  DrawnRows drawn;
+  const double height = std::isfinite(area.height) ? std::max(area.height, 0.0) : 0.0;
+  double top = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    const bool current = isCurrent(i);
+    const double bottom = top + playlistRowHeight(current, area);
+    const double contentBottom = bottom - paddingBelow(current);
+    if (contentBottom > height + kFitTolerance) break;
+    ++drawn.count;
+    drawn.lastRoomBelow = bottom > height
+                              ? std::optional<double>(std::max(height - contentBottom, 0.0))
+                              : std::nullopt;
+    top = bottom;
+  }
+  return drawn;
+}
+
+}  // namespace
+
+double playlistRowHeight(bool isPlayingItem, ui::Size area) {
+  return isPlayingItem ? kCurrentRowTop + currentCoverSide(area) + kCurrentRowBottom
+                       : kRowPadding + kRowCoverSide + kRowPadding;
+}
+
 std::size_t playlistDrawnRowCount(ui::Size area) {
-  // The current row: its cover and 25 points of padding; every other row 50 points.
-  constexpr double kRowHeight = 50;
-  const double current = std::max(area.height - 220, 0.0) + 25;
-  const double rest = std::max(area.height - current, 0.0);
-  return 1 + static_cast<std::size_t>(std::ceil(rest / kRowHeight));
+  return drawnRows(area, std::numeric_limits<std::size_t>::max(),
+                   [](std::size_t i) { return i == 0; })
+      .count;
 }
 
 AnyView AudioItemView::body(const viewkit::EnvironmentValues&) const {
-  const double coverSide = isPlayingItem ? std::max(geometry.height - 220, 0.0) : 40;
-  AnyView picture = isDrawn
-                        ? AnyView(NMBWebImage(item.coverURL)
-                                      .resizable()
-                                      .drawnAt({coverSide, coverSide}, imagekit::BoxFit::stretch))
-                        : AnyView(viewkit::Color::clear());
-  AnyView cover = picture.frame({.width = coverSide, .height = coverSide})
-                      .clipShape(viewkit::ClipShape::roundedRectangle(isPlayingItem ? 8 : 5));
+  const double coverSide = isPlayingItem ? currentCoverSide(geometry) : kRowCoverSide;
+  const double radius = isPlayingItem ? 8 : 5;
+  // Drawn to cover its square, cut at the edges: a cover that is not square keeps its shape.
+  NMBWebImage picture = NMBWebImage(item.coverURL)
+                            .resizable()
+                            .drawnAt({coverSide, coverSide}, imagekit::BoxFit::fill);
+  picture.configurations.push_back([](viewkit::Image image) { return image.scaledToFill(); });
+  AnyView cover = AnyView(picture)
+                      .frame({.width = coverSide, .height = coverSide})
+                      .clipShape(viewkit::ClipShape::roundedRectangle(radius));
+  if (isPlayingItem) {
+    cover = cover.background(viewkit::RoundedRectangle(radius)
+                                 .fill(ui::Color::transparent())
+                                 .shadow(ui::Color(0xFF000000).withOpacity(0.2), 10, 0, 4));
+  }
   AnyView title = viewkit::Text(item.title)
                       .font(Font::system(isPlayingItem ? 15 : 13))
                       .foregroundColor(isPlayingItem ? kWhite : kWhite.withOpacity(0.7))
                       .lineLimit(isPlayingItem ? 3 : 1);
+  // The current row's title shows all its lines (up to three), never fewer.
+  if (isPlayingItem) title = title.fixedSize(false, true);
   AnyView status = playlistStatusView(item, rateValue, lastPosUpdateAt)
                        .font(Font::system(11))
                        .foregroundColor(kWhite.withOpacity(0.3))
                        .lineLimit(1);
+  // The texts take the width the cover, the gap and the button leave.
   AnyView texts = viewkit::VStack(viewkit::HorizontalAlignment::leading, isPlayingItem ? 9 : 5,
-                                  ViewList{title, status});
+                                  ViewList{title, status})
+                      .layoutPriority(1);
   const auto action =
       item.isPlaying() ? PodcastIntentActionType::pause : PodcastIntentActionType::play;
   AnyView button = viewkit::Button(PodcastPlayerIntent(item.id, action),
                                    viewkit::Image::named(item.isPlaying() ? "ic_pause_widget"
                                                                           : "ic_play_widget"))
-                       .buttonStyle(viewkit::ButtonStyle::plain);
+                       .buttonStyle(viewkit::ButtonStyle::plain)
+                       .fixedSize();
   AnyView row = viewkit::HStack(
       isPlayingItem ? viewkit::VerticalAlignment::top : viewkit::VerticalAlignment::center, 0,
-      ViewList{cover.padding({.trailing = 10}), texts, viewkit::Spacer(10), button});
-  row =
-      isPlayingItem ? row.padding({.top = 15, .bottom = 10}) : row.padding({.top = 5, .bottom = 5});
+      ViewList{cover.padding({.trailing = kCoverGap}).fixedSize(), texts, viewkit::Spacer(10),
+               button});
+  const double top = isPlayingItem ? kCurrentRowTop : kRowPadding;
+  const double padding = paddingBelow(isPlayingItem);
+  const double below = roomBelow ? std::clamp(*roomBelow, 0.0, padding) : padding;
+  const double height = playlistRowHeight(isPlayingItem, geometry) - padding + below;
+  row = row.padding({.top = top, .bottom = below})
+            .frame({.height = height, .alignment = viewkit::Alignment::top()});
   return viewkit::Link(item.tapURL(), row);
 }
 
@@ -157,23 +223,28 @@ AnyView PlaylistWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
     color = UIColorWithHexString(first->colorScheme->primaryColorDarkStr).value_or(kDefaultColor);
     isDark = first->colorScheme->isDark;
   }
-  const PlaylistEntry shown = entry;
+  const auto shown = std::make_shared<const PlaylistEntry>(entry);
   AnyView list = viewkit::GeometryReader([shown](const viewkit::GeometryProxy& proxy) {
-    if (shown.items.empty())
-      return ViewList{emptyState(shown.isLogin)
+    if (shown->items.empty())
+      return ViewList{emptyState(shown->isLogin)
                           .frame({.width = proxy.size.width, .height = proxy.size.height})};
+    // Rows keep their heights and are laid from the top; only those that fit are built (and
+    // load a cover), the others are cut. Nothing is clipped here, so the cover's shadow shows
+    // whole.
+    const auto& items = shown->items;
+    const std::string& currentId = items.front().id;
+    const auto isCurrent = [&](std::size_t i) { return items[i].id == currentId; };
+    const DrawnRows drawn = drawnRows(proxy.size, items.size(), isCurrent);
     ViewList rows;
-    const std::string& currentId = shown.items.front().id;
-    const std::size_t drawn = playlistDrawnRowCount(proxy.size);
-    for (const auto& item : shown.items) {
-      rows.push_back(AudioItemView(item, item.id == currentId, shown.rateValue,
-                                   shown.lastPosUpdateAt, proxy.size, rows.size() < drawn));
+    for (std::size_t i = 0; i < drawn.count; ++i) {
+      rows.push_back(AudioItemView(items[i], isCurrent(i), shown->rateValue, shown->lastPosUpdateAt,
+                                   proxy.size,
+                                   i + 1 == drawn.count ? drawn.lastRoomBelow : std::nullopt));
     }
     return ViewList{viewkit::VStack(viewkit::HorizontalAlignment::leading, 0, rows)
                         .frame({.width = proxy.size.width,
                                 .height = proxy.size.height,
-                                .alignment = viewkit::Alignment::top()})
-                        .clipped()};
+                                .alignment = viewkit::Alignment::top()})};
   });
   AnyView face =
       viewkit::VStack(viewkit::HorizontalAlignment::leading, 0, ViewList{HeaderView(), list});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "NMBSelkaWidgetExtension/podcast/playlist_entry.hpp"
@@ -27,31 +28,35 @@ struct PlaylistWidgetEntryView : viewkit::View<PlaylistWidgetEntryView> {
 };
 
 // How many rows of the list, from the top, the list area draws: the current row and the rows
-// under it that show at least in part. Only these load their cover (a long playlist would
-// otherwise fetch and decode a cover for each of its rows). The one place that knows the rows'
-// heights for this count.
+// under it whose content fits whole (the last one may lose the blank padding below its content).
+// Only these are built and load their cover: a long playlist would otherwise lay out a row and
+// fetch and decode a cover for each of its episodes.
 std::size_t playlistDrawnRowCount(ui::Size area);
 
-// One row of the list. The current row (isPlayingItem) has a cover the list area's height
-// minus 220 points high; the others are 50 points high.
+// A row's height in the list area: the current row 15 points, its cover (the area's height less
+// 220 points) and 10 points; the others 5, a 40-point cover and 5.
+double playlistRowHeight(bool isPlayingItem, ui::Size area);
+
+// One row of the list. It keeps its height wherever it is shown; its cover keeps its size and
+// the 10 points after it, and the texts take the width the button leaves.
 struct AudioItemView : viewkit::View<AudioItemView> {
   AudioItem item;
   bool isPlayingItem = false;
   float rateValue = 1.0F;
   runtime::Instant lastPosUpdateAt = {};
   ui::Size geometry = {};
-  // Whether the row is drawn; a row that is not loads no picture and shows what a cover shows
-  // before its picture is there: nothing.
-  bool isDrawn = true;
+  // The room under the row's content when it is less than its padding there (the last row the
+  // list area draws); none: the whole padding.
+  std::optional<double> roomBelow = {};
 
   AudioItemView(AudioItem i, bool playing, float rate, runtime::Instant updated, ui::Size area,
-                bool drawn = true)
+                std::optional<double> below = std::nullopt)
       : item(std::move(i)),
         isPlayingItem(playing),
         rateValue(rate),
         lastPosUpdateAt(updated),
         geometry(area),
-        isDrawn(drawn) {}
+        roomBelow(below) {}
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 

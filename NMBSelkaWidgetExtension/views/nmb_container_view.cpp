@@ -46,6 +46,20 @@ AnyView maskBody(const AnyView& content, const NMBGrantDialog& dialog) {
 
 }  // namespace
 
+}  // namespace selka::container_detail
+
+namespace selka {
+
+ui::Size coveredContentPixels(ui::Size widgetSize) {
+  using namespace container_detail;
+  return {(widgetSize.width + 2 * kMaskOverhang) * kMaskBlurScale,
+          (widgetSize.height + 2 * kMaskOverhang) * kMaskBlurScale};
+}
+
+}  // namespace selka
+
+namespace selka::container_detail {
+
 Type typeFor(const std::optional<NMBGrantDialog>& dialog, const EnvironmentValues& environment) {
   if (!dialog) return {Case::none, std::nullopt};
   if (environment.operatingSystemVersion.isAtLeast(16) &&

@@ -23,6 +23,12 @@ viewkit::AnyView containerBody(const viewkit::AnyView& content,
                                const viewkit::EnvironmentValues& environment);
 }  // namespace container_detail
 
+// The size in device pixels at which a widget of `widgetSize` points draws the content that a
+// dialog covers (on every family but the lock-screen rectangle of iOS 16 and later): it
+// overhangs each edge and is drawn offscreen at one pixel a point, to be blurred. Pictures
+// loaded for covered content need no more.
+ui::Size coveredContentPixels(ui::Size widgetSize);
+
 // What every widget with a server payload puts between the widget and its content: the content
 // alone without a dialog; with one, on the lock-screen rectangular family the dialog's lock-screen
 // view in the content's place, elsewhere the content blurred and darkened under the dialog of the

@@ -132,6 +132,20 @@ bool scrollForward() {
   return moved;
 }
 
+// Whether the match's element is still in the tree with the same laid-out box. The tree is
+// walked instead of asking the element, which a row built anew may have freed.
+bool stillShows(const Match& match) {
+  bool shows = false;
+  ui::Element* root = ui::WidgetsBinding::instance().rootElement();
+  if (!root) return false;
+  visit(*root, [&](ui::Element& e) {
+    if (&e == match.element && e.findRenderObject() == match.box && match.box->hasSize()) {
+      shows = true;
+    }
+  });
+  return shows;
+}
+
 bool hitReaches(ui::Element& element, ui::Offset position) {
   ui::RenderObject* target = element.findRenderObject();
   ui::HitTestResult result;
@@ -160,8 +174,13 @@ std::vector<TextTarget> TextTarget::readings(const std::string& query) {
 
 FoundText bringIntoView(const std::string& query, const std::function<void()>& pump) {
   const auto readings = TextTarget::readings(query);
+  // A lazy list may build the row anew while it scrolls it into view: the text is then looked
+  // up again where it now is, a few times before giving up.
+  std::size_t rebuilt = 0;
+  constexpr std::size_t kMostRebuilds = 3;
   // The text as written first, then "[N]" as the N-th match.
   for (std::size_t attempt = 0; attempt < 200; ++attempt) {
+    bool lookAgain = false;
     for (const auto& reading : readings) {
       const auto matches = matchesOf(reading.text);
       if (matches.size() < reading.nth) continue;
@@ -169,8 +188,13 @@ FoundText bringIntoView(const std::string& query, const std::function<void()>& p
       ui::Element& element = *match.element;
       ui::Scrollable::ensureVisible(element, 0.5).ignore();
       pump();
-      auto* box = dynamic_cast<ui::RenderBox*>(element.findRenderObject());
-      if (box != match.box || !box->hasSize()) return {std::nullopt, "\"" + query + "\" went away"};
+      // The element is not touched again until it is known to be mounted with its box.
+      if (!stillShows(match)) {
+        if (++rebuilt > kMostRebuilds) return {std::nullopt, "\"" + query + "\" went away"};
+        lookAgain = true;
+        break;
+      }
+      auto* box = match.box;
       // The span's part of a rich text, or the whole box of a text or an icon.
       const ui::Offset centre = box->localToGlobal(match.rect.center());
       // A row that lets its parent take the taps (a check list selecting) does not take the hit
@@ -182,6 +206,7 @@ FoundText bringIntoView(const std::string& query, const std::function<void()>& p
       }
       return {centre, {}};
     }
+    if (lookAgain) continue;
     if (!scrollForward()) break;
     pump();
   }

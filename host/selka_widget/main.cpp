@@ -303,8 +303,8 @@ int run(const Options& options) {
   runtime::EventLoop::Scope scope(loop);
   foundation::MainQueueBinding mainQueue(loop);
 
-  // The system starts the extension from its bundle (its information and assets); the
-  // extension checks the bundle and hands over its widgets.
+  // The system starts the extension from its bundle (information, assets, fonts); the extension
+  // checks the bundle and hands over its widget bundle.
   std::shared_ptr<const foundation::Bundle> extensionBundle;
   if (!options.bundle.empty()) {
     extensionBundle = foundation::Bundle::bundleWithPath(options.bundle);

@@ -1,5 +1,7 @@
 #include "host/selka_widget/process_memory.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -45,6 +47,10 @@ void PeakMeter::pause() {
 }
 
 void PeakMeter::resume() {
+  // The picture's memory is freed by now but stays resident in the allocator's free lists (and
+  // a freed surface raises the size from which blocks are mapped on their own), so it would
+  // count against the widget's next stretch: it goes back to the system first.
+  malloc_trim(0);
   // "5" resets the high-water mark to what is resident now.
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";

@@ -13,8 +13,9 @@ double peakDirtyEstimateMB();
 
 // The widget's peak with the work the phone's extension does not do left out: the runner's own
 // pictures of the widget (the phone's system draws them in a process of its own). The picture
-// is drawn between pause() and resume(): pause() takes the peak so far, resume() starts a new
-// high-water mark from what is resident then, so the picture's pages count in neither.
+// is drawn between pause() and resume(): pause() takes the peak so far, resume() hands the
+// memory the picture freed back to the system and starts a new high-water mark from what is
+// resident then, so the picture's pages count in neither.
 class PeakMeter {
  public:
   void pause();

@@ -105,6 +105,14 @@ FAMILIES = {
 }
 
 
+# Runs whose taps need a list of one entry, by variant: there the page rightly shows nothing to
+# tap, so the sweep looks at the first screen only. The transaction entrance confirms a shop of
+# exactly one item; a shop of 200 leaves the sheet empty, as it must.
+FIRST_SCREEN_ONLY = {
+    "entrance": ("many_items",),
+}
+
+
 def step_texts():
     """Every text a run taps or scrolls to: the stress data keeps these as they are, so the
     runs still find what they tap."""

@@ -22,23 +22,7 @@ import routes  # noqa: E402
 # Problems that are being mended elsewhere, as (family, text the problem line holds, why): they
 # are printed but do not fail the sweep (a family with only these reports itself skipped). Keep
 # this list short and take an entry off as soon as its problem is gone.
-KNOWN = [
-    # Under 200 statistics rows nimbo-host loses the ignored-members link while it scrolls the
-    # lazy list there (the row is built anew); a tool limit, not a screen problem.
-    ("downsizing", '"已标记为忽略的沉睡成员" went away', "the tap cannot reach the link"),
-    # The beans pages and the shared widgets are being mended apart from the sweep; until then
-    # their families' problems are listed, not failed (an empty text matches every problem).
-    ("beans_shop", "", "gift chooser sheet: 关闭 unreadable on its picture, 上新 badge cut; "
-     "gift-card texts unreadable on the card; 19-digit prices"),
-    ("beans_chooser", "", "gift-box chooser: long texts push 星光礼盒 out of the sheet"),
-    ("beans_send_gift", "", "gift chooser sheet: 关闭 unreadable, 上新 badge cut, column overflow"),
-    ("beans_gadget", "", "gadget detail: 去装扮主页 button cut, rows with long texts overflow, "
-     "price line unreadable on the card"),
-    ("beans_redeem", "", "redeem sheet: requirement rows overflow, names cut to a 0-wide box"),
-    ("beans_pickers", "", "recycle picker: item cells overflow at the bottom"),
-    ("beans_entrance", "", "entrance: 200 items push the buy button off the sheet"),
-    ("beans_backpack", "", "backpack: gadget cells overflow at the bottom"),
-]
+KNOWN = []
 
 THEMES = ("light", "dark")
 SKIPPED = 77
@@ -58,7 +42,8 @@ def runs_of(family, stress_root):
             folders += [(v, os.path.join(stress_root, v)) for v in make_stress_fixtures.VARIANTS]
         for variant, folder in folders:
             steps = args
-            if variant in make_stress_fixtures.CUT_LISTS and any(a in ("--tap", "--scroll-to") for a in args):
+            cut = variant in make_stress_fixtures.CUT_LISTS or variant in routes.FIRST_SCREEN_ONLY.get(name, ())
+            if cut and any(a in ("--tap", "--scroll-to") for a in args):
                 # The tapped rows are gone; the first screen is still worth a look.
                 steps, name_used = [], name + "(first screen)"
             else:

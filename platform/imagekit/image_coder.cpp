@@ -14,6 +14,18 @@ std::unique_ptr<FrameReader> ImageCoder::readFrames(
   return std::make_unique<DecodedFrameReader>(decode(*data, options));
 }
 
+Image ImageCoder::decodeToBox(ByteView data, DecodeOptions options, const PixelBox& box) const {
+  options.firstFrameOnly = true;
+  options.maxPixelSize = decodeSizeHintFor(box);
+  Image decoded = decode(data, options);
+  const ImageFormat format = decoded.format();
+  const bool alpha = decoded.hasAlphaChannel();
+  auto frames = std::move(decoded).takeFrames();
+  Image image(format, downsampledToBox(std::move(frames.front().bitmap), box));
+  image.setHasAlphaChannel(alpha);
+  return image;
+}
+
 bool ImageCoder::canEncode(ImageFormat) const { return false; }
 
 std::vector<std::uint8_t> ImageCoder::encode(const Bitmap&, ImageFormat format,

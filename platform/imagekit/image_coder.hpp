@@ -8,6 +8,7 @@
 
 #include "platform/imagekit/bitmap.hpp"
 #include "platform/imagekit/image.hpp"
+#include "platform/imagekit/image_downsampler.hpp"
 #include "platform/imagekit/image_format.hpp"
 
 namespace imagekit {
@@ -54,6 +55,12 @@ class ImageCoder {
   virtual bool canDecode(ByteView data) const = 0;
   // Throws ImageError for data that does not give an image.
   virtual Image decode(ByteView data, const DecodeOptions& options) const = 0;
+  // The first frame brought to the box: the pixels of downsampledToBox over the first frame of
+  // decode (options.maxPixelSize and firstFrameOnly are set here). The default decodes at the
+  // reduced scale decodeSizeHintFor(box) lets a coder take, then downsamples; a coder that
+  // reads rows one at a time downsamples them as they come, so the full size is never held.
+  // The pixel cap applies to what is held. Errors as decode.
+  virtual Image decodeToBox(ByteView data, DecodeOptions options, const PixelBox& box) const;
   // The frames one at a time (see FrameReader), with the same errors as decode for data that
   // gives no first frame. The reader keeps the data. The default decodes the whole image here;
   // coders of animations read lazily. firstFrameOnly gives a one-frame reader.

@@ -91,6 +91,13 @@ Image ImageCodersManager::decode(ByteView data, DecodeOptions options) const {
   return coder->decode(data, options);
 }
 
+Image ImageCodersManager::decodeToBox(ByteView data, DecodeOptions options,
+                                      const PixelBox& box) const {
+  const auto coder = requireDecoder(data);
+  if (!options.maxPixels) options.maxPixels = maxPixels();
+  return coder->decodeToBox(data, options, box);
+}
+
 std::unique_ptr<FrameReader> ImageCodersManager::readFrames(
     std::shared_ptr<const std::vector<std::uint8_t>> data, DecodeOptions options) const {
   if (!data) throw runtime::ArgumentError("no image data");

@@ -40,6 +40,9 @@ class ImageCodersManager {
   // when no coder does, or the coder's error.
   Image decode(ByteView data) const;
   Image decode(ByteView data, DecodeOptions options) const;
+  // The first frame brought to the box (ImageCoder::decodeToBox) by the first coder that
+  // recognises the data; errors as decode.
+  Image decodeToBox(ByteView data, DecodeOptions options, const PixelBox& box) const;
   // The frames one at a time, from the first coder that recognises the data; errors as decode.
   std::unique_ptr<FrameReader> readFrames(std::shared_ptr<const std::vector<std::uint8_t>> data,
                                           DecodeOptions options = {}) const;

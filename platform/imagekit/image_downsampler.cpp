@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/errors.hpp"
+
 namespace imagekit {
 namespace {
 
@@ -13,71 +15,28 @@ struct Region {
   double height = 0;
 };
 
+// What the box makes of a width x height source: the part of it shown and the output's size;
+// none when the source stays as it is.
+struct Plan {
+  bool keep = false;
+  Region region;
+  int width = 1;
+  int height = 1;
+};
+
 int atLeastOne(double value) { return std::max(1, static_cast<int>(std::lround(value))); }
 
-// Averages the source region into a width x height bitmap. Each output pixel takes the source
-// pixels whose cells start inside its part of the region (at least one).
-Bitmap resample(const Bitmap& source, const Region& region, int width, int height) {
-  Bitmap out(width, height);
-  const double stepX = region.width / width;
-  const double stepY = region.height / height;
-  const auto span = [](double start, double step, int index, int limit) {
-    int first = static_cast<int>(std::floor(start + step * index));
-    int last = static_cast<int>(std::floor(start + step * (index + 1)));
-    first = std::clamp(first, 0, limit - 1);
-    last = std::clamp(last, first + 1, limit);
-    return std::pair{first, last};
-  };
-  for (int oy = 0; oy < height; ++oy) {
-    const auto [y0, y1] = span(region.y, stepY, oy, source.height());
-    auto outRow = out.row(oy);
-    for (int ox = 0; ox < width; ++ox) {
-      const auto [x0, x1] = span(region.x, stepX, ox, source.width());
-      std::uint64_t r = 0;
-      std::uint64_t g = 0;
-      std::uint64_t b = 0;
-      std::uint64_t a = 0;
-      std::uint64_t count = 0;
-      for (int y = y0; y < y1; ++y) {
-        const auto row = source.row(y);
-        for (int x = x0; x < x1; ++x) {
-          const auto* p = &row[static_cast<std::size_t>(x) * 4];
-          r += std::uint64_t{p[0]} * p[3];
-          g += std::uint64_t{p[1]} * p[3];
-          b += std::uint64_t{p[2]} * p[3];
-          a += p[3];
-          ++count;
-        }
-      }
-      auto* q = &outRow[static_cast<std::size_t>(ox) * 4];
-      if (a > 0) {
-        q[0] = static_cast<std::uint8_t>((r + a / 2) / a);
-        q[1] = static_cast<std::uint8_t>((g + a / 2) / a);
-        q[2] = static_cast<std::uint8_t>((b + a / 2) / a);
-      }
-      q[3] = static_cast<std::uint8_t>((a + count / 2) / count);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::uint32_t decodeSizeHintFor(const PixelBox& box) {
-  const auto longer = static_cast<std::uint32_t>(std::max({box.width, box.height, 1}));
-  return box.fit == BoxFit::fit ? longer : 2 * longer;
-}
-
-Bitmap downsampledToBox(Bitmap source, const PixelBox& box) {
-  const double W = source.width();
-  const double H = source.height();
+Plan planFor(int sourceWidth, int sourceHeight, const PixelBox& box) {
+  const double W = sourceWidth;
+  const double H = sourceHeight;
   const double bw = std::max(box.width, 1);
   const double bh = std::max(box.height, 1);
+  const Plan keep{true, {0, 0, W, H}, sourceWidth, sourceHeight};
   switch (box.fit) {
     case BoxFit::fit: {
       const double s = std::min(bw / W, bh / H);
-      if (s >= 1) return source;
-      return resample(source, {0, 0, W, H}, atLeastOne(W * s), atLeastOne(H * s));
+      if (s >= 1) return keep;
+      return {false, {0, 0, W, H}, atLeastOne(W * s), atLeastOne(H * s)};
     }
     case BoxFit::fill: {
       const double s = std::max(bw / W, bh / H);
@@ -87,17 +46,127 @@ Bitmap downsampledToBox(Bitmap source, const PixelBox& box) {
       const Region region{(W - shownW) / 2, (H - shownH) / 2, shownW, shownH};
       const int outW = s >= 1 ? atLeastOne(shownW) : static_cast<int>(bw);
       const int outH = s >= 1 ? atLeastOne(shownH) : static_cast<int>(bh);
-      if (outW == source.width() && outH == source.height()) return source;
-      return resample(source, region, outW, outH);
+      if (outW == sourceWidth && outH == sourceHeight) return keep;
+      return {false, region, outW, outH};
     }
     case BoxFit::stretch: {
-      const int outW = std::min(source.width(), static_cast<int>(bw));
-      const int outH = std::min(source.height(), static_cast<int>(bh));
-      if (outW == source.width() && outH == source.height()) return source;
-      return resample(source, {0, 0, W, H}, outW, outH);
+      const int outW = std::min(sourceWidth, static_cast<int>(bw));
+      const int outH = std::min(sourceHeight, static_cast<int>(bh));
+      if (outW == sourceWidth && outH == sourceHeight) return keep;
+      return {false, {0, 0, W, H}, outW, outH};
     }
   }
-  return source;
+  return keep;
+}
+
+// The source pixels [first, last) that output pixel `index` of `count` averages along one side:
+// those whose cells start inside its part of the region (at least one).
+std::vector<std::pair<int, int>> spans(double start, double length, int count, int limit) {
+  std::vector<std::pair<int, int>> out(static_cast<std::size_t>(count));
+  const double step = length / count;
+  for (int i = 0; i < count; ++i) {
+    int first = static_cast<int>(std::floor(start + step * i));
+    int last = static_cast<int>(std::floor(start + step * (i + 1)));
+    first = std::clamp(first, 0, limit - 1);
+    last = std::clamp(last, first + 1, limit);
+    out[static_cast<std::size_t>(i)] = {first, last};
+  }
+  return out;
+}
+
+Bitmap sizedFor(int sourceWidth, int sourceHeight, const PixelBox& box) {
+  if (sourceWidth < 1 || sourceHeight < 1) {
+    throw runtime::ArgumentError("a picture to downsample has a side below 1");
+  }
+  const Plan plan = planFor(sourceWidth, sourceHeight, box);
+  return Bitmap(plan.width, plan.height);
+}
+
+}  // namespace
+
+std::uint32_t decodeSizeHintFor(const PixelBox& box) {
+  const auto longer = static_cast<std::uint32_t>(std::max({box.width, box.height, 1}));
+  return box.fit == BoxFit::fit ? longer : 2 * longer;
+}
+
+RowDownsampler::RowDownsampler(int sourceWidth, int sourceHeight, const PixelBox& box)
+    : sourceWidth_(sourceWidth),
+      sourceHeight_(sourceHeight),
+      out_(sizedFor(sourceWidth, sourceHeight, box)) {
+  const Plan plan = planFor(sourceWidth, sourceHeight, box);
+  keep_ = plan.keep;
+  if (keep_) return;
+  columns_ = spans(plan.region.x, plan.region.width, plan.width, sourceWidth);
+  rows_ = spans(plan.region.y, plan.region.height, plan.height, sourceHeight);
+}
+
+void RowDownsampler::addRow(std::span<const std::uint8_t> row) {
+  const int y = nextRow_;
+  if (y >= sourceHeight_) return;
+  ++nextRow_;
+  if (row.size() < static_cast<std::size_t>(sourceWidth_) * 4) {
+    throw runtime::ArgumentError("a source row is shorter than the picture's width");
+  }
+  if (keep_) {
+    std::copy_n(row.begin(), out_.stride(), out_.row(y).begin());
+    return;
+  }
+  // Output rows whose source rows begin here open; each open row that covers y takes it.
+  while (nextOut_ < height() && rows_[static_cast<std::size_t>(nextOut_)].first <= y) {
+    open_.push_back({nextOut_, std::vector<std::uint64_t>(out_.stride(), 0)});
+    ++nextOut_;
+  }
+  for (auto& open : open_) {
+    const auto [first, last] = rows_[static_cast<std::size_t>(open.outY)];
+    if (y < first || y >= last) continue;
+    ++open.rows;
+    for (std::size_t ox = 0; ox < columns_.size(); ++ox) {
+      std::uint64_t* sum = &open.sums[ox * 4];
+      for (int x = columns_[ox].first; x < columns_[ox].second; ++x) {
+        const auto* p = &row[static_cast<std::size_t>(x) * 4];
+        sum[0] += std::uint64_t{p[0]} * p[3];
+        sum[1] += std::uint64_t{p[1]} * p[3];
+        sum[2] += std::uint64_t{p[2]} * p[3];
+        sum[3] += p[3];
+      }
+    }
+  }
+  // Output rows whose last source row this was are done.
+  while (!open_.empty() && rows_[static_cast<std::size_t>(open_.front().outY)].second <= y + 1) {
+    emit(open_.front());
+    open_.pop_front();
+  }
+}
+
+void RowDownsampler::emit(Open& open) {
+  auto outRow = out_.row(open.outY);
+  for (std::size_t ox = 0; ox < columns_.size(); ++ox) {
+    const std::uint64_t* sum = &open.sums[ox * 4];
+    const std::uint64_t count = std::max<std::uint64_t>(
+        1, open.rows * static_cast<std::uint64_t>(columns_[ox].second - columns_[ox].first));
+    const std::uint64_t a = sum[3];
+    auto* q = &outRow[ox * 4];
+    if (a > 0) {
+      q[0] = static_cast<std::uint8_t>((sum[0] + a / 2) / a);
+      q[1] = static_cast<std::uint8_t>((sum[1] + a / 2) / a);
+      q[2] = static_cast<std::uint8_t>((sum[2] + a / 2) / a);
+    }
+    q[3] = static_cast<std::uint8_t>((a + count / 2) / count);
+  }
+}
+
+Bitmap RowDownsampler::finish() && {
+  // Rows never given add nothing: what the open rows hold so far is what they show.
+  for (auto& open : open_) emit(open);
+  open_.clear();
+  return std::move(out_);
+}
+
+Bitmap downsampledToBox(Bitmap source, const PixelBox& box) {
+  RowDownsampler rows(source.width(), source.height(), box);
+  if (rows.keepsSource()) return source;
+  for (int y = 0; y < source.height(); ++y) rows.addRow(source.row(y));
+  return std::move(rows).finish();
 }
 
 }  // namespace imagekit

@@ -166,6 +166,18 @@ bool readScaled(png_structp png, png_infop info, png_uint_32 height, const RowSc
   return true;
 }
 
+// Reads a non-interlaced PNG one row at a time into `row`, handing each to the downsampler.
+bool readToBox(png_structp png, png_infop info, png_uint_32 height, RowDownsampler* rows,
+               std::uint8_t* row, std::size_t rowBytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  setRgbaTransforms(png, info);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(png, row, nullptr);
+    rows->addRow({row, rowBytes});
+  }
+  return true;
+}
+
 bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool opaque,
                 png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -275,6 +287,32 @@ Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
   }
   if (!readPixels(read.png(), read.info(), rows.data())) fail(failure);
   Image image(ImageFormat::png, std::move(bitmap));
+  image.setHasAlphaChannel(header.alpha);
+  return image;
+}
+
+Image PngCoder::decodeToBox(ByteView data, DecodeOptions options, const PixelBox& box) const {
+  Failure failure;
+  ReadStruct read(&failure);
+  if (!read.png() || !read.info()) throw std::bad_alloc();
+  Source source{data.data(), data.size(), 0, &failure};
+  png_set_read_fn(read.png(), &source, readData);
+
+  Header header{};
+  if (!readHeader(read.png(), read.info(), &header)) fail(failure);
+  // Interlaced rows only come together at the last pass, so those decode whole first.
+  if (header.interlaced) return ImageCoder::decodeToBox(data, options, box);
+
+  // What is held is the result; the source only has to be a sane size to read.
+  detail::checkPixels("PNG", header.width, header.height, 1, kMaxPixelsCeiling);
+  RowDownsampler rows(static_cast<int>(header.width), static_cast<int>(header.height), box);
+  detail::checkPixels("PNG", static_cast<std::uint64_t>(rows.width()),
+                      static_cast<std::uint64_t>(rows.height()), 1, detail::pixelCap(options));
+  std::vector<std::uint8_t> row(std::size_t{header.width} * 4);
+  if (!readToBox(read.png(), read.info(), header.height, &rows, row.data(), row.size())) {
+    fail(failure);
+  }
+  Image image(ImageFormat::png, std::move(rows).finish());
   image.setHasAlphaChannel(header.alpha);
   return image;
 }

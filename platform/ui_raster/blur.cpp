@@ -64,4 +64,11 @@ void gaussianBlurArgb32(unsigned char* data, int width, int height, int stride, 
   }
 }
 
+int gaussianBlurReach(double sigma) {
+  if (!(sigma >= 0.1)) return 0;
+  int reach = 0;
+  for (int w : boxWidths(std::min(sigma, kMaxBlurSigma))) reach += std::max(0, (w - 1) / 2);
+  return reach;
+}
+
 }  // namespace ui::raster

@@ -10,4 +10,8 @@ inline constexpr double kMaxBlurSigma = 200.0;
 // transparent. A sigma below 0.1 leaves the buffer as it is.
 void gaussianBlurArgb32(unsigned char* data, int width, int height, int stride, double sigma);
 
+// How many pixels that blur spreads a picture each way: every pixel farther than this from the
+// picture stays transparent, so an offscreen buffer needs no wider margin.
+int gaussianBlurReach(double sigma);
+
 }  // namespace ui::raster

@@ -7,6 +7,7 @@
 #include "platform/ui/widgets/image.hpp"
 #include "platform/viewkit/asset_catalog.hpp"
 #include "platform/viewkit/color.hpp"
+#include "platform/viewkit/image_nine_slice.hpp"
 #include "platform/viewkit/view_fixed_size.hpp"
 
 namespace viewkit {
@@ -38,6 +39,12 @@ std::shared_ptr<const ui::Bitmap> Image::drawablePixels(imagekit::Bitmap pixels)
 Image Image::resizable() const {
   Image copy = *this;
   copy.isResizable = true;
+  return copy;
+}
+
+Image Image::resizable(EdgeInsets caps) const {
+  Image copy = resizable();
+  copy.capInsets = caps;
   return copy;
 }
 
@@ -75,6 +82,8 @@ ui::WidgetPtr Image::build(const ViewContext& context) const {
     picture =
         ui::make<ui::DecoratedBox>({.decoration = {.color = env.primaryColor().withOpacity(0.16),
                                                    .borderRadius = ui::BorderRadius::circular(4)}});
+  } else if (capInsets && isResizable && !contentMode && mode == TemplateRenderingMode::original) {
+    return nineSliceImage(pixels, pixelsPerPoint, *capInsets);
   } else {
     ui::RawImageArgs args{
         .image = pixels,

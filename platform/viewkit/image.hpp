@@ -10,6 +10,7 @@
 
 #include "platform/imagekit/bitmap.hpp"
 #include "platform/ui/painting/bitmap.hpp"
+#include "platform/viewkit/edge_insets.hpp"
 #include "platform/viewkit/view.hpp"
 
 namespace viewkit {
@@ -27,6 +28,9 @@ struct Image : View<Image> {
   std::optional<ContentMode> contentMode = {};
   // Width over height; none: the picture's own.
   std::optional<double> aspect = {};
+  // Resizable with caps: the corners keep their size, edges and centre stretch (nine slices; in
+  // the original rendering mode, with no aspect ratio asked for).
+  std::optional<EdgeInsets> capInsets = {};
 
   static Image named(std::string assetName);
   static Image fromBitmap(std::shared_ptr<const ui::Bitmap> pixels, double scale = 1);
@@ -36,6 +40,8 @@ struct Image : View<Image> {
   static std::shared_ptr<const ui::Bitmap> drawablePixels(imagekit::Bitmap pixels);
 
   Image resizable() const;
+  // Resizable, stretched with caps of these points (see capInsets).
+  Image resizable(EdgeInsets caps) const;
   Image renderingMode(TemplateRenderingMode m) const;
   Image aspectRatio(std::optional<double> ratio, ContentMode m) const;
   Image scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }

@@ -24,8 +24,18 @@ ShapeView ShapeView::stroke(ui::Color color, double width) const {
   return copy;
 }
 
+ShapeView ShapeView::shadow(ui::Color color, double radius, double x, double y) const {
+  auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+  ShapeView copy = *this;
+  copy.castShadow = ui::BoxShadow{.color = color,
+                                  .offset = {finite(x), finite(y)},
+                                  .blurRadius = std::max(0.0, finite(radius))};
+  return copy;
+}
+
 ui::WidgetPtr ShapeView::build(const ViewContext& context) const {
   ui::BoxDecoration decoration;
+  if (castShadow) decoration.boxShadow = {*castShadow};
   if (strokeColor) {
     decoration.border = ui::Border::all(*strokeColor, lineWidth);
   } else if (fillStyle && std::holds_alternative<LinearGradient>(*fillStyle)) {

@@ -13,33 +13,39 @@
 namespace viewkit {
 namespace {
 
-// Blurs straight-alpha RGBA pixels through the raster back end's premultiplied blur.
-std::shared_ptr<const ui::Bitmap> blurred(const ui::Bitmap& source, double sigma) {
-  const int w = source.width();
-  const int h = source.height();
-  const auto& in = source.pixels();
-  std::vector<unsigned char> argb(in.size());
-  for (std::size_t i = 0; i + 3 < in.size(); i += 4) {
-    const unsigned a = in[i + 3];
-    // Cairo's ARGB32 is a native-endian 32-bit word: B, G, R, A in memory on little-endian.
-    argb[i + 0] = static_cast<unsigned char>(in[i + 2] * a / 255);
-    argb[i + 1] = static_cast<unsigned char>(in[i + 1] * a / 255);
-    argb[i + 2] = static_cast<unsigned char>(in[i + 0] * a / 255);
-    argb[i + 3] = static_cast<unsigned char>(a);
+// Blurs straight-alpha RGBA pixels through the raster back end's premultiplied blur. The source
+// is let go once it is converted, and the blurred pixels are made straight in the same buffer:
+// at most two pictures of the blur's size are held at once.
+std::shared_ptr<const ui::Bitmap> blurred(std::shared_ptr<const ui::Bitmap> source, double sigma) {
+  const int w = source->width();
+  const int h = source->height();
+  std::vector<unsigned char> argb(source->pixels().size());
+  {
+    const auto& in = source->pixels();
+    for (std::size_t i = 0; i + 3 < in.size(); i += 4) {
+      const unsigned a = in[i + 3];
+      // Cairo's ARGB32 is a native-endian 32-bit word: B, G, R, A in memory on little-endian.
+      argb[i + 0] = static_cast<unsigned char>(in[i + 2] * a / 255);
+      argb[i + 1] = static_cast<unsigned char>(in[i + 1] * a / 255);
+      argb[i + 2] = static_cast<unsigned char>(in[i + 0] * a / 255);
+      argb[i + 3] = static_cast<unsigned char>(a);
+    }
   }
+  source.reset();
   ui::raster::gaussianBlurArgb32(argb.data(), w, h, w * 4, sigma);
-  std::vector<std::uint8_t> out(in.size());
-  for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
+  for (std::size_t i = 0; i + 3 < argb.size(); i += 4) {
     const unsigned a = argb[i + 3];
     auto unpremultiply = [a](unsigned c) {
       return static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
     };
-    out[i + 0] = unpremultiply(argb[i + 2]);
-    out[i + 1] = unpremultiply(argb[i + 1]);
-    out[i + 2] = unpremultiply(argb[i + 0]);
-    out[i + 3] = static_cast<std::uint8_t>(a);
+    const unsigned b = argb[i + 0];
+    const unsigned g = argb[i + 1];
+    const unsigned r = argb[i + 2];
+    argb[i + 0] = unpremultiply(r);
+    argb[i + 1] = unpremultiply(g);
+    argb[i + 2] = unpremultiply(b);
   }
-  return std::make_shared<const ui::Bitmap>(w, h, std::move(out));
+  return std::make_shared<const ui::Bitmap>(w, h, std::move(argb));
 }
 
 }  // namespace
@@ -51,7 +57,14 @@ void RenderViewBlur::set(double radius, bool opaque, double devicePixelRatio) {
   markNeedsPaint();
 }
 
-double RenderViewBlur::margin() const { return opaque_ ? 0 : std::ceil(radius_ * 3); }
+double RenderViewBlur::margin() const {
+  if (opaque_ || radius_ <= 0) return 0;
+  // As far as the blur spreads and no farther: the pixels beyond stay transparent, and each one
+  // is a picture's worth of memory while the blur is made.
+  const double ratio = std::isfinite(ratio_) && ratio_ > 0 ? ratio_ : 1;
+  const double sigma = std::min(radius_ * ratio / 2, ui::raster::kMaxBlurSigma);
+  return std::ceil(ui::raster::gaussianBlurReach(sigma) / ratio);
+}
 
 ui::Rect RenderViewBlur::paintBounds() const {
   const double m = margin();
@@ -83,7 +96,9 @@ void RenderViewBlur::paint(ui::PaintingContext& context, ui::Offset offset) {
   canvas.restoreToCount(0);
   // The radius is in points; the blur runs on device pixels.
   const double sigma = std::min(radius_ * ratio / 2, ui::raster::kMaxBlurSigma);
-  auto picture = blurred(*surface->toBitmap(), sigma);
+  std::shared_ptr<const ui::Bitmap> pixels = surface->toBitmap();
+  surface.reset();
+  auto picture = blurred(std::move(pixels), sigma);
   const ui::Rect src = ui::Rect::fromLTWH(0, 0, picture->width(), picture->height());
   const ui::Rect dst =
       ui::Rect::fromLTWH(offset.dx - m, offset.dy - m, s.width + 2 * m, s.height + 2 * m);

@@ -326,6 +326,42 @@ TEST_F(ProviderTest, AFailedFetchStoresNothingAndLeavesAnEmptyTimelineAndThePlac
   }
 }
 
+TEST_F(ProviderTest, APosterUnderAGrantDialogIsLoadedOnlyAtTheSizeTheBlurDrawsIt) {
+  imagekit::Bitmap picture(1080, 1600);
+  const auto encoded = imagekit::PngCoder().encode(picture, imagekit::ImageFormat::png, {});
+  const std::string poster(encoded.begin(), encoded.end());
+  const std::string plain = payload("新片", "https://img.nimbo.test/p.png");
+  const std::string covered =
+      plain.substr(0, plain.size() - 1) +
+      R"(,"grant_dialog":{"title":"a","subtitle":"b","action":"c","icon":"https://i.test/a.png","uri":"tavlin://nimbo.test/login"}})";
+  const struct {
+    const char* name;
+    std::string body;
+    int width, height;
+  } cases[] = {
+      // The large card at the display's scale: the box of 1092 x 1146 cuts the poster's height.
+      {"no dialog", plain, 1080, 1133},
+      // Blurred at a pixel a point, 364 x 382 points and 19 more at every edge.
+      {"under a dialog", covered, 402, 420},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(SELKA_ASSETS_DIR));
+    transport_->enqueue(FakeTransport::Reply::http(200, c.body));
+    transport_->enqueue(FakeTransport::Reply::http(200, poster));
+    const auto t = timeline(widgetkit::WidgetFamily::systemLarge);
+    ASSERT_EQ(t.entries.size(), 1u);
+    const auto& images = t.entries.front().movieModel.imageMap;
+    ASSERT_TRUE(images);
+    ASSERT_EQ(images->size(), 1u);
+    const auto& shown = images->begin()->second;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), c.width);
+    EXPECT_EQ(shown->height(), c.height);
+  }
+}
+
 TEST_F(ProviderTest, ThePlaceholderCarriesTheLastFetchedPayload) {
   EXPECT_EQ(provider().placeholderEntry().movieModel.movie->subject.title, "山海之间");
   transport_->enqueue(FakeTransport::Reply::http(200, payload("新片")));

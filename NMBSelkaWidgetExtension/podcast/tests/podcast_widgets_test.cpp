@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
+#include "NMBSelkaWidgetExtension/bundle/extension_main.hpp"
 #include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
 #include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
 #include "platform/appintents/intent_performer.hpp"
+#include "platform/foundation/bundle.hpp"
+#include "platform/foundation/calendar.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/network_settings.hpp"
 #include "platform/foundation/testing/loopback_https_server.hpp"
@@ -17,11 +22,17 @@
 #include "platform/foundation/time_zone.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/image.hpp"
+#include "platform/ui/widgets/text.hpp"
+#include "platform/ui_raster/app_fonts.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/viewkit/asset_catalog.hpp"
 #include "platform/viewkit/tests/view_test_support.hpp"
+#include "platform/viewkit/view_renderer.hpp"
 #include "platform/widgetkit/widget_configuration.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 
@@ -30,6 +41,7 @@ namespace {
 
 using appintents::IntentInvocation;
 using appintents::IntentParameterValue;
+using viewkit::AnyView;
 
 std::string item(const std::string& id) {
   return R"({"id":")" + id + R"(","title":"第)" + id +
@@ -420,17 +432,170 @@ TEST_F(PodcastViewsTest, ALongPlaylistLoadsCoversOnlyForTheRowsItDraws) {
   ImageCache::shared().cache.removeAllObjects();
 }
 
-TEST(PlaylistDrawnRowsTest, TheCurrentRowAndEveryRowThatShowsAtLeastInPart) {
+// The covers still without their picture: each shows the one transparent pixel of an empty
+// web image.
+ui::testing::Finder emptyCovers() {
+  return ui::testing::find::byWidgetPredicate([](const ui::Widget& w) {
+    const auto* raw = dynamic_cast<const ui::RawImage*>(&w);
+    return raw && raw->image && raw->image->width() == 1 && raw->image->height() == 1;
+  });
+}
+
+TEST_F(PodcastViewsTest, PlaylistRowsKeepTheirHeightsAndOnlyWholeRowsAreDrawn) {
+  const ui::Size large = widgetkit::widgetSize(widgetkit::WidgetFamily::systemLarge);
+  struct Case {
+    std::size_t episodes;
+    std::size_t rows;
+  };
+  const Case cases[] = {{1, 1}, {5, 5}, {6, 5}, {14, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.episodes);
+    auto entry = entryWith(episodes(c.episodes), AudioPlayState::playing, true);
+    // A title far too long for its row: it gives way, never the cover or the button.
+    entry.items.back().title = std::string(200, 'W');
+    show(PlaylistWidgetEntryView(entry), large);
+
+    const auto covers = emptyCovers();
+    ASSERT_EQ(covers.count(), c.rows);
+    const ui::Rect current = tester_.getRect(covers.at(0));
+    // The current cover is the list area's height less 220 points: the area follows from it.
+    const ui::Size area{large.width, current.height() + 220};
+    EXPECT_GT(current.height(), 40);
+    EXPECT_DOUBLE_EQ(current.width(), current.height());
+    EXPECT_EQ(std::min(c.episodes, playlistDrawnRowCount(area)), c.rows);
+    const double listTop = current.top - 15;
+    const double listBottom = listTop + area.height;
+    double rowTop = listTop + playlistRowHeight(true, area);
+    for (std::size_t i = 0; i < c.rows; ++i) {
+      SCOPED_TRACE(i);
+      const ui::Rect cover = tester_.getRect(covers.at(i));
+      const std::string title = entry.items[i].title.substr(0, 20);
+      const ui::Rect text = tester_.getRect(ui::testing::find::textContaining(title));
+      const ui::Rect button =
+          tester_.getRect(imageNamed(*assets_, i == 0 ? "ic_pause_widget" : "ic_play_widget")
+                              .at(i == 0 ? 0 : i - 1));
+      if (i > 0) {
+        // Every other row 50 points: 5 above a 40-point cover, centred.
+        EXPECT_EQ(cover.size(), (ui::Size{40, 40}));
+        EXPECT_DOUBLE_EQ(cover.top, rowTop + 5);
+        EXPECT_LE(cover.bottom, listBottom);
+        EXPECT_NEAR(button.center().dy, cover.center().dy, 0.01);
+        rowTop += 50;
+      } else {
+        EXPECT_LE(button.top, cover.top + 0.01);
+      }
+      // The texts start 10 points after the cover and end before the button.
+      EXPECT_DOUBLE_EQ(text.left, cover.right + 10);
+      EXPECT_LE(text.right, button.left - 10 + 0.01);
+    }
+    // The long title shows only when its row is drawn.
+    EXPECT_EQ(ui::testing::find::textContaining("WWWW").count(), c.episodes <= c.rows ? 1u : 0u);
+    EXPECT_TRUE(tester_.takeScreenProblems().empty());
+    EXPECT_TRUE(tester_.takeErrors().empty());
+  }
+}
+
+TEST(PlaylistDrawnRowsTest, TheCurrentRowAndEveryRowWhoseContentFits) {
   struct Case {
     double height;
     std::size_t rows;
   };
-  // The current row is the area's height less 195 points; the others 50 points each.
-  const Case cases[] = {{300, 5}, {270, 5}, {500, 5}, {100, 3}, {0, 1}};
+  // The current row is the area's height less 195 points, the others 50 points each; the last
+  // one may lose the 5 blank points under its cover.
+  const Case cases[] = {{328, 5}, {300, 5}, {270, 5}, {500, 5},         {100, 2},
+                        {20, 1},  {14, 0},  {0, 0},   {std::nan(""), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height);
     EXPECT_EQ(playlistDrawnRowCount({320, c.height}), c.rows);
   }
+  EXPECT_DOUBLE_EQ(playlistRowHeight(true, {320, 328}), 133);
+  EXPECT_DOUBLE_EQ(playlistRowHeight(false, {320, 328}), 50);
+}
+
+// The mascot's window at the LCD's top-trailing corner, as device pixels of a picture of the
+// panel drawn with real text: each pixel's alpha, row by row.
+std::vector<std::uint32_t> mascotWindow(runtime::Duration sinceMidnight) {
+  constexpr ui::Size kPanel{260, 55};
+  constexpr double kScale = 2;
+  PlaylistEntry entry{
+      .items = AudioItem::listFromJson(runtime::json::decode("[" + item("a") + "]")),
+      .isLogin = true};
+  entry.items[0].playState = AudioPlayState::playing;
+  viewkit::EnvironmentValues environment;
+  environment.displayScale = kScale;
+  environment.now =
+      foundation::Calendar::current().startOfDay(runtime::Instant(runtime::seconds(1777600000))) +
+      sinceMidnight;
+  const auto surface = viewkit::renderView(
+      AnyView(LcdView(entry, true)).frame({.width = kPanel.width, .height = kPanel.height}), kPanel,
+      environment);
+  std::vector<std::uint32_t> window;
+  for (int y = static_cast<int>(7.5 * kScale); y < static_cast<int>(kPanel.height * kScale); ++y) {
+    for (int x = static_cast<int>((kPanel.width - 7.5 - 53) * kScale);
+         x < static_cast<int>((kPanel.width - 7.5) * kScale); ++x) {
+      window.push_back(surface->pixelAt(x, y) >> 24);
+    }
+  }
+  return window;
+}
+
+TEST(PodcastMascotTest, TheWindowShowsTheUnitsDigitOfTheSeconds) {
+  runtime::testing::FakeLoop loop;
+  foundation::TimeZone::setDefaultIdentifier("Asia/Shanghai");
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  for (const int seconds : {0, 7, 19, 58}) {
+    SCOPED_TRACE(seconds);
+    const auto shown = mascotWindow(runtime::seconds(seconds));
+    // Something is drawn, it is the same ten seconds later (only the units digit shows, not the
+    // tens) and it changes a second later.
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](std::uint32_t a) { return a > 128; }));
+    EXPECT_EQ(shown, mascotWindow(runtime::seconds(seconds + 10)));
+    EXPECT_NE(shown, mascotWindow(runtime::seconds(seconds + 1)));
+  }
+  ui::TextEngine::setCurrent(previous);
+  foundation::TimeZone::setDefaultIdentifier(std::nullopt);
+}
+
+// The characters of a UTF-8 text, one string each.
+std::vector<std::string> charactersOf(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+TEST_F(PodcastViewsTest, TheRadioFaceDrawsWithTheFontsOfTheBundle) {
+  // The extension's start, with the bundle the build makes.
+  const std::filesystem::path bundle(SELKA_BUNDLE_OUTPUT_DIR);
+  foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(bundle));
+  registerBundleFonts();
+  foundation::Bundle::setMainBundle(nullptr);
+
+  auto entry = entryWith(episodes(1), AudioPlayState::playing, true);
+  entry.rateValue = 1.5F;
+  entry.items[0].info = "栗坊电台 · 第21期";
+  show(PlayerWidgetEntryView(entry, true),
+       widgetkit::widgetSize(widgetkit::WidgetFamily::systemMedium));
+  std::size_t checked = 0;
+  for (auto* element : ui::testing::find::byType<ui::RichText>().evaluate()) {
+    const auto& text = static_cast<const ui::RichText&>(element->widget());
+    ASSERT_TRUE(text.text && text.text->style && text.text->style->fontFamily);
+    const std::string family = *text.text->style->fontFamily;
+    const auto expected =
+        bundle / (family == kRadioMascotFontFamily ? "kelo.ttf" : "selka_lcd.ttf");
+    for (const auto& character : charactersOf(text.text->toPlainText())) {
+      SCOPED_TRACE(family + " " + character);
+      EXPECT_EQ(ui::fontFileFor(family, character), expected);
+      ++checked;
+    }
+  }
+  // The status line, the title, the info line and the mascot's digit.
+  EXPECT_GE(checked, 5u + 4u + 10u + 1u);
+  EXPECT_TRUE(tester_.takeErrors().empty());
 }
 
 TEST(PodcastWidgetsTest, Configurations) {

@@ -38,6 +38,19 @@ file(WRITE ${WORK}/api/zz_empty_bag.json [=[
 run(empty-bag-link 0 "这里空空如也，去礼品店逛逛 \n.*  赠送\n" --fixtures ${WORK} --tap " 送礼物"
     --tap 这里空空如也，去礼品店逛逛 ${gift})
 file(REMOVE_RECURSE ${WORK})
+# The link under 200 statistics rows of a lazy list, whose rows are built only as they scroll
+# into view: the tap reaches it and opens the ignored members.
+file(COPY ${FIXTURES}/ DESTINATION ${WORK})
+set(rows "")
+foreach(i RANGE 1 200)
+  string(APPEND rows "{\"title\": \"长期未登录${i}\", \"count\": ${i}, \"query\": \"no_log_in\", \"level\": 2},")
+endforeach()
+string(REGEX REPLACE ",$" "" rows "${rows}")
+file(WRITE ${WORK}/api/zz_many_stats.json
+     "[{\"path\": \"/api/v2/group/42/downsizing/stats\", \"data\": {\"items\": [${rows}], \"scan_number\": 32, \"scan_text\": \"上次扫描于12月14日 08:30\", \"scan_status\": \"ready\"}}]")
+run(lazy-list-link 0 "== tap \"已标记为忽略的沉睡成员\".*request GET [^\n]*/downsizing/ignored_users"
+    --fixtures ${WORK} --tap 已标记为忽略的沉睡成员 "tavlin://nimbo.test/group/42/downsizing/stats")
+file(REMOVE_RECURSE ${WORK})
 # Icons by asset name: the back button closes the page; the funding centre's row menu opens.
 run(icon-back 0 "== tap \"ic_arrow_back\".*URLRouter.closePage" --tap ic_arrow_back ${demo})
 run(icon-menu 0 "取消本次小组共建" --tap ic_more_s "tavlin://nimbo.test/group/42/feature_funding/items")

@@ -1,5 +1,7 @@
 #include "module/pages/beans/beans_gadget_shop_alert_page.hpp"
 
+#include <cmath>
+
 #include "module/pages/beans/beans_api.hpp"
 #include "module/pages/beans/click_action_widget.hpp"
 #include "module/pages/beans/gadget_detail_content.hpp"
@@ -23,6 +25,7 @@
 #include "platform/ui/tabs/tab_bar_view.hpp"
 #include "platform/ui/tabs/tab_controller.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -207,9 +210,19 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
       }));
       row.push_back(ui::make<ui::Spacer>({}));
     }
-    row.push_back(beansButton());
-    row.push_back(ui::make<ui::SizedBox>({.width = 11}));
-    return ui::make<ui::Row>({.children = std::move(row)});
+    // The balance takes at most two fifths of the row: a 19-digit balance is cut inside its
+    // button and leaves the tabs (or the recipient) their room.
+    return ui::make<ui::LayoutBuilder>(
+        {.builder = [row = std::move(row), button = beansButton()](
+                        ui::BuildContext&, const ui::BoxConstraints& constraints) {
+          ui::WidgetList children = row;
+          const double most =
+              std::isfinite(constraints.maxWidth) ? constraints.maxWidth * 2 / 5 : ui::kInfinity;
+          children.push_back(ui::make<ui::ConstrainedBox>(
+              {.constraints = ui::BoxConstraints::of({.maxWidth = most}), .child = button}));
+          children.push_back(ui::make<ui::SizedBox>({.width = 11}));
+          return ui::make<ui::Row>({.children = std::move(children)});
+        }});
   }
 
   ui::WidgetPtr beansButton() {
@@ -238,12 +251,15 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                                   "assets/images/ic_beans_xs.png"),
                                               .width = 10,
                                               .height = 10}),
-                         ui::make<ui::Padding>({
-                             .padding = ui::EdgeInsets{4, 0, 10, 1},
-                             .child = ui::make<ui::Text>(
-                                 std::to_string(a.beansCount) + "小栗",
-                                 ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral9)}),
-                         })},
+                         ui::make<ui::Flexible>(
+                             {.child = ui::make<ui::Padding>({
+                                  .padding = ui::EdgeInsets{4, 0, 10, 1},
+                                  .child = ui::make<ui::Text>(
+                                      std::to_string(a.beansCount) + "小栗",
+                                      ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral9),
+                                                   .overflow = ui::TextOverflow::ellipsis,
+                                                   .maxLines = 1}),
+                              })})},
         }),
     });
   }

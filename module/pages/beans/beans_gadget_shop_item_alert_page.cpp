@@ -14,6 +14,7 @@
 #include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/hex_color.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "module/widgets/alert/nmb_alert_abstract_state.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
@@ -215,6 +216,8 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
     const ui::Color white(0xFFFFFFFF);
     const auto& gadget = widget().gadget;
     const NMBBaseGadget* definition = definitionOf(gadget);
+    // The faint texts keep their colour only where it reads on the gadget's own colour.
+    const ui::Color sheet = BeansGadgetShopItemAlertContent::gadgetColor(gadget);
     ui::WidgetList column;
     if (gadget && !gadget->expire_time.empty()) {
       column.push_back(ui::make<DownCountWidget>(gadget->expire_time));
@@ -224,15 +227,15 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
     if (gadget) name += " x" + std::to_string(gadget->amount);
     column.push_back(ui::make<ui::Text>(name, ui::TextArgs{.style = NMBTextStyles::h3(white)}));
     if (definition && definition->shop_item && definition->shop_item->price != 0) {
-      column.push_back(
-          ui::make<ui::Text>("(单个价值" + std::to_string(definition->shop_item->price) + "小栗)",
-                             ui::TextArgs{.style = NMBTextStyles::p6(white.withOpacity(0.5))}));
+      column.push_back(ui::make<ui::Text>(
+          "(单个价值" + std::to_string(definition->shop_item->price) + "小栗)",
+          ui::TextArgs{.style = NMBTextStyles::p6(readableOn(white.withOpacity(0.5), sheet))}));
     }
     if (definition && !definition->description.empty()) {
       column.push_back(ui::make<ui::SizedBox>({.height = 13}));
-      column.push_back(
-          ui::make<ui::Text>(definition->description,
-                             ui::TextArgs{.style = NMBTextStyles::p5(white.withOpacity(0.7))}));
+      column.push_back(ui::make<ui::Text>(
+          definition->description,
+          ui::TextArgs{.style = NMBTextStyles::p5(readableOn(white.withOpacity(0.7), sheet))}));
     }
     if (definition && definition->redeem_target && !definition->redeem_target->url.empty() &&
         !definition->redeem_target->title.empty()) {

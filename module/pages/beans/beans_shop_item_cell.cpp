@@ -62,10 +62,15 @@ ui::WidgetPtr BeansShopItemCell::build(ui::BuildContext& context) const {
   if (item) {
     detail = std::make_shared<BeansShopItemPriceWidget>(item->price);
   } else {
-    detail = ui::make<ui::Text>(
-        "x" + std::to_string(gadget->amount),
-        ui::TextArgs{.style = NMBTextStyles::p6(readableOn(colors.neutral4, card)),
-                     .textAlign = ui::TextAlign::center});
+    // One line, as the name above it: a 19-digit count ends in an ellipsis inside the card.
+    detail = ui::make<ui::Padding>(
+        {.padding = ui::EdgeInsets::symmetric(5),
+         .child = ui::make<ui::Text>(
+             "x" + std::to_string(gadget->amount),
+             ui::TextArgs{.style = NMBTextStyles::p6(readableOn(colors.neutral4, card)),
+                          .textAlign = ui::TextAlign::center,
+                          .overflow = ui::TextOverflow::ellipsis,
+                          .maxLines = 1})});
   }
 
   ui::WidgetList layers;

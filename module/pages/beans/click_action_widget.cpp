@@ -14,26 +14,38 @@ namespace app {
 
 namespace {
 constexpr const char* kBeansSmallIcon = "assets/images/ic_beans_s.png";
+constexpr double kWidth = 180;
+// Half of the width beside the price's gaps, icon and bar.
+constexpr double kPriceMaxWidth = (kWidth - 14 - 16 - 4 - 14 - 1) / 2;
 }  // namespace
 
 ui::WidgetPtr ClickActionWidget::build(ui::BuildContext&) const {
   const auto& colors = NMBColors::light();
   ui::WidgetList row;
   if (showPrice) {
-    row = {ui::make<ui::SizedBox>({.width = 14}),
-           ui::make<ui::Image>({.image = std::make_shared<ui::AssetImage>(kBeansSmallIcon),
-                                .width = 16,
-                                .height = 16}),
-           ui::make<ui::SizedBox>({.width = 4}),
-           ui::make<ui::Text>(std::to_string(price),
-                              ui::TextArgs{.style = NMBTextStyles::h4(colors.overlay70)}),
-           ui::make<ui::SizedBox>({.width = 14}),
-           ui::make<ui::Container>({.color = colors.separator, .width = 1, .height = 20})};
+    row = {
+        ui::make<ui::SizedBox>({.width = 14}),
+        ui::make<ui::Image>({.image = std::make_shared<ui::AssetImage>(kBeansSmallIcon),
+                             .width = 16,
+                             .height = 16}),
+        ui::make<ui::SizedBox>({.width = 4}),
+        // The price takes at most half of what the button leaves for texts, so the label
+        // stays whole beside a 19-digit price; the rest of the price is cut with an ellipsis.
+        ui::make<ui::ConstrainedBox>(
+            {.constraints = ui::BoxConstraints::of({.maxWidth = kPriceMaxWidth}),
+             .child = ui::make<ui::Text>(std::to_string(price),
+                                         ui::TextArgs{.style = NMBTextStyles::h4(colors.overlay70),
+                                                      .overflow = ui::TextOverflow::ellipsis,
+                                                      .maxLines = 1})}),
+        ui::make<ui::SizedBox>({.width = 14}),
+        ui::make<ui::Container>({.color = colors.separator, .width = 1, .height = 20})};
   }
   row.push_back(ui::make<ui::Expanded>(
       {.child = ui::make<ui::Center>({
            .child =
-               ui::make<ui::Text>(label, ui::TextArgs{.style = NMBTextStyles::h4(colors.neutral2)}),
+               ui::make<ui::Text>(label, ui::TextArgs{.style = NMBTextStyles::h4(colors.neutral2),
+                                                      .overflow = ui::TextOverflow::ellipsis,
+                                                      .maxLines = 1}),
        })}));
   const auto tap = onTap;
   const bool on = enabled;
@@ -47,12 +59,12 @@ ui::WidgetPtr ClickActionWidget::build(ui::BuildContext&) const {
           .color = colors.neutral9,
           .disabledColor = colors.neutral9,
           .height = 40,
-          .minWidth = 180,
+          .minWidth = kWidth,
           .padding = ui::EdgeInsets::zero(),
           .shape = ui::RoundedRectangleBorder{ui::BorderRadius::circular(9)},
           .isEnable = enabled,
           .child =
-              ui::make<ui::SizedBox>({.width = 180,
+              ui::make<ui::SizedBox>({.width = kWidth,
                                       .height = 40,
                                       .child = ui::make<ui::Row>({.children = std::move(row)})}),
       }),

@@ -160,12 +160,14 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
               .alignment = ui::Alignment::bottomCenter(),
               .child = ui::make<ui::Column>({
                   .mainAxisSize = ui::MainAxisSize::min,
-                  .children = {ui::make<ui::Image>({.image = ImageLoader::load(picture),
-                                                    .width = 40,
-                                                    .height = 40}),
-                               ui::make<ui::Text>(
-                                   "x" + std::to_string(gadget.amount),
-                                   ui::TextArgs{.style = NMBTextStyles::p6(colors.overlay70)})},
+                  .children =
+                      {ui::make<ui::Image>(
+                           {.image = ImageLoader::load(picture), .width = 40, .height = 40}),
+                       // One line: a 19-digit count ends in an ellipsis in the cell.
+                       ui::make<ui::Text>("x" + std::to_string(gadget.amount),
+                                          ui::TextArgs{.style = NMBTextStyles::p6(colors.overlay70),
+                                                       .overflow = ui::TextOverflow::ellipsis,
+                                                       .maxLines = 1})},
               }),
           })};
           if (!gadget.expire_time.empty()) {

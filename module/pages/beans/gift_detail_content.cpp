@@ -78,14 +78,19 @@ class GiftDetailState final : public ui::State<GiftDetailContent>,
                            {.image = ImageLoader::load(item.icon_url), .width = 40, .height = 40}),
                        ui::make<ui::Row>({
                            .mainAxisAlignment = ui::MainAxisAlignment::center,
-                           .children = {ui::make<ui::Image>(
-                                            {.image = std::make_shared<ui::AssetImage>(
-                                                 "assets/images/ic_beans_s.png"),
-                                             .width = 10,
-                                             .height = 10}),
-                                        ui::make<ui::Text>(std::to_string(item.price),
-                                                           ui::TextArgs{.style = NMBTextStyles::p6(
-                                                                            colors.overlay70)})},
+                           .children =
+                               {ui::make<ui::Image>(
+                                    {.image = std::make_shared<ui::AssetImage>(
+                                         "assets/images/ic_beans_s.png"),
+                                     .width = 10,
+                                     .height = 10}),
+                                // A 19-digit price ends in an ellipsis in the cell.
+                                ui::make<ui::Flexible>(
+                                    {.child = ui::make<ui::Text>(
+                                         std::to_string(item.price),
+                                         ui::TextArgs{.style = NMBTextStyles::p6(colors.overlay70),
+                                                      .overflow = ui::TextOverflow::ellipsis,
+                                                      .maxLines = 1})})},
                        })},
               }),
           });

@@ -23,6 +23,7 @@
 #include "platform/ui/scrolling/sliver_list.hpp"
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -51,6 +52,9 @@ struct ExchangeItemArgs {
   bool isLast = false;
 };
 
+// The requirement row's picture and the space to its right.
+constexpr double kPictureWidth = 25 + 5;
+
 // One requirement: picture, name and "held/wanted", red while short; a divider under the last.
 class BeansShopItemExchangeItem final
     : public ui::WidgetWith<ui::StatelessWidget, ExchangeItemArgs> {
@@ -58,18 +62,36 @@ class BeansShopItemExchangeItem final
   using WidgetWith::WidgetWith;
   ui::WidgetPtr build(ui::BuildContext& context) const override {
     const NMBColors& colors = NMBColors::current(context);
-    ui::WidgetPtr row = ui::make<ui::Row>({
-        .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,
-        .children = {picture(pictureUrl, 25, 25), ui::make<ui::SizedBox>({.width = 5}),
-                     ui::make<ui::Expanded>(
-                         {.child = ui::make<ui::Text>(
-                              name, ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral4),
-                                                 .maxLines = 3})}),
-                     ui::make<ui::Text>(
-                         std::to_string(amount) + "/" + std::to_string(wanted),
-                         ui::TextArgs{.style = NMBTextStyles::p5(
-                                          amount < wanted ? colors.redDeep : colors.neutral1)})},
-    });
+    const std::string count = std::to_string(amount) + "/" + std::to_string(wanted);
+    const ui::Color nameColor = colors.neutral4;
+    const ui::Color countColor = amount < wanted ? colors.redDeep : colors.neutral1;
+    // The count keeps its width up to half of what the picture leaves, so neither a long name
+    // nor a 19-digit count squeezes the other to nothing; what does not fit ends in an ellipsis.
+    ui::WidgetPtr row = ui::make<ui::LayoutBuilder>(
+        {.builder = [count, nameColor, countColor, name = name, url = pictureUrl](
+                        ui::BuildContext&, const ui::BoxConstraints& constraints) {
+          const double room = std::max(0.0, constraints.maxWidth - kPictureWidth);
+          return ui::make<ui::Row>({
+              .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,
+              .children = {picture(url, 25, 25), ui::make<ui::SizedBox>({.width = 5}),
+                           ui::make<ui::Expanded>({.child = ui::make<ui::Text>(
+                                                       name,
+                                                       ui::TextArgs{
+                                                           .style = NMBTextStyles::p5(nameColor),
+                                                           .overflow = ui::TextOverflow::ellipsis,
+                                                           .maxLines = 3,
+                                                       })}),
+                           ui::make<ui::ConstrainedBox>(
+                               {.constraints = ui::BoxConstraints(0, room / 2, 0, ui::kInfinity),
+                                .child =
+                                    ui::make<ui::Text>(count,
+                                                       ui::TextArgs{
+                                                           .style = NMBTextStyles::p5(countColor),
+                                                           .overflow = ui::TextOverflow::ellipsis,
+                                                           .maxLines = 1,
+                                                       })})},
+          });
+        }});
     if (!isLast) return row;
     return ui::make<ui::Column>({
         .mainAxisSize = ui::MainAxisSize::min,

@@ -1,11 +1,14 @@
 // The gadget detail sheet, opened by URL or from the backpack, against the scriptable host on
 // the virtual clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "module/main/app_globals.hpp"
 #include "module/pages/beans/beans_gadget_shop_item_alert_page.hpp"
 #include "module/services/page_event_manager.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
+#include "module/utils/router/url_router.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
 #include "platform/runtime/json.hpp"
 #include "platform/ui/navigation/navigator.hpp"
@@ -230,6 +233,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"限时送出"},
                    0xFFFFE0B2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The faint price and description lines stay readable on a pale gadget colour, and the price
+// line of a 19-digit or negative price stays inside the sheet.
+TEST_F(BeansGadgetDetail, FaintLinesReadOnAPaleGadgetColour) {
+  usePango();
+  m.start("tavlin://" + host() + "/quilla/page1");  // the sheets open over a page and close to it
+  for (const char* price : {"30", "9223372036854775807", "-9223372036854775807"}) {
+    SCOPED_TRACE(price);
+    data["GET /beanpod/gadget/mine"] = backpack(
+        R"({"gadget": {"id": "501", "name": "星星灯", "description": "点亮夜空的小灯",
+            "picture_url": "https://img.nimbo.test/beans/beans_gadget_lamp.png",
+            "background_color": "8fb8d8", "shop_item": {"id": "s501", "price": )" +
+        std::string(price) + R"(}}, "amount": 2, "can_send": true})");
+    (void)URLRouter::routeURL(detailUrl(), true);
+    settle();
+    ASSERT_THAT(find::textContaining("单个价值"), findsOneWidget());
+    m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+    URLRouter::closePage();
+    settle();
+  }
+}
 
 TEST_F(BeansGadgetDetail, ALinkOfAnotherFeatureOpensWithoutALog) {
   data["GET /beanpod/gadget/mine"] = backpack(

@@ -89,6 +89,8 @@ class BeansGiftChooserCase : public BeansGiftChooser {
   using BeansGiftChooser::requests;
   using BeansGiftChooser::scrollBagToEnd;
   using BeansGiftChooser::settle;
+  using BeansGiftChooser::tap;
+  using BeansGiftChooser::usePango;
 };
 
 TEST(BeansGiftChooserTable, PagesOneAtATimeAndTakesTheReplyToTheRequestThatIsOut) {
@@ -181,6 +183,41 @@ TEST_F(BeansGiftChooser, TheBackgroundMovesToANewSelectionsColourOver200Millisec
   EXPECT_NE(halfway, ui::Color(0xFFC8E6C9));
   m.tester.pump(runtime::milliseconds(120));
   EXPECT_EQ(body(), ui::Color(0xFFC8E6C9));
+}
+
+// 19-digit and negative balances, counts and prices from the server: each number ends in an
+// ellipsis inside its box, the balance button leaves the tabs whole, and the store's send button
+// keeps its label and takes the tap.
+TEST(BeansGiftChooserTable, NineteenDigitAndNegativeNumbersStayInsideTheirBoxes) {
+  for (const std::string number : {"9223372036854775807", "-9223372036854775807"}) {
+    SCOPED_TRACE(number);
+    BeansGiftChooserCase t;
+    t.usePango();
+    std::string shop = kGiftShop;
+    shop.replace(shop.find(R"("price": 120)"), 12, R"("price": )" + number);
+    shop.replace(shop.find(R"("beans_count": 1280)"), 19, R"("beans_count": )" + number);
+    std::string owned = gadget("g1", "93b0c9");
+    owned.replace(owned.find(R"("amount": 1)"), 11, R"("amount": )" + number);
+    t.data["GET /beanpod/shop/13"] = shop;
+    t.data["GET /beanpod/gadget/mine"] = page(0, 1, {owned});
+    t.data["POST /beanpod/shop/13/item/1301/buy"] = R"({"toast_msg": "礼物已送出"})";
+    t.openChooser();
+    t.m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    const auto balance = find::text(number + "小栗");
+    if (number[0] != '-') {
+      ASSERT_THAT(balance, findsOneWidget());
+      EXPECT_LE(t.m.tester.getRect(find::text("上新")).right, t.m.tester.getRect(balance).left);
+    } else {
+      EXPECT_THAT(balance, findsNothing());  // no balance button below 1
+    }
+    t.tap(" 礼品店 ");
+    t.m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    t.tap("赠送");
+    EXPECT_EQ(t.requests().back(), "POST /beanpod/shop/13/item/1301/buy {msg: 抱抱, context: c2}");
+    EXPECT_TRUE(t.m.takeCrashReports().empty());
+  }
 }
 
 TEST_F(BeansGiftChooser, TheStoreTabBuysTheSelectedItemForTheShopsRecipient) {

@@ -1,7 +1,11 @@
 // The redeem sheet opened by URL against the scriptable host on the virtual clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "module/pages/beans/nmb_redeem_gadget_page.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
 #include "module/tests/beans/beans_manager_testing.hpp"
 #include "module/utils/router/url_router.hpp"
@@ -113,6 +117,39 @@ TEST_F(BeansRedeemAlert, ALongListOfRequirementsBuildsTheRowsOnScreenOnly) {
     m.pump();
   }
   EXPECT_TRUE(find::text("材料2000").exists());
+}
+
+// What a server could send: a name past three lines ends in an ellipsis, and a 19-digit or
+// negative count keeps to its share of the row instead of crushing the name to nothing.
+TEST_F(BeansRedeemAlert, LongNamesAndNineteenDigitCountsStayInsideTheirRows) {
+  usePango();
+  constexpr std::int64_t kBig = INT64_MAX;
+  std::string spaced;
+  while (spaced.size() < 600) spaced += "纪念徽章 ";
+  const struct {
+    std::string name;
+    std::int64_t amount, wanted;
+  } cases[] = {{spaced, 1, 3},
+               {"纪念徽章" + std::string(200, 'W'), 1, 3},
+               {"纪念徽章", kBig, kBig},
+               {"纪念徽章", -kBig, -kBig}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 24) + " " + std::to_string(c.amount));
+    data["GET /beanpod/gadget/r1/redeemable"] =
+        R"({"gadget": {"id": "r1", "name": "星空灯", "description": "点亮夜空",
+            "picture_url": "https://img.nimbo.test/beans/medal.png", "exchange_cost": [
+            {"gadget": {"id": "c1", "name": ")" +
+        c.name + R"(", "picture_url": "https://img.nimbo.test/beans/flower.png"},
+             "amount": )" +
+        std::to_string(c.amount) + R"(, "wanted": )" + std::to_string(c.wanted) +
+        R"(}]}, "action_name": "兑换", "title": "兑换小东西", "beans_count": 66})";
+    openRedeem();
+    ASSERT_TRUE(sheetShown());
+    m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+    close();
+  }
+  EXPECT_TRUE(m.takeCrashReports().empty());
 }
 
 TEST_F(BeansRedeemAlert, MetRequirementsPostTheRedeemWithTheQueryAndClose) {

@@ -287,6 +287,11 @@ TEST_F(BeansShopCell, StressDataStaysInsideTheHeaderAndTheCell) {
        grid({cellOf(
            {.gadget = cellGadget(longTitle, huge, "bookmark.png", longTitle), .itemCount = 6})}),
        ""},
+      {"cells of a three-column grid with a 19-digit and a negative count",
+       grid({cellOf({.gadget = cellGadget("书签", huge, "bookmark.png"), .itemCount = 3}),
+             cellOf({.gadget = cellGadget(longTitle, -huge, "flower.png"), .itemCount = 3}),
+             cellOf({.gadget = cellGadget("一朵小花", 1, "flower.png"), .itemCount = 3})}),
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

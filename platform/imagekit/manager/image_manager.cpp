@@ -40,13 +40,8 @@ std::optional<Image> ImageManager::decodeImageToBox(const std::vector<std::uint8
   if (data.empty()) return std::nullopt;
   DecodeOptions decode;
   decode.maxPixels = options_.maxPixels;
-  decode.firstFrameOnly = true;
-  decode.maxPixelSize = decodeSizeHintFor(box);
   try {
-    Image decoded = coders_->decode(ByteView(data.data(), data.size()), decode);
-    const ImageFormat format = decoded.format();
-    auto frames = std::move(decoded).takeFrames();
-    return Image(format, downsampledToBox(std::move(frames.front().bitmap), box));
+    return coders_->decodeToBox(ByteView(data.data(), data.size()), decode, box);
   } catch (const ImageError&) {
     return std::nullopt;
   } catch (const runtime::Error&) {

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include "platform/imagekit/image_downsampler.hpp"
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/tests/samples.hpp"
 
@@ -175,7 +177,17 @@ TEST(PngCoderTest, HostileAndBrokenFilesFailWithAnError) {
       {"signature only", Bytes(good.begin(), good.begin() + 8), ImageError::Kind::truncated},
       {"cut in IDAT", Bytes(good.begin(), good.begin() + 45), ImageError::Kind::truncated},
   };
-  for (const auto& c : cases) EXPECT_EQ(failureKind(c.data), c.kind) << c.name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failureKind(c.data), c.kind);
+    // Read row by row to a box, the same files fail the same way.
+    try {
+      PngCoder().decodeToBox(c.data, {}, {2, 2, BoxFit::fill});
+      ADD_FAILURE() << "decoded to a box";
+    } catch (const ImageError& e) {
+      EXPECT_EQ(e.kind(), c.kind);
+    }
+  }
 }
 
 }  // namespace
@@ -237,6 +249,134 @@ TEST(PngCoderTest, ScalingWeighsColourByAlphaAndTheFileDecidesTheAlphaChannel) {
   EXPECT_TRUE(decodePng(opaqueRgba).hasAlphaChannel());
   EXPECT_FALSE(decodePng(PngCoder().encode(patternBitmap(3, 3, true), ImageFormat::png, {}))
                    .hasAlphaChannel());
+}
+
+// A width x height file as libpng writes it, in the stored layout asked for: every sample
+// differs from its neighbours, palette files take 16 colours (with alpha from a tRNS chunk).
+Bytes storedPng(int width, int height, int colourType, int bitDepth, bool interlaced) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, std::size_t length) {
+        auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               bitDepth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  int channels = 1;
+  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    std::vector<png_color> palette;
+    std::vector<png_byte> alpha;
+    for (int i = 0; i < 16; ++i) {
+      palette.push_back({static_cast<png_byte>(i * 16), static_cast<png_byte>(255 - i * 9),
+                         static_cast<png_byte>((i * 77) & 0xff)});
+      alpha.push_back(static_cast<png_byte>(i < 4 ? 0 : 255 - i * 5));
+    }
+    png_set_PLTE(png, info, palette.data(), 16);
+    png_set_tRNS(png, info, alpha.data(), 16, nullptr);
+  } else {
+    channels = png_get_channels(png, info);
+  }
+  png_write_info(png, info);
+  const int bytesPerSample = bitDepth == 16 ? 2 : 1;
+  std::vector<Bytes> rows(static_cast<std::size_t>(height));
+  std::vector<png_bytep> pointers;
+  for (int y = 0; y < height; ++y) {
+    auto& row = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        if (colourType == PNG_COLOR_TYPE_PALETTE) {
+          row.push_back(static_cast<std::uint8_t>((x + 3 * y) % 16));
+          continue;
+        }
+        const int alphaChannel = (colourType & PNG_COLOR_MASK_ALPHA) != 0 && c == channels - 1;
+        const unsigned v = alphaChannel ? (x * 29 + y * 3) % 256
+                                        : (x * 37 + y * 91 + c * 53 + (x * y) % 17 * 7) % 256;
+        const unsigned sample = bitDepth == 16 ? v * 257 + (x + y) % 200 : v;
+        if (bytesPerSample == 2) row.push_back(static_cast<std::uint8_t>(sample >> 8));
+        row.push_back(static_cast<std::uint8_t>(sample & 0xff));
+      }
+    }
+    pointers.push_back(row.data());
+  }
+  png_write_image(png, pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TEST(PngCoderTest, RowByRowToABoxGivesTheDecodeThenDownsamplePixels) {
+  const struct {
+    const char* name;
+    int colourType;
+    int bitDepth;
+  } layouts[] = {
+      {"rgba 8", PNG_COLOR_TYPE_RGBA, 8},
+      {"rgb 8", PNG_COLOR_TYPE_RGB, 8},
+      {"grey 8", PNG_COLOR_TYPE_GRAY, 8},
+      {"grey + alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+      {"palette + tRNS", PNG_COLOR_TYPE_PALETTE, 8},
+      {"rgba 16", PNG_COLOR_TYPE_RGBA, 16},
+      {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
+  };
+  const struct {
+    const char* name;
+    PixelBox box;
+  } boxes[] = {
+      {"fill, a cover", {13, 17, BoxFit::fill}},
+      {"fill, cut only: wider than the picture", {90, 40, BoxFit::fill}},
+      {"fit", {20, 20, BoxFit::fit}},
+      {"stretch", {30, 7, BoxFit::stretch}},
+      {"fill, one pixel", {1, 1, BoxFit::fill}},
+  };
+  for (const auto& layout : layouts) {
+    for (const bool interlaced : {false, true}) {
+      const Bytes data = storedPng(61, 83, layout.colourType, layout.bitDepth, interlaced);
+      const Image whole = decodePng(data);
+      for (const auto& b : boxes) {
+        SCOPED_TRACE(std::string(layout.name) + (interlaced ? ", interlaced, " : ", ") + b.name);
+        const Image boxed = PngCoder().decodeToBox(data, {}, b.box);
+        EXPECT_EQ(boxed.bitmap(), downsampledToBox(whole.bitmap(), b.box));
+        EXPECT_EQ(boxed.hasAlphaChannel(), whole.hasAlphaChannel());
+      }
+      // A picture already within its box keeps every pixel.
+      SCOPED_TRACE(std::string(layout.name) + (interlaced ? ", interlaced" : ""));
+      for (const PixelBox box : {PixelBox{61, 83, BoxFit::fill}, PixelBox{200, 200, BoxFit::fit},
+                                 PixelBox{61, 83, BoxFit::stretch}}) {
+        EXPECT_EQ(PngCoder().decodeToBox(data, {}, box).bitmap(), whole.bitmap());
+      }
+    }
+  }
+}
+
+TEST(PngCoderTest, RowByRowToABoxHoldsOnlyTheResultUnderThePixelCap) {
+  // 1179 x 16000 is over a 16-megapixel cap at full size; its box is small.
+  const Bytes data = PngCoder().encode(longScreenshot(1179, 16000, 8000), ImageFormat::png, {});
+  const Image boxed =
+      PngCoder().decodeToBox(data, {.maxPixels = 16'000'000}, {100, 300, BoxFit::fit});
+  EXPECT_EQ(boxed.width(), 22);
+  EXPECT_EQ(boxed.height(), 300);
+  EXPECT_LT(boxed.bitmap().pixel(11, 300 * 8032 / 16000).r, 80) << "the band where it was";
+  EXPECT_EQ(boxed.bitmap().pixel(11, 20).r, 255);
+  // The cap is on what is held: the result.
+  try {
+    PngCoder().decodeToBox(data, {.maxPixels = 1000}, {100, 300, BoxFit::fit});
+    ADD_FAILURE() << "decoded over the cap";
+  } catch (const ImageError& e) {
+    EXPECT_EQ(e.kind(), ImageError::Kind::tooLarge);
+  }
+  // A file cut among its rows fails, whatever the box.
+  const Bytes cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
+  try {
+    PngCoder().decodeToBox(cut, {}, {100, 300, BoxFit::fit});
+    ADD_FAILURE() << "decoded a cut file";
+  } catch (const ImageError& e) {
+    EXPECT_EQ(e.kind(), ImageError::Kind::truncated);
+  }
 }
 
 }  // namespace

@@ -67,5 +67,42 @@ TEST(Blur, SpreadsAPointAndKeepsItsMass) {
   raster::gaussianBlurArgb32(nullptr, w, h, stride, 3);
 }
 
+TEST(Blur, AMarginOfItsReachGivesThePixelsOfAnyWiderOne) {
+  // An opaque 12 x 12 square blurred with room of twice the reach, and again with room of just
+  // the reach: the smaller buffer holds the same pixels, and beyond the reach all is clear.
+  for (const double sigma : {1.0, 2.0, 9.5, 31.0}) {
+    SCOPED_TRACE(sigma);
+    const int reach = raster::gaussianBlurReach(sigma);
+    EXPECT_GT(reach, 0);
+    const auto blurredSquare = [](int margin, double s) {
+      const int side = 12 + 2 * margin;
+      std::vector<unsigned char> px(static_cast<std::size_t>(side * side * 4), 0);
+      for (int y = margin; y < margin + 12; ++y)
+        for (int x = margin; x < margin + 12; ++x)
+          for (int c = 0; c < 4; ++c) px[static_cast<std::size_t>((y * side + x) * 4 + c)] = 255;
+      raster::gaussianBlurArgb32(px.data(), side, side, side * 4, s);
+      return px;
+    };
+    const auto wide = blurredSquare(2 * reach, sigma);
+    const auto tight = blurredSquare(reach, sigma);
+    const int wideSide = 12 + 4 * reach;
+    const int tightSide = 12 + 2 * reach;
+    for (int y = 0; y < wideSide; ++y) {
+      for (int x = 0; x < wideSide; ++x) {
+        const unsigned char a = wide[static_cast<std::size_t>((y * wideSide + x) * 4 + 3)];
+        const int tx = x - reach;
+        const int ty = y - reach;
+        if (tx < 0 || ty < 0 || tx >= tightSide || ty >= tightSide) {
+          ASSERT_EQ(a, 0) << x << ", " << y;
+        } else {
+          ASSERT_EQ(a, tight[static_cast<std::size_t>((ty * tightSide + tx) * 4 + 3)])
+              << x << ", " << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(raster::gaussianBlurReach(0.01), 0);
+}
+
 }  // namespace
 }  // namespace ui

@@ -1,0 +1,44 @@
+#include "platform/ui_raster/app_fonts.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+namespace ui {
+
+bool registerFontFile(const std::filesystem::path& file) {
+  const auto* name = reinterpret_cast<const FcChar8*>(file.c_str());
+  FcFontSet* scanned = FcFontSetCreate();
+  if (!scanned) return false;
+  const bool isFont =
+      FcFileScan(scanned, nullptr, nullptr, nullptr, name, FcFalse) == FcTrue && scanned->nfont > 0;
+  FcFontSetDestroy(scanned);
+  return isFont && FcConfigAppFontAddFile(FcConfigGetCurrent(), name) == FcTrue;
+}
+
+std::optional<std::filesystem::path> fontFileFor(const std::string& family,
+                                                 const std::string& text) {
+  FcChar32 first = 0;
+  const auto* bytes = reinterpret_cast<const FcChar8*>(text.data());
+  const int length = static_cast<int>(text.size());
+  if (length == 0 || FcUtf8ToUcs4(bytes, &first, length) <= 0) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  std::optional<std::filesystem::path> out;
+  if (pattern && wanted && FcCharSetAddChar(wanted, first)) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+      out = std::filesystem::path(reinterpret_cast<const char*>(path));
+    }
+    if (match) FcPatternDestroy(match);
+  }
+  if (wanted) FcCharSetDestroy(wanted);
+  if (pattern) FcPatternDestroy(pattern);
+  return out;
+}
+
+}  // namespace ui
