@@ -80,10 +80,11 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
                        .font(Font::system(11))
                        .foregroundColor(white.withOpacity(0.7))
                        .lineLimit(1);
-    AnyView block = HStack(VerticalAlignment::top, std::nullopt,
-                           ViewList{parts::rankText(item), VStack(HorizontalAlignment::leading, 2,
-                                                                  ViewList{firstLine, info})})
-                        .layoutPriority(parts::kRowTextPriority);
+    AnyView block =
+        HStack(VerticalAlignment::top, std::nullopt,
+               ViewList{parts::rankText(item, parts::kRankShare * proxy.size.width),
+                        VStack(HorizontalAlignment::leading, 2, ViewList{firstLine, info})})
+            .layoutPriority(parts::kRowTextPriority);
     AnyView line =
         HStack(VerticalAlignment::center, std::nullopt,
                ViewList{cover.frame({.width = coverWidth, .height = coverHeight})
@@ -93,7 +94,7 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
                         block, Spacer(20),
                         parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
             .foregroundColor(white)
-            .frame({.height = h});
+            .frame({.height = bottomLine ? std::max(h - parts::separatorHeight(scale), 0.0) : h});
     ViewList column{line};
     if (bottomLine) {
       column.push_back(

@@ -65,11 +65,12 @@ AnyView SubjectCollectionItemMediumView::body(const EnvironmentValues& environme
                             .clipShape(ClipShape::roundedRectangle(3))
                             .padding(EdgeInsets{.leading = 15, .trailing = 5})
                             .fixedSize(),
-                        parts::rankText(item), parts::titleText(item), parts::typeBadge(item),
+                        parts::rankText(item, parts::kRankShare * proxy.size.width),
+                        parts::titleText(item), parts::typeBadge(item),
                         parts::ratingText(item, /*medium=*/false), Spacer(20),
                         parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
             .foregroundColor(ui::Color(0xFFFFFFFF))
-            .frame({.height = h});
+            .frame({.height = std::max(h - parts::separatorHeight(scale), 0.0)});
     return ViewList{VStack(HorizontalAlignment::leading, 0,
                            ViewList{line, parts::separator(scale).padding(EdgeInsets{
                                               .leading = coverWidth + 30, .trailing = 15})})};

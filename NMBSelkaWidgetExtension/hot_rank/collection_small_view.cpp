@@ -19,8 +19,6 @@ using namespace viewkit;
 
 constexpr double kSmallHeaderHeight = 38;
 constexpr std::size_t kSmallRows = 3;
-// The most of a row's width the rank takes, so the title and rating keep room beside it.
-constexpr double kRankShare = 1.0 / 3;
 const ui::Color kSmallWhite(0xFFFFFFFF);
 
 namespace small_face {
@@ -38,13 +36,13 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
       AnyView line =
           HStack(
               VerticalAlignment::center, std::nullopt,
-              ViewList{parts::rankText(item, kRankShare * proxy.size.width)
+              ViewList{parts::rankText(item, parts::kRankShare * proxy.size.width)
                            .padding(EdgeInsets{.top = -2, .leading = 15})
                            .fixedSize(),
                        parts::titleText(item), parts::ratingText(item, /*medium=*/true), Spacer(0),
                        parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
               .foregroundColor(kSmallWhite)
-              .frame({.height = proxy.size.height});
+              .frame({.height = std::max(proxy.size.height - parts::separatorHeight(scale), 0.0)});
       return ViewList{
           VStack(HorizontalAlignment::center, 0,
                  ViewList{line, parts::separator(scale).padding(Edges::horizontal(), 15)})};

@@ -50,11 +50,14 @@ AnyView trendIcon(const NMBSubjectItem& item) {
 }
 
 AnyView typeBadge(const NMBSubjectItem& item) {
+  // A badge is one line of its own length: the title beside it gives way, never the badge.
   return Text(item.typeName)
       .font(Font::system(9))
+      .lineLimit(1)
       .padding(EdgeInsets{.top = 1.5, .leading = 3, .bottom = 1.5, .trailing = 3})
       .background(kPartsWhite.withOpacity(0.1))
       .clipShape(ClipShape::roundedRectangle(3))
+      .fixedSize()
       .layoutPriority(kRowTextPriority);
 }
 
@@ -69,9 +72,12 @@ AnyView ratingText(const NMBSubjectItem& item, bool medium) {
       .layoutPriority(kRowTextPriority);
 }
 
+double separatorHeight(double displayScale) { return 1 / (displayScale > 0 ? displayScale : 1); }
+
 AnyView separator(double displayScale) {
-  const double scale = displayScale > 0 ? displayScale : 1;
-  return Rectangle().fill(kPartsWhite.withOpacity(0.1)).frame({.height = 1 / scale});
+  return Rectangle()
+      .fill(kPartsWhite.withOpacity(0.1))
+      .frame({.height = separatorHeight(displayScale)});
 }
 
 }  // namespace selka::subject_item_parts

@@ -37,14 +37,19 @@ viewkit::AnyView titleText(const NMBSubjectItem& item);
 // an ellipsis: a 19-digit rank would not leave a narrow row room.
 viewkit::AnyView rankText(const NMBSubjectItem& item,
                           std::optional<double> maxWidth = std::nullopt);
+// The most of a row's width a rank takes, so the title, badge and rating keep room beside it.
+inline constexpr double kRankShare = 1.0 / 3;
 // The trend asset at its natural size.
 viewkit::AnyView trendIcon(const NMBSubjectItem& item);
-// The type name on a white 10% plate with corners of 3.
+// The type name on a white 10% plate with corners of 3, on one line at its own size.
 viewkit::AnyView typeBadge(const NMBSubjectItem& item);
 // The rating text on one line, shrinking to half size before it is cut: rated 13 pt gold,
 // otherwise 11 pt white at 50%.
 viewkit::AnyView ratingText(const NMBSubjectItem& item, bool medium);
 // A line one device pixel high, white at 10%.
 viewkit::AnyView separator(double displayScale);
+// Its height in points. A row line over a separator is this much lower than the row, so that the
+// two fit the row's height.
+double separatorHeight(double displayScale);
 
 }  // namespace selka::subject_item_parts

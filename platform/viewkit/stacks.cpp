@@ -1,7 +1,7 @@
 #include "platform/viewkit/stacks.hpp"
 
-#include "platform/ui/widgets/stack.hpp"
 #include "platform/viewkit/view_stack_layout.hpp"
+#include "platform/viewkit/view_zstack_layout.hpp"
 
 namespace viewkit {
 namespace {
@@ -30,9 +30,7 @@ ui::WidgetPtr HStack::build(const ViewContext& context) const {
 ui::WidgetPtr ZStack::build(const ViewContext& context) const {
   ui::WidgetList children;
   for (const auto& child : content) children.push_back(child.build(context));
-  return ui::make<ui::Stack>({.alignment = alignment.toUi(),
-                              .clipBehavior = ui::Clip::none,
-                              .children = std::move(children)});
+  return ui::make<ViewZStack>({.alignment = alignment.toUi(), .children = std::move(children)});
 }
 
 ui::WidgetPtr Spacer::build(const ViewContext&) const {

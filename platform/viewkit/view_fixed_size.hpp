@@ -2,8 +2,9 @@
 // The fixedSize modifier's layout: along a fixed axis the child is offered as much as it likes
 // and the view takes the child's length there, even where less was offered (it then overflows,
 // as views do), so stacks never squeeze it. The other axis keeps the proposal. Offered less
-// than its size on a fixed axis, it is a squeezed view to the screen checks (judged on the final
-// layout only: stacks measure their children with trial offers first).
+// than its size on a fixed axis, it is a squeezed view to the screen checks, or the overflow of
+// the stack that holds it (judged on the final layout only: stacks measure their children with
+// trial offers first).
 #include "platform/ui/rendering/render_shifted_box.hpp"
 #include "platform/ui/widgets/render_object_widget.hpp"
 

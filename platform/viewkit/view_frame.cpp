@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/viewkit/view_overflow.hpp"
+
 namespace viewkit {
 namespace {
 
@@ -75,6 +77,16 @@ void RenderViewFrame::performLayout() {
   setSize({w.fixed ? std::max(0.0, width) : bounded.width,
            h.fixed ? std::max(0.0, height) : bounded.height});
   setChildOffset(options_.alignment.toUi().inscribeOffset(childSize, size()));
+  excess_ = {w.fixed ? lengthPast(size().width, c.maxWidth) : 0.0,
+             h.fixed ? lengthPast(size().height, c.maxHeight) : 0.0};
+  debugNoteLayoutProblem(excess_.width > 0 || excess_.height > 0);
+}
+
+std::optional<ui::ScreenProblem> RenderViewFrame::debugLayoutProblem() const {
+  if (!(excess_.width > 0 || excess_.height > 0) || stackReportsOverflowOf(*this)) {
+    return std::nullopt;
+  }
+  return squeezedViewProblem(size(), constraints().biggest(), excess_, debugWhere());
 }
 
 std::unique_ptr<ui::RenderObject> ViewFrame::createRenderObject(ui::BuildContext&) const {

@@ -4,7 +4,8 @@
 //   max(min ?? child, min(max ?? child, proposal))
 // so `maxWidth = infinity` fills the proposal and `minWidth` never lets it be narrower. Without
 // a proposal in a direction the ideal length (else the child's) stands in for it. The child is
-// placed by the alignment. A fixed side keeps its length even where less is offered.
+// placed by the alignment. A fixed side keeps its length even where less is offered: a squeezed
+// view to the screen checks, or the overflow of the stack that holds it.
 #include "platform/ui/rendering/render_shifted_box.hpp"
 #include "platform/ui/widgets/render_object_widget.hpp"
 #include "platform/viewkit/view.hpp"
@@ -16,9 +17,12 @@ class RenderViewFrame : public ui::RenderShiftedBox {
   explicit RenderViewFrame(FrameOptions options) : options_(options) {}
   void setOptions(const FrameOptions& options);
   void performLayout() override;
+  std::optional<ui::ScreenProblem> debugLayoutProblem() const override;
 
  private:
   FrameOptions options_;
+  // How far the fixed sides pass what was offered.
+  ui::Size excess_{};
 };
 
 struct ViewFrameArgs {

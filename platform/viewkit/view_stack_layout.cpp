@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
+
+#include "platform/viewkit/view_overflow.hpp"
 
 namespace viewkit {
 namespace {
@@ -105,9 +106,11 @@ void RenderViewStack::performLayout() {
     length += mains[i];
   }
   setSize(c.constrain(ax.size(length, thickness)));
-  overflow_ = std::max(0.0, length - ax.main(size()));
-  // Half a pixel is rounding.
-  debugNoteLayoutProblem(overflow_ > 0.5);
+  // Children that keep more than the stack was given pass it: along it (fixed views that do not
+  // fit side by side) or across it (a child thicker than the stack).
+  overflow_ = lengthPast(length, ax.main(size()));
+  crossOverflow_ = lengthPast(thickness, ax.cross(size()));
+  debugNoteLayoutProblem(overflow_ > 0 || crossOverflow_ > 0);
   const double crossSpace = ax.cross(size());
   double at = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -118,12 +121,13 @@ void RenderViewStack::performLayout() {
 }
 
 std::optional<ui::ScreenProblem> RenderViewStack::debugLayoutProblem() const {
-  if (!(overflow_ > 0.5)) return std::nullopt;
+  if (!(overflow_ > 0 || crossOverflow_ > 0)) return std::nullopt;
   const bool horizontal = axis_ == StackAxis::horizontal;
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, "A %s overflowed by %.1f pixels on the %s.",
-                horizontal ? "HStack" : "VStack", overflow_, horizontal ? "right" : "bottom");
-  return ui::ScreenProblem(ui::ScreenProblemKind::overflow, buffer, debugWhere());
+  const std::string description =
+      horizontal
+          ? overflowDescription("HStack", overflow_, "right", crossOverflow_, "vertical axis")
+          : overflowDescription("VStack", crossOverflow_, "horizontal axis", overflow_, "bottom");
+  return ui::ScreenProblem(ui::ScreenProblemKind::overflow, description, debugWhere());
 }
 
 std::unique_ptr<ui::RenderObject> ViewStack::createRenderObject(ui::BuildContext&) const {

@@ -28,7 +28,8 @@ class RenderViewStack : public ui::ContainerRenderBox {
   void set(StackAxis axis, double crossAlignment, double spacing, std::vector<double> priorities);
   StackAxis axis() const { return axis_; }
   void performLayout() override;
-  // Children longer together than the stack (fixed views that do not fit) overflow it.
+  // Children longer together than the stack (fixed views that do not fit), or thicker than it,
+  // overflow it.
   std::optional<ui::ScreenProblem> debugLayoutProblem() const override;
   void paint(ui::PaintingContext& context, ui::Offset offset) override {
     defaultPaint(context, offset);
@@ -44,7 +45,9 @@ class RenderViewStack : public ui::ContainerRenderBox {
   double cross_;
   double spacing_;
   std::vector<double> priorities_;
+  // How far the children pass the stack along its axis and across it.
   double overflow_ = 0;
+  double crossOverflow_ = 0;
 };
 
 struct ViewStackArgs {

@@ -328,6 +328,37 @@ TEST(HotRankViewsTest, OnTheSmallFaceANineteenDigitRankShrinksAndIsCutBesideTheT
   }
 }
 
+// The medium and large faces hold a 19-digit rank as the small face does (shrunk, then cut, in a
+// third of the row), and their type badges stay whole on one line beside long titles.
+TEST(HotRankViewsTest, OnTheMediumAndLargeFacesTheTypeBadgeStaysOneLineBesideANineteenDigitRank) {
+  auto collection = payload(3);
+  for (auto& item : collection.items) {
+    item.rank = std::numeric_limits<std::int64_t>::max();
+    item.title = std::string(40, 'x');
+  }
+  // The test engine draws each glyph one em wide and high: "电影" at 9 points is 18 x 9 on one
+  // line.
+  const ui::Size badge{18, 9};
+  ui::testing::WidgetTester tester;
+  Shown shown;
+  for (auto family : {WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+    SCOPED_TRACE(widgetkit::toString(family));
+    show(tester, shown, entryOf(collection), family);
+    EXPECT_THAT(tester.takeScreenProblems(), IsEmpty());
+    const auto badges = find::text("电影");
+    ASSERT_THAT(badges, ui::testing::findsNWidgets(3));
+    const auto titles = find::text(collection.items[0].title);
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(tester.widget<ui::Text>(badges.at(i)).maxLines, 1);
+      const auto box = tester.getRect(badges.at(i));
+      EXPECT_EQ(box.size(), badge);
+      // The title gives way to it.
+      EXPECT_LE(tester.getRect(titles.at(i)).right, box.left);
+    }
+  }
+}
+
 TEST(HotRankViewsTest, WidgetURLIsTheDialogsLinkOrTheListsWithTheSourceItem) {
   auto plain = payload(1);
   EXPECT_EQ(subjectCollectionWidgetURL(plain)->absoluteString(),

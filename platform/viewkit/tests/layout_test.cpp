@@ -87,6 +87,8 @@ TEST_F(LayoutTest, FramesFixedAndFlexible) {
     FrameOptions options;
     Rect frame;
     Rect text;
+    // Kept its fixed length though offered less: a squeezed view.
+    bool squeezed = false;
   };
   const Case cases[] = {
       {"fixed, centred", {.width = 50, .height = 20}, {0, 0, 50, 20}, {15, 5, 35, 15}},
@@ -105,7 +107,7 @@ TEST_F(LayoutTest, FramesFixedAndFlexible) {
        {0, 0, 200, 100},
        {180, 90, 200, 100}},
       // A fixed side larger than the proposal keeps its length and overflows.
-      {"fixed beyond the proposal", {.width = 300}, {0, 0, 300, 10}, {140, 0, 160, 10}},
+      {"fixed beyond the proposal", {.width = 300}, {0, 0, 300, 10}, {140, 0, 160, 10}, true},
       {"bad lengths are ignored",
        {.width = -5, .minWidth = std::nan("")},
        {0, 0, 20, 10},
@@ -116,6 +118,7 @@ TEST_F(LayoutTest, FramesFixedAndFlexible) {
     show(label("ab", "t").frame(c.options));
     EXPECT_EQ(rect("root"), c.frame);
     EXPECT_EQ(rect("t"), c.text);
+    EXPECT_EQ(tester.takeScreenProblems().size(), c.squeezed ? 1u : 0u);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/viewkit/image.hpp"
+#include "platform/viewkit/shapes.hpp"
 #include "platform/viewkit/stacks.hpp"
 #include "platform/viewkit/tests/view_test_support.hpp"
 #include "platform/viewkit/text.hpp"
@@ -86,10 +87,14 @@ TEST_F(ScreenChecksTest, AFixedSizeViewGivenLessThanItsSizeIsSqueezed) {
        AnyView(Text("abc")).fixedSize(true, false),
        {40, 15},
        false},
-      {"a star in a row too low",
-       HStack(viewkit::VerticalAlignment::center, 0, {star()}),
-       {20, 8},
+      {"a fixed frame too high",
+       AnyView(Text("ab")).frame({.width = 20, .height = 30}),
+       {40, 20},
        true},
+      {"a fixed frame that fits",
+       AnyView(Text("ab")).frame({.width = 20, .height = 30}),
+       {40, 30},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +130,72 @@ TEST_F(ScreenChecksTest, FixedViewsLongerThanTheirStackOverflowIt) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems.front().kind(), ScreenProblemKind::overflow);
   EXPECT_NE(problems.front().description().find("overflowed by 6.0"), std::string::npos);
+}
+
+TEST_F(ScreenChecksTest, ChildrenThatPassTheirStackOverflowItOnceOnEitherAxis) {
+  auto box = [](double width, double height) {
+    return AnyView(viewkit::Rectangle().fill(ui::Color(0xFF336699)))
+        .frame({.width = width, .height = height});
+  };
+  struct Case {
+    const char* name;
+    AnyView view;
+    ui::Size proposal;
+    // What the one problem says; empty when there is none.
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a star in a row too low",
+       HStack(viewkit::VerticalAlignment::center, 0, {star()}),
+       {20, 8},
+       "A HStack overflowed by 4.0 pixels on the vertical axis."},
+      {"a fixed text wider than its column",
+       VStack(viewkit::HorizontalAlignment::leading, 0,
+              {Text("ab"), AnyView(Text("abcdef")).fixedSize()}),
+       {40, 40},
+       "A VStack overflowed by 20.0 pixels on the horizontal axis."},
+      {"a row too long and too low",
+       HStack(viewkit::VerticalAlignment::center, 0, {box(30, 30), box(30, 30)}),
+       {50, 20},
+       "A HStack overflowed by 10.0 pixels on the right and by 10.0 pixels on the "
+       "vertical axis."},
+      // A cell of 172 points in a row under a title in a 76-point widget: the row is given what
+      // is left under the title and its cell passes it.
+      {"a tall cell under a title",
+       AnyView(VStack(viewkit::HorizontalAlignment::leading, 3,
+                      {AnyView(Text("title")).lineLimit(1),
+                       HStack(viewkit::VerticalAlignment::center, 4, {box(172, 172)})}))
+           .frame({.width = 300, .height = 76}),
+       {300, 76},
+       "A HStack overflowed by 109.0 pixels on the vertical axis."},
+      // A clip takes its child's size, so the row still sees (and reports) it.
+      {"a clipped fixed picture in a row",
+       HStack(viewkit::VerticalAlignment::center, 0,
+              {AnyView(star()).clipShape(viewkit::ClipShape::roundedRectangle(2))}),
+       {20, 8},
+       "A HStack overflowed by 4.0 pixels on the vertical axis."},
+      {"a layer larger than its ZStack",
+       viewkit::ZStack(viewkit::ViewList{box(10, 10), box(60, 30)}),
+       {40, 40},
+       "A ZStack overflowed by 20.0 pixels on the horizontal axis."},
+      {"children that fit",
+       HStack(viewkit::VerticalAlignment::center, 0, {box(30, 20), star()}),
+       {50, 20},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Fresh render objects for each case: one reports a problem once until it is free of it.
+    show(tagged(c.view, c.name), c.proposal);
+    const auto problems = tester.takeScreenProblems();
+    if (*c.says == '\0') {
+      EXPECT_TRUE(problems.empty());
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems.front().kind(), ScreenProblemKind::overflow);
+    EXPECT_EQ(problems.front().description(), c.says);
+  }
 }
 
 TEST_F(ScreenChecksTest, ATextWithNoRoomForAWholeLineIsCut) {
