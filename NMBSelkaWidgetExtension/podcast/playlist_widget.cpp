@@ -71,6 +71,21 @@ AnyView emptyState(bool isLogin) {
       .frame({.maxWidth = kFill, .maxHeight = kFill});
 }
 
+// Every text of the playlist is white, some at 30%: a scheme colour too light for white (a
+// server's "#FFFFFF", a pale orange) is darkened in small steps until white reads on it as body
+// text should (4.5:1); colours dark enough are kept as they are.
+ui::Color carryingWhiteText(ui::Color colour) {
+  constexpr double kWhiteTextContrast = 4.5;
+  const ui::Color white(0xFFFFFFFF);
+  for (int step = 0; step < 40; ++step) {
+    const ui::Color shown = ui::Color::alphaBlend(colour, ui::Color(0xFF000000));
+    if (ui::Color::contrastRatio(white, shown) >= kWhiteTextContrast) break;
+    colour = ui::Color::fromARGB(colour.alpha(), colour.red() * 19 / 20, colour.green() * 19 / 20,
+                                 colour.blue() * 19 / 20);
+  }
+  return colour;
+}
+
 struct PlaylistBackgroundView : viewkit::View<PlaylistBackgroundView> {
   ui::Color color;
   bool isDark = true;
@@ -220,7 +235,8 @@ AnyView PlaylistWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
   ui::Color color = kDefaultColor;
   bool isDark = true;
   if (const AudioItem* first = entry.currentItem(); first && first->colorScheme) {
-    color = UIColorWithHexString(first->colorScheme->primaryColorDarkStr).value_or(kDefaultColor);
+    color = carryingWhiteText(
+        UIColorWithHexString(first->colorScheme->primaryColorDarkStr).value_or(kDefaultColor));
     isDark = first->colorScheme->isDark;
   }
   const auto shown = std::make_shared<const PlaylistEntry>(entry);

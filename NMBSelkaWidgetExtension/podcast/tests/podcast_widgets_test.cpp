@@ -24,6 +24,7 @@
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -34,7 +35,9 @@
 #include "platform/viewkit/tests/view_test_support.hpp"
 #include "platform/viewkit/view_renderer.hpp"
 #include "platform/widgetkit/widget_configuration.hpp"
+#include "platform/widgetkit/widget_environment.hpp"
 #include "platform/widgetkit/widget_family.hpp"
+#include "platform/widgetkit/widget_rendering.hpp"
 
 namespace selka {
 namespace {
@@ -493,6 +496,35 @@ TEST_F(PodcastViewsTest, PlaylistRowsKeepTheirHeightsAndOnlyWholeRowsAreDrawn) {
     EXPECT_TRUE(tester_.takeScreenProblems().empty());
     EXPECT_TRUE(tester_.takeErrors().empty());
   }
+}
+
+// The playlist's texts are white: a scheme colour they would vanish on is darkened under them.
+TEST_F(PodcastViewsTest, PlaylistTextsReadOnAnySchemeColour) {
+  ui::DebugChecksScope checks;
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  const auto configuration = PlaylistWidget().body({17, 0, 0});
+  const char* const colours[] = {"#FFFFFF", "#E57437", "#224466"};
+  for (const bool isDark : {true, false}) {
+    for (const char* colour : colours) {
+      SCOPED_TRACE(std::string(colour) + (isDark ? " dark" : " light"));
+      auto entry = entryWith(episodes(6), AudioPlayState::playing, true);
+      entry.items.front().colorScheme = CollectionColorScheme{
+          .isDark = isDark, .primaryColorDarkStr = colour, .primaryColorLightStr = colour};
+      // Drawn as the system draws it: the container holds the background the texts lie on.
+      widgetkit::AnyTimelineEntry any;
+      any.value = entry;
+      any.view = [entry] { return viewkit::AnyView(PlaylistWidgetEntryView(entry)); };
+      widgetkit::WidgetEnvironment env;
+      env.family = widgetkit::WidgetFamily::systemLarge;
+      env.operatingSystemVersion = {17, 0, 0};
+      env.assets = assets_;
+      const auto rendered = widgetkit::renderWidget(configuration, any, env);
+      std::vector<std::string> problems;
+      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, &problems);
+      for (const auto& problem : problems) ADD_FAILURE() << problem;
+    }
+  }
+  ui::TextEngine::setCurrent(previous);
 }
 
 TEST(PlaylistDrawnRowsTest, TheCurrentRowAndEveryRowWhoseContentFits) {
