@@ -96,7 +96,7 @@ AnyView SubjectHitmapAccessoryRectangularView::body(
     const viewkit::EnvironmentValues& environment) const {
   const auto now = environment.now.value_or(runtime::EventLoop::current().now());
   const auto calendar = foundation::Calendar::current();
-  const auto rows = result.dayRows(now, calendar).value_or(SubjectHitmapResult::DayRows{});
+  const auto rows = result->dayRows(now, calendar).value_or(SubjectHitmapResult::DayRows{});
   const std::string title = monthTitle(static_cast<int>(calendar.components(now).month));
   const ui::Color secondary = environment.primaryColor().withOpacity(kSecondaryOpacity);
   const double titleHeight = titleLineHeight(title, environment);

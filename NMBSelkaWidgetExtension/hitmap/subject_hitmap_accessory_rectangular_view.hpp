@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,9 +15,12 @@ namespace selka {
 // clock and the calendar at every drawing.
 struct SubjectHitmapAccessoryRectangularView
     : viewkit::View<SubjectHitmapAccessoryRectangularView> {
-  SubjectHitmapResult result;
+  // Shared by every copy of the view: views are values that are copied at every build. Never
+  // null.
+  std::shared_ptr<const SubjectHitmapResult> result;
 
-  explicit SubjectHitmapAccessoryRectangularView(SubjectHitmapResult r) : result(std::move(r)) {}
+  explicit SubjectHitmapAccessoryRectangularView(std::shared_ptr<const SubjectHitmapResult> r)
+      : result(std::move(r)) {}
 
   // The title line for the current month.
   std::string monthTitle() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "platform/runtime/errors.hpp"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::size_t kRowStarts[] = {0, 11, 22};
 constexpr std::size_t kRowLength = 11;
+static_assert(SubjectHitmapResult::kShownDays == std::size(kRowStarts) * kRowLength);
 
 SubjectHitmapData::Type cellType(std::int64_t total, bool today) {
   using Type = SubjectHitmapData::Type;
@@ -79,6 +81,15 @@ std::int64_t SubjectHitmapResult::marksTotal(const std::vector<std::int64_t>& co
   return total;
 }
 
+SubjectHitmapResult SubjectHitmapResult::shownPart() const {
+  SubjectHitmapResult part{.uri = uri, .data = std::nullopt, .grantDialog = grantDialog};
+  if (data) {
+    const auto kept = std::min(data->size(), kShownDays);
+    part.data.emplace(data->end() - static_cast<std::ptrdiff_t>(kept), data->end());
+  }
+  return part;
+}
+
 std::optional<SubjectHitmapResult::DayRows> SubjectHitmapResult::dayRows() const {
   return dayRows(runtime::EventLoop::current().now(), foundation::Calendar::current());
 }
@@ -89,10 +100,12 @@ std::optional<SubjectHitmapResult::DayRows> SubjectHitmapResult::dayRows(
   const std::int64_t day = calendar.components(now).day;
   // Position p of the walk from the end of `data` is day p + 1.
   const auto todayPosition = static_cast<std::size_t>(std::max<std::int64_t>(day - 1, 0));
+  // Only the days a row can hold get a cell.
+  const auto shown = std::min(data->size(), kShownDays);
   std::vector<SubjectHitmapData> cells;
-  cells.reserve(data->size());
+  cells.reserve(shown);
   std::size_t position = 0;
-  for (auto it = data->rbegin(); it != data->rend(); ++it, ++position) {
+  for (auto it = data->rbegin(); position < shown; ++it, ++position) {
     const auto total = marksTotal(*it);
     cells.push_back({.id = foundation::UUID(),
                      .marksTotal = total,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -29,6 +30,13 @@ struct SubjectHitmapResult {
   static SubjectHitmapResult fromJson(const runtime::Json& value);
   // The same keys, the empty ones left out.
   runtime::Json toJson() const;
+
+  // The most days the rows hold: three rows of eleven.
+  static constexpr std::size_t kShownDays = 33;
+
+  // The payload with only the days its rows can show (the last kShownDays elements of `data`),
+  // so its rows are this payload's. What the views keep: a reply can hold years of days.
+  SubjectHitmapResult shownPart() const;
 
   // The month's day cells in exactly three rows of at most 11 (days from the 34th on are in no
   // row), with the cell of today's day of the month marked as today. None without `data` or

@@ -6,14 +6,14 @@
 namespace selka {
 
 std::optional<foundation::URL> SubjectHitmapWidgetEntryView::tapURL() const {
-  if (entry.result.grantDialog) return entry.result.grantDialog->uri;
-  return entry.result.uri;
+  if (shown->grantDialog) return shown->grantDialog->uri;
+  return shown->uri;
 }
 
 viewkit::AnyView SubjectHitmapWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
   return NMBContainerView<SubjectHitmapAccessoryRectangularView>(
-             {.content = SubjectHitmapAccessoryRectangularView(entry.result),
-              .dialog = entry.result.grantDialog})
+             {.content = SubjectHitmapAccessoryRectangularView(shown),
+              .dialog = shown->grantDialog})
       .widgetURL(tapURL());
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/errors.hpp"
 
@@ -116,6 +119,47 @@ TEST(SubjectHitmapResultTest, RowsCutAtElevenAndDaysBeyondThirtyThreeAreLeftOut)
       EXPECT_NE(cell.type, Type::unmarkedToday);
     }
   }
+}
+
+TEST(SubjectHitmapResultTest, TheShownPartKeepsTheLastDaysAndDrawsTheSameCells) {
+  // Day 20: today's cell is among the shown ones.
+  const auto now = noonOn(2026, 5, 20);
+  const auto cellsOf = [&](const SubjectHitmapResult& result) {
+    std::vector<std::vector<std::pair<std::int64_t, Type>>> cells;
+    const auto rows = result.dayRows(now, kShanghai);
+    for (const auto& row : *rows) {
+      auto& out = cells.emplace_back();
+      for (const auto& cell : row) out.emplace_back(cell.marksTotal, cell.type);
+    }
+    return cells;
+  };
+  for (const std::size_t days : {0, 5, 33, 34, 100'000}) {
+    SCOPED_TRACE(days);
+    auto result = withDays(days, 3);
+    for (std::size_t i = 0; i < days; ++i)
+      (*result.data)[i].push_back(static_cast<std::int64_t>(i));
+    result.uri = foundation::URL::URLWithString("tavlin://nimbo.test/mine/archive");
+    const auto login = *foundation::URL::URLWithString("tavlin://nimbo.test/login");
+    result.grantDialog = NMBGrantDialog{.title = "t",
+                                        .subtitle = "s",
+                                        .action = "a",
+                                        .icon = login,
+                                        .uri = login,
+                                        .lockWidget = std::nullopt};
+    // The last days alone, as a payload of their own.
+    SubjectHitmapResult lastDays;
+    lastDays.data.emplace(
+        result.data->end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(days, 33)),
+        result.data->end());
+
+    const auto part = result.shownPart();
+    EXPECT_EQ(part.data, lastDays.data);
+    EXPECT_EQ(part.uri, result.uri);
+    EXPECT_EQ(part.grantDialog, result.grantDialog);
+    EXPECT_EQ(cellsOf(part), cellsOf(result));
+    EXPECT_EQ(cellsOf(lastDays), cellsOf(result));
+  }
+  EXPECT_FALSE(SubjectHitmapResult{}.shownPart().data);
 }
 
 TEST(SubjectHitmapResultTest, SumsDecideMarkingKeepNegativesAndSaturate) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_accessory_rectangular_view.hpp"
@@ -276,7 +277,8 @@ TEST(SubjectHitmapViewTest, DrawsTheTitleAndOneSquarePerDayInsideTheWidget) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto result = SubjectHitmapResult::fromJson(runtime::json::decode(c.json));
+    const auto result = std::make_shared<const SubjectHitmapResult>(
+        SubjectHitmapResult::fromJson(runtime::json::decode(c.json)));
     viewkit::testing::showView(tester, SubjectHitmapAccessoryRectangularView(result), widget,
                                environment);
     EXPECT_THAT(ui::testing::find::text("5月㆐书影音记录"), ui::testing::findsOneWidget());
