@@ -1195,15 +1195,6 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   Offset shift = offset - layer->pictureOffset();
   cairo_t* cr = impl_->cr;
   const std::optional<Rect>& bounds = picture.bounds();
-  // A layer wholly outside the clip (a row in a list's cache extent, one outside a partial
-  // frame's box) shows nothing: it is neither drawn nor counted as used. The bounds leave out
-  // the layers a picture draws, so one that draws layers is always walked.
-  if (bounds && picture.layerSites().empty() && isFinite(shift) && isFinite(*bounds)) {
-    double x0, y0, x1, y1;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
-    if (isFinite(visible) && !bounds->shift(shift).inflate(1).overlaps(visible)) return;
-  }
   picture.noteUse();
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);

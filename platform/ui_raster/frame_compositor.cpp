@@ -14,8 +14,7 @@ namespace ui {
 
 namespace {
 
-// Each box is composed with a walk of the whole tree: past a few, one box around them all costs
-// less than walking again.
+// A clip of many boxes costs more to draw under than one: past a few, one box around them all.
 constexpr std::size_t kMaxBoxes = 4;
 // Device pixels added around a damaged area: anti-aliased edges reach into the next pixel.
 constexpr int kMargin = 2;
@@ -84,27 +83,28 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
     }
     join(boxes_);
   }
-  for (const Box& box : boxes_) compose(root, origin, box);
+  compose(root, origin);
   return boxes_;
 }
 
-void FrameCompositor::compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin,
-                              const Box& box) {
+void FrameCompositor::compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin) {
   auto& canvas = static_cast<CairoCanvas&>(surface_.canvas());
   canvas.restoreToCount(0);
   cairo_t* cr = canvas.context();
-  // The box and the origin are set on the context itself, so the canvas starts the frame with
-  // nothing saved (as a whole frame does) and keeps its shortcuts for opaque drawing.
+  // The boxes and the origin are set on the context itself, so the canvas starts the frame with
+  // nothing saved (as a whole frame does) and keeps its shortcuts for opaque drawing. The tree
+  // is drawn once, even with no box: every layer is drawn once a frame, as in a whole recompose,
+  // so raster caches are made and pictures counted as used in the same frames.
   cairo_save(cr);
   cairo_matrix_t matrix;
   cairo_get_matrix(cr, &matrix);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  for (const Box& box : boxes_) cairo_rectangle(cr, box.x, box.y, box.width, box.height);
   cairo_clip(cr);
   cairo_set_matrix(cr, &matrix);
   cairo_translate(cr, -origin.dx, -origin.dy);
-  canvas.drawColor(background_, BlendMode::src);
+  if (!boxes_.empty()) canvas.drawColor(background_, BlendMode::src);
   if (root && root->picture()) root->picture()->replay(canvas);
   canvas.restoreToCount(0);
   cairo_restore(cr);

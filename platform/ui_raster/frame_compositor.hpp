@@ -1,10 +1,10 @@
 #pragma once
 // Keeps a frame's pixels on a surface and composes each new frame of a layer tree only where it
 // differs from the last (a partial present): the damaged areas, rounded out to whole device
-// pixels, are each cleared to the background and composed again under a clip; the rest of the
-// surface keeps its pixels. A first frame, a new root or another origin is composed whole. What
-// it leaves is what clearing and composing the whole frame would leave; a clear that the layers'
-// opaque pixels cover is never drawn.
+// pixels, are cleared to the background and composed again under a clip of them all; the rest
+// of the surface keeps its pixels. A first frame, a new root or another origin is composed whole.
+// What it leaves is what clearing and composing the whole frame would leave; a clear that the
+// layers' opaque pixels cover is never drawn.
 #include <memory>
 #include <vector>
 
@@ -35,7 +35,7 @@ class FrameCompositor {
   void invalidate() { tracker_.reset(); }
 
  private:
-  void compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin, const Box& box);
+  void compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin);
 
   RasterSurface& surface_;
   Color background_;
