@@ -1211,8 +1211,19 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   bool cacheable = picture.rasterCacheable() && (!picture.isVolatile() || picture.useCount() > 1) &&
                    bounds && isFinite(shift) && m.xy == 0 && m.yx == 0 && m.xx > 0 &&
                    m.xx == m.yy && finiteMatrix(m);
+  // A layer wholly outside the clip (a row in a list's cache extent, one outside a partial
+  // frame's boxes) shows nothing: it is counted as used and cached as if drawn, so later frames
+  // draw it the same, but its pixels are not composited. A picture that draws layers is always
+  // walked (its bounds leave them out).
+  auto hidden = [&] {
+    if (!bounds || !picture.layerSites().empty() || !isFinite(shift)) return false;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
+    return isFinite(visible) && !bounds->shift(shift).inflate(1).overlaps(visible);
+  };
   if (!cacheable || bounds->isEmpty()) {
-    if (cacheable) return;  // nothing drawn
+    if (cacheable || hidden()) return;  // nothing drawn
     touchBounds();
     Canvas::drawLayer(layer, offset);
     return;
@@ -1229,6 +1240,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     double w = r - l, h = b - t;
     if (!(w > 0 && h > 0 && w * h <= kMaxCachedPixels && w <= kMaxImageSide && h <= kMaxImageSide &&
           std::abs(l) < kMaxImageSide * 4.0 && std::abs(t) < kMaxImageSide * 4.0)) {
+      if (hidden()) return;
       touchBounds();
       Canvas::drawLayer(layer, offset);
       return;
@@ -1237,6 +1249,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     entry->surface.reset(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
     if (cairo_surface_status(entry->surface.get()) != CAIRO_STATUS_SUCCESS) {
+      if (hidden()) return;
       touchBounds();
       Canvas::drawLayer(layer, offset);
       return;
@@ -1259,6 +1272,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     cache = entry.get();
     picture.setRasterCache(std::move(entry));
   }
+  if (hidden()) return;
   const double baseX = std::round(ox - cache->phaseX) + cache->left,
                baseY = std::round(oy - cache->phaseY) + cache->top;
   const bool copy = clipOnWholePixels(cr);
