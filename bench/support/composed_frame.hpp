@@ -1,11 +1,13 @@
 // Draws a view's new frames into pixels as a device does: the retained layers composed by the
-// cairo canvas over a white screen. A frame with nothing new keeps the pixels on screen.
+// cairo canvas over a white screen that keeps its pixels between frames, each new frame composed
+// only where its layers changed or moved (a partial present). A frame with nothing new keeps the
+// pixels on screen.
 #pragma once
 
 #include <memory>
 
 #include "platform/ui/rendering/render_view.hpp"
-#include "platform/ui_raster/cairo_canvas.hpp"
+#include "platform/ui_raster/frame_compositor.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 
 namespace bench {
@@ -19,6 +21,7 @@ class ComposedScreen {
     const ui::ViewConfiguration& config = view.configuration();
     surface_ = std::make_unique<ui::RasterSurface>(
         config.size.width, height > 0 ? height : config.size.height, config.devicePixelRatio);
+    compositor_ = std::make_unique<ui::FrameCompositor>(*surface_, ui::Color(0xFFFFFFFF));
   }
 
   // The frame count before a pump, for compose().
@@ -27,14 +30,7 @@ class ComposedScreen {
   // Composes the view when it made a frame since `before`.
   void composeIfNew(std::size_t before) {
     if (view_.frameCount() == before) return;
-    auto& canvas = static_cast<ui::CairoCanvas&>(surface_->canvas());
-    canvas.drawColor(ui::Color(0xFFFFFFFF), ui::BlendMode::src);
-    if (top_ != 0) {
-      canvas.save();
-      canvas.translate(0, -top_);
-    }
-    view_.compose(canvas);
-    canvas.restoreToCount(0);
+    compositor_->present(view_.layer(), {0, top_});
   }
 
   ui::RasterSurface& surface() { return *surface_; }
@@ -43,6 +39,7 @@ class ComposedScreen {
   ui::RenderView& view_;
   double top_;
   std::unique_ptr<ui::RasterSurface> surface_;
+  std::unique_ptr<ui::FrameCompositor> compositor_;
 };
 
 }  // namespace bench

@@ -516,6 +516,7 @@ struct CairoCanvas::Impl {
   };
   Color pendingColor{0};
   std::vector<PixelBox> pending;
+  std::vector<PixelBox> cutScratch;  // reused by cutPending
 
   explicit Impl(cairo_t* c) : cr(cairo_reference(c)) {}
   ~Impl() { cairo_destroy(cr); }
@@ -544,7 +545,8 @@ struct CairoCanvas::Impl {
 
   // Removes `cut` from the held-back boxes; fills what lies under it first when `fill`.
   void cutPending(const PixelBox& cut, bool fill) {
-    std::vector<PixelBox> kept;
+    std::vector<PixelBox>& kept = cutScratch;
+    kept.clear();
     for (const PixelBox& b : pending) {
       PixelBox in{std::max(b.x0, cut.x0), std::max(b.y0, cut.y0), std::min(b.x1, cut.x1),
                   std::min(b.y1, cut.y1)};
@@ -558,7 +560,7 @@ struct CairoCanvas::Impl {
       if (b.x0 < in.x0) kept.push_back({b.x0, in.y0, in.x0, in.y1});
       if (in.x1 < b.x1) kept.push_back({in.x1, in.y0, b.x1, in.y1});
     }
-    pending = std::move(kept);
+    pending.swap(kept);
   }
 
   // Before drawing within `device` (device pixels; nothing: anywhere).
@@ -612,10 +614,20 @@ struct CairoCanvas::Impl {
     if (dx != 0 || dy != 0 || sx != 1 || sy != 1) return false;
     const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
     auto clip = deviceClipRect();
-    if (!clip || clip->left > 0 || clip->top > 0 || clip->right < w || clip->bottom < h)
+    if (!clip) return false;
+    const Rect c = clip->intersect(Rect::fromLTWH(0, 0, w, h));
+    if (c.isEmpty()) return true;  // nothing shows
+    // A clip on whole pixels (a partial frame's box) limits the fill to them; at a clip's partial
+    // pixels the fill blends, so that one is drawn at once.
+    if (c.left != std::floor(c.left) || c.top != std::floor(c.top) ||
+        c.right != std::floor(c.right) || c.bottom != std::floor(c.bottom))
       return false;
+    const PixelBox box{static_cast<int>(c.left), static_cast<int>(c.top), static_cast<int>(c.right),
+                       static_cast<int>(c.bottom)};
+    // What is held back elsewhere keeps its colour.
+    if (!pending.empty() && (box.x0 > 0 || box.y0 > 0 || box.x1 < w || box.y1 < h)) flushPending();
     pendingColor = color;
-    pending.assign(1, PixelBox{0, 0, w, h});
+    pending.assign(1, box);
     return true;
   }
 
@@ -1180,12 +1192,12 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
 void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) {
   if (!layer || !layer->picture() || impl_->degenerate) return;
   const Picture& picture = *layer->picture();
-  picture.noteUse();
   Offset shift = offset - layer->pictureOffset();
   cairo_t* cr = impl_->cr;
+  const std::optional<Rect>& bounds = picture.bounds();
+  picture.noteUse();
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const std::optional<Rect>& bounds = picture.bounds();
   // What is held back under the layer is filled before it is drawn; a cached layer does that
   // itself below, only where its tiles need it.
   auto touchBounds = [&] {
@@ -1199,8 +1211,19 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   bool cacheable = picture.rasterCacheable() && (!picture.isVolatile() || picture.useCount() > 1) &&
                    bounds && isFinite(shift) && m.xy == 0 && m.yx == 0 && m.xx > 0 &&
                    m.xx == m.yy && finiteMatrix(m);
+  // A layer wholly outside the clip (a row in a list's cache extent, one outside a partial
+  // frame's boxes) shows nothing: it is counted as used and cached as if drawn, so later frames
+  // draw it the same, but its pixels are not composited. A picture that draws layers is always
+  // walked (its bounds leave them out).
+  auto hidden = [&] {
+    if (!bounds || !picture.layerSites().empty() || !isFinite(shift)) return false;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
+    return isFinite(visible) && !bounds->shift(shift).inflate(1).overlaps(visible);
+  };
   if (!cacheable || bounds->isEmpty()) {
-    if (cacheable) return;  // nothing drawn
+    if (cacheable || hidden()) return;  // nothing drawn
     touchBounds();
     Canvas::drawLayer(layer, offset);
     return;
@@ -1217,6 +1240,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     double w = r - l, h = b - t;
     if (!(w > 0 && h > 0 && w * h <= kMaxCachedPixels && w <= kMaxImageSide && h <= kMaxImageSide &&
           std::abs(l) < kMaxImageSide * 4.0 && std::abs(t) < kMaxImageSide * 4.0)) {
+      if (hidden()) return;
       touchBounds();
       Canvas::drawLayer(layer, offset);
       return;
@@ -1225,6 +1249,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     entry->surface.reset(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
     if (cairo_surface_status(entry->surface.get()) != CAIRO_STATUS_SUCCESS) {
+      if (hidden()) return;
       touchBounds();
       Canvas::drawLayer(layer, offset);
       return;
@@ -1247,6 +1272,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     cache = entry.get();
     picture.setRasterCache(std::move(entry));
   }
+  if (hidden()) return;
   const double baseX = std::round(ox - cache->phaseX) + cache->left,
                baseY = std::round(oy - cache->phaseY) + cache->top;
   const bool copy = clipOnWholePixels(cr);

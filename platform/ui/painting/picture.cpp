@@ -48,43 +48,103 @@ bool Picture::sameAs(const Picture& other) const {
   return commands_ == other.commands_;
 }
 
+namespace {
+
+// Issues one recorded call on t, its paints from `paints`.
+void issue(const Picture::Command& command, const std::vector<Paint>& paints, Canvas& t) {
+  auto paint = [&paints](std::uint32_t i) -> const Paint& { return paints[i]; };
+  using P = Picture;
+  std::visit(Overloaded{
+                 [&](const P::Save&) { t.save(); },
+                 [&](const P::SaveLayer& c) { t.saveLayer(c.bounds, paint(c.paint)); },
+                 [&](const P::Restore&) { t.restore(); },
+                 [&](const P::Translate& c) { t.translate(c.dx, c.dy); },
+                 [&](const P::Scale& c) { t.scale(c.sx, c.sy); },
+                 [&](const P::Rotate& c) { t.rotate(c.radians); },
+                 [&](const P::Transform& c) { t.transform(*c.matrix); },
+                 [&](const P::ClipRect& c) { t.clipRect(c.rect, c.op, c.antiAlias); },
+                 [&](const P::ClipRRect& c) { t.clipRRect(c.rrect, c.antiAlias); },
+                 [&](const P::ClipPath& c) { t.clipPath(*c.path, c.antiAlias); },
+                 [&](const P::DrawColor& c) { t.drawColor(c.color, c.mode); },
+                 [&](const P::DrawRect& c) { t.drawRect(c.rect, paint(c.paint)); },
+                 [&](const P::DrawRRect& c) { t.drawRRect(c.rrect, paint(c.paint)); },
+                 [&](const P::DrawDRRect& c) {
+                   t.drawDRRect(c.rrects->first, c.rrects->second, paint(c.paint));
+                 },
+                 [&](const P::DrawOval& c) { t.drawOval(c.rect, paint(c.paint)); },
+                 [&](const P::DrawCircle& c) { t.drawCircle(c.center, c.radius, paint(c.paint)); },
+                 [&](const P::DrawLine& c) { t.drawLine(c.p1, c.p2, paint(c.paint)); },
+                 [&](const P::DrawArc& c) {
+                   t.drawArc(c.rect, c.startAngle, c.sweepAngle, c.useCenter, paint(c.paint));
+                 },
+                 [&](const P::DrawPath& c) { t.drawPath(*c.path, paint(c.paint)); },
+                 [&](const P::DrawShadow& c) {
+                   t.drawShadow(*c.path, c.color, c.elevation, c.transparentOccluder);
+                 },
+                 [&](const P::DrawImageRect& c) {
+                   t.drawImageRect(c.image, c.src, c.dst, paint(c.paint));
+                 },
+                 [&](const P::DrawParagraph& c) { t.drawParagraph(c.paragraph, c.offset); },
+                 [&](const P::DrawLayer& c) { t.drawLayer(c.layer, c.offset); },
+             },
+             command);
+}
+
+// The paint a command draws with, if any.
+const Paint* paintOf(const Picture::Command& command, const std::vector<Paint>& paints) {
+  return std::visit(
+      [&paints](const auto& c) -> const Paint* {
+        if constexpr (requires { c.paint; })
+          return c.paint < paints.size() ? &paints[c.paint] : nullptr;
+        else
+          return nullptr;
+      },
+      command);
+}
+
+// Calls that change the canvas state rather than draw.
+bool changesState(const Picture::Command& command) {
+  return std::holds_alternative<Picture::Save>(command) ||
+         std::holds_alternative<Picture::SaveLayer>(command) ||
+         std::holds_alternative<Picture::Restore>(command) ||
+         std::holds_alternative<Picture::Translate>(command) ||
+         std::holds_alternative<Picture::Scale>(command) ||
+         std::holds_alternative<Picture::Rotate>(command) ||
+         std::holds_alternative<Picture::Transform>(command) ||
+         std::holds_alternative<Picture::ClipRect>(command) ||
+         std::holds_alternative<Picture::ClipRRect>(command) ||
+         std::holds_alternative<Picture::ClipPath>(command);
+}
+
+}  // namespace
+
 void Picture::replay(Canvas& t) const {
-  auto paint = [this](std::uint32_t i) -> const Paint& { return paints_[i]; };
-  for (const Command& command : commands_) {
-    std::visit(
-        Overloaded{
-            [&](const Save&) { t.save(); },
-            [&](const SaveLayer& c) { t.saveLayer(c.bounds, paint(c.paint)); },
-            [&](const Restore&) { t.restore(); },
-            [&](const Translate& c) { t.translate(c.dx, c.dy); },
-            [&](const Scale& c) { t.scale(c.sx, c.sy); },
-            [&](const Rotate& c) { t.rotate(c.radians); },
-            [&](const Transform& c) { t.transform(*c.matrix); },
-            [&](const ClipRect& c) { t.clipRect(c.rect, c.op, c.antiAlias); },
-            [&](const ClipRRect& c) { t.clipRRect(c.rrect, c.antiAlias); },
-            [&](const ClipPath& c) { t.clipPath(*c.path, c.antiAlias); },
-            [&](const DrawColor& c) { t.drawColor(c.color, c.mode); },
-            [&](const DrawRect& c) { t.drawRect(c.rect, paint(c.paint)); },
-            [&](const DrawRRect& c) { t.drawRRect(c.rrect, paint(c.paint)); },
-            [&](const DrawDRRect& c) {
-              t.drawDRRect(c.rrects->first, c.rrects->second, paint(c.paint));
-            },
-            [&](const DrawOval& c) { t.drawOval(c.rect, paint(c.paint)); },
-            [&](const DrawCircle& c) { t.drawCircle(c.center, c.radius, paint(c.paint)); },
-            [&](const DrawLine& c) { t.drawLine(c.p1, c.p2, paint(c.paint)); },
-            [&](const DrawArc& c) {
-              t.drawArc(c.rect, c.startAngle, c.sweepAngle, c.useCenter, paint(c.paint));
-            },
-            [&](const DrawPath& c) { t.drawPath(*c.path, paint(c.paint)); },
-            [&](const DrawShadow& c) {
-              t.drawShadow(*c.path, c.color, c.elevation, c.transparentOccluder);
-            },
-            [&](const DrawImageRect& c) { t.drawImageRect(c.image, c.src, c.dst, paint(c.paint)); },
-            [&](const DrawParagraph& c) { t.drawParagraph(c.paragraph, c.offset); },
-            [&](const DrawLayer& c) { t.drawLayer(c.layer, c.offset); },
-        },
-        command);
+  for (const Command& command : commands_) issue(command, paints_, t);
+}
+
+std::optional<Rect> Picture::changedBounds(const Picture& before) const {
+  if (commands_.size() != before.commands_.size()) return std::nullopt;
+  // The calls that differ are recorded again, in the state both pictures share there: the
+  // recording's bounds are what they cover.
+  PictureRecorder changed;
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    const Command& now = commands_[i];
+    const Command& old = before.commands_[i];
+    const Paint* nowPaint = paintOf(now, paints_);
+    const Paint* oldPaint = paintOf(old, before.paints_);
+    const bool same = now == old && (!nowPaint || (oldPaint && samePaint(*nowPaint, *oldPaint)));
+    if (changesState(now)) {
+      if (!same) return std::nullopt;
+      issue(now, paints_, changed);
+    } else if (!same) {
+      // A layer is placed by its own site; one that another took the place of is not known here.
+      if (std::holds_alternative<DrawLayer>(now) || std::holds_alternative<DrawLayer>(old))
+        return std::nullopt;
+      issue(now, paints_, changed);
+      issue(old, before.paints_, changed);
+    }
   }
+  return changed.finish()->bounds();
 }
 
 // ---- PictureRecorder ----
@@ -151,6 +211,7 @@ void PictureRecorder::save() {
 void PictureRecorder::saveLayer(const std::optional<Rect>& bounds, const Paint& paint) {
   picture_->commands_.emplace_back(Picture::SaveLayer{bounds, addPaint(paint)});
   stack_.push_back(current_);
+  current_.effects = true;
   if (bounds) clipTo(*bounds);
 }
 
@@ -187,17 +248,20 @@ void PictureRecorder::transform(const Matrix4& matrix) {
 void PictureRecorder::clipRect(const Rect& rect, ClipOp op, bool antiAlias) {
   picture_->commands_.emplace_back(Picture::ClipRect{rect, op, antiAlias});
   if (op == ClipOp::intersect) clipTo(rect);
+  if (op != ClipOp::intersect || antiAlias) current_.effects = true;
 }
 
 void PictureRecorder::clipRRect(const RRect& rrect, bool antiAlias) {
   picture_->commands_.emplace_back(Picture::ClipRRect{rrect, antiAlias});
   clipTo(rrect.rect);
+  current_.effects = true;
 }
 
 void PictureRecorder::clipPath(const Path& path, bool antiAlias) {
   picture_->commands_.emplace_back(
       Picture::ClipPath{std::make_shared<const Path>(path), antiAlias});
   clipTo(path.getBounds());
+  current_.effects = true;
 }
 
 void PictureRecorder::drawColor(Color color, BlendMode mode) {
@@ -287,6 +351,10 @@ void PictureRecorder::drawParagraph(const std::shared_ptr<const Paragraph>& para
 
 void PictureRecorder::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) {
   picture_->commands_.emplace_back(Picture::DrawLayer{layer, offset});
+  picture_->layerSites_.push_back(
+      {picture_->commands_.size() - 1, current_.shift,
+       current_.full ? std::make_shared<const Matrix4>(*current_.full) : nullptr, current_.clip,
+       current_.effects});
   // The layer may repaint on its own: this picture cannot keep its pixels.
   picture_->cacheable_ = false;
 }

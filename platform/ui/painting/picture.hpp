@@ -151,6 +151,19 @@ class Picture {
 
   const std::vector<Command>& commands() const { return commands_; }
   const std::vector<Paint>& paints() const { return paints_; }
+  // Where a DrawLayer command of this picture draws, in picture space: the transform and clip in
+  // force then. A compositor finds where every layer of a tree lies without replaying pictures.
+  struct LayerSite {
+    std::size_t command;                       // index of the DrawLayer in commands()
+    Offset shift;                              // the transform when it is a plain shift
+    std::shared_ptr<const Matrix4> transform;  // the whole transform otherwise
+    std::optional<Rect> clip;                  // none: unclipped
+    // Drawn inside a saved layer (an opacity, a colour filter) or a clip that the rectangle
+    // above does not tell (rounded, a path, a difference, anti-aliased edges): a change to this
+    // picture may change how the layer shows, even where the layer stays.
+    bool underEffects = false;
+  };
+  const std::vector<LayerSite>& layerSites() const { return layerSites_; }
   // What the drawing covers in the picture's coordinates (clips applied, generous for strokes,
   // blurs and glyph overhang); none when something is unbounded (a colour over everything).
   const std::optional<Rect>& bounds() const { return bounds_; }
@@ -164,6 +177,11 @@ class Picture {
 
   // Issues every recorded call on target; layers are drawn with target.drawLayer.
   void replay(Canvas& target) const;
+  // What differs from `before`, in picture space, when the two make the same calls in the same
+  // canvas states and differ only in what some calls draw (a text, a colour): the area those
+  // calls cover in either. None when that cannot be told (the calls or states differ, a layer
+  // drawn in another's place, something unbounded).
+  std::optional<Rect> changedBounds(const Picture& before) const;
   // Whether both draw the same: the same calls with equal arguments (paragraphs, images, paths
   // and layers the same objects).
   bool sameAs(const Picture& other) const;
@@ -180,6 +198,7 @@ class Picture {
   friend class PictureRecorder;
   std::vector<Command> commands_;
   std::vector<Paint> paints_;
+  std::vector<LayerSite> layerSites_;
   std::optional<Rect> bounds_;
   bool cacheable_ = true;
   bool volatile_ = false;
@@ -233,6 +252,7 @@ class PictureRecorder final : public Canvas {
     Offset shift;
     std::optional<Matrix4> full;
     std::optional<Rect> clip;  // picture space
+    bool effects = false;      // see LayerSite::underEffects
     Rect toPicture(const Rect& local) const;
     Matrix4& matrix();
   };

@@ -1,0 +1,254 @@
+#include "platform/ui/painting/damage_tracker.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/painting/offset_layer.hpp"
+#include "platform/ui/painting/picture.hpp"
+#include "platform/ui/rendering/render_view.hpp"
+#include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
+#include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/repaint_boundary.hpp"
+
+namespace ui::damage_tracker_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+const Rect kViewport = Rect::fromLTWH(0, 0, 100, 80);
+
+Paint fill(std::uint32_t argb) {
+  Paint p;
+  p.color = Color(argb);
+  return p;
+}
+
+// A leaf layer: a square of `side` in `argb`, recorded at its own origin.
+std::shared_ptr<OffsetLayer> leaf(std::uint32_t argb, double side = 10) {
+  PictureRecorder recorder;
+  recorder.drawRect(Rect::fromLTWH(0, 0, side, side), fill(argb));
+  auto layer = std::make_shared<OffsetLayer>();
+  layer->setPicture(recorder.finish(), {});
+  return layer;
+}
+
+void recolor(OffsetLayer& layer, std::uint32_t argb) {
+  PictureRecorder recorder;
+  recorder.drawRect(Rect::fromLTWH(0, 0, 10, 10), fill(argb));
+  layer.setPicture(recorder.finish(), {});
+}
+
+struct Placement {
+  std::shared_ptr<OffsetLayer> layer;
+  Offset at;
+};
+
+// The root draws a page colour, then each leaf at its place, the last under a clip when given.
+void recordRoot(OffsetLayer& root, const std::vector<Placement>& leaves,
+                std::optional<Rect> clipLast = std::nullopt) {
+  PictureRecorder recorder;
+  for (std::size_t i = 0; i < leaves.size(); ++i) {
+    const bool clipped = clipLast && i + 1 == leaves.size();
+    if (clipped) {
+      recorder.save();
+      recorder.clipRect(*clipLast, ClipOp::intersect, false);
+    }
+    recorder.drawLayer(leaves[i].layer, leaves[i].at);
+    if (clipped) recorder.restore();
+  }
+  root.setPicture(recorder.finish(), {});
+}
+
+// Where a leaf placed at `at` lies in the root.
+Rect placed(const OffsetLayer& layer, Offset at) { return layer.picture()->bounds()->shift(at); }
+
+struct Tree {
+  std::shared_ptr<OffsetLayer> root = std::make_shared<OffsetLayer>();
+  std::shared_ptr<OffsetLayer> a = leaf(0xFF2040A0), b = leaf(0xFF20A040);
+  Offset atA{5, 5}, atB{40, 30};
+  DamageTracker tracker;
+  Tree() {
+    recordRoot(*root, {{a, atA}, {b, atB}});
+    EXPECT_TRUE(tracker.update(root, kViewport).full);
+  }
+};
+
+TEST(DamageTracker, ALeafThatChangesDamagesOnlyItsOwnBounds) {
+  Tree t;
+  recolor(*t.a, 0xFFFF0000);
+  const auto damage = t.tracker.update(t.root, kViewport);
+  EXPECT_FALSE(damage.full);
+  EXPECT_THAT(damage.rects, ElementsAre(placed(*t.a, t.atA)));
+  EXPECT_FALSE(damage.rects[0].overlaps(placed(*t.b, t.atB)));
+}
+
+TEST(DamageTracker, AMovedLayerDamagesWhereItWasAndWhereItIs) {
+  Tree t;
+  const Offset moved{20, 8};
+  recordRoot(*t.root, {{t.a, moved}, {t.b, t.atB}});
+  const auto damage = t.tracker.update(t.root, kViewport);
+  EXPECT_FALSE(damage.full);
+  EXPECT_THAT(damage.rects, UnorderedElementsAre(placed(*t.a, t.atA), placed(*t.a, moved)));
+}
+
+TEST(DamageTracker, LayersThatComeGoOrChangeOrderDamageTheirPlaces) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<Rect>(Tree&)> change;  // answers the rects expected
+  };
+  const Case cases[] = {
+      {"nothing changes", [](Tree&) { return std::vector<Rect>{}; }},
+      {"a root recorded again alike",
+       [](Tree& t) {
+         recordRoot(*t.root, {{t.a, t.atA}, {t.b, t.atB}});
+         return std::vector<Rect>{};
+       }},
+      {"a layer goes away",
+       [](Tree& t) {
+         recordRoot(*t.root, {{t.a, t.atA}});
+         return std::vector<Rect>{placed(*t.b, t.atB)};
+       }},
+      {"a layer comes",
+       [](Tree& t) {
+         auto c = leaf(0xFF000000);
+         recordRoot(*t.root, {{t.a, t.atA}, {t.b, t.atB}, {c, {70, 5}}});
+         return std::vector<Rect>{placed(*c, {70, 5})};
+       }},
+      {"two layers swap their order",
+       [](Tree& t) {
+         recordRoot(*t.root, {{t.b, t.atB}, {t.a, t.atA}});
+         return std::vector<Rect>{placed(*t.a, t.atA), placed(*t.b, t.atB), placed(*t.a, t.atA),
+                                  placed(*t.b, t.atB)};
+       }},
+      {"a clip narrows a layer",
+       [](Tree& t) {
+         const Rect clip = Rect::fromLTWH(40, 30, 4, 10);
+         recordRoot(*t.root, {{t.a, t.atA}, {t.b, t.atB}}, clip);
+         return std::vector<Rect>{placed(*t.b, t.atB), placed(*t.b, t.atB).intersect(clip)};
+       }},
+      {"an opacity over a layer that stays",
+       [](Tree& t) {
+         PictureRecorder recorder;
+         recorder.drawLayer(t.a, t.atA);
+         recorder.saveLayer(std::nullopt, fill(0x80000000));
+         recorder.drawLayer(t.b, t.atB);
+         recorder.restore();
+         t.root->setPicture(recorder.finish(), {});
+         return std::vector<Rect>{placed(*t.b, t.atB)};
+       }},
+      {"a layer moves out of the viewport",
+       [](Tree& t) {
+         recordRoot(*t.root, {{t.a, {500, 5}}, {t.b, t.atB}});
+         return std::vector<Rect>{placed(*t.a, t.atA)};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    const std::vector<Rect> expected = c.change(t);
+    const auto damage = t.tracker.update(t.root, kViewport);
+    EXPECT_FALSE(damage.full);
+    EXPECT_THAT(damage.rects, ::testing::UnorderedElementsAreArray(expected));
+  }
+}
+
+// Two squares side by side, the second in `second`; with `third`, a third call after them.
+std::shared_ptr<const Picture> pair(std::uint32_t second, bool third = false) {
+  PictureRecorder recorder;
+  recorder.drawRect(Rect::fromLTWH(0, 0, 10, 10), fill(0xFF000000));
+  recorder.drawRect(Rect::fromLTWH(30, 0, 10, 10), fill(second));
+  if (third) recorder.drawRect(Rect::fromLTWH(0, 20, 10, 10), fill(0xFF000000));
+  return recorder.finish();
+}
+
+TEST(DamageTracker, APictureWhoseCallsDrawOtherThingsDamagesWhatThoseCallsCover) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<const Picture> next;
+    std::vector<Rect> expected;  // in the leaf's picture, which the root draws at (5, 5)
+  };
+  const Case cases[] = {
+      {"one call's colour", pair(0xFFFF0000), {Rect::fromLTWH(28, -2, 14, 14)}},
+      {"another call added: the old and the new bounds",
+       pair(0xFF00FF00, true),
+       {*pair(0xFF00FF00)->bounds(), *pair(0xFF00FF00, true)->bounds()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    t.a->setPicture(pair(0xFF00FF00), {});
+    t.tracker.update(t.root, kViewport);
+    t.a->setPicture(c.next, {});
+    std::vector<Rect> expected;
+    for (const Rect& r : c.expected) expected.push_back(r.shift(t.atA).intersect(kViewport));
+    EXPECT_THAT(t.tracker.update(t.root, kViewport).rects,
+                ::testing::UnorderedElementsAreArray(expected));
+  }
+}
+
+TEST(DamageTracker, AFirstFrameANewRootOrViewportOrAResetIsFull) {
+  Tree t;
+  auto other = std::make_shared<OffsetLayer>();
+  recordRoot(*other, {{t.a, t.atA}});
+  EXPECT_TRUE(t.tracker.update(other, kViewport).full);
+  EXPECT_FALSE(t.tracker.update(other, kViewport).full);
+  EXPECT_TRUE(t.tracker.update(other, kViewport.shift({0, 10})).full);
+  t.tracker.reset();
+  EXPECT_TRUE(t.tracker.update(other, kViewport.shift({0, 10})).full);
+  EXPECT_THAT(t.tracker.update(other, kViewport.shift({0, 10})).rects, IsEmpty());
+}
+
+TEST(DamageTracker, ALayerInsideAMovedParentMovesWithIt) {
+  Tree t;
+  auto group = std::make_shared<OffsetLayer>();
+  recordRoot(*group, {{t.a, {2, 2}}});
+  recordRoot(*t.root, {{group, {10, 10}}});
+  t.tracker.update(t.root, kViewport);
+  recordRoot(*t.root, {{group, {30, 10}}});
+  EXPECT_THAT(t.tracker.update(t.root, kViewport).rects,
+              UnorderedElementsAre(placed(*t.a, {12, 12}), placed(*t.a, {32, 12})));
+}
+
+// A setState under a repaint boundary damages that boundary's area only.
+TEST(DamageTracker, ASetStateInARepaintBoundaryDamagesOnlyThatBoundary) {
+  testing::WidgetTester tester;
+  Color color(0xFF0000FF);
+  StateSetter setColor;
+  auto swatch = [](Color c) {
+    return make<ColoredBox>({.color = c, .child = make<SizedBox>({.width = 20.0, .height = 20.0})});
+  };
+  tester.pumpWidget(make<Align>(
+      {.alignment = Alignment::topLeft(),
+       .child = make<Column>(
+           {.children = {
+                make<RepaintBoundary>({.child = make<StatefulBuilder>(
+                                           {.builder =
+                                                [&](BuildContext&, const StateSetter& set) {
+                                                  setColor = set;
+                                                  return swatch(color);
+                                                }})}),
+                make<RepaintBoundary>({.child = swatch(Color(0xFF00FF00))})}})}));
+  RenderView& view = tester.binding().renderView();
+  const Rect viewport = Rect::fromOffsetSize({}, view.size());
+  DamageTracker tracker;
+  EXPECT_TRUE(tracker.update(view.layer(), viewport).full);
+  setColor([&] { color = Color(0xFFFF0000); });
+  tester.pump();
+  const auto damage = tracker.update(view.layer(), viewport);
+  ASSERT_FALSE(damage.full);
+  ASSERT_EQ(damage.rects.size(), 1u);
+  // The first swatch is the boundary's area (0,0)-(20,20); the second lies under it.
+  EXPECT_TRUE(damage.rects[0].contains({10, 10}));
+  EXPECT_LE(damage.rects[0].bottom, 23);
+  EXPECT_LE(damage.rects[0].right, 23);
+}
+
+}  // namespace
+}  // namespace ui::damage_tracker_test

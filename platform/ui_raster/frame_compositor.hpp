@@ -1,0 +1,46 @@
+#pragma once
+// Keeps a frame's pixels on a surface and composes each new frame of a layer tree only where it
+// differs from the last (a partial present): the damaged areas, rounded out to whole device
+// pixels, are cleared to the background and composed again under a clip of them all; the rest
+// of the surface keeps its pixels. A first frame, a new root or another origin is composed whole.
+// What it leaves is what clearing and composing the whole frame would leave; a clear that the
+// layers' opaque pixels cover is never drawn.
+#include <memory>
+#include <vector>
+
+#include "platform/ui/painting/color.hpp"
+#include "platform/ui/painting/damage_tracker.hpp"
+
+namespace ui {
+
+class OffsetLayer;
+class RasterSurface;
+
+class FrameCompositor {
+ public:
+  // Device pixels of the surface.
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Box&) const = default;
+  };
+
+  // Frames go on surface (which must outlive the compositor), over background.
+  FrameCompositor(RasterSurface& surface, Color background);
+
+  // Composes the tree under root (its picture drawn at the root's origin), the root's point
+  // `origin` (logical pixels) at the surface's top-left corner. Answers the boxes composed.
+  const std::vector<Box>& present(const std::shared_ptr<const OffsetLayer>& root,
+                                  Offset origin = {});
+  // The next present composes everything (something else drew on the surface).
+  void invalidate() { tracker_.reset(); }
+
+ private:
+  void compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin);
+
+  RasterSurface& surface_;
+  Color background_;
+  DamageTracker tracker_;
+  std::vector<Box> boxes_;
+};
+
+}  // namespace ui

@@ -1,0 +1,319 @@
+// A partial present must leave the pixels a whole recompose leaves. Two copies of one layer tree
+// go through the same frames: one presented by the compositor (only the damaged boxes composed
+// into the kept pixels), the other cleared and composed whole each frame; their pixels must be
+// byte for byte the same after every frame.
+#include "platform/ui_raster/frame_compositor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/painting/offset_layer.hpp"
+#include "platform/ui/painting/picture.hpp"
+#include "platform/ui/rendering/render_view.hpp"
+#include "platform/ui/scrolling/scroll_view.hpp"
+#include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/text/fixed_text_engine.hpp"
+#include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
+#include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/text.hpp"
+#include "platform/ui_raster/cairo_canvas.hpp"
+#include "platform/ui_raster/raster_surface.hpp"
+
+namespace ui::frame_compositor_test {
+namespace {
+
+constexpr double kWidth = 60, kHeight = 40, kRatio = 2;
+const Color kBackground(0xFFFFFFFF);
+
+Paint fill(std::uint32_t argb) {
+  Paint p;
+  p.color = Color(argb);
+  return p;
+}
+
+// What a frame shows; each field is drawn by one layer of the tree.
+struct Frame {
+  std::uint32_t leafColor = 0xFF3366CC;  // the leaf: a rounded box under a translucent circle
+  bool leafVolatile = false;             // the leaf's new pictures are marked volatile
+  Offset leafAt{4, 4};
+  bool showOverlay = true;  // a translucent square over the stage
+  Offset overlayAt{30, 12};
+  std::string text = "page";  // drawn by the root, over its opaque page colour
+  std::uint32_t pageColor = 0xFFF4F0E8;
+  int groupAlpha = 255;   // the opacity the stage draws its group with
+  double groupClip = 24;  // the width of the group's clip
+  Offset groupAt{24, 22};
+};
+
+// A tree of layers as repaint boundaries make them: each layer records again only when what it
+// draws changes, and a parent records again when a child moves.
+class Tree {
+ public:
+  std::shared_ptr<OffsetLayer> root = std::make_shared<OffsetLayer>();
+
+  void show(const Frame& f) {
+    const bool first = !last_;
+    const Frame old = last_.value_or(f);
+    if (first || f.leafColor != old.leafColor) {
+      PictureRecorder r;
+      r.drawRRect({Rect::fromLTWH(0, 0, 16, 10), BorderRadius::circular(3)}, fill(f.leafColor));
+      r.drawCircle({12, 8}, 5.5, fill(0x80FF0000));
+      leaf_->setPicture(r.finish(f.leafVolatile && !first), {});
+    }
+    if (first) {
+      PictureRecorder r;
+      r.drawRect(Rect::fromLTWH(0, 0, 12, 12), fill(0x6000AA00));
+      overlay_->setPicture(r.finish(), {});
+      PictureRecorder inner;
+      inner.drawOval(Rect::fromLTWH(0, 0, 30, 14), fill(0xFFAA5500));
+      inner.drawParagraph(paragraph("in"), {4, 2});
+      innerLeaf_->setPicture(inner.finish(), {});
+      PictureRecorder g;
+      g.drawLayer(innerLeaf_, {1.5, 1});
+      group_->setPicture(g.finish(), {});
+    }
+    if (first || f.leafAt != old.leafAt || f.showOverlay != old.showOverlay ||
+        f.overlayAt != old.overlayAt || f.groupAlpha != old.groupAlpha ||
+        f.groupClip != old.groupClip || f.groupAt != old.groupAt) {
+      PictureRecorder r;
+      r.drawLayer(leaf_, f.leafAt);
+      r.save();
+      r.clipRect(Rect::fromLTWH(f.groupAt.dx, f.groupAt.dy, f.groupClip, 16), ClipOp::intersect,
+                 true);
+      if (f.groupAlpha != 255) r.saveLayer(std::nullopt, fill(std::uint32_t(f.groupAlpha) << 24));
+      r.drawLayer(group_, f.groupAt);
+      if (f.groupAlpha != 255) r.restore();
+      r.restore();
+      if (f.showOverlay) r.drawLayer(overlay_, f.overlayAt);
+      stage_->setPicture(r.finish(), {});
+    }
+    if (first || f.text != old.text || f.pageColor != old.pageColor) {
+      PictureRecorder r;
+      r.drawRect(Rect::fromLTWH(0, 0, kWidth, kHeight), fill(f.pageColor));
+      r.drawParagraph(paragraph(f.text), {2, 30});
+      r.drawLayer(stage_, {0, 0});
+      root->setPicture(r.finish(), {});
+    }
+    last_ = f;
+  }
+
+ private:
+  static std::shared_ptr<Paragraph> paragraph(const std::string& text) {
+    FixedTextEngine engine;
+    TextStyle style;
+    style.fontSize = 6;
+    style.color = Color(0xFF202020);
+    auto p = engine.createParagraph(ParagraphStyle{}, {ParagraphRun{text, style}});
+    p->layout(50);
+    return p;
+  }
+
+  std::shared_ptr<OffsetLayer> stage_ = std::make_shared<OffsetLayer>();
+  std::shared_ptr<OffsetLayer> leaf_ = std::make_shared<OffsetLayer>();
+  std::shared_ptr<OffsetLayer> overlay_ = std::make_shared<OffsetLayer>();
+  std::shared_ptr<OffsetLayer> group_ = std::make_shared<OffsetLayer>();
+  std::shared_ptr<OffsetLayer> innerLeaf_ = std::make_shared<OffsetLayer>();
+  std::optional<Frame> last_;
+};
+
+// The first device pixel where the two surfaces differ, if any.
+::testing::AssertionResult sameBytes(const RasterSurface& a, const RasterSurface& b) {
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x)
+      if (a.pixelAt(x, y) != b.pixelAt(x, y))
+        return ::testing::AssertionFailure()
+               << "device pixel " << x << "," << y << ": " << Color(a.pixelAt(x, y)).toString()
+               << " after the partial present, " << Color(b.pixelAt(x, y)).toString()
+               << " after a whole recompose";
+  return ::testing::AssertionSuccess();
+}
+
+long long areaOf(const std::vector<FrameCompositor::Box>& boxes) {
+  long long n = 0;
+  for (const auto& b : boxes) n += static_cast<long long>(b.width) * b.height;
+  return n;
+}
+
+TEST(FrameCompositor, APartialPresentLeavesThePixelsOfAWholeRecompose) {
+  using Change = std::function<void(Frame&)>;
+  struct Case {
+    const char* name;
+    std::vector<Change> frames;  // each applied to the frame before
+    bool partial;                // the last frame composes less than the whole surface
+  };
+  const Case cases[] = {
+      {"nothing changes", {[](Frame&) {}}, true},
+      {"a leaf's colour", {[](Frame& f) { f.leafColor = 0xFF20A040; }}, true},
+      {"a leaf moved by whole device pixels",
+       {[](Frame& f) {
+         f.leafAt += {5, 3};
+       }},
+       true},
+      {"a leaf moved by fractions of a pixel",
+       {[](Frame& f) {
+          f.leafAt += {0.25, 0.75};
+        },
+        [](Frame& f) {
+          f.leafAt += {0.3, 0.1};
+        }},
+       true},
+      {"a translucent layer moved over another",
+       {[](Frame& f) {
+          f.overlayAt = {8, 6};
+        },
+        [](Frame& f) {
+          f.overlayAt = {10.5, 7.25};
+        }},
+       true},
+      {"a layer goes away and comes back",
+       {[](Frame& f) { f.showOverlay = false; }, [](Frame& f) { f.showOverlay = true; }},
+       true},
+      {"a nested layer's group fades and is clipped narrower",
+       {[](Frame& f) { f.groupAlpha = 128; }, [](Frame& f) { f.groupClip = 13.3; }},
+       true},
+      {"a volatile leaf changes, then stays while another layer moves",
+       {[](Frame& f) {
+          f.leafVolatile = true;
+          f.leafColor = 0xFF886644;
+        },
+        [](Frame& f) { f.leafColor = 0xFF448866; },
+        [](Frame& f) {
+          f.overlayAt += {1, 1};
+        },
+        [](Frame& f) {
+          f.overlayAt += {1, 1};
+        }},
+       true},
+      {"the page's own text", {[](Frame& f) { f.text = "other"; }}, true},
+      {"the page's colour under every layer", {[](Frame& f) { f.pageColor = 0xFF102030; }}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree kept, whole;
+    RasterSurface keptSurface(kWidth, kHeight, kRatio), wholeSurface(kWidth, kHeight, kRatio);
+    FrameCompositor compositor(keptSurface, kBackground);
+    auto& wholeCanvas = static_cast<CairoCanvas&>(wholeSurface.canvas());
+    Frame frame;
+    auto present = [&] {
+      kept.show(frame);
+      whole.show(frame);
+      const auto& boxes = compositor.present(kept.root);
+      wholeCanvas.drawColor(kBackground, BlendMode::src);
+      whole.root->picture()->replay(wholeCanvas);
+      wholeCanvas.restoreToCount(0);
+      return areaOf(boxes);
+    };
+    EXPECT_EQ(present(), keptSurface.pixelWidth() * keptSurface.pixelHeight());
+    ASSERT_TRUE(sameBytes(keptSurface, wholeSurface));
+    long long area = 0;
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(i + 1));
+      c.frames[i](frame);
+      area = present();
+      ASSERT_TRUE(sameBytes(keptSurface, wholeSurface));
+    }
+    if (c.partial)
+      EXPECT_LT(area, keptSurface.pixelWidth() * keptSurface.pixelHeight() / 2);
+    else
+      EXPECT_EQ(area, keptSurface.pixelWidth() * keptSurface.pixelHeight());
+  }
+}
+
+// An origin below the root's top (a screen onto part of a tall page) is composed like one at
+// the top; moving the origin composes everything again.
+TEST(FrameCompositor, AnOriginInsideTheRootShowsThatPartAndAMovedOriginIsWhole) {
+  Tree kept, whole;
+  RasterSurface keptSurface(kWidth, kHeight / 2, kRatio), wholeSurface(kWidth, kHeight / 2, kRatio);
+  FrameCompositor compositor(keptSurface, kBackground);
+  auto& wholeCanvas = static_cast<CairoCanvas&>(wholeSurface.canvas());
+  Frame frame;
+  const long long all = keptSurface.pixelWidth() * keptSurface.pixelHeight();
+  struct Step {
+    double top;
+    bool whole;
+  };
+  for (const Step step : {Step{10, true}, Step{10, false}, Step{15.5, true}}) {
+    const double top = step.top;
+    SCOPED_TRACE(top);
+    frame.leafColor += 0x10;
+    kept.show(frame);
+    whole.show(frame);
+    const long long area = areaOf(compositor.present(kept.root, {0, top}));
+    if (step.whole)
+      EXPECT_EQ(area, all);
+    else
+      EXPECT_LT(area, all / 2);
+    wholeCanvas.drawColor(kBackground, BlendMode::src);
+    wholeCanvas.save();
+    wholeCanvas.translate(0, -top);
+    whole.root->picture()->replay(wholeCanvas);
+    wholeCanvas.restoreToCount(0);
+    ASSERT_TRUE(sameBytes(keptSurface, wholeSurface));
+  }
+}
+
+// A list scrolled by whole and partial pixels, forward into new rows and back: each frame the
+// compositor presents matches the same frame composed whole on a new screen.
+TEST(FrameCompositor, AScrolledListPresentedInPartsLooksLikeItComposedWhole) {
+  testing::WidgetTester tester;
+  tester.setLogicalSize({120, 90});
+  tester.setDevicePixelRatio(3);
+  auto controller = std::make_shared<ScrollController>();
+  int tapped = -1;
+  StateSetter setTapped;
+  tester.pumpWidget(make<ColoredBox>(
+      {.color = Color(0xFFF4F0E8),
+       .child = make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
+         setTapped = set;
+         return ListView::builder(
+             {.controller = controller,
+              .itemBuilder = [&tapped](BuildContext&, int i) -> WidgetPtr {
+                return make<Padding>(
+                    {.padding = EdgeInsets::symmetric(8, 4),
+                     .child = make<Container>(
+                         {.padding = EdgeInsets::all(3),
+                          .decoration = BoxDecoration{.color = Color(i == tapped ? 0xFF20A040
+                                                                     : i % 2     ? 0x803366CC
+                                                                                 : 0xFFCC6633),
+                                                      .borderRadius = BorderRadius::circular(5)},
+                          .child = make<Text>("Row " + std::to_string(i))})});
+              },
+              .itemCount = 60});
+       }})}));
+  RenderView& view = tester.binding().renderView();
+  RasterSurface kept(120, 90, 3);
+  FrameCompositor compositor(kept, kBackground);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"the first frame", [] {}},
+      {"10 pixels down", [&] { controller->jumpTo(10); }},
+      {"a third of a pixel further", [&] { controller->jumpTo(10 + 1.0 / 3); }},
+      {"half a pixel further", [&] { controller->jumpTo(10.8333); }},
+      {"200 pixels down, into new rows", [&] { controller->jumpTo(210.8333); }},
+      {"one row's colour", [&] { setTapped([&] { tapped = 9; }); }},
+      {"30 pixels back", [&] { controller->jumpTo(180.8333); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    tester.pump();
+    compositor.present(view.layer());
+    RasterSurface whole(120, 90, 3);
+    auto& canvas = static_cast<CairoCanvas&>(whole.canvas());
+    canvas.drawColor(kBackground, BlendMode::src);
+    view.compose(canvas);
+    canvas.restoreToCount(0);
+    ASSERT_TRUE(sameBytes(kept, whole));
+  }
+}
+
+}  // namespace
+}  // namespace ui::frame_compositor_test
