@@ -89,13 +89,19 @@ void BM_RouteResolutionStdRegex(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteResolutionStdRegex);
 
+// The first start with the Pango engine in this process, in microseconds: it also pays what a
+// process pays once (fontconfig's configuration and caches, the first fonts opened).
+double coldPangoStartMicros = 0;
+
 // Engine 0: the fixed-metrics test text engine; engine 1: the Pango engine, made at start as the
-// app makes it (its font set-up is part of the start).
+// app makes it (its font set-up is part of the start). Engine 1 prints "cold_first_us", the
+// process's first start, apart from the starts after it.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   const std::string url = "tavlin://" + H + "/mine/browser_history";
   const bool pango = state.range(0) != 0;
   std::shared_ptr<ui::TextEngine> previous;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     if (pango) previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
     {
       app::testing::ModuleTester m;
@@ -103,7 +109,13 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
       benchmark::DoNotOptimize(m.routes());
     }
     if (pango) ui::TextEngine::setCurrent(previous);
+    if (pango && coldPangoStartMicros == 0) {
+      coldPangoStartMicros =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count();
+    }
   }
+  if (pango) state.counters["cold_first_us"] = coldPangoStartMicros;
 }
 BENCHMARK(BM_StartupToFirstFrame)
     ->ArgNames({"engine"})

@@ -2,7 +2,13 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
+
 namespace ui {
+
+namespace {
+std::atomic<std::uint64_t> registered{0};
+}  // namespace
 
 bool registerFontFile(const std::filesystem::path& file) {
   const auto* name = reinterpret_cast<const FcChar8*>(file.c_str());
@@ -11,8 +17,12 @@ bool registerFontFile(const std::filesystem::path& file) {
   const bool isFont =
       FcFileScan(scanned, nullptr, nullptr, nullptr, name, FcFalse) == FcTrue && scanned->nfont > 0;
   FcFontSetDestroy(scanned);
-  return isFont && FcConfigAppFontAddFile(FcConfigGetCurrent(), name) == FcTrue;
+  if (!isFont || FcConfigAppFontAddFile(FcConfigGetCurrent(), name) != FcTrue) return false;
+  registered.fetch_add(1, std::memory_order_release);
+  return true;
 }
+
+std::uint64_t registeredFontCount() { return registered.load(std::memory_order_acquire); }
 
 std::optional<std::filesystem::path> fontFileFor(const std::string& family,
                                                  const std::string& text) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ui_raster/app_fonts.hpp"
+
 // fontconfig keeps a few hundred bytes of its first initialisation unreachable for the life of
 // the process; leak checking in sanitizer builds would otherwise fail every program that shows
 // text. Weak, so that a program with its own list keeps it.
@@ -75,8 +77,14 @@ bool FontFamilies::isInstalled(const std::string& family) const {
 
 std::optional<std::string> FontFamilies::installedFor(const std::string& family) const {
   std::string key = lower(family);
+  const std::uint64_t registered = registeredFontCount();
   {
     std::lock_guard lock(mutex_);
+    // A family looked up as missing may have been registered since.
+    if (registered != cachedWith_) {
+      cache_.clear();
+      cachedWith_ = registered;
+    }
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   }
   std::optional<std::string> out;
@@ -95,7 +103,7 @@ std::optional<std::string> FontFamilies::installedFor(const std::string& family)
     }
   }
   std::lock_guard lock(mutex_);
-  cache_[key] = out;
+  if (cachedWith_ == registered) cache_[key] = out;
   return out;
 }
 

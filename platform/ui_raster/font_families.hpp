@@ -2,6 +2,7 @@
 // Turns a text style's family and fallback list into families this machine has: families it
 // lacks are replaced by their configured stand-ins (the platform's CJK family by a Noto CJK one)
 // or dropped, and the CJK family always comes last so that Chinese text finds its glyphs.
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,8 @@ class FontFamilies {
   FontFamilyOptions options_;
   mutable std::mutex mutex_;
   mutable std::map<std::string, std::optional<std::string>> cache_;
+  // The registered font count the cache was filled with.
+  mutable std::uint64_t cachedWith_ = 0;
 };
 
 }  // namespace ui

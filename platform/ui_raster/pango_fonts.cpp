@@ -1,20 +1,49 @@
 #include "platform/ui_raster/pango_fonts.hpp"
 
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+
+#include "platform/ui_raster/app_fonts.hpp"
 
 namespace ui::raster {
 
+namespace {
+
+// Each new font map loads its fonts, coverage and shaping faces again, and Pango's maps are not
+// thread-safe: every engine and canvas on a thread shares that thread's map, made when the first
+// text needs it.
+struct ThreadFontMap {
+  GObjectPtr<PangoFontMap> map;
+  std::uint64_t registered = 0;  // the registered font count the map has read
+};
+
+PangoFontMap* threadFontMap() {
+  thread_local ThreadFontMap t;
+  const std::uint64_t registered = registeredFontCount();
+  if (!t.map) {
+    t.map.reset(pango_cairo_font_map_new());
+  } else if (t.registered != registered && PANGO_IS_FC_FONT_MAP(t.map.get())) {
+    // The map keeps the font list it first read: it reads it again, with the fonts registered
+    // since, and the contexts made from it lay out again.
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(t.map.get()));
+  }
+  t.registered = registered;
+  return t.map.get();
+}
+
+}  // namespace
+
 PangoFonts::PangoFonts(FontFamilyOptions options, const std::string& lang)
-    : fontMap(pango_cairo_font_map_new()),
-      families(std::move(options)),
+    : families(std::move(options)),
       language(pango_language_from_string(lang.empty() ? nullptr : lang.c_str())) {}
 
 GObjectPtr<PangoContext> PangoFonts::newContext(TextDirection direction) const {
-  GObjectPtr<PangoContext> ctx(pango_font_map_create_context(fontMap.get()));
+  GObjectPtr<PangoContext> ctx(pango_font_map_create_context(threadFontMap()));
   if (language) pango_context_set_language(ctx.get(), language);
   pango_context_set_base_dir(
       ctx.get(), direction == TextDirection::rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
@@ -31,7 +60,10 @@ GObjectPtr<PangoContext> PangoFonts::newContext(TextDirection direction) const {
 
 PangoContext* PangoFonts::context(TextDirection direction) const {
   GObjectPtr<PangoContext>& slot = direction == TextDirection::rtl ? rtlContext_ : ltrContext_;
-  if (!slot) slot = newContext(direction);
+  if (!slot)
+    slot = newContext(direction);
+  else
+    threadFontMap();  // brings in fonts registered since the context was made
   return slot.get();
 }
 

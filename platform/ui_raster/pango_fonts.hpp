@@ -1,6 +1,7 @@
 #pragma once
-// The font map, family resolution and font descriptions the Pango engine and the canvas's text
-// drawing share (internal). Pango's font maps are not thread-safe: use one from one thread.
+// The family resolution and font descriptions the Pango engine and the canvas's text drawing
+// share, with contexts made from the font map of the calling thread (internal). Pango's font
+// maps are not thread-safe: use an instance's contexts from one thread.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@ struct PangoFonts {
   // The description of a resolved style at a font size in logical pixels.
   FontDescriptionPtr describe(const TextStyle& style, double fontSize) const;
 
-  GObjectPtr<PangoFontMap> fontMap;
   FontFamilies families;
   PangoLanguage* language = nullptr;
   // How many times a paragraph was shaped and broken into lines (layouts made or re-laid out at
