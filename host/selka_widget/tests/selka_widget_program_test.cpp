@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "platform/runtime/testing/temp_dir.hpp"
@@ -226,8 +227,13 @@ TEST(SelkaWidgetProgramTest, TwoRunsOnOneAppGroupRootServeTheSameDaysCacheAndSig
   const auto first = runProgram(common + " --now 2026-05-01T09:00");
   EXPECT_EQ(first.status, 0) << first.out;
   EXPECT_EQ(occurrences(first.out, kCalendarRequest), 1u) << first.out;
-  // 2026-05-01T01:00:00Z, from the clock the run set, not the real one.
-  EXPECT_THAT(first.out, HasSubstr("_ts=1777597200 "));
+  // From the clock the run set (2026-05-01T01:00:00Z), not the real one; that clock runs on
+  // from there while the extension starts (seconds in a sanitizer build).
+  std::smatch ts;
+  ASSERT_TRUE(std::regex_search(first.out, ts, std::regex("_ts=([0-9]+) "))) << first.out;
+  const long long signedAt = std::stoll(ts[1].str());
+  EXPECT_GE(signedAt, 1777597200);
+  EXPECT_LT(signedAt, 1777597200 + 60);
 
   const auto later = runProgram(common + " --now 2026-05-01T10:30");
   EXPECT_EQ(later.status, 0) << later.out;
