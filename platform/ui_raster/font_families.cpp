@@ -13,10 +13,6 @@
 extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libx265.so\n";
 }
-// The list of suppressions used would end every program's output, which callers read.
-extern "C" __attribute__((weak, used)) const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
 
 namespace ui {
 

@@ -26,7 +26,9 @@ struct Run {
 };
 
 Run runProgram(const std::string& arguments) {
-  const std::string command = std::string(SELKA_WIDGET_PROGRAM) + " " + arguments + " 2>&1";
+  // A sanitizer build's leak checker would end the output with the suppressions it used.
+  const std::string command = std::string("LSAN_OPTIONS=print_suppressions=0 ") +
+                              SELKA_WIDGET_PROGRAM + " " + arguments + " 2>&1";
   Run run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
