@@ -12,6 +12,7 @@
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_collection_widget.hpp"
 #include "NMBSelkaWidgetExtension/tests/picture_folder.hpp"
+#include "NMBSelkaWidgetExtension/tests/widget_picture.hpp"
 #include "platform/foundation/bundle.hpp"
 #include "platform/runtime/text.hpp"
 #include "platform/ui/painting/bitmap.hpp"
@@ -445,15 +446,9 @@ TEST(HotRankViewsTest, AWhiteSchemeSaidToBeDarkStillCarriesTheWhiteTexts) {
   for (auto family :
        {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
     SCOPED_TRACE(widgetkit::toString(family));
-    widgetkit::AnyTimelineEntry any;
-    any.value = entry;
-    any.view = [entry] { return viewkit::AnyView(SubjectCollectionWidgetEntryView(entry)); };
-    widgetkit::WidgetEnvironment env;
-    env.family = family;
-    env.operatingSystemVersion = {17, 0, 0};
-    const auto rendered = widgetkit::renderWidget(configuration, any, env);
     std::vector<std::string> problems;
-    viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, &problems);
+    testing::drawWidgetEntry<SubjectCollectionWidgetEntryView>(configuration, entry, family,
+                                                               &problems);
     for (const auto& problem : problems) ADD_FAILURE() << problem;
   }
   ui::TextEngine::setCurrent(previous);
@@ -504,17 +499,10 @@ TEST(HotRankViewsTest, Pictures) {
           .date = {},
           .isPlaceholder = v.placeholder,
           .collection = NMBSubjectCollectionItemArray::fromJson(json)};
-      widgetkit::AnyTimelineEntry any;
-      any.value = entry;
-      any.view = [entry] { return viewkit::AnyView(SubjectCollectionWidgetEntryView(entry)); };
-      widgetkit::WidgetEnvironment env;
-      env.family = family;
-      env.operatingSystemVersion = {17, 0, 0};
-      env.assets = assets;
-      const auto rendered = widgetkit::renderWidget(configuration, any, env);
       const auto path =
           folder / ("hot-rank-" + std::string(widgetkit::toString(family)) + "-" + v.name + ".png");
-      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, folder.problems())
+      testing::drawWidgetEntry<SubjectCollectionWidgetEntryView>(configuration, entry, family,
+                                                                 folder.problems(), assets)
           ->writePng(path.string());
       folder.expectClean(path);
     }

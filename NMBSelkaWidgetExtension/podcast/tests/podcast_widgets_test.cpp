@@ -10,6 +10,7 @@
 #include "NMBSelkaWidgetExtension/podcast/playlist_provider.hpp"
 #include "NMBSelkaWidgetExtension/podcast/playlist_widget.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
+#include "NMBSelkaWidgetExtension/tests/widget_picture.hpp"
 #include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
 #include "platform/appintents/intent_performer.hpp"
 #include "platform/foundation/bundle.hpp"
@@ -35,9 +36,7 @@
 #include "platform/viewkit/tests/view_test_support.hpp"
 #include "platform/viewkit/view_renderer.hpp"
 #include "platform/widgetkit/widget_configuration.hpp"
-#include "platform/widgetkit/widget_environment.hpp"
 #include "platform/widgetkit/widget_family.hpp"
-#include "platform/widgetkit/widget_rendering.hpp"
 
 namespace selka {
 namespace {
@@ -510,17 +509,9 @@ TEST_F(PodcastViewsTest, PlaylistTextsReadOnAnySchemeColour) {
       auto entry = entryWith(episodes(6), AudioPlayState::playing, true);
       entry.items.front().colorScheme = CollectionColorScheme{
           .isDark = isDark, .primaryColorDarkStr = colour, .primaryColorLightStr = colour};
-      // Drawn as the system draws it: the container holds the background the texts lie on.
-      widgetkit::AnyTimelineEntry any;
-      any.value = entry;
-      any.view = [entry] { return viewkit::AnyView(PlaylistWidgetEntryView(entry)); };
-      widgetkit::WidgetEnvironment env;
-      env.family = widgetkit::WidgetFamily::systemLarge;
-      env.operatingSystemVersion = {17, 0, 0};
-      env.assets = assets_;
-      const auto rendered = widgetkit::renderWidget(configuration, any, env);
       std::vector<std::string> problems;
-      viewkit::renderWidgetTree(rendered.widget, rendered.size, env.displayScale, &problems);
+      selka::testing::drawWidgetEntry<PlaylistWidgetEntryView>(
+          configuration, entry, widgetkit::WidgetFamily::systemLarge, &problems, assets_);
       for (const auto& problem : problems) ADD_FAILURE() << problem;
     }
   }
