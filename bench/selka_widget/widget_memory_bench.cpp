@@ -88,6 +88,13 @@ void report(benchmark::State& state, const std::string& name, const std::string&
 // --- Fixtures made at start ---------------------------------------------------------------
 
 // A picture like a photograph as far as the decoder is concerned: every pixel differs, opaque.
+// A text of `characters` Chinese characters, as a server's longest would be.
+std::string longText(std::size_t characters) {
+  std::string text;
+  for (std::size_t i = 0; i < characters / 4; ++i) text += "山海之间";
+  return text;
+}
+
 void writePicture(const fs::path& path, int width, int height) {
   imagekit::Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y) {
@@ -154,18 +161,14 @@ struct MadeFixtures {
     longTitle = copyFixture(root, "plain", "long-title");
     {
       auto movie = readJson(longTitle / "api/movie.json");
-      std::string title;
-      for (int i = 0; i < 200000 / 4; ++i) title += "山海之间";
-      movie[0]["data"]["subject"]["title"] = title;
+      movie[0]["data"]["subject"]["title"] = longText(200000);
       writeJson(longTitle / "api/movie.json", movie);
     }
 
     longComment = copyFixture(root, "plain", "long-comment");
     {
       auto movie = readJson(longComment / "api/movie.json");
-      std::string comment;
-      for (int i = 0; i < 2000000 / 4; ++i) comment += "山海之间";
-      movie[0]["data"]["comment"]["content"] = comment;
+      movie[0]["data"]["comment"]["content"] = longText(2000000);
       writeJson(longComment / "api/movie.json", movie);
     }
 

@@ -237,19 +237,32 @@ class WriteStruct {
                    std::string("PNG data is malformed: ") + failure.message);
 }
 
+// A PNG opened for reading, its header read; a failure throws its ImageError.
+struct OpenedPng {
+  explicit OpenedPng(ByteView data)
+      : read(&failure), source{data.data(), data.size(), 0, &failure} {
+    if (!read.png() || !read.info()) throw std::bad_alloc();
+    png_set_read_fn(read.png(), &source, readData);
+    if (!readHeader(read.png(), read.info(), &header)) fail(failure);
+  }
+  OpenedPng(const OpenedPng&) = delete;
+  OpenedPng& operator=(const OpenedPng&) = delete;
+
+  Failure failure;
+  ReadStruct read;
+  Source source;
+  Header header{};
+};
+
 }  // namespace
 
 bool PngCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::png; }
 
 Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
-  Failure failure;
-  ReadStruct read(&failure);
-  if (!read.png() || !read.info()) throw std::bad_alloc();
-  Source source{data.data(), data.size(), 0, &failure};
-  png_set_read_fn(read.png(), &source, readData);
-
-  Header header{};
-  if (!readHeader(read.png(), read.info(), &header)) fail(failure);
+  OpenedPng png(data);
+  const Header& header = png.header;
+  Failure& failure = png.failure;
+  ReadStruct& read = png.read;
 
   // A thumbnail of a non-interlaced PNG is scaled while its rows are read, by the largest whole
   // factor that keeps the longer side at or above the size asked for: a long screenshot costs
@@ -292,14 +305,10 @@ Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
 }
 
 Image PngCoder::decodeToBox(ByteView data, DecodeOptions options, const PixelBox& box) const {
-  Failure failure;
-  ReadStruct read(&failure);
-  if (!read.png() || !read.info()) throw std::bad_alloc();
-  Source source{data.data(), data.size(), 0, &failure};
-  png_set_read_fn(read.png(), &source, readData);
-
-  Header header{};
-  if (!readHeader(read.png(), read.info(), &header)) fail(failure);
+  OpenedPng png(data);
+  const Header& header = png.header;
+  Failure& failure = png.failure;
+  ReadStruct& read = png.read;
   // Interlaced rows only come together at the last pass, so those decode whole first.
   if (header.interlaced) return ImageCoder::decodeToBox(data, options, box);
 
