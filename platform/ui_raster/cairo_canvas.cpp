@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -15,12 +17,14 @@
 #include "platform/ui/painting/gradient.hpp"
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/text/paragraph.hpp"
+#include "platform/ui_raster/background_map.hpp"
 #include "platform/ui_raster/blur.hpp"
 #include "platform/ui_raster/cairo_shapes.hpp"
 #include "platform/ui_raster/color_blend.hpp"
 #include "platform/ui_raster/pango_fonts.hpp"
 #include "platform/ui_raster/pango_paragraph.hpp"
 #include "platform/ui_raster/paragraph_painter.hpp"
+#include "platform/ui_raster/pixel_queue.hpp"
 #include "platform/ui_raster/raster_handles.hpp"
 
 namespace ui {
@@ -481,18 +485,73 @@ void classifyTiles(CairoPictureCache& cache) {
   }
 }
 
-// Whether drawing is clipped to whole device pixels only (a copy then equals a blend of opaque
-// pixels exactly; under an anti-aliased clip edge the two may round differently).
-bool clipOnWholePixels(cairo_t* cr) {
+// The clip as boxes of whole device pixels, when it is that (a copy then equals a blend of
+// opaque pixels exactly; under an anti-aliased clip edge the two may round differently).
+std::optional<std::vector<PixelQueue::Box>> wholePixelClip(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
   cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-  bool whole = list->status == CAIRO_STATUS_SUCCESS;
-  for (int i = 0; whole && i < list->num_rectangles; ++i) {
-    const cairo_rectangle_t& r = list->rectangles[i];
-    whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
-            r.height == std::floor(r.height);
+  cairo_restore(cr);
+  std::optional<std::vector<PixelQueue::Box>> boxes;
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    boxes.emplace();
+    // Beyond what a surface can hold, a box is clamped (only pixels of the surface are drawn).
+    constexpr double kLimit = 1 << 20;
+    for (int i = 0; boxes && i < list->num_rectangles; ++i) {
+      const cairo_rectangle_t& r = list->rectangles[i];
+      if (r.x != std::floor(r.x) || r.y != std::floor(r.y) || r.width != std::floor(r.width) ||
+          r.height != std::floor(r.height)) {
+        boxes.reset();
+        break;
+      }
+      auto at = [&](double v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+      boxes->push_back({at(r.x), at(r.y), at(r.x + r.width), at(r.y + r.height)});
+    }
   }
   cairo_rectangle_list_destroy(list);
-  return whole;
+  return boxes;
+}
+
+// The pixel an ARGB32 surface holds where `color` is drawn with the source operator, as cairo
+// computes it.
+std::uint32_t solidPixel(Color color) {
+  SurfacePtr one(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+  {
+    CairoPtr cr(cairo_create(one.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    setSourceColor(cr.get(), color);
+    cairo_paint(cr.get());
+  }
+  cairo_surface_flush(one.get());
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, cairo_image_surface_get_data(one.get()), sizeof pixel);
+  return pixel;
+}
+
+// Targets whose pixels the queue can set itself.
+bool plainImageTarget(cairo_t* cr) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  double dx = 0, dy = 0, sx = 1, sy = 1;
+  cairo_surface_get_device_offset(target, &dx, &dy);
+  cairo_surface_get_device_scale(target, &sx, &sy);
+  return dx == 0 && dy == 0 && sx == 1 && sy == 1;
+}
+
+// Draws a picture into its cache's pixels and sorts their tiles.
+void rasterPicture(const Picture& picture, CairoPictureCache& cache) {
+  {
+    CairoPtr offscreen(cairo_create(cache.surface.get()));
+    cairo_translate(offscreen.get(), cache.phaseX - cache.left, cache.phaseY - cache.top);
+    cairo_scale(offscreen.get(), cache.scale, cache.scale);
+    CairoCanvas canvas(offscreen.get());
+    picture.replay(canvas);
+    canvas.restoreToCount(0);
+  }
+  cairo_surface_flush(cache.surface.get());
+  classifyTiles(cache);
 }
 
 // Larger pictures are drawn directly: a cache would cost more memory than it saves.
@@ -515,11 +574,30 @@ struct CairoCanvas::Impl {
     int x0, y0, x1, y1;
   };
   Color pendingColor{0};
+  std::uint32_t pendingPixel = 0;  // pendingColor as the target holds it
   std::vector<PixelBox> pending;
-  std::vector<PixelBox> cutScratch;  // reused by cutPending
+  // Whole-pixel fills and copies of the target, held back until something else draws there.
+  std::unique_ptr<PixelQueue> queue;
+  // While a frame is composed: the target's tiles known to hold its background.
+  BackgroundMap* background = nullptr;
+  std::vector<BackgroundMap::Box> clearParts;  // reused by fillPending
+  std::vector<PixelBox> cutScratch;            // reused by cutPending
 
-  explicit Impl(cairo_t* c) : cr(cairo_reference(c)) {}
-  ~Impl() { cairo_destroy(cr); }
+  Impl(cairo_t* c, bool heldBack) : cr(cairo_reference(c)) {
+    if (heldBack && plainImageTarget(cr))
+      queue = std::make_unique<PixelQueue>(cairo_get_target(cr));
+  }
+  ~Impl() {
+    queue.reset();
+    cairo_destroy(cr);
+  }
+
+  // Before cairo draws on the target: what is held back for it is done first.
+  void runQueue() {
+    if (queue) queue->run();
+  }
+  // Whether a copy can be held back now: drawing goes to the target itself.
+  bool canQueue() const { return queue && cairo_get_group_target(cr) == cairo_get_target(cr); }
 
   void checkStatus() {
     cairo_status_t status = cairo_status(cr);
@@ -531,6 +609,17 @@ struct CairoCanvas::Impl {
   }
 
   void fillPending(const PixelBox& b) {
+    if (queue) {
+      if (background && background->pixel() == pendingPixel) {
+        // Tiles already holding the background are left as they are.
+        background->clear({b.x0, b.y0, b.x1, b.y1}, clearParts);
+        for (const auto& part : clearParts)
+          queue->fill({part.x0, part.y0, part.x1, part.y1}, pendingPixel);
+      } else {
+        queue->fill({b.x0, b.y0, b.x1, b.y1}, pendingPixel);
+      }
+      return;
+    }
     CairoPtr target(cairo_create(cairo_get_target(cr)));
     cairo_set_operator(target.get(), CAIRO_OPERATOR_SOURCE);
     setSourceColor(target.get(), pendingColor);
@@ -563,23 +652,31 @@ struct CairoCanvas::Impl {
     pending.swap(kept);
   }
 
+  // Whether drawing must say where it draws: something is held back, or a frame is composed.
+  bool watching() const { return !pending.empty() || background; }
+
   // Before drawing within `device` (device pixels; nothing: anywhere).
   void touch(const std::optional<Rect>& device) {
-    if (pending.empty()) return;
+    if (!watching()) return;
     if (!device || !isFinite(*device)) {
       flushPending();
+      if (background) background->drewAnywhere();
       return;
     }
     const double limit = kMaxImageSide * 4.0;
     auto clampTo = [limit](double v) { return std::clamp(v, -limit, limit); };
-    cutPending({static_cast<int>(std::floor(clampTo(device->left))) - 1,
-                static_cast<int>(std::floor(clampTo(device->top))) - 1,
-                static_cast<int>(std::ceil(clampTo(device->right))) + 1,
-                static_cast<int>(std::ceil(clampTo(device->bottom))) + 1},
-               true);
+    const PixelBox box{static_cast<int>(std::floor(clampTo(device->left))) - 1,
+                       static_cast<int>(std::floor(clampTo(device->top))) - 1,
+                       static_cast<int>(std::ceil(clampTo(device->right))) + 1,
+                       static_cast<int>(std::ceil(clampTo(device->bottom))) + 1};
+    if (!pending.empty()) cutPending(box, true);
+    drew(box);
+  }
+  void drew(const PixelBox& box) {
+    if (background) background->drew({box.x0, box.y0, box.x1, box.y1});
   }
   void touchUser(const Rect& user, double pad) {
-    if (pending.empty()) return;
+    if (!watching()) return;
     if (!isFinite(user) || !std::isfinite(pad)) return touch(std::nullopt);
     Rect r = sorted(user).inflate(pad);
     touch(deviceBounds(cr, r.left, r.top, r.right, r.bottom));
@@ -626,6 +723,8 @@ struct CairoCanvas::Impl {
                        static_cast<int>(c.bottom)};
     // What is held back elsewhere keeps its colour.
     if (!pending.empty() && (box.x0 > 0 || box.y0 > 0 || box.x1 < w || box.y1 < h)) flushPending();
+    if (pendingColor != color) pendingPixel = solidPixel(color);
+    if (background) background->setPixel(pendingPixel);
     pendingColor = color;
     pending.assign(1, box);
     return true;
@@ -677,10 +776,18 @@ struct CairoCanvas::Impl {
       if (box.x0 < box.x1 && box.y0 < box.y1) cutPending(box, false);
       if (pending.empty()) return true;
     }
+    // What is held back under the blended tiles is filled in one go, empty tiles between them
+    // included (the end of the frame would fill those anyway): one cut, not one per tile.
+    if (cache.blended.empty()) return true;
+    PixelBox under{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                   std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
     for (const auto& b : cache.blended) {
-      touch(Rect::fromLTWH(x + b.x, y + b.y, b.width, b.height));
-      if (pending.empty()) return true;
+      under = {std::min(under.x0, x + b.x), std::min(under.y0, y + b.y),
+               std::max(under.x1, x + b.x + b.width), std::max(under.y1, y + b.y + b.height)};
     }
+    under = {std::max(under.x0, within.x0), std::max(under.y0, within.y0),
+             std::min(under.x1, within.x1), std::min(under.y1, within.y1)};
+    if (under.x0 < under.x1 && under.y0 < under.y1) cutPending(under, true);
     return true;
   }
 
@@ -703,7 +810,8 @@ struct CairoCanvas::Impl {
   void drawShape(const Paint& paint, Build build, bool stroke,
                  cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
     if (degenerate) return;
-    if (!pending.empty()) touchShape(paint, build, stroke);
+    if (watching()) touchShape(paint, build, stroke);
+    runQueue();
     if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma)) {
       if (drawBlurred(paint, build, stroke, rule)) return;
       // Too big to blur: drawn sharp, and an outer blur, which shows nothing of the shape itself,
@@ -884,9 +992,11 @@ struct CairoCanvas::Impl {
 
   void restore() {
     if (stack.empty()) return;
+    runQueue();
     const SaveEntry e = stack.back();
     stack.pop_back();
     if (e.layer) {
+      if (background) background->drewAnywhere();
       cairo_pop_group_to_source(cr);
       if (!e.degenerate) {
         if (e.colorFilter) {
@@ -909,16 +1019,27 @@ struct CairoCanvas::Impl {
   }
 };
 
-CairoCanvas::CairoCanvas(cairo_t* cr) : impl_(std::make_unique<Impl>(cr)) {}
+CairoCanvas::CairoCanvas(cairo_t* cr, bool heldBackPixels)
+    : impl_(std::make_unique<Impl>(cr, heldBackPixels)) {}
 
 CairoCanvas::~CairoCanvas() { restoreToCount(0); }
 
 cairo_t* CairoCanvas::context() const {
   impl_->flushPending();
+  impl_->runQueue();
   return impl_->cr;
 }
 
-void CairoCanvas::flush() { impl_->flushPending(); }
+void CairoCanvas::setBackgroundMap(raster::BackgroundMap* map) {
+  impl_->flushPending();
+  impl_->runQueue();
+  impl_->background = map;
+}
+
+void CairoCanvas::flush() {
+  impl_->flushPending();
+  impl_->runQueue();
+}
 
 void CairoCanvas::save() {
   cairo_save(impl_->cr);
@@ -929,6 +1050,7 @@ void CairoCanvas::save() {
 
 void CairoCanvas::saveLayer(const std::optional<Rect>& bounds, const Paint& paint) {
   impl_->flushPending();
+  impl_->runQueue();
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   if (bounds && !impl_->degenerate && isFinite(*bounds)) {
@@ -951,7 +1073,10 @@ void CairoCanvas::restore() { impl_->restore(); }
 void CairoCanvas::restoreToCount(int count) {
   std::size_t target = count > 0 ? static_cast<std::size_t>(count) : 0;
   while (impl_->stack.size() > target) impl_->restore();
-  if (target == 0) impl_->flushPending();
+  if (target == 0) {
+    impl_->flushPending();
+    impl_->runQueue();
+  }
 }
 
 int CairoCanvas::getSaveCount() const { return static_cast<int>(impl_->stack.size()); }
@@ -1033,6 +1158,8 @@ void CairoCanvas::drawColor(Color color, BlendMode mode) {
   if (impl_->degenerate) return;
   if (impl_->deferFill(color, mode)) return;
   impl_->flushPending();
+  impl_->runQueue();
+  if (impl_->background) impl_->background->drewAnywhere();
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   cairo_set_operator(cr, toCairoOperator(mode));
@@ -1151,6 +1278,7 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
     return;
   }
   impl_->touchUser(d, 1);
+  impl_->runQueue();
   cairo_t* cr = impl_->cr;
   PatternPtr pattern(cairo_pattern_create_for_surface(surface));
   cairo_matrix_t m;
@@ -1180,6 +1308,7 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
   const double width = std::max({paragraph->width(), paragraph->longestLine(), 0.0});
   impl_->touchUser(Rect::fromLTWH(offset.dx, offset.dy, width, paragraph->height()),
                    paragraph->height() + 8);
+  impl_->runQueue();
   if (auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
     pango->paint(impl_->cr, offset);
   } else {
@@ -1200,11 +1329,12 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   cairo_get_matrix(cr, &m);
   // What is held back under the layer is filled before it is drawn; a cached layer does that
   // itself below, only where its tiles need it.
-  auto touchBounds = [&] {
+  auto touchBounds = [&](bool thenDraw = true) {
     if (bounds && isFinite(shift))
       impl_->touchUser(bounds->shift(shift), 1);
     else
       impl_->touch(std::nullopt);
+    if (thenDraw) impl_->runQueue();
   };
   // Only pictures that look the same from an offscreen, under a plain scale and move.
   // A volatile picture (its predecessor lasted one frame) is cached once it is drawn again.
@@ -1222,10 +1352,14 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
     return isFinite(visible) && !bounds->shift(shift).inflate(1).overlaps(visible);
   };
-  if (!cacheable || bounds->isEmpty()) {
-    if (cacheable || hidden()) return;  // nothing drawn
+  // Drawn from its own picture, not a cache.
+  auto drawWhole = [&] {
     touchBounds();
     Canvas::drawLayer(layer, offset);
+  };
+  if (!cacheable || bounds->isEmpty()) {
+    if (cacheable || hidden()) return;  // nothing drawn
+    drawWhole();
     return;
   }
   const double s = m.xx;
@@ -1241,8 +1375,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     if (!(w > 0 && h > 0 && w * h <= kMaxCachedPixels && w <= kMaxImageSide && h <= kMaxImageSide &&
           std::abs(l) < kMaxImageSide * 4.0 && std::abs(t) < kMaxImageSide * 4.0)) {
       if (hidden()) return;
-      touchBounds();
-      Canvas::drawLayer(layer, offset);
+      drawWhole();
       return;
     }
     auto entry = std::make_shared<CairoPictureCache>();
@@ -1250,8 +1383,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
     if (cairo_surface_status(entry->surface.get()) != CAIRO_STATUS_SUCCESS) {
       if (hidden()) return;
-      touchBounds();
-      Canvas::drawLayer(layer, offset);
+      drawWhole();
       return;
     }
     entry->scale = s;
@@ -1259,24 +1391,47 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     entry->phaseY = phaseY;
     entry->left = static_cast<int>(l);
     entry->top = static_cast<int>(t);
-    {
-      CairoPtr offscreen(cairo_create(entry->surface.get()));
-      cairo_translate(offscreen.get(), phaseX - l, phaseY - t);
-      cairo_scale(offscreen.get(), s, s);
-      CairoCanvas canvas(offscreen.get());
-      picture.replay(canvas);
-      canvas.restoreToCount(0);
-    }
-    cairo_surface_flush(entry->surface.get());
-    classifyTiles(*entry);
+    rasterPicture(picture, *entry);
     cache = entry.get();
     picture.setRasterCache(std::move(entry));
   }
   if (hidden()) return;
   const double baseX = std::round(ox - cache->phaseX) + cache->left,
                baseY = std::round(oy - cache->phaseY) + cache->top;
-  const bool copy = clipOnWholePixels(cr);
-  if (!impl_->coverWithTiles(*cache, baseX, baseY, copy)) touchBounds();
+  const auto clip = wholePixelClip(cr);
+  const bool copy = clip.has_value();
+  if (!impl_->coverWithTiles(*cache, baseX, baseY, copy)) touchBounds(false);
+  if (copy && impl_->canQueue() && std::abs(baseX) < kMaxImageSide * 4.0 &&
+      std::abs(baseY) < kMaxImageSide * 4.0) {
+    // The tiles are disjoint, and so are the clip's boxes: each pixel is set once.
+    const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
+    auto queue = [&](const std::vector<CairoPictureCache::Box>& boxes, bool blend) {
+      for (const auto& b : boxes) {
+        for (const auto& c : *clip) {
+          const PixelQueue::Box box{std::max(x + b.x, c.x0), std::max(y + b.y, c.y0),
+                                    std::min(x + b.x + b.width, c.x1),
+                                    std::min(y + b.y + b.height, c.y1)};
+          if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
+          impl_->queue->composite(cache->surface.get(), x, y, box, blend);
+          impl_->drew({box.x0, box.y0, box.x1, box.y1});
+        }
+      }
+    };
+    queue(cache->opaque, false);
+    queue(cache->blended, true);
+    return;
+  }
+  impl_->runQueue();
+  if (impl_->background) {
+    const double limit = kMaxImageSide * 4.0;
+    if (std::abs(baseX) < limit && std::abs(baseY) < limit) {
+      const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
+      impl_->drew({x, y, x + cairo_image_surface_get_width(cache->surface.get()),
+                   y + cairo_image_surface_get_height(cache->surface.get())});
+    } else {
+      impl_->background->drewAnywhere();
+    }
+  }
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_source_surface(cr, cache->surface.get(), baseX, baseY);

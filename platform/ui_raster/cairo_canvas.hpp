@@ -15,10 +15,18 @@ typedef struct _cairo cairo_t;
 
 namespace ui {
 
+namespace raster {
+class BackgroundMap;
+}
+class FrameCompositor;
+
 class CairoCanvas final : public Canvas {
  public:
-  // Draws on cr, which it references for its own lifetime. The save count starts at 0.
-  explicit CairoCanvas(cairo_t* cr);
+  // Draws on cr, which it references for its own lifetime. The save count starts at 0. On an
+  // ARGB32 image target, with heldBackPixels, whole-pixel fills and copies are held back and done
+  // straight on the pixels when something else draws (the same pixels as cairo's; nothing else
+  // may draw on the target meanwhile but through this canvas or after context()).
+  explicit CairoCanvas(cairo_t* cr, bool heldBackPixels = true);
   ~CairoCanvas() override;
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;
@@ -60,6 +68,11 @@ class CairoCanvas final : public Canvas {
   cairo_t* context() const;
 
  private:
+  friend class FrameCompositor;
+  // While a compositor composes a frame: which tiles of the target hold its background (the
+  // clear leaves them be), kept up to date by everything drawn. Null when not composing.
+  void setBackgroundMap(raster::BackgroundMap* map);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/painting/picture.hpp"
+#include "platform/ui_raster/background_map.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 
@@ -56,7 +57,12 @@ void join(std::vector<FrameCompositor::Box>& boxes) {
 }  // namespace
 
 FrameCompositor::FrameCompositor(RasterSurface& surface, Color background)
-    : surface_(surface), background_(background) {}
+    : surface_(surface),
+      background_(background),
+      cleared_(
+          std::make_unique<raster::BackgroundMap>(surface.pixelWidth(), surface.pixelHeight())) {}
+
+FrameCompositor::~FrameCompositor() = default;
 
 const std::vector<FrameCompositor::Box>& FrameCompositor::present(
     const std::shared_ptr<const OffsetLayer>& root, Offset origin) {
@@ -67,6 +73,8 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
       tracker_.update(root, Rect::fromLTWH(origin.dx, origin.dy, size.width, size.height));
   boxes_.clear();
   if (damage.full) {
+    // Whatever else drew on the surface is not known: everything is cleared.
+    cleared_->drewAnywhere();
     boxes_.push_back({0, 0, width, height});
   } else {
     for (const Rect& r : damage.rects) {
@@ -104,9 +112,11 @@ void FrameCompositor::compose(const std::shared_ptr<const OffsetLayer>& root, Of
   cairo_clip(cr);
   cairo_set_matrix(cr, &matrix);
   cairo_translate(cr, -origin.dx, -origin.dy);
+  canvas.setBackgroundMap(cleared_.get());
   if (!boxes_.empty()) canvas.drawColor(background_, BlendMode::src);
   if (root && root->picture()) root->picture()->replay(canvas);
   canvas.restoreToCount(0);
+  canvas.setBackgroundMap(nullptr);
   cairo_restore(cr);
 }
 

@@ -3,6 +3,7 @@
 // differs from the last (a partial present): the damaged areas, rounded out to whole device
 // pixels, are cleared to the background and composed again under a clip of them all; the rest
 // of the surface keeps its pixels. A first frame, a new root or another origin is composed whole.
+// Tiles the last frames left holding nothing but the background are not cleared again.
 // What it leaves is what clearing and composing the whole frame would leave; a clear that the
 // layers' opaque pixels cover is never drawn.
 #include <memory>
@@ -15,6 +16,9 @@ namespace ui {
 
 class OffsetLayer;
 class RasterSurface;
+namespace raster {
+class BackgroundMap;
+}
 
 class FrameCompositor {
  public:
@@ -26,6 +30,7 @@ class FrameCompositor {
 
   // Frames go on surface (which must outlive the compositor), over background.
   FrameCompositor(RasterSurface& surface, Color background);
+  ~FrameCompositor();
 
   // Composes the tree under root (its picture drawn at the root's origin), the root's point
   // `origin` (logical pixels) at the surface's top-left corner. Answers the boxes composed.
@@ -41,6 +46,9 @@ class FrameCompositor {
   Color background_;
   DamageTracker tracker_;
   std::vector<Box> boxes_;
+  // The surface's tiles known to hold the background since the last frame: clearing a damaged
+  // area leaves them be.
+  std::unique_ptr<raster::BackgroundMap> cleared_;
 };
 
 }  // namespace ui

@@ -38,7 +38,8 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-RasterSurface::RasterSurface(double width, double height, double devicePixelRatio)
+RasterSurface::RasterSurface(double width, double height, double devicePixelRatio,
+                             bool heldBackPixels)
     : impl_(std::make_unique<Impl>()), logicalSize_{width, height}, ratio_(devicePixelRatio) {
   if (!std::isfinite(devicePixelRatio) || !(devicePixelRatio > 0) || devicePixelRatio > 16)
     throw runtime::ArgumentError("RasterSurface device pixel ratio out of range");
@@ -51,7 +52,7 @@ RasterSurface::RasterSurface(double width, double height, double devicePixelRati
     throw runtime::ArgumentError("RasterSurface cannot be allocated");
   impl_->cr.reset(cairo_create(impl_->surface.get()));
   cairo_scale(impl_->cr.get(), devicePixelRatio, devicePixelRatio);
-  impl_->canvas = std::make_unique<CairoCanvas>(impl_->cr.get());
+  impl_->canvas = std::make_unique<CairoCanvas>(impl_->cr.get(), heldBackPixels);
 }
 
 RasterSurface::~RasterSurface() { impl_->canvas.reset(); }

@@ -29,8 +29,10 @@ class RasterSurface {
   static constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
 
   // A transparent surface. Throws ArgumentError when a size or the ratio is not a positive finite
-  // number or the picture would exceed the caps.
-  RasterSurface(double width, double height, double devicePixelRatio = 1.0);
+  // number or the picture would exceed the caps. Without heldBackPixels its canvas leaves every
+  // pixel to cairo (what the canvas's own pixel work must match).
+  RasterSurface(double width, double height, double devicePixelRatio = 1.0,
+                bool heldBackPixels = true);
   ~RasterSurface();
   RasterSurface(const RasterSurface&) = delete;
   RasterSurface& operator=(const RasterSurface&) = delete;

@@ -1,7 +1,8 @@
 // A partial present must leave the pixels a whole recompose leaves. Two copies of one layer tree
 // go through the same frames: one presented by the compositor (only the damaged boxes composed
-// into the kept pixels), the other cleared and composed whole each frame; their pixels must be
-// byte for byte the same after every frame.
+// into the kept pixels, tiles known to hold the background not cleared again, fills and copies
+// done by the canvas itself), the other cleared and composed whole each frame by cairo alone;
+// their pixels must be byte for byte the same after every frame.
 #include "platform/ui_raster/frame_compositor.hpp"
 
 #include <gtest/gtest.h>
@@ -43,10 +44,10 @@ struct Frame {
   Offset leafAt{4, 4};
   bool showOverlay = true;  // a translucent square over the stage
   Offset overlayAt{30, 12};
-  std::string text = "page";  // drawn by the root, over its opaque page colour
-  std::uint32_t pageColor = 0xFFF4F0E8;
-  int groupAlpha = 255;   // the opacity the stage draws its group with
-  double groupClip = 24;  // the width of the group's clip
+  std::string text = "page";             // drawn by the root, over its page colour
+  std::uint32_t pageColor = 0xFFF4F0E8;  // none: the screen's background shows
+  int groupAlpha = 255;                  // the opacity the stage draws its group with
+  double groupClip = 24;                 // the width of the group's clip
   Offset groupAt{24, 22};
 };
 
@@ -94,7 +95,8 @@ class Tree {
     }
     if (first || f.text != old.text || f.pageColor != old.pageColor) {
       PictureRecorder r;
-      r.drawRect(Rect::fromLTWH(0, 0, kWidth, kHeight), fill(f.pageColor));
+      if (Color(f.pageColor).alpha() != 0)
+        r.drawRect(Rect::fromLTWH(0, 0, kWidth, kHeight), fill(f.pageColor));
       r.drawParagraph(paragraph(f.text), {2, 30});
       r.drawLayer(stage_, {0, 0});
       root->setPicture(r.finish(), {});
@@ -191,11 +193,19 @@ TEST(FrameCompositor, APartialPresentLeavesThePixelsOfAWholeRecompose) {
        true},
       {"the page's own text", {[](Frame& f) { f.text = "other"; }}, true},
       {"the page's colour under every layer", {[](Frame& f) { f.pageColor = 0xFF102030; }}, false},
+      {"on the screen's background, the page's text and a leaf move",
+       {[](Frame& f) { f.pageColor = 0; }, [](Frame& f) { f.text = "other"; },
+        [](Frame& f) {
+          f.leafAt += {9, 5};
+        },
+        [](Frame& f) { f.text = "page"; }},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Tree kept, whole;
-    RasterSurface keptSurface(kWidth, kHeight, kRatio), wholeSurface(kWidth, kHeight, kRatio);
+    RasterSurface keptSurface(kWidth, kHeight, kRatio),
+        wholeSurface(kWidth, kHeight, kRatio, false);
     FrameCompositor compositor(keptSurface, kBackground);
     auto& wholeCanvas = static_cast<CairoCanvas&>(wholeSurface.canvas());
     Frame frame;
@@ -228,7 +238,8 @@ TEST(FrameCompositor, APartialPresentLeavesThePixelsOfAWholeRecompose) {
 // the top; moving the origin composes everything again.
 TEST(FrameCompositor, AnOriginInsideTheRootShowsThatPartAndAMovedOriginIsWhole) {
   Tree kept, whole;
-  RasterSurface keptSurface(kWidth, kHeight / 2, kRatio), wholeSurface(kWidth, kHeight / 2, kRatio);
+  RasterSurface keptSurface(kWidth, kHeight / 2, kRatio),
+      wholeSurface(kWidth, kHeight / 2, kRatio, false);
   FrameCompositor compositor(keptSurface, kBackground);
   auto& wholeCanvas = static_cast<CairoCanvas&>(wholeSurface.canvas());
   Frame frame;
@@ -258,60 +269,66 @@ TEST(FrameCompositor, AnOriginInsideTheRootShowsThatPartAndAMovedOriginIsWhole) 
 }
 
 // A list scrolled by whole and partial pixels, forward into new rows and back: each frame the
-// compositor presents matches the same frame composed whole on a new screen.
+// compositor presents matches the same frame composed whole on a new screen. On a page of its own
+// colour and on none, where the screen's background shows between the rows (the compositor then
+// leaves the tiles it knows to hold the background as they are).
 TEST(FrameCompositor, AScrolledListPresentedInPartsLooksLikeItComposedWhole) {
-  testing::WidgetTester tester;
-  tester.setLogicalSize({120, 90});
-  tester.setDevicePixelRatio(3);
-  auto controller = std::make_shared<ScrollController>();
-  int tapped = -1;
-  StateSetter setTapped;
-  tester.pumpWidget(make<ColoredBox>(
-      {.color = Color(0xFFF4F0E8),
-       .child = make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
-         setTapped = set;
-         return ListView::builder(
-             {.controller = controller,
-              .itemBuilder = [&tapped](BuildContext&, int i) -> WidgetPtr {
-                return make<Padding>(
-                    {.padding = EdgeInsets::symmetric(8, 4),
-                     .child = make<Container>(
-                         {.padding = EdgeInsets::all(3),
-                          .decoration = BoxDecoration{.color = Color(i == tapped ? 0xFF20A040
-                                                                     : i % 2     ? 0x803366CC
-                                                                                 : 0xFFCC6633),
-                                                      .borderRadius = BorderRadius::circular(5)},
-                          .child = make<Text>("Row " + std::to_string(i))})});
-              },
-              .itemCount = 60});
-       }})}));
-  RenderView& view = tester.binding().renderView();
-  RasterSurface kept(120, 90, 3);
-  FrameCompositor compositor(kept, kBackground);
-  struct Step {
-    const char* name;
-    std::function<void()> change;
-  };
-  const Step steps[] = {
-      {"the first frame", [] {}},
-      {"10 pixels down", [&] { controller->jumpTo(10); }},
-      {"a third of a pixel further", [&] { controller->jumpTo(10 + 1.0 / 3); }},
-      {"half a pixel further", [&] { controller->jumpTo(10.8333); }},
-      {"200 pixels down, into new rows", [&] { controller->jumpTo(210.8333); }},
-      {"one row's colour", [&] { setTapped([&] { tapped = 9; }); }},
-      {"30 pixels back", [&] { controller->jumpTo(180.8333); }},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.change();
-    tester.pump();
-    compositor.present(view.layer());
-    RasterSurface whole(120, 90, 3);
-    auto& canvas = static_cast<CairoCanvas&>(whole.canvas());
-    canvas.drawColor(kBackground, BlendMode::src);
-    view.compose(canvas);
-    canvas.restoreToCount(0);
-    ASSERT_TRUE(sameBytes(kept, whole));
+  for (const bool page : {true, false}) {
+    SCOPED_TRACE(page ? "on a page" : "on the screen's background");
+    testing::WidgetTester tester;
+    tester.setLogicalSize({120, 90});
+    tester.setDevicePixelRatio(3);
+    auto controller = std::make_shared<ScrollController>();
+    int tapped = -1;
+    StateSetter setTapped;
+    WidgetPtr list = make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
+      setTapped = set;
+      return ListView::builder(
+          {.controller = controller,
+           .itemBuilder = [&tapped](BuildContext&, int i) -> WidgetPtr {
+             return make<Padding>(
+                 {.padding = EdgeInsets::symmetric(8, 4),
+                  .child = make<Container>(
+                      {.padding = EdgeInsets::all(3),
+                       .decoration = BoxDecoration{.color = Color(i == tapped ? 0xFF20A040
+                                                                  : i % 2     ? 0x803366CC
+                                                                              : 0xFFCC6633),
+                                                   .borderRadius = BorderRadius::circular(5)},
+                       .child = make<Text>("Row " + std::to_string(i))})});
+           },
+           .itemCount = 60});
+    }});
+    tester.pumpWidget(page ? make<ColoredBox>({.color = Color(0xFFF4F0E8), .child = list}) : list);
+    RenderView& view = tester.binding().renderView();
+    RasterSurface kept(120, 90, 3);
+    FrameCompositor compositor(kept, kBackground);
+    struct Step {
+      const char* name;
+      std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}},
+        {"10 pixels down", [&] { controller->jumpTo(10); }},
+        {"a third of a pixel further", [&] { controller->jumpTo(10 + 1.0 / 3); }},
+        {"half a pixel further", [&] { controller->jumpTo(10.8333); }},
+        {"200 pixels down, into new rows", [&] { controller->jumpTo(210.8333); }},
+        {"one row's colour", [&] { setTapped([&] { tapped = 9; }); }},
+        {"30 pixels back", [&] { controller->jumpTo(180.8333); }},
+        {"the same place again", [] {}},
+        {"back to the top", [&] { controller->jumpTo(0); }},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.change();
+      tester.pump();
+      compositor.present(view.layer());
+      RasterSurface whole(120, 90, 3, false);
+      auto& canvas = static_cast<CairoCanvas&>(whole.canvas());
+      canvas.drawColor(kBackground, BlendMode::src);
+      view.compose(canvas);
+      canvas.restoreToCount(0);
+      ASSERT_TRUE(sameBytes(kept, whole));
+    }
   }
 }
 
