@@ -125,8 +125,6 @@ class Writer {
  public:
   Writer(std::uint8_t* base, std::size_t position) : base_(base), pos_(position) {}
 
-  std::size_t position() const { return pos_; }
-
   void value(const Value& value) {
     switch (value.kind()) {
       case ValueKind::null:
@@ -202,7 +200,12 @@ class Writer {
   void byte(std::uint8_t b) { base_[pos_++] = b; }
 
   void little(std::uint64_t bits, int width) {
-    for (int i = 0; i < width; ++i) base_[pos_++] = static_cast<std::uint8_t>(bits >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(base_ + pos_, &bits, static_cast<std::size_t>(width));
+      pos_ += static_cast<std::size_t>(width);
+    } else {
+      for (int i = 0; i < width; ++i) base_[pos_++] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
   }
 
   void raw(const void* data, std::size_t n) {
@@ -217,8 +220,8 @@ class Writer {
   }
 
   // encodedEnd has refused sizes above 2^32 - 1.
-  void size(std::size_t n) {
-    if (n < 254) {
+  [[gnu::always_inline]] void size(std::size_t n) {
+    if (n < 254) [[likely]] {
       byte(static_cast<std::uint8_t>(n));
     } else if (n <= 0xFFFF) {
       byte(254);
@@ -272,17 +275,17 @@ class Reader {
         align(8);
         return Value(std::bit_cast<double>(little(8)));
       case kString: {
-        const std::size_t n = count(1, "text");
+        const std::size_t n = count<1>("text");
         // Strict UTF-8 (no overlong forms, surrogates, nothing above U+10FFFF), checked once
         // here; ASCII runs go eight bytes at a time.
         const std::string_view text(reinterpret_cast<const char*>(data_.data() + pos_), n);
-        if (!runtime::isValidUtf8(text))
-          fail("invalid UTF-8 in the text at offset " + std::to_string(at));
+        if (!runtime::isValidUtf8(text)) [[unlikely]]
+          failAt("invalid UTF-8 in the text", at);
         pos_ += n;
         return Value(text);
       }
       case kUint8List: {
-        const std::size_t n = count(1, "byte list");
+        const std::size_t n = count<1>("byte list");
         const std::uint8_t* start = data_.data() + pos_;
         pos_ += n;
         return Value(std::vector<std::uint8_t>(start, start + n));
@@ -298,7 +301,7 @@ class Reader {
       case kList: {
         enter(depth, at);
         // Every element takes at least its type byte.
-        const std::size_t n = count(1, "list");
+        const std::size_t n = count<1>("list");
         ValueList values;
         values.reserve(std::min(n, kMaxReserve));
         for (std::size_t i = 0; i < n; ++i) values.push_back(value(depth + 1));
@@ -307,7 +310,7 @@ class Reader {
       case kMap: {
         enter(depth, at);
         // Every entry takes at least two type bytes.
-        const std::size_t n = count(2, "map");
+        const std::size_t n = count<2>("map");
         ValueMap entries;
         entries.reserve(std::min(n, kMaxReserve));
         for (std::size_t i = 0; i < n; ++i) {
@@ -319,22 +322,31 @@ class Reader {
         return Value(std::move(entries));
       }
       default:
-        fail("unknown type byte " + std::to_string(type) + " at offset " + std::to_string(at));
+        failAt("unknown type byte " + std::to_string(type), at);
     }
   }
 
  private:
-  [[noreturn]] static void fail(const std::string& what) {
+  // Out of line and cold, so that the checks on the hot paths stay small enough to inline.
+  [[noreturn, gnu::cold, gnu::noinline]] static void fail(const std::string& what) {
     throw runtime::FormatException("Message corrupted: " + what);
+  }
+
+  [[noreturn, gnu::cold, gnu::noinline]] static void failAt(const std::string& what,
+                                                            std::size_t at) {
+    fail(what + " at offset " + std::to_string(at));
   }
 
   std::size_t left() const { return data_.size() - pos_; }
 
   void need(std::size_t n) {
-    if (n > left()) {
-      fail("needs " + std::to_string(n) + " bytes at offset " + std::to_string(pos_) + " but " +
-           std::to_string(left()) + " are left");
-    }
+    if (n > left()) [[unlikely]]
+      failShort(n);
+  }
+
+  [[noreturn, gnu::cold, gnu::noinline]] void failShort(std::size_t n) const {
+    fail("needs " + std::to_string(n) + " bytes at offset " + std::to_string(pos_) + " but " +
+         std::to_string(left()) + " are left");
   }
 
   std::uint8_t byte() {
@@ -363,21 +375,27 @@ class Reader {
     return static_cast<std::size_t>(little(4));
   }
 
-  // Reads a size and checks that that many items of at least `itemBytes` bytes can be left.
-  std::size_t count(std::size_t itemBytes, const char* what) {
+  // Reads a size and checks that that many items of at least kItemBytes bytes can be left (a
+  // constant, so the check divides by shifting).
+  template <std::size_t kItemBytes>
+  std::size_t count(const char* what) {
     const std::size_t at = pos_;
     const std::size_t n = size();
-    if (n > left() / itemBytes) {
-      fail(std::string(what) + " of " + std::to_string(n) + " at offset " + std::to_string(at) +
-           " does not fit the " + std::to_string(left()) + " bytes left");
-    }
+    if (n > left() / kItemBytes) [[unlikely]]
+      failCount(what, n, at);
     return n;
+  }
+
+  [[noreturn, gnu::cold, gnu::noinline]] void failCount(const char* what, std::size_t n,
+                                                        std::size_t at) const {
+    fail(std::string(what) + " of " + std::to_string(n) + " at offset " + std::to_string(at) +
+         " does not fit the " + std::to_string(left()) + " bytes left");
   }
 
   template <typename T, typename Bits>
   std::vector<T> numbers(const char* what) {
     static_assert(sizeof(Bits) == sizeof(T));
-    const std::size_t n = count(sizeof(T), what);
+    const std::size_t n = count<sizeof(T)>(what);
     align(sizeof(T));
     need(n * sizeof(T));  // cannot overflow: n * sizeof(T) fitted before the padding
     std::vector<T> values(n);
@@ -397,10 +415,9 @@ class Reader {
   }
 
   static void enter(std::size_t depth, std::size_t at) {
-    if (depth + 1 > StandardMessageCodec::kMaxDepth) {
-      fail("lists or maps nested deeper than " + std::to_string(StandardMessageCodec::kMaxDepth) +
-           " at offset " + std::to_string(at));
-    }
+    if (depth + 1 > StandardMessageCodec::kMaxDepth) [[unlikely]]
+      failAt("lists or maps nested deeper than " + std::to_string(StandardMessageCodec::kMaxDepth),
+             at);
   }
 
   std::span<const std::uint8_t> data_;
@@ -410,9 +427,7 @@ class Reader {
 }  // namespace
 
 std::vector<std::uint8_t> StandardMessageCodec::encodeMessage(const Value& message) const {
-  std::vector<std::uint8_t> buffer;
-  writeValue(buffer, message);
-  return buffer;
+  return encodeValues({}, {&message});
 }
 
 Value StandardMessageCodec::decodeMessage(std::span<const std::uint8_t> message) const {
@@ -429,10 +444,20 @@ Value StandardMessageCodec::decodeMessage(std::span<const std::uint8_t> message)
 void StandardMessageCodec::writeValue(std::vector<std::uint8_t>& buffer, const Value& value) const {
   // Measuring first throws before the buffer is touched, so a refused value leaves it as it was.
   const std::size_t start = buffer.size();
-  const std::size_t end = encodedEnd(value, start, 0);
-  buffer.resize(end);
-  Writer writer(buffer.data(), start);
-  writer.value(value);
+  buffer.resize(encodedEnd(value, start, 0));
+  Writer(buffer.data(), start).value(value);
+}
+
+std::vector<std::uint8_t> StandardMessageCodec::encodeValues(
+    std::span<const std::uint8_t> head, std::initializer_list<const Value*> values) const {
+  std::size_t end = head.size();
+  for (const Value* value : values) end = encodedEnd(*value, end, 0);
+  // Sized, not just reserved: the writer fills every byte, padding included.
+  std::vector<std::uint8_t> buffer(end);
+  if (!head.empty()) std::memcpy(buffer.data(), head.data(), head.size());
+  Writer writer(buffer.data(), head.size());
+  for (const Value* value : values) writer.value(*value);
+  return buffer;
 }
 
 Value StandardMessageCodec::readValue(std::span<const std::uint8_t> message,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,10 @@ class StandardMessageCodec {
   // message so far (alignment counts from its start); readValue advances offset past the value.
   void writeValue(std::vector<std::uint8_t>& buffer, const Value& value) const;
   Value readValue(std::span<const std::uint8_t> message, std::size_t& offset) const;
+  // A whole message of the raw `head` bytes then the values in order, as writeValue would append
+  // them one after another, measured together so that the buffer is allocated once.
+  std::vector<std::uint8_t> encodeValues(std::span<const std::uint8_t> head,
+                                         std::initializer_list<const Value*> values) const;
 };
 
 }  // namespace channels

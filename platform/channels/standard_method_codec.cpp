@@ -11,10 +11,8 @@ constexpr std::uint8_t kError = 1;
 }  // namespace
 
 std::vector<std::uint8_t> StandardMethodCodec::encodeMethodCall(const MethodCall& call) const {
-  std::vector<std::uint8_t> buffer;
-  messageCodec_.writeValue(buffer, Value(call.method));
-  messageCodec_.writeValue(buffer, call.arguments);
-  return buffer;
+  const Value method(call.method);
+  return messageCodec_.encodeValues({}, {&method, &call.arguments});
 }
 
 MethodCall StandardMethodCodec::decodeMethodCall(std::span<const std::uint8_t> message) const {
@@ -28,18 +26,16 @@ MethodCall StandardMethodCodec::decodeMethodCall(std::span<const std::uint8_t> m
 }
 
 std::vector<std::uint8_t> StandardMethodCodec::encodeSuccessEnvelope(const Value& result) const {
-  std::vector<std::uint8_t> buffer{kSuccess};
-  messageCodec_.writeValue(buffer, result);
-  return buffer;
+  const std::uint8_t head[] = {kSuccess};
+  return messageCodec_.encodeValues(head, {&result});
 }
 
 std::vector<std::uint8_t> StandardMethodCodec::encodeErrorEnvelope(
     std::string_view code, const std::optional<std::string>& message, const Value& details) const {
-  std::vector<std::uint8_t> buffer{kError};
-  messageCodec_.writeValue(buffer, Value(code));
-  messageCodec_.writeValue(buffer, message ? Value(*message) : Value());
-  messageCodec_.writeValue(buffer, details);
-  return buffer;
+  const std::uint8_t head[] = {kError};
+  const Value codeValue(code);
+  const Value messageValue = message ? Value(*message) : Value();
+  return messageCodec_.encodeValues(head, {&codeValue, &messageValue, &details});
 }
 
 Value StandardMethodCodec::decodeEnvelope(std::span<const std::uint8_t> envelope) const {

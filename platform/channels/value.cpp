@@ -153,10 +153,28 @@ std::string_view kindName(ValueKind kind) {
 
 // A null pointer is the null value.
 Value::Value(const char* text) {
-  if (text) storage_ = std::make_shared<const std::string>(text);
+  if (text) setText(std::string_view(text));
 }
-Value::Value(std::string_view text) : storage_(std::make_shared<const std::string>(text)) {}
-Value::Value(std::string text) : storage_(std::make_shared<const std::string>(std::move(text))) {}
+Value::Value(std::string_view text) { setText(text); }
+Value::Value(std::string text) { setText(std::move(text)); }
+
+void Value::setText(std::string_view text) {
+  if (text.size() <= kInlineText) {
+    storage_.emplace<kInlineTextIndex>(text);
+  } else {
+    storage_ = std::make_shared<const std::string>(text);
+  }
+}
+
+void Value::setText(std::string&& text) {
+  static_assert(std::variant_size_v<Storage> == kInlineTextIndex + 1);
+  static_assert(std::is_same_v<std::variant_alternative_t<kInlineTextIndex, Storage>, std::string>);
+  if (text.size() <= kInlineText) {
+    storage_.emplace<kInlineTextIndex>(std::move(text));
+  } else {
+    storage_ = std::make_shared<const std::string>(std::move(text));
+  }
+}
 Value::Value(std::vector<std::uint8_t> bytes)
     : storage_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
 Value::Value(std::vector<std::int32_t> values)
@@ -187,65 +205,10 @@ void Value::throwKind(std::string_view expected) const {
                            std::string(kindName()));
 }
 
-bool Value::asBool() const {
-  if (!isBool()) throwKind(ValueKind::boolean);
-  return std::get<bool>(storage_);
-}
-
-std::int64_t Value::asInt() const {
-  if (!isInt()) throwKind(ValueKind::integer);
-  return std::get<std::int64_t>(storage_);
-}
-
-double Value::asDouble() const {
-  if (!isDouble()) throwKind(ValueKind::real);
-  return std::get<double>(storage_);
-}
-
 double Value::asNum() const {
   if (isInt()) return static_cast<double>(std::get<std::int64_t>(storage_));
   if (!isDouble()) throwKind("num");
   return std::get<double>(storage_);
-}
-
-const std::string& Value::asString() const {
-  if (!isString()) throwKind(ValueKind::text);
-  return *std::get<std::shared_ptr<const std::string>>(storage_);
-}
-
-const std::vector<std::uint8_t>& Value::asBytes() const {
-  if (!isBytes()) throwKind(ValueKind::uint8List);
-  return *std::get<std::shared_ptr<const std::vector<std::uint8_t>>>(storage_);
-}
-
-const std::vector<std::int32_t>& Value::asInt32List() const {
-  if (!isInt32List()) throwKind(ValueKind::int32List);
-  return *std::get<std::shared_ptr<const std::vector<std::int32_t>>>(storage_);
-}
-
-const std::vector<std::int64_t>& Value::asInt64List() const {
-  if (!isInt64List()) throwKind(ValueKind::int64List);
-  return *std::get<std::shared_ptr<const std::vector<std::int64_t>>>(storage_);
-}
-
-const std::vector<float>& Value::asFloat32List() const {
-  if (!isFloat32List()) throwKind(ValueKind::float32List);
-  return *std::get<std::shared_ptr<const std::vector<float>>>(storage_);
-}
-
-const std::vector<double>& Value::asFloat64List() const {
-  if (!isFloat64List()) throwKind(ValueKind::float64List);
-  return *std::get<std::shared_ptr<const std::vector<double>>>(storage_);
-}
-
-const ValueList& Value::asList() const {
-  if (!isList()) throwKind(ValueKind::list);
-  return *std::get<std::shared_ptr<const ValueList>>(storage_);
-}
-
-const ValueMap& Value::asMap() const {
-  if (!isMap()) throwKind(ValueKind::map);
-  return *std::get<std::shared_ptr<const ValueMap>>(storage_);
 }
 
 std::optional<bool> Value::asBoolOrNull() const {

@@ -41,8 +41,10 @@ enum class ValueKind {
 // The type name of a kind, as the module's language names it ("int", "String", "Map", ...).
 std::string_view kindName(ValueKind kind);
 
-// A dynamic value as carried by the channels. Immutable: texts, byte and typed lists, lists and
-// maps are shared, so copying a Value never copies its contents.
+// A dynamic value as carried by the channels. Immutable: long texts, byte and typed lists, lists
+// and maps are shared, so copying a Value never copies their contents. Short texts (map keys,
+// method names) live inside the value, so making one costs no allocation; a reference from
+// asString() is valid only as long as the Value it came from.
 class Value {
  public:
   Value() = default;
@@ -74,7 +76,10 @@ class Value {
   static Value float32List(std::vector<float> values) { return Value(std::move(values)); }
   static Value float64List(std::vector<double> values) { return Value(std::move(values)); }
 
-  ValueKind kind() const { return static_cast<ValueKind>(storage_.index()); }
+  ValueKind kind() const {
+    const std::size_t index = storage_.index();
+    return index == kInlineTextIndex ? ValueKind::text : static_cast<ValueKind>(index);
+  }
   std::string_view kindName() const { return channels::kindName(kind()); }
 
   bool isNull() const { return kind() == ValueKind::null; }
@@ -94,19 +99,33 @@ class Value {
 
   // Checked reads: a value of another kind throws runtime::TypeError
   // ("expected String but got int"). They never convert between kinds, except asNum.
-  bool asBool() const;
-  std::int64_t asInt() const;
-  double asDouble() const;
+  // Inline: the codecs read every value through them.
+  bool asBool() const { return held<bool>(ValueKind::boolean); }
+  std::int64_t asInt() const { return held<std::int64_t>(ValueKind::integer); }
+  double asDouble() const { return held<double>(ValueKind::real); }
   // An int (converted) or a double.
   double asNum() const;
-  const std::string& asString() const;
-  const std::vector<std::uint8_t>& asBytes() const;
-  const std::vector<std::int32_t>& asInt32List() const;
-  const std::vector<std::int64_t>& asInt64List() const;
-  const std::vector<float>& asFloat32List() const;
-  const std::vector<double>& asFloat64List() const;
-  const ValueList& asList() const;
-  const ValueMap& asMap() const;
+  const std::string& asString() const {
+    if (const auto* text = std::get_if<kInlineTextIndex>(&storage_)) return *text;
+    return shared<std::string>(ValueKind::text);
+  }
+  const std::vector<std::uint8_t>& asBytes() const {
+    return shared<std::vector<std::uint8_t>>(ValueKind::uint8List);
+  }
+  const std::vector<std::int32_t>& asInt32List() const {
+    return shared<std::vector<std::int32_t>>(ValueKind::int32List);
+  }
+  const std::vector<std::int64_t>& asInt64List() const {
+    return shared<std::vector<std::int64_t>>(ValueKind::int64List);
+  }
+  const std::vector<float>& asFloat32List() const {
+    return shared<std::vector<float>>(ValueKind::float32List);
+  }
+  const std::vector<double>& asFloat64List() const {
+    return shared<std::vector<double>>(ValueKind::float64List);
+  }
+  const ValueList& asList() const { return shared<ValueList>(ValueKind::list); }
+  const ValueMap& asMap() const { return shared<ValueMap>(ValueKind::map); }
 
   // The same reads for values that may be null: null gives nullopt, another kind throws.
   std::optional<bool> asBoolOrNull() const;
@@ -140,9 +159,24 @@ class Value {
   }
   [[noreturn]] static void throwIntegerTooLarge();
   [[noreturn]] void throwKind(ValueKind expected) const;
+  template <typename T>
+  const T& held(ValueKind kind) const {
+    if (const auto* value = std::get_if<T>(&storage_)) return *value;
+    throwKind(kind);
+  }
+  template <typename T>
+  const T& shared(ValueKind kind) const {
+    if (const auto* pointer = std::get_if<std::shared_ptr<const T>>(&storage_)) return **pointer;
+    throwKind(kind);
+  }
   [[noreturn]] void throwKind(std::string_view expected) const;
 
-  // The order follows ValueKind.
+  // Texts up to this many bytes fit std::string's own buffer, so they are kept by value.
+  static constexpr std::size_t kInlineText = 15;
+  // The order follows ValueKind; the inline text comes last and is a text too.
+  static constexpr std::size_t kInlineTextIndex = 12;
+  void setText(std::string_view text);
+  void setText(std::string&& text);
   using Storage =
       std::variant<std::monostate, bool, std::int64_t, double, std::shared_ptr<const std::string>,
                    std::shared_ptr<const std::vector<std::uint8_t>>,
@@ -150,7 +184,7 @@ class Value {
                    std::shared_ptr<const std::vector<std::int64_t>>,
                    std::shared_ptr<const std::vector<float>>,
                    std::shared_ptr<const std::vector<double>>, std::shared_ptr<const ValueList>,
-                   std::shared_ptr<const ValueMap>>;
+                   std::shared_ptr<const ValueMap>, std::string>;
   Storage storage_;
 };
 

@@ -3,10 +3,15 @@
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/runtime/errors.hpp"
 
@@ -138,26 +143,258 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
   return d.valid ? d.length : 0;
 }
 
-bool isValidUtf8(std::string_view text) {
+// Every text crossing a channel is checked, so the check is written for speed; it accepts exactly
+// what decodeAt reads as valid. Nothing outside the text is ever read: texts are often views into
+// a message.
+namespace {
+
+// Word by word: ASCII goes eight bytes at a time (four words per step in long runs), jumping
+// straight to the first byte of a word that is not ASCII; the last few bytes are one word that
+// overlaps the bytes already checked, and texts shorter than a word are checked whole by two
+// overlapping loads. Each longer sequence is checked inline by its lead byte's rules.
+bool isValidUtf8Scalar(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  // Offset of the first byte with its high bit set, given a word's high bits (not all clear).
+  const auto firstHigh = [](std::uint64_t high) {
+    if constexpr (std::endian::native == std::endian::little) {
+      return static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    } else {
+      return static_cast<std::size_t>(std::countl_zero(high)) / 8;
+    }
+  };
+  const auto continuation = [s](std::size_t at) { return (s[at] & 0xC0) == 0x80; };
+  if (n < 8) {
+    if (n >= 4) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, s, 4);
+      std::memcpy(&tail, s + n - 4, 4);
+      if (((head | tail) & 0x80808080U) == 0) return true;
+    } else if (n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80) == 0) {
+      return true;
+    }
+  }
   std::size_t i = 0;
-  while (i < text.size()) {
-    // Plain ASCII runs are the common case; check them eight bytes at a time.
-    while (i + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      if (word & 0x8080808080808080ULL) break;
-      i += 8;
+  while (i < n) {
+    if (s[i] < 0x80) {
+      // Four words per step while they are all ASCII, then the word holding the first byte
+      // that is not.
+      while (n - i >= 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, s + i, 32);
+        if (((words[0] | words[1] | words[2] | words[3]) & kHigh) != 0) break;
+        i += 32;
+      }
+      bool found = false;
+      while (n - i >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        if (const std::uint64_t high = word & kHigh) {
+          i += firstHigh(high);
+          found = true;
+          break;
+        }
+        i += 8;
+      }
+      if (!found) {
+        if (i == n) return true;
+        if (n >= 8) {
+          // The last word, less the 1 to 7 bytes of it already checked.
+          std::uint64_t word;
+          std::memcpy(&word, s + n - 8, 8);
+          const std::size_t done = i - (n - 8);
+          std::uint64_t high = word & kHigh;
+          if constexpr (std::endian::native == std::endian::little) {
+            high >>= 8 * done;
+          } else {
+            high <<= 8 * done;
+          }
+          if (high == 0) return true;
+          i += firstHigh(high);
+        } else {
+          while (i < n && s[i] < 0x80) ++i;
+          if (i == n) return true;
+        }
+      }
     }
-    if (i >= text.size()) break;
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
+    // s[i] is not ASCII.
+    const unsigned char c = s[i];
+    const std::size_t left = n - i;
+    if (c < 0xC2) return false;  // a continuation byte alone, or an overlong two-byte form
+    if (c < 0xE0) {
+      if (left < 2 || !continuation(i + 1)) return false;
+      i += 2;
+    } else if (c < 0xF0) {
+      if (left < 3 || !continuation(i + 1) || !continuation(i + 2)) return false;
+      if (c == 0xE0 && s[i + 1] < 0xA0) return false;  // overlong
+      if (c == 0xED && s[i + 1] > 0x9F) return false;  // surrogate
+      i += 3;
+    } else if (c < 0xF5) {
+      if (left < 4 || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3))
+        return false;
+      if (c == 0xF0 && s[i + 1] < 0x90) return false;  // overlong
+      if (c == 0xF4 && s[i + 1] > 0x8F) return false;  // above U+10FFFF
+      i += 4;
+    } else {
+      return false;
     }
-    const Decoded d = decodeAt(text, i);
-    if (!d.valid) return false;
-    i += d.length;
   }
   return true;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define NIMBO_UTF8_AVX2 1
+
+// The same check on 32 bytes at a time with AVX2, without a branch per character: each byte is
+// classified by table lookups on its high nibble, the previous byte's high nibble and the
+// previous byte's low nibble; the three results share a bit only for a forbidden pair (an
+// unexpected continuation, a missing one, an overlong form, a surrogate, a value above
+// U+10FFFF). Whether the bytes two and three back began a three- or four-byte sequence gives
+// where continuations must stand. Blocks of plain ASCII are passed over, checking only that
+// the block before did not end inside a sequence. The last partial block is copied into zeroed
+// space, so nothing past the text is read and a sequence cut short meets a zero.
+namespace avx2 {
+
+constexpr std::uint8_t kTooShort = 1 << 0;      // a lead byte or ASCII, then a lead byte
+constexpr std::uint8_t kTooLong = 1 << 1;       // ASCII, then a continuation
+constexpr std::uint8_t kOverlong3 = 1 << 2;     // E0 then 80..9F
+constexpr std::uint8_t kTooLarge = 1 << 3;      // F4 then 90..BF, or F5..FF then 90..BF
+constexpr std::uint8_t kSurrogate = 1 << 4;     // ED then A0..BF
+constexpr std::uint8_t kOverlong2 = 1 << 5;     // C0 or C1 then a continuation
+constexpr std::uint8_t kTooLarge1000 = 1 << 6;  // F5..FF then 80..8F
+constexpr std::uint8_t kOverlong4 = 1 << 6;     // F0 then 80..8F
+constexpr std::uint8_t kTwoConts = 1 << 7;      // a continuation, then a continuation
+constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+
+// By the previous byte's high nibble.
+constexpr std::uint8_t kByte1High[16] = {kTooLong,
+                                         kTooLong,
+                                         kTooLong,
+                                         kTooLong,
+                                         kTooLong,
+                                         kTooLong,
+                                         kTooLong,
+                                         kTooLong,
+                                         kTwoConts,
+                                         kTwoConts,
+                                         kTwoConts,
+                                         kTwoConts,
+                                         kTooShort | kOverlong2,
+                                         kTooShort,
+                                         kTooShort | kOverlong3 | kSurrogate,
+                                         kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+// By the previous byte's low nibble.
+constexpr std::uint8_t kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+                                        kCarry | kOverlong2,
+                                        kCarry,
+                                        kCarry,
+                                        kCarry | kTooLarge,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000 | kSurrogate,
+                                        kCarry | kTooLarge | kTooLarge1000,
+                                        kCarry | kTooLarge | kTooLarge1000};
+// By this byte's high nibble.
+constexpr std::uint8_t kByte2High[16] = {
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort};
+
+struct State {
+  __m256i error;
+  __m256i previous;    // the block before
+  __m256i incomplete;  // where the block before ended inside a sequence
+};
+
+[[gnu::target("avx2")]] inline __m256i table(const std::uint8_t (&values)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values)));
+}
+
+[[gnu::target("avx2")]] inline void step(State& state, __m256i input) {
+  if (_mm256_movemask_epi8(input) == 0) {
+    state.error = _mm256_or_si256(state.error, state.incomplete);
+    state.previous = input;
+    return;
+  }
+  const __m256i low4 = _mm256_set1_epi8(0x0F);
+  // The bytes one, two and three places back, across the block boundary.
+  const __m256i across = _mm256_permute2x128_si256(state.previous, input, 0x21);
+  const __m256i prev1 = _mm256_alignr_epi8(input, across, 15);
+  const __m256i prev2 = _mm256_alignr_epi8(input, across, 14);
+  const __m256i prev3 = _mm256_alignr_epi8(input, across, 13);
+  const __m256i byte1High =
+      _mm256_shuffle_epi8(table(kByte1High), _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low4));
+  const __m256i byte1Low = _mm256_shuffle_epi8(table(kByte1Low), _mm256_and_si256(prev1, low4));
+  const __m256i byte2High =
+      _mm256_shuffle_epi8(table(kByte2High), _mm256_and_si256(_mm256_srli_epi16(input, 4), low4));
+  const __m256i special = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
+  // High bit set where the byte two back is E0..FF or the byte three back is F0..FF.
+  const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+  const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+  const __m256i mustContinue =
+      _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+  state.error = _mm256_or_si256(state.error, _mm256_xor_si256(mustContinue, special));
+  // Non-zero where a lead byte in the last three places needs bytes of the next block.
+  const __m256i lastLeads =
+      _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+                       static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+  state.incomplete = _mm256_subs_epu8(input, lastLeads);
+  state.previous = input;
+}
+
+[[gnu::target("avx2")]] bool isValidUtf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  State state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+  std::size_t i = 0;
+  for (; n - i >= 32; i += 32)
+    step(state, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  alignas(32) unsigned char last[32] = {};
+  if (n > i) std::memcpy(last, s + i, n - i);
+  step(state, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+  // A last block of zeros takes no lookups: check that the text did not end inside a sequence.
+  state.error = _mm256_or_si256(state.error, state.incomplete);
+  return _mm256_testz_si256(state.error, state.error) != 0;
+}
+
+}  // namespace avx2
+
+bool hasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#endif
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+#ifdef NIMBO_UTF8_AVX2
+  // Short texts (map keys, names) are quicker word by word than setting up the vector check.
+  static const bool avx2 = hasAvx2();
+  if (avx2 && text.size() >= 64) return avx2::isValidUtf8(text);
+#endif
+  return isValidUtf8Scalar(text);
 }
 
 std::string toValidUtf8(std::string_view text) {
