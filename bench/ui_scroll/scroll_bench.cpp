@@ -4,7 +4,8 @@
 // A lazy list builds and lays out only the rows in and near the view, so both sizes should cost
 // the same: each benchmark runs both lists frame by frame and prints the median frame of each
 // ("ms_100", "ms_10000") and their ratio ("ratio", goal <= 1.2). "worst_ms" is the slowest frame
-// of the 10,000-row list (the budget is 2.1 ms, an eighth of a 60 Hz frame).
+// of the 10,000-row list (the budget is 2.1 ms, an eighth of a 60 Hz frame), "p99_ms" its 99th
+// percentile.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,13 +108,16 @@ struct ListFixture {
     frames.push_back(seconds);
     return seconds;
   }
-  double medianFrame() const {
+  // The frame below which a share q of the frames fall.
+  double frameAt(double q) const {
     if (frames.empty()) return 0;
     std::vector<double> sorted = frames;
-    auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-    std::nth_element(sorted.begin(), mid, sorted.end());
-    return *mid;
+    auto at =
+        sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size() - 1));
+    std::nth_element(sorted.begin(), at, sorted.end());
+    return *at;
   }
+  double medianFrame() const { return frameAt(0.5); }
   std::size_t builtRows() {
     auto* e = dynamic_cast<SliverMultiBoxAdaptorElement*>(
         testing::find::byType<SliverList>().evaluate().at(0));
@@ -122,6 +126,9 @@ struct ListFixture {
   void report(benchmark::State& state) {
     state.counters["built_rows"] = static_cast<double>(builtRows());
     state.counters["worst_ms"] = worst * 1e3;
+    // A shared machine pauses a process now and then: the 99th percentile shows the slow frames
+    // the work itself makes.
+    state.counters["p99_ms"] = frameAt(0.99) * 1e3;
   }
 
   EngineScope engine;

@@ -1342,9 +1342,8 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
                    bounds && isFinite(shift) && m.xy == 0 && m.yx == 0 && m.xx > 0 &&
                    m.xx == m.yy && finiteMatrix(m);
   // A layer wholly outside the clip (a row in a list's cache extent, one outside a partial
-  // frame's boxes) shows nothing: it is counted as used and cached as if drawn, so later frames
-  // draw it the same, but its pixels are not composited. A picture that draws layers is always
-  // walked (its bounds leave them out).
+  // frame's boxes) shows nothing: it is counted as used, but neither drawn into a cache nor
+  // composited. A picture that draws layers is always walked (its bounds leave them out).
   auto hidden = [&] {
     if (!bounds || !picture.layerSites().empty() || !isFinite(shift)) return false;
     double x0, y0, x1, y1;
@@ -1366,6 +1365,9 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   const double ox = m.x0 + s * shift.dx, oy = m.y0 + s * shift.dy;
   auto* cache = dynamic_cast<CairoPictureCache*>(picture.rasterCache().get());
   if (!cache || cache->scale != s) {
+    // A layer that shows nothing yet (a row in a list's cache extent) is drawn into its cache
+    // when it first shows: in a fast fling most such rows are gone before they would.
+    if (hidden()) return;
     double phaseX = ox - std::floor(ox), phaseY = oy - std::floor(oy);
     double l = std::floor(phaseX + bounds->left * s) - 1,
            t = std::floor(phaseY + bounds->top * s) - 1;

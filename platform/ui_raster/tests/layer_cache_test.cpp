@@ -97,6 +97,29 @@ TEST(LayerRasterCache, ACachedLayerDrawsLikeItsCallsAndMovesWithoutBeingDrawnAga
   }
 }
 
+// A layer outside the clip (a row in a list's cache extent) is counted as used but not drawn
+// into a cache until it shows; then it looks as if it had been drawn there directly.
+TEST(LayerRasterCache, AHiddenLayerIsCachedOnlyOnceItShows) {
+  auto layer = sampleLayer({3.25, 2.5});
+  const Picture& picture = *layer->picture();
+  LayerTarget hidden;
+  hidden.canvas.save();
+  hidden.canvas.clipRect(Rect::fromLTWH(30, 0, 10, 30), ClipOp::intersect, false);
+  hidden.canvas.drawLayer(layer, {3.25, 2.5});
+  hidden.canvas.restoreToCount(0);
+  EXPECT_EQ(picture.rasterCache(), nullptr);
+  EXPECT_EQ(picture.useCount(), 1u);
+  EXPECT_EQ(hidden.surface.pixelAtLogical({8, 8}), 0xFFFFFFFF);
+
+  LayerTarget direct, shown;
+  picture.replay(direct.canvas);
+  direct.canvas.restoreToCount(0);
+  shown.canvas.drawLayer(layer, {3.25, 2.5});
+  shown.canvas.restoreToCount(0);
+  EXPECT_NE(picture.rasterCache(), nullptr);
+  EXPECT_TRUE(sameShifted(direct.surface, shown.surface, 0, 0));
+}
+
 TEST(LayerRasterCache, ATintedDrawIsCachedAndLooksTheSame) {
   // A colour filter (a tinted icon) changes only what is drawn, not what lies under it.
   PictureRecorder recorder;
