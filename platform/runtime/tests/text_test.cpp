@@ -80,33 +80,47 @@ TEST(TextTest, InvalidUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(graphemePrefix("\xFF\xFEz", 2), kFffd + kFffd);
 }
 
-// The fast check agrees with decoding character by character on every one- and two-byte
-// sequence and on every lead and second byte of the longer ones, each after runs of ASCII of
-// several lengths (so both the word-at-a-time path and the tail are taken).
-TEST(TextTest, Utf8CheckAgreesWithDecodingEverySequence) {
-  const auto decodes = [](std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-      const std::size_t length = utf8SequenceLength(text, i);
-      if (length == 0) return false;
-      i += length;
-    }
-    return true;
-  };
-  const unsigned char tails[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+// Whether decoding character by character takes the whole text.
+bool decodes(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8SequenceLength(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Second bytes of every kind: ASCII, each continuation range, a lead and a byte never used.
+const std::vector<unsigned char> kTails = {0x00, 0x7F, 0x80, 0x8F, 0x90,
+                                           0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+
+// Every pair of bytes from `firstLead` on (with the lone lead byte too when asked), and for
+// three- and four-byte leads those pairs followed by each of kTails, then each of `lastBytes`.
+std::vector<std::string> sequencesFrom(int firstLead, const std::vector<unsigned char>& lastBytes,
+                                       bool loneLeads) {
   std::vector<std::string> inputs;
-  for (int b0 = 0; b0 < 256; ++b0) {
+  for (int b0 = firstLead; b0 < 256; ++b0) {
     for (int b1 = 0; b1 < 256; ++b1) {
       const std::string pair{static_cast<char>(b0), static_cast<char>(b1)};
       inputs.push_back(pair);
+      if (loneLeads) inputs.push_back(pair.substr(0, 1));
       if (b0 < 0xE0) continue;
-      for (unsigned char b2 : tails) {
+      for (unsigned char b2 : kTails) {
         inputs.push_back(pair + static_cast<char>(b2));
         if (b0 < 0xF0) continue;
-        for (unsigned char b3 : tails)
+        for (unsigned char b3 : lastBytes)
           inputs.push_back(pair + static_cast<char>(b2) + static_cast<char>(b3));
       }
     }
   }
+  return inputs;
+}
+
+// The fast check agrees with decoding character by character on every one- and two-byte
+// sequence and on every lead and second byte of the longer ones, each after runs of ASCII of
+// several lengths (so both the word-at-a-time path and the tail are taken).
+TEST(TextTest, Utf8CheckAgreesWithDecodingEverySequence) {
+  const std::vector<std::string> inputs = sequencesFrom(0x00, kTails, false);
   std::size_t checked = 0;
   for (const std::size_t prefix :
        {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{17}}) {
@@ -127,30 +141,7 @@ TEST(TextTest, Utf8CheckAgreesWithDecodingEverySequence) {
 // decoding for sequences that cross a block boundary (after 29 to 31 and 61 to 63 bytes of
 // ASCII) or end the text at one, in texts long enough to take that path.
 TEST(TextTest, Utf8CheckAgreesWithDecodingAcrossBlocks) {
-  const auto decodes = [](std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-      const std::size_t length = utf8SequenceLength(text, i);
-      if (length == 0) return false;
-      i += length;
-    }
-    return true;
-  };
-  const unsigned char tails[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
-  std::vector<std::string> inputs;
-  for (int b0 = 0x80; b0 < 256; ++b0) {
-    for (int b1 = 0; b1 < 256; ++b1) {
-      const std::string pair{static_cast<char>(b0), static_cast<char>(b1)};
-      inputs.push_back(pair);
-      inputs.push_back(pair.substr(0, 1));
-      if (b0 < 0xE0) continue;
-      for (unsigned char b2 : tails) {
-        inputs.push_back(pair + static_cast<char>(b2));
-        if (b0 < 0xF0) continue;
-        for (unsigned char b3 : {0x7F, 0x80, 0xBF, 0xC0})
-          inputs.push_back(pair + static_cast<char>(b2) + static_cast<char>(b3));
-      }
-    }
-  }
+  const std::vector<std::string> inputs = sequencesFrom(0x80, {0x7F, 0x80, 0xBF, 0xC0}, true);
   const std::string kEmoji = "\xF0\x9F\x98\x80";
   for (const std::size_t prefix : {29, 30, 31, 63, 95}) {
     for (const std::string& sequence : inputs) {
