@@ -80,7 +80,7 @@ void MultiChildRenderObjectElement::syncRenderChildren() {
     if (forgotten_.count(c.get())) continue;
     Element* e = c.get();
     while (e && !e->ownRenderObject()) e = e->renderObjectAttachingChild();
-    auto* ro = dynamic_cast<RenderObjectElement*>(e);
+    auto* ro = e && e->isRenderObjectElement() ? static_cast<RenderObjectElement*>(e) : nullptr;
     bySlot_.push_back(ro);
     if (ro) list.push_back(&ro->renderObject());
   }
