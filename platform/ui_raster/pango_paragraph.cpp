@@ -328,6 +328,7 @@ struct PangoParagraph::Impl {
   void buildOffsetMaps() {
     byteTo16.assign(plain.size() + 1, 0);
     u16ToByte.clear();
+    u16ToByte.reserve(plain.size() + 1);
     int u16 = 0;
     std::size_t i = 0;
     while (i < plain.size()) {

@@ -74,6 +74,7 @@ void MultiChildRenderObjectElement::forgetChild(Element& child) {
 
 void MultiChildRenderObjectElement::syncRenderChildren() {
   bySlot_.clear();
+  bySlot_.reserve(children_.size());
   std::vector<RenderObject*> list;
   list.reserve(children_.size());
   for (const auto& c : children_) {

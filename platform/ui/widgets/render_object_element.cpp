@@ -64,11 +64,10 @@ void RenderObjectElement::performRebuild() {
 }
 
 void RenderObjectElement::unmount() {
-  WidgetPtr w = widgetPtr();
   Element::unmount();
   if (renderObject_) {
     try {
-      static_cast<const RenderObjectWidget&>(*w).didUnmountRenderObject(*renderObject_);
+      roWidget().didUnmountRenderObject(*renderObject_);
     } catch (...) {
       reportError(
           {std::current_exception(), "widgets library", "while unmounting " + toStringShort()});
