@@ -5,7 +5,8 @@
 // the same: each benchmark runs both lists frame by frame and prints the median frame of each
 // ("ms_100", "ms_10000") and their ratio ("ratio", goal <= 1.2). "worst_ms" is the slowest frame
 // of the 10,000-row list (the budget is 2.1 ms, an eighth of a 60 Hz frame), "p99_ms" its 99th
-// percentile.
+// percentile, "pump_worst_ms" the slowest build, layout and recording alone, without the drawing
+// into pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,6 +86,7 @@ struct ListFixture {
     // The first frames build and draw the page: they are not what is measured.
     for (int i = 0; i < 4; ++i) scrollForward(kRowExtent);
     worst = 0;
+    pumpWorst = 0;
     frames.clear();
   }
   // A frame `step` pixels further down, into rows not built or drawn before; at the end of the
@@ -102,6 +104,7 @@ struct ListFixture {
     auto start = Clock::now();
     const std::size_t before = tester.binding().renderView().frameCount();
     tester.pump(step);
+    pumpWorst = std::max(pumpWorst, std::chrono::duration<double>(Clock::now() - start).count());
     if (screen) screen->composeIfNew(before);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     worst = std::max(worst, seconds);
@@ -129,6 +132,7 @@ struct ListFixture {
     // A shared machine pauses a process now and then: the 99th percentile shows the slow frames
     // the work itself makes.
     state.counters["p99_ms"] = frameAt(0.99) * 1e3;
+    state.counters["pump_worst_ms"] = pumpWorst * 1e3;
   }
 
   EngineScope engine;
@@ -139,6 +143,7 @@ struct ListFixture {
   int generation = 0;
   double middle = 0;
   double worst = 0;
+  double pumpWorst = 0;
   std::vector<double> frames;
 };
 

@@ -22,20 +22,28 @@ class LifetimeFlag {
     std::weak_ptr<const char> token_;
   };
 
-  LifetimeFlag() : token_(std::make_shared<const char>(0)) {}
+  LifetimeFlag() = default;
   ~LifetimeFlag() = default;
   // A copy belongs to another object: it starts a flag of its own and leaves the original's
   // observers with the original.
-  LifetimeFlag(const LifetimeFlag&) : LifetimeFlag() {}
+  LifetimeFlag(const LifetimeFlag&) noexcept {}
   LifetimeFlag& operator=(const LifetimeFlag&) noexcept { return *this; }
 
-  Observer observer() const { return Observer(token_); }
-  bool alive() const noexcept { return token_ != nullptr; }
+  // The token observers watch is made for the first of them: most flags are never observed.
+  Observer observer() const {
+    if (!ended_ && !token_) token_ = std::make_shared<const char>(0);
+    return Observer(token_);
+  }
+  bool alive() const noexcept { return !ended_; }
   // Ends the flag now; every observer sees it ended.
-  void end() noexcept { token_.reset(); }
+  void end() noexcept {
+    ended_ = true;
+    token_.reset();
+  }
 
  private:
-  std::shared_ptr<const char> token_;
+  mutable std::shared_ptr<const char> token_;
+  bool ended_ = false;
 };
 
 }  // namespace runtime

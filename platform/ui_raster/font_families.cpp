@@ -128,10 +128,37 @@ std::vector<std::string> FontFamilies::resolve(
 std::string FontFamilies::familyList(
     const std::optional<std::string>& family,
     const std::optional<std::vector<std::string>>& fallback) const {
+  // Every paragraph describes its fonts: the lists made are kept, by the names asked for (each
+  // with its length, so that no two requests share a key; a missing family or fallback list asks
+  // for the same as an empty one).
+  std::string key;
+  auto addToKey = [&](const std::string& name) {
+    key += std::to_string(name.size());
+    key += ':';
+    key += name;
+  };
+  addToKey(family ? *family : std::string());
+  if (fallback)
+    for (const auto& f : *fallback) addToKey(f);
+  const std::uint64_t registered = registeredFontCount();
+  {
+    std::lock_guard lock(mutex_);
+    if (registered != cachedWith_) {
+      cache_.clear();
+      lists_.clear();
+      cachedWith_ = registered;
+    }
+    if (auto it = lists_.find(key); it != lists_.end()) return it->second;
+  }
   std::string out;
   for (const auto& f : resolve(family, fallback)) {
     if (!out.empty()) out += ",";
     out += f;
+  }
+  std::lock_guard lock(mutex_);
+  if (cachedWith_ == registered) {
+    if (lists_.size() >= kMaxLists) lists_.clear();
+    lists_.emplace(std::move(key), out);
   }
   return out;
 }

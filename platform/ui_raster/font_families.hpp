@@ -2,11 +2,13 @@
 // Turns a text style's family and fallback list into families this machine has: families it
 // lacks are replaced by their configured stand-ins (the platform's CJK family by a Noto CJK one)
 // or dropped, and the CJK family always comes last so that Chinese text finds its glyphs.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -44,7 +46,10 @@ class FontFamilies {
   FontFamilyOptions options_;
   mutable std::mutex mutex_;
   mutable std::map<std::string, std::optional<std::string>> cache_;
-  // The registered font count the cache was filled with.
+  // Family lists made, by the names they were made for (a few styles' worth).
+  mutable std::unordered_map<std::string, std::string> lists_;
+  static constexpr std::size_t kMaxLists = 256;
+  // The registered font count the caches were filled with.
   mutable std::uint64_t cachedWith_ = 0;
 };
 

@@ -224,6 +224,10 @@ struct PangoParagraph::Impl {
   bool cutAtBreak = false;
 
   std::vector<LineInfo> lines;
+  // Noted while the whole text's attributes are built: whether letter or word spacing is asked
+  // for anywhere, and about how wide the text is on one line (to guess whether it fits a width).
+  bool spaced = false;
+  double roughWidth = 0;
   bool laidOut = false;
   // Whether a line of the whole text ends at a wrap rather than a line break.
   bool softWrapped = false;
@@ -324,6 +328,7 @@ struct PangoParagraph::Impl {
   void buildOffsetMaps() {
     byteTo16.assign(plain.size() + 1, 0);
     u16ToByte.clear();
+    u16ToByte.reserve(plain.size() + 1);
     int u16 = 0;
     std::size_t i = 0;
     while (i < plain.size()) {
@@ -340,8 +345,7 @@ struct PangoParagraph::Impl {
     u16ToByte.push_back(static_cast<int>(plain.size()));
   }
 
-  raster::AttrListPtr buildAttributes(const std::string& text,
-                                      const std::vector<Segment>& segs) const {
+  raster::AttrListPtr buildAttributes(const std::string& text, const std::vector<Segment>& segs) {
     raster::AttrListPtr list(pango_attr_list_new());
     splitLongText(list.get(), text);
     for (const auto& seg : segs) {
@@ -358,6 +362,7 @@ struct PangoParagraph::Impl {
       if (seg.run >= 0 && runs[static_cast<std::size_t>(seg.run)].isPlaceholder) {
         for (const auto& p : placeholders) {
           if (p.run != seg.run) continue;
+          if (!full) roughWidth += p.width;
           PangoRectangle rect{0, -toPangoUnits(p.ascent), toPangoUnits(p.width),
                               toPangoUnits(p.ascent + p.descent)};
           add(pango_attr_shape_new(&rect, &rect));
@@ -380,6 +385,10 @@ struct PangoParagraph::Impl {
       double ws = s.wordSpacing && std::isfinite(*s.wordSpacing)
                       ? std::clamp(*s.wordSpacing, -1e4, 1e4)
                       : 0;
+      if (!full) {  // the whole text's layout, not a cut one
+        spaced = spaced || ls != 0 || ws != 0;
+        roughWidth += roughWidthOf(text, seg.start, seg.end, fs);
+      }
       if (ls != 0) add(pango_attr_letter_spacing_new(toPangoUnits(ls)));
       if (ws != 0) {
         for (int i = seg.start; i < seg.end; ++i) {
@@ -477,7 +486,20 @@ struct PangoParagraph::Impl {
     return text.size();
   }
 
-  PangoLayout* newLayout(const std::string& text, const std::vector<Segment>& segs) const {
+  // A guess at the width of bytes [start, end) on one line: most characters are narrower than
+  // 0.7 em, wide ones take 1 em.
+  static double roughWidthOf(const std::string& text, int start, int end, double fontSize) {
+    double ems = 0;
+    std::size_t i = static_cast<std::size_t>(start);
+    while (i < static_cast<std::size_t>(end)) {
+      std::size_t len = 1;
+      ems += isWide(decodeAt(text, i, len)) ? 1.0 : 0.7;
+      i += std::max<std::size_t>(1, std::min(len, static_cast<std::size_t>(end) - i));
+    }
+    return ems * fontSize;
+  }
+
+  PangoLayout* newLayout(const std::string& text, const std::vector<Segment>& segs) {
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -590,7 +612,10 @@ struct PangoParagraph::Impl {
   // line fits and lines start at the left edge whatever the width. A label laid out at the width
   // it may take and then at the width it needs is then shaped once.
   bool keepsLinesAt(double width) const {
-    if (!laidOut || cut || softWrapped || longest > width) return false;
+    return laidOut && !cut && !softWrapped && longest <= width && startsAtLeftEdge();
+  }
+  // Whether lines start at the left edge whatever the width (Pango aligns them left).
+  bool startsAtLeftEdge() const {
     bool rtl = style.textDirection == TextDirection::rtl;
     switch (style.textAlign) {
       case TextAlign::left:
@@ -603,6 +628,25 @@ struct PangoParagraph::Impl {
       default:
         return false;
     }
+  }
+
+  // Pango shapes a text twice when it lays it out at a width, once without one. When every line
+  // of the text laid out without a width fits in `width`, Pango would break it into the same
+  // lines at that width with the same glyphs, and left-aligned lines sit where they would: the
+  // layout without a width is kept (answers whether it was). Letter spacing is measured before
+  // Pango trims it at line ends, so spaced text is left to Pango; so is a text that is likely too
+  // wide, which would be shaped a third time.
+  bool fitsWithoutWidth(double width) {
+    if (!std::isfinite(width) || spaced || roughWidth > width || !startsAtLeftEdge()) return false;
+    setLayoutWidth(full.get(), kInfinity);
+    ++fonts->shapings;
+    const int limit = std::max(0, toPangoUnits(width));
+    for (GSList* l = pango_layout_get_lines_readonly(full.get()); l; l = l->next) {
+      PangoRectangle logical;
+      pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), nullptr, &logical);
+      if (logical.width > limit) return false;
+    }
+    return true;
   }
 
   void layout(double width) {
@@ -619,8 +663,10 @@ struct PangoParagraph::Impl {
     keptBytes = static_cast<int>(plain.size());
     cutAtBreak = false;
     exceeded = false;
-    setLayoutWidth(full.get(), width);
-    ++fonts->shapings;
+    if (!fitsWithoutWidth(width)) {
+      setLayoutWidth(full.get(), width);
+      ++fonts->shapings;
+    }
 
     std::optional<int> maxLines = style.maxLines;
     if (style.ellipsis && !maxLines) maxLines = 1;

@@ -23,6 +23,13 @@ TEST(LifetimeFlagTest, ObserversSeeTheEndWhicheverWayItComes) {
   EXPECT_FALSE(ended.alive());
   EXPECT_FALSE(early.alive());
   EXPECT_FALSE(ended.observer().alive());
+
+  // Ended before anyone looked: observers taken after see it ended too.
+  LifetimeFlag unobserved;
+  EXPECT_TRUE(unobserved.alive());
+  unobserved.end();
+  EXPECT_FALSE(unobserved.alive());
+  EXPECT_FALSE(unobserved.observer().alive());
 }
 
 // An object copied from another has a life of its own: ending one leaves the other's

@@ -49,13 +49,26 @@ class ContainerRenderObjectMixin : public Base {
       next.push_back(c);
     }
     if (next == children_) return;
-    std::unordered_set<Child*> keep(next.begin(), next.end());
-    std::unordered_set<Child*> had(children_.begin(), children_.end());
-    for (auto* c : children_)
-      if (!keep.count(c)) this->dropChild(*c);
-    children_ = std::move(next);
-    for (auto* c : children_)
-      if (!had.count(c)) this->adoptChild(*c);
+    // Most lists are short: a look through the other list costs less than hashing them.
+    constexpr std::size_t kShort = 16;
+    if (next.size() <= kShort && children_.size() <= kShort) {
+      auto in = [](const std::vector<Child*>& v, Child* c) {
+        return std::find(v.begin(), v.end(), c) != v.end();
+      };
+      for (auto* c : children_)
+        if (!in(next, c)) this->dropChild(*c);
+      std::vector<Child*> had = std::exchange(children_, std::move(next));
+      for (auto* c : children_)
+        if (!in(had, c)) this->adoptChild(*c);
+    } else {
+      std::unordered_set<Child*> keep(next.begin(), next.end());
+      std::unordered_set<Child*> had(children_.begin(), children_.end());
+      for (auto* c : children_)
+        if (!keep.count(c)) this->dropChild(*c);
+      children_ = std::move(next);
+      for (auto* c : children_)
+        if (!had.count(c)) this->adoptChild(*c);
+    }
     this->markNeedsLayout();
   }
 

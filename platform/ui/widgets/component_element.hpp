@@ -9,11 +9,13 @@ namespace ui {
 
 class ComponentElement : public Element {
  public:
+  ComponentElement() = default;
   void visitChildren(const std::function<void(Element&)>& visitor) const override;
   Element* renderObjectAttachingChild() const override { return child_.get(); }
   Element* child() const { return child_.get(); }
 
  protected:
+  explicit ComponentElement(Kind kind) : Element(kind) {}
   void mount(Element* parent, int slot) override;
   void performRebuild() override;
   void forgetChild(Element& child) override;

@@ -2,6 +2,7 @@
 // Elements: the live tree that widgets describe. An element keeps its widget, its place in the
 // tree and (for render-object widgets) its render object; it is the BuildContext that build
 // methods receive.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -44,6 +45,9 @@ class Element : public std::enable_shared_from_this<Element> {
   }
   bool isActive() const { return lifecycle_ == ElementLifecycle::active; }
   bool dirty() const { return dirty_; }
+  // Kinds that walks up and down the tree look for, told without a cast.
+  bool isRenderObjectElement() const { return kind_ == Kind::renderObject; }
+  bool isParentDataElement() const { return kind_ == Kind::parentData; }
 
   // ---- BuildContext lookups ----
 
@@ -129,6 +133,9 @@ class Element : public std::enable_shared_from_this<Element> {
   std::string toStringShort() const { return widget_ ? widget_->toStringShort() : "Element"; }
 
  protected:
+  enum class Kind : std::uint8_t { other, renderObject, parentData };
+  explicit Element(Kind kind) : kind_(kind) {}
+
   // ---- the element's life cycle, driven by its parent, the build owner and the binding ----
 
   virtual void mount(Element* parent, int slot);
@@ -182,6 +189,7 @@ class Element : public std::enable_shared_from_this<Element> {
   int slot_ = 0;
   BuildOwner* owner_ = nullptr;
   ElementLifecycle lifecycle_ = ElementLifecycle::initial;
+  Kind kind_ = Kind::other;
   std::set<InheritedElement*> dependencies_;
   bool hadUnsatisfiedDependencies_ = false;
   // Queued in the build owner's dirty list.

@@ -74,13 +74,14 @@ void MultiChildRenderObjectElement::forgetChild(Element& child) {
 
 void MultiChildRenderObjectElement::syncRenderChildren() {
   bySlot_.clear();
+  bySlot_.reserve(children_.size());
   std::vector<RenderObject*> list;
   list.reserve(children_.size());
   for (const auto& c : children_) {
     if (forgotten_.count(c.get())) continue;
     Element* e = c.get();
     while (e && !e->ownRenderObject()) e = e->renderObjectAttachingChild();
-    auto* ro = dynamic_cast<RenderObjectElement*>(e);
+    auto* ro = e && e->isRenderObjectElement() ? static_cast<RenderObjectElement*>(e) : nullptr;
     bySlot_.push_back(ro);
     if (ro) list.push_back(&ro->renderObject());
   }

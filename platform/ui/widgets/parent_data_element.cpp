@@ -18,8 +18,8 @@ void ParentDataElement::applyTo(RenderObject& ro) const {
 void ParentDataElement::notifyClients(const ProxyWidget&) {
   // Find the render objects this widget sets data on: the nearest render-object descendants.
   std::function<void(Element&)> apply = [&](Element& e) {
-    if (auto* ro = dynamic_cast<RenderObjectElement*>(&e)) {
-      ro->applyParentData();
+    if (e.isRenderObjectElement()) {
+      static_cast<RenderObjectElement&>(e).applyParentData();
       return;
     }
     e.visitChildren(apply);

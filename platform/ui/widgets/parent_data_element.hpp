@@ -9,6 +9,7 @@ class RenderObject;
 
 class ParentDataElement : public ProxyElement {
  public:
+  ParentDataElement() : ProxyElement(Kind::parentData) {}
   void applyTo(RenderObject& renderObject) const;
 
  protected:

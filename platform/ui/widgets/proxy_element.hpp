@@ -8,7 +8,11 @@ namespace ui {
 class ProxyWidget;
 
 class ProxyElement : public ComponentElement {
+ public:
+  ProxyElement() = default;
+
  protected:
+  explicit ProxyElement(Kind kind) : ComponentElement(kind) {}
   void update(WidgetPtr newWidget) override;
   WidgetPtr build() override;
   virtual void updated(const ProxyWidget& oldWidget) { notifyClients(oldWidget); }

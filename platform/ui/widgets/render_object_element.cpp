@@ -8,6 +8,8 @@
 
 namespace ui {
 
+RenderObjectElement::RenderObjectElement() : Element(Kind::renderObject) {}
+
 RenderObjectElement::~RenderObjectElement() = default;
 
 const RenderObjectWidget& RenderObjectElement::roWidget() const {
@@ -16,7 +18,7 @@ const RenderObjectWidget& RenderObjectElement::roWidget() const {
 
 RenderObjectElement* RenderObjectElement::findAncestorRenderObjectElement() const {
   for (Element* e = parent(); e; e = e->parent())
-    if (auto* r = dynamic_cast<RenderObjectElement*>(e)) return r;
+    if (e->isRenderObjectElement()) return static_cast<RenderObjectElement*>(e);
   return nullptr;
 }
 
@@ -62,11 +64,10 @@ void RenderObjectElement::performRebuild() {
 }
 
 void RenderObjectElement::unmount() {
-  WidgetPtr w = widgetPtr();
   Element::unmount();
   if (renderObject_) {
     try {
-      static_cast<const RenderObjectWidget&>(*w).didUnmountRenderObject(*renderObject_);
+      roWidget().didUnmountRenderObject(*renderObject_);
     } catch (...) {
       reportError(
           {std::current_exception(), "widgets library", "while unmounting " + toStringShort()});
@@ -99,7 +100,8 @@ void RenderObjectElement::updateSlot(int newSlot) {
 void RenderObjectElement::applyParentData() {
   if (!renderObject_) return;
   for (Element* e = parent(); e && e != ancestor_; e = e->parent()) {
-    if (auto* pd = dynamic_cast<ParentDataElement*>(e)) {
+    if (e->isParentDataElement()) {
+      auto* pd = static_cast<ParentDataElement*>(e);
       try {
         pd->applyTo(*renderObject_);
       } catch (...) {

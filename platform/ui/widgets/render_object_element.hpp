@@ -12,7 +12,7 @@ class RenderObjectWidget;
 
 class RenderObjectElement : public Element {
  public:
-  RenderObjectElement() = default;
+  RenderObjectElement();
   ~RenderObjectElement() override;
   RenderObject* ownRenderObject() const override { return renderObject_; }
   RenderObject& renderObject() const { return *renderObject_; }
