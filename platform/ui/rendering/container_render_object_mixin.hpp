@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/ui/rendering/render_object.hpp"
 
 namespace ui {
+
+class RenderBox;
 
 template <class Base, class Child>
 class ContainerRenderObjectMixin : public Base {
@@ -44,7 +47,12 @@ class ContainerRenderObjectMixin : public Base {
     std::vector<Child*> next;
     next.reserve(list.size());
     for (auto* r : list) {
-      auto* c = dynamic_cast<Child*>(r);
+      Child* c = nullptr;
+      if constexpr (std::is_same_v<Child, RenderBox>) {
+        c = r->isBox() ? static_cast<Child*>(r) : nullptr;
+      } else {
+        c = dynamic_cast<Child*>(r);
+      }
       if (!c) throw runtime::ArgumentError(wrongChildMessage(*r));
       next.push_back(c);
     }

@@ -49,7 +49,7 @@ bool RenderBox::updateConstraints(const Constraints& c) {
 }
 
 std::optional<Size> RenderBox::layoutResultForParent() const {
-  if (!hasSize_ || !dynamic_cast<const RenderBox*>(parent())) return std::nullopt;
+  if (!hasSize_ || !asBox(parent())) return std::nullopt;
   return size_;
 }
 
@@ -114,8 +114,7 @@ void RenderProxyBox::setChild(RenderBox* child) {
 }
 
 void RenderProxyBox::setChildFromElement(RenderObject* child) {
-  if (child && !dynamic_cast<RenderBox*>(child))
-    throw runtime::ArgumentError(debugName() + " takes a box child");
+  if (child && !child->isBox()) throw runtime::ArgumentError(debugName() + " takes a box child");
   setChild(static_cast<RenderBox*>(child));
 }
 

@@ -32,6 +32,7 @@ class BoxHitTestResult : public HitTestResult {
 
 class RenderBox : public RenderObject {
  public:
+  RenderBox() : RenderObject(BoxProtocol{}) {}
   const BoxConstraints& constraints() const { return constraints_; }
   Size size() const { return size_; }
   bool hasSize() const { return hasSize_; }
@@ -111,6 +112,14 @@ class RenderBox : public RenderObject {
 };
 
 // A box with at most one child, which it sizes itself to by default.
+// The object as a box, or null (a cast that needs no type search).
+inline RenderBox* asBox(RenderObject* object) {
+  return object && object->isBox() ? static_cast<RenderBox*>(object) : nullptr;
+}
+inline const RenderBox* asBox(const RenderObject* object) {
+  return object && object->isBox() ? static_cast<const RenderBox*>(object) : nullptr;
+}
+
 class RenderProxyBox : public RenderBox {
  public:
   ~RenderProxyBox() override;

@@ -147,6 +147,8 @@ class RenderObject : public HitTestTarget {
   ~RenderObject() override;
 
   RenderObject* parent() const { return parent_; }
+  // Whether this is a RenderBox: child management and layout ask often, without a cast.
+  bool isBox() const { return isBox_; }
   ParentData* parentData() const { return parentData_.get(); }
   void setParentData(std::unique_ptr<ParentData> data) { parentData_ = std::move(data); }
   // Gives a new child the parent data this parent needs.
@@ -213,6 +215,9 @@ class RenderObject : public HitTestTarget {
   void clearParentLink() { parent_ = nullptr; }
 
  protected:
+  struct BoxProtocol {};
+  // For RenderBox.
+  explicit RenderObject(BoxProtocol) : isBox_(true) {}
   // What a parent reads of this object's layout (a box: its size), when that is all it reads;
   // nothing when the parent may read more. An object whose parent uses its size and reads only
   // this lays out again by itself, with its last constraints, and its parent only when this
@@ -240,6 +245,7 @@ class RenderObject : public HitTestTarget {
   void propagateRelayoutBoundary();
 
   RenderObject* parent_ = nullptr;
+  const bool isBox_ = false;
   std::unique_ptr<ParentData> parentData_;
   int depth_ = 0;
   PipelineOwner* owner_ = nullptr;

@@ -22,8 +22,7 @@ void RenderView::setChild(RenderBox* child) {
 }
 
 void RenderView::setChildFromElement(RenderObject* child) {
-  if (child && !dynamic_cast<RenderBox*>(child))
-    throw runtime::ArgumentError("the root view takes a box child");
+  if (child && !child->isBox()) throw runtime::ArgumentError("the root view takes a box child");
   setChild(static_cast<RenderBox*>(child));
 }
 

@@ -87,8 +87,7 @@ void RenderSliverSingleBoxAdapter::setChild(RenderBox* child) {
 }
 
 void RenderSliverSingleBoxAdapter::setChildFromElement(RenderObject* child) {
-  if (child && !dynamic_cast<RenderBox*>(child))
-    throw runtime::ArgumentError(debugName() + " takes a box child");
+  if (child && !child->isBox()) throw runtime::ArgumentError(debugName() + " takes a box child");
   setChild(static_cast<RenderBox*>(child));
 }
 

@@ -90,7 +90,7 @@ void RenderSliverMultiBoxAdaptor::removeChildBox(RenderBox& child) {
 }
 
 void RenderSliverMultiBoxAdaptor::removeChildFromElement(RenderObject* child) {
-  if (auto* box = dynamic_cast<RenderBox*>(child)) removeChildBox(*box);
+  if (auto* box = asBox(child)) removeChildBox(*box);
 }
 
 void RenderSliverMultiBoxAdaptor::visitChildren(

@@ -88,7 +88,7 @@ void SliverMultiBoxAdaptorElement::forgetChild(Element& child) {
 
 namespace {
 RenderBox& boxOf(RenderObjectElement& child) {
-  auto* box = dynamic_cast<RenderBox*>(&child.renderObject());
+  auto* box = asBox(&child.renderObject());
   if (!box)
     throw runtime::ArgumentError("the children of a lazy list must be boxes, not " +
                                  child.renderObject().debugName());
@@ -107,7 +107,7 @@ void SliverMultiBoxAdaptorElement::moveRenderObjectChild(RenderObjectElement& ch
 }
 
 void SliverMultiBoxAdaptorElement::removeRenderObjectChild(RenderObjectElement& child, int) {
-  if (auto* box = dynamic_cast<RenderBox*>(&child.renderObject())) sliver().removeChildBox(*box);
+  if (auto* box = asBox(&child.renderObject())) sliver().removeChildBox(*box);
 }
 
 void SliverMultiBoxAdaptorElement::createChild(int index) {

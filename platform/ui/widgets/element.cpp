@@ -56,7 +56,7 @@ RenderObject* Element::findRenderObject() const {
 }
 
 Size Element::size() const {
-  auto* box = dynamic_cast<RenderBox*>(findRenderObject());
+  auto* box = asBox(findRenderObject());
   return box ? box->size() : Size{};
 }
 
