@@ -65,6 +65,12 @@ void DamageTracker::walk(const std::shared_ptr<const OffsetLayer>& layer, const 
   if (!picture) return;
   const std::optional<Rect>& bounds = picture->bounds();
   now_.back().rect = bounds ? within(mapped(transform, *bounds), clip) : clip;
+  if (now_.back().rect.isEmpty() && picture->layerSites().empty()) {
+    // Wholly outside what is seen (a row of a tall page off the screen): it can damage nothing
+    // while it stays there, and comes back as a layer that appears.
+    now_.pop_back();
+    return;
+  }
   for (const Picture::LayerSite& site : picture->layerSites()) {
     const auto* draw = std::get_if<Picture::DrawLayer>(&picture->commands()[site.command]);
     if (!draw || !draw->layer) continue;

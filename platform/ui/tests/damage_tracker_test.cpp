@@ -148,6 +148,21 @@ TEST(DamageTracker, LayersThatComeGoOrChangeOrderDamageTheirPlaces) {
          recordRoot(*t.root, {{t.a, {500, 5}}, {t.b, t.atB}});
          return std::vector<Rect>{placed(*t.a, t.atA)};
        }},
+      {"a layer off the viewport changes and moves there",
+       [](Tree& t) {
+         recordRoot(*t.root, {{t.a, {500, 5}}, {t.b, t.atB}});
+         t.tracker.update(t.root, kViewport);
+         recolor(*t.a, 0xFF00FF00);
+         recordRoot(*t.root, {{t.a, {520, 5}}, {t.b, t.atB}});
+         return std::vector<Rect>{};
+       }},
+      {"a layer comes back into the viewport",
+       [](Tree& t) {
+         recordRoot(*t.root, {{t.a, {500, 5}}, {t.b, t.atB}});
+         t.tracker.update(t.root, kViewport);
+         recordRoot(*t.root, {{t.a, {60, 40}}, {t.b, t.atB}});
+         return std::vector<Rect>{placed(*t.a, {60, 40})};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
