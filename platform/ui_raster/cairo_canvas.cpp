@@ -1154,6 +1154,14 @@ void CairoCanvas::clipPath(const Path& path, bool antiAlias) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
 }
 
+std::optional<Rect> CairoCanvas::localClipBounds() const {
+  double x0, y0, x1, y1;
+  cairo_clip_extents(impl_->cr, &x0, &y0, &x1, &y1);
+  const Rect r = Rect::fromLTRB(x0, y0, x1, y1);
+  if (!isFinite(r)) return std::nullopt;
+  return r;
+}
+
 void CairoCanvas::drawColor(Color color, BlendMode mode) {
   if (impl_->degenerate) return;
   if (impl_->deferFill(color, mode)) return;

@@ -42,6 +42,7 @@ class CairoCanvas final : public Canvas {
   void clipRect(const Rect& rect, ClipOp op = ClipOp::intersect, bool antiAlias = true) override;
   void clipRRect(const RRect& rrect, bool antiAlias = true) override;
   void clipPath(const Path& path, bool antiAlias = true) override;
+  std::optional<Rect> localClipBounds() const override;
   void drawColor(Color color, BlendMode mode) override;
   void drawRect(const Rect& rect, const Paint& paint) override;
   void drawRRect(const RRect& rrect, const Paint& paint) override;

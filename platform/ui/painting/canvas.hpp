@@ -36,6 +36,10 @@ class Canvas {
   virtual void clipRect(const Rect& rect, ClipOp op = ClipOp::intersect, bool antiAlias = true) = 0;
   virtual void clipRRect(const RRect& rrect, bool antiAlias = true) = 0;
   virtual void clipPath(const Path& path, bool antiAlias = true) = 0;
+  // What of the current coordinates may still show through the clip (a bounding box), or none
+  // when the canvas does not know (a recorder keeps everything). Replays leave out what lies
+  // wholly outside it.
+  virtual std::optional<Rect> localClipBounds() const { return std::nullopt; }
 
   virtual void drawColor(Color color, BlendMode mode) = 0;
   virtual void drawRect(const Rect& rect, const Paint& paint) = 0;

@@ -60,17 +60,17 @@ Rect mapped(const Affine& m, const Rect& r) {
 
 void DamageTracker::walk(const std::shared_ptr<const OffsetLayer>& layer, const Affine& transform,
                          const Rect& clip, const std::vector<const Picture*>& effects) {
-  now_.push_back(Placed{layer, layer->picture(), transform, clip, Rect::zero(), 1, effects});
-  const Picture* picture = now_.back().picture.get();
-  if (!picture) return;
-  const std::optional<Rect>& bounds = picture->bounds();
-  now_.back().rect = bounds ? within(mapped(transform, *bounds), clip) : clip;
-  if (now_.back().rect.isEmpty() && picture->layerSites().empty()) {
-    // Wholly outside what is seen (a row of a tall page off the screen): it can damage nothing
-    // while it stays there, and comes back as a layer that appears.
-    now_.pop_back();
+  const Picture* picture = layer->picture().get();
+  if (!picture) {
+    now_.push_back(Placed{layer, nullptr, transform, clip, Rect::zero(), 1, effects});
     return;
   }
+  const std::optional<Rect>& bounds = picture->bounds();
+  const Rect rect = bounds ? within(mapped(transform, *bounds), clip) : clip;
+  // Wholly outside what is seen (a row of a tall page off the screen): it can damage nothing
+  // while it stays there, and comes back as a layer that appears.
+  if (rect.isEmpty() && picture->layerSites().empty()) return;
+  now_.push_back(Placed{layer, layer->picture(), transform, clip, rect, 1, effects});
   for (const Picture::LayerSite& site : picture->layerSites()) {
     const auto* draw = std::get_if<Picture::DrawLayer>(&picture->commands()[site.command]);
     if (!draw || !draw->layer) continue;

@@ -119,7 +119,16 @@ bool changesState(const Picture::Command& command) {
 }  // namespace
 
 void Picture::replay(Canvas& t) const {
-  for (const Command& command : commands_) issue(command, paints_, t);
+  const std::optional<Rect> visible = drawBoxes_.empty() ? std::nullopt : t.localClipBounds();
+  if (!visible) {
+    for (const Command& command : commands_) issue(command, paints_, t);
+    return;
+  }
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    // A row's texts outside a small damaged area cost no shaping or glyph work.
+    if (i < drawBoxes_.size() && !drawBoxes_[i].overlaps(*visible)) continue;
+    issue(commands_[i], paints_, t);
+  }
 }
 
 std::optional<Rect> Picture::changedBounds(const Picture& before) const {
@@ -185,7 +194,32 @@ void PictureRecorder::coverEverything() {
     return;
   }
   const Rect& c = *current_.clip;
+  setDrawBox(c);
   picture_->bounds_ = picture_->bounds_ ? picture_->bounds_->expandToInclude(c) : c;
+}
+
+namespace {
+
+// The float at or below (above) a double, so that a float box holds the double one.
+float floatBelow(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) > v ? std::nextafter(f, -INFINITY) : f;
+}
+float floatAbove(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) < v ? std::nextafter(f, INFINITY) : f;
+}
+
+}  // namespace
+
+void PictureRecorder::setDrawBox(const std::optional<Rect>& box) {
+  // Commands before this one stay unbounded: states never skip, unknown drawings never do.
+  auto& boxes = picture_->drawBoxes_;
+  boxes.resize(picture_->commands_.size(), Picture::Box{-INFINITY, -INFINITY, INFINITY, INFINITY});
+  boxes.back() = box && !box->isEmpty()
+                     ? Picture::Box{floatBelow(box->left), floatBelow(box->top),
+                                    floatAbove(box->right), floatAbove(box->bottom)}
+                     : Picture::Box{INFINITY, INFINITY, -INFINITY, -INFINITY};
 }
 
 void PictureRecorder::cover(const Rect& local, const Paint* paint) {
@@ -195,10 +229,14 @@ void PictureRecorder::cover(const Rect& local, const Paint* paint) {
     if (paint->maskBlurSigma > 0) extra += 3 * paint->maskBlurSigma;
   }
   Rect device = current_.toPicture(local);
-  if (!finiteRect(device)) return;  // not drawn by any canvas
+  if (!finiteRect(device)) {  // not drawn by any canvas
+    setDrawBox(std::nullopt);
+    return;
+  }
   // Transforms scale the extras too; a generous factor keeps rotated strokes inside.
   device = device.inflate(extra * 2);
   if (current_.clip) device = device.intersect(*current_.clip);
+  setDrawBox(device);
   if (device.isEmpty()) return;
   picture_->bounds_ = picture_->bounds_ ? picture_->bounds_->expandToInclude(device) : device;
 }

@@ -175,7 +175,8 @@ class Picture {
   // it directly instead of caching what will probably change again.
   bool isVolatile() const { return volatile_; }
 
-  // Issues every recorded call on target; layers are drawn with target.drawLayer.
+  // Issues the recorded calls on target; layers are drawn with target.drawLayer. A drawing that
+  // lies wholly outside target.localClipBounds() is left out: it would show nothing.
   void replay(Canvas& target) const;
   // What differs from `before`, in picture space, when the two make the same calls in the same
   // canvas states and differ only in what some calls draw (a text, a colour): the area those
@@ -199,6 +200,15 @@ class Picture {
   std::vector<Command> commands_;
   std::vector<Paint> paints_;
   std::vector<LayerSite> layerSites_;
+  // What each drawing covers in picture space, by command index, rounded outwards to floats (a
+  // picture keeps many); commands past its end, and state changes, are always issued.
+  struct Box {
+    float left, top, right, bottom;
+    bool overlaps(const Rect& r) const {
+      return left < r.right && right > r.left && top < r.bottom && bottom > r.top;
+    }
+  };
+  std::vector<Box> drawBoxes_;
   std::optional<Rect> bounds_;
   bool cacheable_ = true;
   bool volatile_ = false;
@@ -261,6 +271,8 @@ class PictureRecorder final : public Canvas {
   // Grows the bounds by what a drawing covers (local coordinates, before the paint's extras).
   void cover(const Rect& local, const Paint* paint);
   void coverEverything();
+  // The last command draws within `box` (picture space); nothing when empty.
+  void setDrawBox(const std::optional<Rect>& box);
 
   std::unique_ptr<Picture> picture_;
   bool unbounded_ = false;

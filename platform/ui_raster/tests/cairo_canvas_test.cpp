@@ -9,8 +9,10 @@
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/box_decoration.hpp"
 #include "platform/ui/painting/gradient.hpp"
+#include "platform/ui/painting/picture.hpp"
 #include "platform/ui/painting/recording_canvas.hpp"
 #include "platform/ui/text/fixed_text_engine.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/tests/raster_test_support.hpp"
 
@@ -346,6 +348,69 @@ TEST(CairoCanvas, ReplaysARecording) {
   recording.replay(w.canvas);
   EXPECT_TRUE(near(w.at(15, 15), kRed));
   EXPECT_TRUE(near(w.at(2, 2), kWhite));
+}
+
+// A picture replayed under a clip leaves out what lies outside it: whatever the clip, the pixels
+// are those of every call issued. Drawings sit just outside and across the clips' edges, under a
+// canvas scale and a picture rotation, with strokes, a shadow and italic text whose glyphs
+// reach past their boxes.
+TEST(CairoCanvas, AReplayUnderAClipLeavesOutOnlyWhatCannotShow) {
+  PangoTextEngine engine;
+  TextStyle italic;
+  italic.fontSize = 18;
+  italic.fontStyle = FontStyle::italic;
+  italic.color = Color(0xFF202020);
+  auto text = engine.createParagraph({}, {ParagraphRun{"fjord Wolf", italic}});
+  text->layout(200);
+  auto draw = [&](Canvas& c) {
+    c.drawRect(Rect::fromLTWH(2, 2, 10, 10), fill(kRed));
+    c.save();
+    c.translate(20, 6);
+    c.rotate(0.35);
+    Paint stroke = fill(kBlue);
+    stroke.style = PaintingStyle::stroke;
+    stroke.strokeWidth = 3;
+    c.drawRect(Rect::fromLTWH(0, 0, 14, 9), stroke);
+    c.restore();
+    Path box;
+    box.addRect(Rect::fromLTWH(30, 30, 8, 8));
+    c.drawShadow(box, Color(0xFF000000), 4, false);
+    c.drawParagraph(text, {1, 14});
+    c.save();
+    c.clipRect(Rect::fromLTWH(0, 0, 20, 20));
+    c.drawCircle({30, 30}, 4, fill(kRed));  // outside its own clip
+    c.restore();
+    c.drawLine({0, 39}, {39, 36}, stroke);
+  };
+  PictureRecorder recorder;
+  draw(recorder);
+  const auto picture = recorder.finish();
+  RecordingCanvas calls;
+  draw(calls);
+
+  const Rect clips[] = {Rect::fromLTWH(0, 0, 40, 40), Rect::fromLTWH(11, 0, 2, 40),
+                        Rect::fromLTWH(13, 0, 2, 40), Rect::fromLTWH(0, 12.5, 40, 1),
+                        Rect::fromLTWH(28, 28, 3, 3), Rect::fromLTWH(38, 0, 2, 20),
+                        Rect::fromLTWH(0, 37, 40, 3), Rect::fromLTWH(24.5, 14, 0.5, 6)};
+  for (const Rect& clip : clips) {
+    SCOPED_TRACE(clip.toString());
+    RasterSurface all(40, 40, 1.5), culled(40, 40, 1.5);
+    for (RasterSurface* s : {&all, &culled}) {
+      s->canvas().drawColor(Color(kWhite), BlendMode::src);
+      s->canvas().translate(-6, -4);
+      s->canvas().scale(1.4, 1.4);
+      s->canvas().clipRect(clip, ClipOp::intersect, false);
+    }
+    calls.replay(all.canvas());
+    picture->replay(culled.canvas());
+    for (RasterSurface* s : {&all, &culled})
+      static_cast<CairoCanvas&>(s->canvas()).restoreToCount(0);
+    int differing = 0;
+    for (int y = 0; y < all.pixelHeight(); ++y)
+      for (int x = 0; x < all.pixelWidth(); ++x)
+        differing += all.pixelAt(x, y) != culled.pixelAt(x, y);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST(RasterSurface, SizesAndErrors) {
