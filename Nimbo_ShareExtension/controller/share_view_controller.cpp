@@ -34,6 +34,9 @@ constexpr std::size_t kMaxUploadsInFlight = 2;
 struct ShareInfoAccumulator {
   std::mutex lock;
   ShareInfo shareInfo;
+  // One place per image asked for, in the attachments' order: loads finish in any order, the
+  // sheet and the post keep the order the user chose.
+  std::vector<std::shared_ptr<const ShareImage>> images;
 };
 
 std::string lowerExtension(const std::string& path) {
@@ -166,14 +169,20 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
       if (!provider) continue;
       if (provider->hasItemConformingToTypeIdentifier("public.image")) {
         group.enter();
+        std::size_t place;
+        {
+          std::lock_guard lock(accumulator->lock);
+          place = accumulator->images.size();
+          accumulator->images.emplace_back();
+        }
         provider->loadItemForTypeIdentifier(
             "public.image",
-            [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
+            [group, accumulator, place](std::any loaded, std::optional<std::string>) mutable {
               // Decoding happens outside the lock.
               auto image = imageOfItem(loaded);
               if (image) {
                 std::lock_guard lock(accumulator->lock);
-                accumulator->shareInfo.images.push_back(std::move(image));
+                accumulator->images[place] = std::move(image);
               }
               group.leave();
             });
@@ -204,6 +213,8 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
     {
       std::lock_guard lock(accumulator->lock);
       copy = accumulator->shareInfo;
+      for (auto& image : accumulator->images)
+        if (image) copy.images.push_back(std::move(image));
     }
     keepAlive->reset();
     if (*done) (*done)(std::move(copy));

@@ -83,6 +83,34 @@ TEST_F(ShareControllerTest, CollectsImagesTheLastLinkAndTheLastPresentText) {
   EXPECT_EQ(controller->viewModel()->content(), "");
 }
 
+TEST_F(ShareControllerTest, ImagesKeepTheAttachmentsOrderWhateverOrderTheyLoadIn) {
+  // The first picture's load waits until the second's has been made: it finishes last.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool secondMade = false;
+  auto first = std::make_shared<foundation::NSItemProvider>();
+  first->registerItem("public.jpeg", [&]() -> std::any {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return secondMade; });
+    return foundation::Data(testing::encodedImage(60, 30, imagekit::ImageFormat::jpeg));
+  });
+  auto second = std::make_shared<foundation::NSItemProvider>();
+  second->registerItem("public.jpeg", [&]() -> std::any {
+    auto image = ShareImage::fromData(testing::encodedImage(20, 30, imagekit::ImageFormat::jpeg));
+    std::lock_guard lock(mutex);
+    secondMade = true;
+    changed.notify_all();
+    return image;
+  });
+  auto controller = open({std::any(item(std::nullopt, {first, second, jpeg(30, 60)}))});
+  const auto& images = controller->viewModel()->images();
+  ASSERT_EQ(images.size(), 3u);
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& image : images)
+    sizes.emplace_back(image->thumbnail()->width(), image->thumbnail()->height());
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{60, 30}, {20, 30}, {30, 60}}));
+}
+
 TEST_F(ShareControllerTest, TextWithoutLinkIsTheBodyAndOtherInputOpensEmpty) {
   auto controller = open({std::any(item("just text"))});
   EXPECT_EQ(controller->viewModel()->title(), "");
