@@ -345,7 +345,18 @@ struct PangoParagraph::Impl {
     u16ToByte.push_back(static_cast<int>(plain.size()));
   }
 
-  raster::AttrListPtr buildAttributes(const std::string& text, const std::vector<Segment>& segs) {
+  // Whether two resolved styles have the same font description (see PangoFonts::describe).
+  static bool sameFont(const TextStyle& a, const TextStyle& b) {
+    return a.fontSize == b.fontSize && a.fontFamily == b.fontFamily &&
+           a.fontFamilyFallback == b.fontFamilyFallback &&
+           a.fontWeight.value_or(FontWeight::w400) == b.fontWeight.value_or(FontWeight::w400) &&
+           (a.fontStyle == FontStyle::italic) == (b.fontStyle == FontStyle::italic);
+  }
+
+  // `base` is the style of the layout's own font description: a segment in that font needs no
+  // font attribute (its colour attributes still bound its items).
+  raster::AttrListPtr buildAttributes(const std::string& text, const std::vector<Segment>& segs,
+                                      const TextStyle& base) {
     raster::AttrListPtr list(pango_attr_list_new());
     splitLongText(list.get(), text);
     for (const auto& seg : segs) {
@@ -357,8 +368,10 @@ struct PangoParagraph::Impl {
       };
       TextStyle s = resolvedStyle(seg.run);
       double fs = *s.fontSize;
-      raster::FontDescriptionPtr desc = fonts->describe(s, fs);
-      add(pango_attr_font_desc_new(desc.get()));
+      if (!sameFont(s, base)) {
+        raster::FontDescriptionPtr desc = fonts->describe(s, fs);
+        add(pango_attr_font_desc_new(desc.get()));
+      }
       if (seg.run >= 0 && runs[static_cast<std::size_t>(seg.run)].isPlaceholder) {
         for (const auto& p : placeholders) {
           if (p.run != seg.run) continue;
@@ -531,7 +544,7 @@ struct PangoParagraph::Impl {
     }
     pango_layout_set_alignment(layout, align);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    raster::AttrListPtr attrs = buildAttributes(text, segs);
+    raster::AttrListPtr attrs = buildAttributes(text, segs, base);
     pango_layout_set_attributes(layout, attrs.get());
     return layout;
   }
