@@ -54,7 +54,7 @@ void RenderParagraph::layoutChildren(const BoxConstraints& c) {
   std::vector<const PlaceholderSpan*> spans;
   if (painter_.text()) {
     painter_.text()->visit([&](const InlineSpan& s) {
-      if (auto* p = dynamic_cast<const PlaceholderSpan*>(&s)) spans.push_back(p);
+      if (s.isPlaceholder()) spans.push_back(static_cast<const PlaceholderSpan*>(&s));
       return true;
     });
   }

@@ -19,6 +19,8 @@ class InlineSpan {
   explicit InlineSpan(std::optional<TextStyle> style) : style(std::move(style)) {}
   virtual ~InlineSpan() = default;
   std::optional<TextStyle> style;
+  // Whether this is a PlaceholderSpan: walks over every span of a text ask without a cast.
+  bool isPlaceholder() const { return placeholder_; }
 
   // The span's text with placeholders as U+FFFC.
   virtual std::string toPlainText() const = 0;
@@ -26,6 +28,14 @@ class InlineSpan {
   virtual bool sameLayout(const InlineSpan& other) const = 0;
   // Calls f for this span and every descendant, depth first; stops when f answers false.
   virtual bool visit(const std::function<bool(const InlineSpan&)>& f) const = 0;
+
+ protected:
+  struct PlaceholderKind {};
+  InlineSpan(PlaceholderKind, std::optional<TextStyle> style)
+      : style(std::move(style)), placeholder_(true) {}
+
+ private:
+  bool placeholder_ = false;
 };
 
 class TextSpan : public InlineSpan {
@@ -56,7 +66,7 @@ class PlaceholderSpan : public InlineSpan {
  public:
   PlaceholderSpan(PlaceholderAlignment alignment, TextBaseline baseline,
                   std::optional<TextStyle> style)
-      : InlineSpan(std::move(style)), alignment(alignment), baseline(baseline) {}
+      : InlineSpan(PlaceholderKind{}, std::move(style)), alignment(alignment), baseline(baseline) {}
   PlaceholderAlignment alignment;
   TextBaseline baseline;
 

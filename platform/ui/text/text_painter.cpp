@@ -40,7 +40,7 @@ std::vector<ParagraphRun> TextPainter::collectRuns() {
   std::function<void(const InlineSpan&, const TextStyle&)> walk = [&](const InlineSpan& span,
                                                                       const TextStyle& parent) {
     TextStyle style = span.style ? parent.merge(*span.style) : parent;
-    if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
+    if (auto* t = span.isPlaceholder() ? nullptr : dynamic_cast<const TextSpan*>(&span)) {
       if (!t->text.empty()) {
         int len = static_cast<int>(runtime::utf16Length(runtime::toValidUtf8(t->text)));
         runs.push_back({t->text, style});
@@ -49,7 +49,7 @@ std::vector<ParagraphRun> TextPainter::collectRuns() {
       }
       for (const auto& c : t->children)
         if (c) walk(*c, style);
-    } else if (dynamic_cast<const PlaceholderSpan*>(&span)) {
+    } else if (span.isPlaceholder()) {
       ParagraphRun run;
       run.isPlaceholder = true;
       run.style = style;

@@ -14,6 +14,7 @@ bool WidgetSpan::sameLayout(const InlineSpan& other) const {
 WidgetList WidgetSpan::extractFromInlineSpan(const InlineSpan& span) {
   WidgetList out;
   span.visit([&](const InlineSpan& s) {
+    if (!s.isPlaceholder()) return true;
     if (auto* w = dynamic_cast<const WidgetSpan*>(&s)) out.push_back(w->child);
     return true;
   });
