@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/channels/value_builder.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/text.hpp"
 
@@ -249,77 +250,195 @@ class Writer {
   std::size_t pos_;
 };
 
+// Walks a message's structure with every check the reader makes but the UTF-8 one, adding up
+// what its lists, maps, long texts and numeric lists take in a block.
+class Scanner {
+ public:
+  Scanner(std::span<const std::uint8_t> data, std::size_t offset) : data_(data), pos_(offset) {}
+
+  std::size_t bytes() const { return bytes_; }
+
+  // False for anything malformed: the reader then meets it and says what is wrong.
+  bool value(std::size_t depth) {
+    if (left() < 1) return false;
+    switch (data_[pos_++]) {
+      case kNull:
+      case kTrue:
+      case kFalse:
+        return true;
+      case kInt32:
+        return skip(4);
+      case kInt64:
+        return skip(8);
+      case kFloat64:
+        return align(8) && skip(8);
+      case kString: {
+        std::size_t n;
+        if (!count(1, n)) return false;
+        if (n > kInlineTextBytes) bytes_ += detail::ValueBuilder::nodeBytes<std::string>();
+        pos_ += n;
+        return true;
+      }
+      case kUint8List:
+        return numbers<std::uint8_t>(1, false);
+      case kInt32List:
+        return numbers<std::int32_t>(4, true);
+      case kInt64List:
+        return numbers<std::int64_t>(8, true);
+      case kFloat32List:
+        return numbers<float>(4, true);
+      case kFloat64List:
+        return numbers<double>(8, true);
+      case kList: {
+        std::size_t n;
+        if (depth + 1 > StandardMessageCodec::kMaxDepth || !count(1, n)) return false;
+        bytes_ += detail::ValueBuilder::listBytes(n);
+        for (std::size_t i = 0; i < n; ++i) {
+          if (!value(depth + 1)) return false;
+        }
+        return true;
+      }
+      case kMap: {
+        std::size_t n;
+        if (depth + 1 > StandardMessageCodec::kMaxDepth || !count(2, n)) return false;
+        bytes_ += detail::ValueBuilder::mapBytes(n);
+        for (std::size_t i = 0; i < 2 * n; ++i) {
+          if (!value(depth + 1)) return false;
+        }
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // As the reader's: short texts are kept inside their value.
+  static constexpr std::size_t kInlineTextBytes = 15;
+
+  std::size_t left() const { return data_.size() - pos_; }
+  bool skip(std::size_t n) {
+    if (n > left()) return false;
+    pos_ += n;
+    return true;
+  }
+  bool align(std::size_t alignment) { return skip(padTo(pos_, alignment)); }
+  bool size(std::size_t& n) {
+    if (left() < 1) return false;
+    const std::uint8_t b = data_[pos_++];
+    if (b < 254) {
+      n = b;
+      return true;
+    }
+    const std::size_t width = b == 254 ? 2 : 4;
+    if (width > left()) return false;
+    n = 0;
+    for (std::size_t i = 0; i < width; ++i) n |= std::size_t{data_[pos_ + i]} << (8 * i);
+    pos_ += width;
+    return true;
+  }
+  bool count(std::size_t itemBytes, std::size_t& n) { return size(n) && n <= left() / itemBytes; }
+  template <typename T>
+  bool numbers(std::size_t width, bool aligned) {
+    std::size_t n;
+    if (!count(width, n) || (aligned && !align(width)) || !skip(n * width)) return false;
+    bytes_ += detail::ValueBuilder::nodeBytes<std::vector<T>>();
+    return true;
+  }
+
+  std::span<const std::uint8_t> data_;
+  std::size_t pos_;
+  std::size_t bytes_ = 0;
+};
+
+// Builds the value in place: into the block the scanner measured when there is one, else each
+// payload on its own.
 class Reader {
  public:
-  Reader(std::span<const std::uint8_t> data, std::size_t offset) : data_(data), pos_(offset) {
+  Reader(std::span<const std::uint8_t> data, std::size_t offset, detail::Block* block)
+      : data_(data), pos_(offset), block_(block) {
     if (pos_ > data_.size()) fail("read offset " + std::to_string(pos_) + " is past the end");
   }
 
   std::size_t offset() const { return pos_; }
 
-  Value value(std::size_t depth) {
+  // Reads one value into `slot`, which is null.
+  void value(Value& slot, std::size_t depth) {
+    using detail::ValueBuilder;
     const std::size_t at = pos_;
     const std::uint8_t type = byte();
     switch (type) {
       case kNull:
-        return Value();
+        return;
       case kTrue:
-        return Value(true);
+        slot = Value(true);
+        return;
       case kFalse:
-        return Value(false);
+        slot = Value(false);
+        return;
       case kInt32:
-        return Value(static_cast<std::int32_t>(little(4)));
+        slot = Value(static_cast<std::int32_t>(little(4)));
+        return;
       case kInt64:
-        return Value(static_cast<std::int64_t>(little(8)));
+        slot = Value(static_cast<std::int64_t>(little(8)));
+        return;
       case kFloat64:
         align(8);
-        return Value(std::bit_cast<double>(little(8)));
+        slot = Value(std::bit_cast<double>(little(8)));
+        return;
       case kString: {
         const std::size_t n = count<1>("text");
         // Strict UTF-8 (no overlong forms, surrogates, nothing above U+10FFFF), checked once
-        // here; ASCII runs go eight bytes at a time.
+        // here.
         const std::string_view text(reinterpret_cast<const char*>(data_.data() + pos_), n);
         if (!runtime::isValidUtf8(text)) [[unlikely]]
           failAt("invalid UTF-8 in the text", at);
         pos_ += n;
-        return Value(text);
+        ValueBuilder::setText(slot, text, block_);
+        return;
       }
       case kUint8List: {
         const std::size_t n = count<1>("byte list");
         const std::uint8_t* start = data_.data() + pos_;
         pos_ += n;
-        return Value(std::vector<std::uint8_t>(start, start + n));
+        ValueBuilder::place<std::vector<std::uint8_t>>(slot, ValueKind::uint8List, block_, start,
+                                                       start + n);
+        return;
       }
       case kInt32List:
-        return Value(numbers<std::int32_t, std::uint32_t>("int32 list"));
+        numbers<std::int32_t, std::uint32_t>(slot, ValueKind::int32List, "int32 list");
+        return;
       case kInt64List:
-        return Value(numbers<std::int64_t, std::uint64_t>("int64 list"));
+        numbers<std::int64_t, std::uint64_t>(slot, ValueKind::int64List, "int64 list");
+        return;
       case kFloat32List:
-        return Value(numbers<float, std::uint32_t>("float32 list"));
+        numbers<float, std::uint32_t>(slot, ValueKind::float32List, "float32 list");
+        return;
       case kFloat64List:
-        return Value(numbers<double, std::uint64_t>("float64 list"));
+        numbers<double, std::uint64_t>(slot, ValueKind::float64List, "float64 list");
+        return;
       case kList: {
         enter(depth, at);
         // Every element takes at least its type byte.
         const std::size_t n = count<1>("list");
-        ValueList values;
-        values.reserve(std::min(n, kMaxReserve));
-        for (std::size_t i = 0; i < n; ++i) values.push_back(value(depth + 1));
-        return Value(std::move(values));
+        ValueList& values = ValueBuilder::startList(slot, block_, reserveFor(n));
+        for (std::size_t i = 0; i < n; ++i) value(values.emplace_back(), depth + 1);
+        return;
       }
       case kMap: {
         enter(depth, at);
         // Every entry takes at least two type bytes.
         const std::size_t n = count<2>("map");
-        ValueMap entries;
-        entries.reserve(std::min(n, kMaxReserve));
+        ValueMap& entries = ValueBuilder::startMap(slot, block_, reserveFor(n));
+        std::uint64_t seen = 0;
         for (std::size_t i = 0; i < n; ++i) {
-          Value key = value(depth + 1);
-          Value element = value(depth + 1);
+          ValueMap::Entry& entry = ValueBuilder::appendEntry(entries);
+          value(entry.first, depth + 1);
+          value(entry.second, depth + 1);
           // A repeated key keeps its first place and takes the later value.
-          entries.set(std::move(key), std::move(element));
+          ValueBuilder::settleEntry(entries, seen);
         }
-        return Value(std::move(entries));
+        return;
       }
       default:
         failAt("unknown type byte " + std::to_string(type), at);
@@ -327,6 +446,10 @@ class Reader {
   }
 
  private:
+  // A block was measured for exactly the elements; without one a forged element count must not
+  // make the decoder reserve much before the elements are there.
+  std::size_t reserveFor(std::size_t n) const { return block_ ? n : std::min(n, kMaxReserve); }
+
   // Out of line and cold, so that the checks on the hot paths stay small enough to inline.
   [[noreturn, gnu::cold, gnu::noinline]] static void fail(const std::string& what) {
     throw runtime::FormatException("Message corrupted: " + what);
@@ -393,12 +516,12 @@ class Reader {
   }
 
   template <typename T, typename Bits>
-  std::vector<T> numbers(const char* what) {
+  void numbers(Value& slot, ValueKind kind, const char* what) {
     static_assert(sizeof(Bits) == sizeof(T));
     const std::size_t n = count<sizeof(T)>(what);
     align(sizeof(T));
     need(n * sizeof(T));  // cannot overflow: n * sizeof(T) fitted before the padding
-    std::vector<T> values(n);
+    std::vector<T>& values = detail::ValueBuilder::place<std::vector<T>>(slot, kind, block_, n);
     const std::uint8_t* start = data_.data() + pos_;
     if constexpr (std::endian::native == std::endian::little) {
       if (n) std::memcpy(values.data(), start, n * sizeof(T));
@@ -411,7 +534,6 @@ class Reader {
       }
     }
     pos_ += n * sizeof(T);
-    return values;
   }
 
   static void enter(std::size_t depth, std::size_t at) {
@@ -422,6 +544,7 @@ class Reader {
 
   std::span<const std::uint8_t> data_;
   std::size_t pos_;
+  detail::Block* block_;
 };
 
 }  // namespace
@@ -462,8 +585,25 @@ std::vector<std::uint8_t> StandardMessageCodec::encodeValues(
 
 Value StandardMessageCodec::readValue(std::span<const std::uint8_t> message,
                                       std::size_t& offset) const {
-  Reader reader(message, offset);
-  Value value = reader.value(0);
+  // A list or map that is well-formed throughout is built into one block measured for it.
+  if (offset < message.size() && (message[offset] == kList || message[offset] == kMap)) {
+    Scanner scanner(message, offset);
+    if (scanner.value(0)) {
+      detail::Block* block = detail::ValueBuilder::newBlock(scanner.bytes());
+      try {
+        Reader reader(message, offset, block);
+        reader.value(block->root, 0);
+        offset = reader.offset();
+      } catch (...) {
+        detail::ValueBuilder::destroyBlock(block);
+        throw;
+      }
+      return detail::ValueBuilder::finish(block);
+    }
+  }
+  Reader reader(message, offset, nullptr);
+  Value value;
+  reader.value(value, 0);
   offset = reader.offset();
   return value;
 }
