@@ -31,9 +31,6 @@ enum TypeByte : std::uint8_t {
   kFloat32List = 14,
 };
 
-// A forged element count must not make the decoder reserve much before the elements are there.
-constexpr std::size_t kMaxReserve = 256;
-
 // Bytes a size takes on the wire: one below 254, else a marker and two or four bytes.
 std::size_t sizeBytes(std::size_t n) {
   if (n < 254) return 1;
@@ -250,109 +247,7 @@ class Writer {
   std::size_t pos_;
 };
 
-// Walks a message's structure with every check the reader makes but the UTF-8 one, adding up
-// what its lists, maps, long texts and numeric lists take in a block.
-class Scanner {
- public:
-  Scanner(std::span<const std::uint8_t> data, std::size_t offset) : data_(data), pos_(offset) {}
-
-  std::size_t bytes() const { return bytes_; }
-
-  // False for anything malformed: the reader then meets it and says what is wrong.
-  bool value(std::size_t depth) {
-    if (left() < 1) return false;
-    switch (data_[pos_++]) {
-      case kNull:
-      case kTrue:
-      case kFalse:
-        return true;
-      case kInt32:
-        return skip(4);
-      case kInt64:
-        return skip(8);
-      case kFloat64:
-        return align(8) && skip(8);
-      case kString: {
-        std::size_t n;
-        if (!count(1, n)) return false;
-        if (n > kInlineTextBytes) bytes_ += detail::ValueBuilder::nodeBytes<std::string>();
-        pos_ += n;
-        return true;
-      }
-      case kUint8List:
-        return numbers<std::uint8_t>(1, false);
-      case kInt32List:
-        return numbers<std::int32_t>(4, true);
-      case kInt64List:
-        return numbers<std::int64_t>(8, true);
-      case kFloat32List:
-        return numbers<float>(4, true);
-      case kFloat64List:
-        return numbers<double>(8, true);
-      case kList: {
-        std::size_t n;
-        if (depth + 1 > StandardMessageCodec::kMaxDepth || !count(1, n)) return false;
-        bytes_ += detail::ValueBuilder::listBytes(n);
-        for (std::size_t i = 0; i < n; ++i) {
-          if (!value(depth + 1)) return false;
-        }
-        return true;
-      }
-      case kMap: {
-        std::size_t n;
-        if (depth + 1 > StandardMessageCodec::kMaxDepth || !count(2, n)) return false;
-        bytes_ += detail::ValueBuilder::mapBytes(n);
-        for (std::size_t i = 0; i < 2 * n; ++i) {
-          if (!value(depth + 1)) return false;
-        }
-        return true;
-      }
-      default:
-        return false;
-    }
-  }
-
- private:
-  // As the reader's: short texts are kept inside their value.
-  static constexpr std::size_t kInlineTextBytes = 15;
-
-  std::size_t left() const { return data_.size() - pos_; }
-  bool skip(std::size_t n) {
-    if (n > left()) return false;
-    pos_ += n;
-    return true;
-  }
-  bool align(std::size_t alignment) { return skip(padTo(pos_, alignment)); }
-  bool size(std::size_t& n) {
-    if (left() < 1) return false;
-    const std::uint8_t b = data_[pos_++];
-    if (b < 254) {
-      n = b;
-      return true;
-    }
-    const std::size_t width = b == 254 ? 2 : 4;
-    if (width > left()) return false;
-    n = 0;
-    for (std::size_t i = 0; i < width; ++i) n |= std::size_t{data_[pos_ + i]} << (8 * i);
-    pos_ += width;
-    return true;
-  }
-  bool count(std::size_t itemBytes, std::size_t& n) { return size(n) && n <= left() / itemBytes; }
-  template <typename T>
-  bool numbers(std::size_t width, bool aligned) {
-    std::size_t n;
-    if (!count(width, n) || (aligned && !align(width)) || !skip(n * width)) return false;
-    bytes_ += detail::ValueBuilder::nodeBytes<std::vector<T>>();
-    return true;
-  }
-
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_;
-  std::size_t bytes_ = 0;
-};
-
-// Builds the value in place: into the block the scanner measured when there is one, else each
-// payload on its own.
+// Builds the value in place: into a block when there is one, else each payload on its own.
 class Reader {
  public:
   Reader(std::span<const std::uint8_t> data, std::size_t offset, detail::Block* block)
@@ -421,7 +316,7 @@ class Reader {
         enter(depth, at);
         // Every element takes at least its type byte.
         const std::size_t n = count<1>("list");
-        ValueList& values = ValueBuilder::startList(slot, block_, reserveFor(n));
+        ValueList& values = ValueBuilder::startList(slot, block_, n);
         for (std::size_t i = 0; i < n; ++i) value(values.emplace_back(), depth + 1);
         return;
       }
@@ -429,7 +324,7 @@ class Reader {
         enter(depth, at);
         // Every entry takes at least two type bytes.
         const std::size_t n = count<2>("map");
-        ValueMap& entries = ValueBuilder::startMap(slot, block_, reserveFor(n));
+        ValueMap& entries = ValueBuilder::startMap(slot, block_, n);
         std::uint64_t seen = 0;
         for (std::size_t i = 0; i < n; ++i) {
           ValueMap::Entry& entry = ValueBuilder::appendEntry(entries);
@@ -446,10 +341,6 @@ class Reader {
   }
 
  private:
-  // A block was measured for exactly the elements; without one a forged element count must not
-  // make the decoder reserve much before the elements are there.
-  std::size_t reserveFor(std::size_t n) const { return block_ ? n : std::min(n, kMaxReserve); }
-
   // Out of line and cold, so that the checks on the hot paths stay small enough to inline.
   [[noreturn, gnu::cold, gnu::noinline]] static void fail(const std::string& what) {
     throw runtime::FormatException("Message corrupted: " + what);
@@ -585,21 +476,18 @@ std::vector<std::uint8_t> StandardMessageCodec::encodeValues(
 
 Value StandardMessageCodec::readValue(std::span<const std::uint8_t> message,
                                       std::size_t& offset) const {
-  // A list or map that is well-formed throughout is built into one block measured for it.
+  // A list or map is built into one block, whose one count keeps all of it.
   if (offset < message.size() && (message[offset] == kList || message[offset] == kMap)) {
-    Scanner scanner(message, offset);
-    if (scanner.value(0)) {
-      detail::Block* block = detail::ValueBuilder::newBlock(scanner.bytes());
-      try {
-        Reader reader(message, offset, block);
-        reader.value(block->root, 0);
-        offset = reader.offset();
-      } catch (...) {
-        detail::ValueBuilder::destroyBlock(block);
-        throw;
-      }
-      return detail::ValueBuilder::finish(block);
+    detail::Block* block = detail::ValueBuilder::newBlock(message.size() - offset);
+    try {
+      Reader reader(message, offset, block);
+      reader.value(block->root, 0);
+      offset = reader.offset();
+    } catch (...) {
+      detail::ValueBuilder::destroyBlock(block);
+      throw;
     }
+    return detail::ValueBuilder::finish(block);
   }
   Reader reader(message, offset, nullptr);
   Value value;

@@ -1,9 +1,9 @@
 #include "platform/channels/value.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ostream>
-#include <stdexcept>
 #include <type_traits>
 
 #include "platform/channels/value_builder.hpp"
@@ -130,8 +130,13 @@ void* takeFromBlock(NodeHeader* block, std::size_t bytes) {
   return ValueBuilder::take(static_cast<Block*>(block), bytes);
 }
 
-void ValueBuilder::throwOverrun() {
-  throw std::length_error("a decoded message outgrew the block measured for it");
+void ValueBuilder::addChunk(Block* block, std::size_t bytes) {
+  const std::size_t room = std::max(bytes, kChunkBytes - sizeof(Block::Chunk));
+  auto* chunk = static_cast<Block::Chunk*>(::operator new(sizeof(Block::Chunk) + room));
+  chunk->next = block->chunks;
+  block->chunks = chunk;
+  block->next = reinterpret_cast<std::byte*>(chunk + 1);
+  block->end = block->next + room;
 }
 
 static_assert(alignof(Value) <= ValueBuilder::kAlign && alignof(ValueMap) <= ValueBuilder::kAlign);
@@ -478,15 +483,9 @@ void ValueMap::settleLast(std::uint64_t& seen) {
     // A text key whose mark is new cannot repeat an earlier key: most keys skip the search.
     bool search = true;
     if (key.isString()) {
-      const std::string& text = key.asString();
-      const std::size_t mark =
-          text.empty() ? 0
-                       : (text.size() * 7 + static_cast<unsigned char>(text.front()) * 3 +
-                          static_cast<unsigned char>(text.back())) %
-                             64;
-      const std::uint64_t bit = std::uint64_t{1} << mark;
-      search = (seen & bit) != 0;
-      seen |= bit;
+      const std::uint64_t mark = detail::ValueBuilder::keyMark(key.asString());
+      search = (seen & mark) != 0;
+      seen |= mark;
     }
     if (search) {
       for (std::size_t i = 0; i < last; ++i) {

@@ -2,6 +2,7 @@
 
 // How the decoder builds Values in place: for the channels' own codec only.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -12,53 +13,53 @@
 
 namespace channels::detail {
 
-// One allocation for all the lists and maps of a decoded message, with the payloads behind its
-// long texts and numeric lists; its count (the header's) is every outside reference into it.
-// `root` owns the tree in place.
+// Where the lists and maps of a decoded message live, with the payloads behind its long texts and
+// numeric lists: one allocation as a rule, more chunks when a message needs them. Its count (the
+// header's) is every outside reference into it; `root` owns the tree in place.
 struct Block : NodeHeader {
+  struct Chunk {
+    Chunk* next;
+  };
   Value root;
   std::byte* next = nullptr;
   std::byte* end = nullptr;
+  Chunk* chunks = nullptr;  // those after the first, newest first
 };
 
 class ValueBuilder {
  public:
   // Every payload is placed at a multiple of this, which suits each of them.
   static constexpr std::size_t kAlign = 8;
+  // A block or chunk takes at most this much unless one list or map needs more: small enough
+  // for the allocator's quickest path.
+  static constexpr std::size_t kChunkBytes = 1024 - 16;
 
   static constexpr std::size_t rounded(std::size_t bytes) {
     return (bytes + kAlign - 1) & ~(kAlign - 1);
   }
 
-  // The block bytes a payload of type T takes, and a list's or a map's with its elements.
-  template <typename T>
-  static constexpr std::size_t nodeBytes() {
-    return rounded(sizeof(Node<T>));
-  }
-  static constexpr std::size_t listBytes(std::size_t count) {
-    return nodeBytes<ValueList>() + rounded(count * sizeof(Value));
-  }
-  static constexpr std::size_t mapBytes(std::size_t count) {
-    return nodeBytes<ValueMap>() + rounded(count * sizeof(ValueMap::Entry));
-  }
-
-  // A block with room for `bytes` of payloads, its root null, held once by the caller.
+  // A block sized for a message of `bytes` bytes: lists and maps take some eight times their
+  // wire size.
   static Block* newBlock(std::size_t bytes) {
-    void* memory = ::operator new(sizeof(Block) + bytes);
+    const std::size_t room =
+        std::clamp(rounded(bytes * 8), std::size_t{256}, kChunkBytes - sizeof(Block));
+    void* memory = ::operator new(sizeof(Block) + room);
     Block* block = new (memory) Block();
     block->next = reinterpret_cast<std::byte*>(block + 1);
-    block->end = block->next + bytes;
+    block->end = block->next + room;
     return block;
   }
   static void destroyBlock(NodeHeader* header) noexcept {
     Block* block = static_cast<Block*>(header);
+    Block::Chunk* chunk = block->chunks;
     block->~Block();
     ::operator delete(block);
+    while (chunk) ::operator delete(std::exchange(chunk, chunk->next));
   }
   static void* take(Block* block, std::size_t bytes) {
     bytes = rounded(bytes);
     if (static_cast<std::size_t>(block->end - block->next) < bytes) [[unlikely]]
-      throwOverrun();
+      addChunk(block, bytes);
     void* at = block->next;
     block->next += bytes;
     return at;
@@ -93,23 +94,49 @@ class ValueBuilder {
     return node->value;
   }
 
-  static ValueList& startList(Value& slot, Block* block, std::size_t reserve) {
-    ValueList& list = place<ValueList>(slot, ValueKind::list, block, ValueAllocator<Value>(block));
-    list.reserve(reserve);
+  // A list or map for `count` elements. Its elements go in the block with it unless there are
+  // many: then they go to the heap, reserved only up to a point, so that a forged count cannot
+  // claim much memory before its elements are there.
+  static ValueList& startList(Value& slot, Block* block, std::size_t count) {
+    NodeHeader* storage = count <= kMaxReserve ? block : nullptr;
+    ValueList& list = place<ValueList>(slot, ValueKind::list, block, ValueAllocator<Value>(storage));
+    list.reserve(std::min(count, kMaxReserve));
     return list;
   }
-  static ValueMap& startMap(Value& slot, Block* block, std::size_t reserve) {
+  static ValueMap& startMap(Value& slot, Block* block, std::size_t count) {
+    NodeHeader* storage = count <= kMaxReserve ? block : nullptr;
     ValueMap& map =
-        place<ValueMap>(slot, ValueKind::map, block, ValueAllocator<ValueMap::Entry>(block));
-    map.entries_.reserve(reserve);
+        place<ValueMap>(slot, ValueKind::map, block, ValueAllocator<ValueMap::Entry>(storage));
+    map.entries_.reserve(std::min(count, kMaxReserve));
     return map;
   }
   // A null key and value at the end of the map, to be filled and then settled.
   static ValueMap::Entry& appendEntry(ValueMap& map) { return map.entries_.emplace_back(); }
-  static void settleEntry(ValueMap& map, std::uint64_t& seen) { map.settleLast(seen); }
+  static void settleEntry(ValueMap& map, std::uint64_t& seen) {
+    const Value& key = map.entries_.back().first;
+    if (key.tag_ == Value::kInlineText && map.index_.empty() &&
+        map.entries_.size() <= ValueMap::kIndexThreshold) {
+      const std::uint64_t mark = keyMark(key.text_);
+      if ((seen & mark) == 0) {
+        seen |= mark;
+        return;
+      }
+    }
+    map.settleLast(seen);
+  }
+  // One of 64 bits for a text key: equal texts get the same bit, so a key whose bit no earlier
+  // key has set cannot repeat one of them.
+  static std::uint64_t keyMark(std::string_view text) {
+    if (text.empty()) return 1;
+    const std::size_t mix = text.size() * 7 + static_cast<unsigned char>(text.front()) * 3 +
+                            static_cast<unsigned char>(text.back());
+    return std::uint64_t{1} << (mix % 64);
+  }
 
  private:
-  [[noreturn, gnu::cold]] static void throwOverrun();
+  static constexpr std::size_t kMaxReserve = 256;
+
+  [[gnu::cold]] static void addChunk(Block* block, std::size_t bytes);
 };
 
 }  // namespace channels::detail
