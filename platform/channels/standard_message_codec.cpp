@@ -31,23 +31,40 @@ enum TypeByte : std::uint8_t {
   kFloat32List = 14,
 };
 
-// Bytes a size takes on the wire: one below 254, else a marker and two or four bytes.
-std::size_t sizeBytes(std::size_t n) {
-  if (n < 254) return 1;
-  if (n <= 0xFFFF) return 3;
-  if (n <= 0xFFFFFFFFULL) return 5;
+[[noreturn, gnu::cold, gnu::noinline]] void throwSizeTooLarge(std::size_t n) {
   throw runtime::ArgumentError("cannot encode a size of " + std::to_string(n) + ", above 2^32 - 1");
 }
 
-std::size_t padTo(std::size_t position, std::size_t alignment) {
+// Bytes a size takes on the wire: one below 254, else a marker and two or four bytes.
+[[gnu::always_inline]] inline std::size_t sizeBytes(std::size_t n) {
+  if (n < 254) [[likely]]
+    return 1;
+  if (n <= 0xFFFF) return 3;
+  if (n > 0xFFFFFFFFULL) throwSizeTooLarge(n);
+  return 5;
+}
+
+constexpr std::size_t padTo(std::size_t position, std::size_t alignment) {
   return (alignment - position % alignment) % alignment;
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void throwTooDeep() {
+  throw runtime::ArgumentError("cannot encode lists or maps nested deeper than " +
+                               std::to_string(StandardMessageCodec::kMaxDepth));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void throwInvalidText() {
+  throw runtime::ArgumentError("cannot encode a text that is not valid UTF-8");
+}
+
 void enterEncode(std::size_t depth) {
-  if (depth + 1 > StandardMessageCodec::kMaxDepth) {
-    throw runtime::ArgumentError("cannot encode lists or maps nested deeper than " +
-                                 std::to_string(StandardMessageCodec::kMaxDepth));
-  }
+  if (depth + 1 > StandardMessageCodec::kMaxDepth) [[unlikely]]
+    throwTooDeep();
+}
+
+bool fitsInt32(std::int64_t n) {
+  return n >= std::numeric_limits<std::int32_t>::min() &&
+         n <= std::numeric_limits<std::int32_t>::max();
 }
 
 // The exact encoded length of a value written at `position` (alignment counts from the start of
@@ -59,43 +76,39 @@ std::size_t encodedEnd(const Value& value, std::size_t position, std::size_t dep
     case ValueKind::null:
     case ValueKind::boolean:
       return position;
-    case ValueKind::integer: {
-      const std::int64_t n = value.asInt();
-      const bool fits32 = n >= std::numeric_limits<std::int32_t>::min() &&
-                          n <= std::numeric_limits<std::int32_t>::max();
-      return position + (fits32 ? 4 : 8);
-    }
+    case ValueKind::integer:
+      return position + (fitsInt32(value.asInt()) ? 4 : 8);
     case ValueKind::real:
       return position + padTo(position, 8) + 8;
     case ValueKind::text: {
       const std::string& text = value.asString();
-      if (!runtime::isValidUtf8(text)) {
-        throw runtime::ArgumentError("cannot encode a text that is not valid UTF-8");
-      }
+      if (!runtime::isValidUtf8Inline(text)) [[unlikely]]
+        throwInvalidText();
       return position + sizeBytes(text.size()) + text.size();
     }
     case ValueKind::uint8List: {
       const std::size_t n = value.asBytes().size();
       return position + sizeBytes(n) + n;
     }
-    case ValueKind::int32List:
-    case ValueKind::float32List:
-    case ValueKind::int64List:
-    case ValueKind::float64List: {
-      const auto [n, width] = [&]() -> std::pair<std::size_t, std::size_t> {
-        switch (value.kind()) {
-          case ValueKind::int32List:
-            return {value.asInt32List().size(), 4};
-          case ValueKind::float32List:
-            return {value.asFloat32List().size(), 4};
-          case ValueKind::int64List:
-            return {value.asInt64List().size(), 8};
-          default:
-            return {value.asFloat64List().size(), 8};
-        }
-      }();
+    case ValueKind::int32List: {
+      const std::size_t n = value.asInt32List().size();
       position += sizeBytes(n);
-      return position + padTo(position, width) + n * width;
+      return position + padTo(position, 4) + n * 4;
+    }
+    case ValueKind::float32List: {
+      const std::size_t n = value.asFloat32List().size();
+      position += sizeBytes(n);
+      return position + padTo(position, 4) + n * 4;
+    }
+    case ValueKind::int64List: {
+      const std::size_t n = value.asInt64List().size();
+      position += sizeBytes(n);
+      return position + padTo(position, 8) + n * 8;
+    }
+    case ValueKind::float64List: {
+      const std::size_t n = value.asFloat64List().size();
+      position += sizeBytes(n);
+      return position + padTo(position, 8) + n * 8;
     }
     case ValueKind::list: {
       enterEncode(depth);
@@ -118,10 +131,11 @@ std::size_t encodedEnd(const Value& value, std::size_t position, std::size_t dep
   return position;
 }
 
-// Writes a value that encodedEnd has measured and checked into the space it measured.
+// Writes a value that encodedEnd has measured and checked into the space it measured. `base` is
+// the start of the message, for alignment.
 class Writer {
  public:
-  Writer(std::uint8_t* base, std::size_t position) : base_(base), pos_(position) {}
+  Writer(std::uint8_t* base, std::size_t position) : base_(base), out_(base + position) {}
 
   void value(const Value& value) {
     switch (value.kind()) {
@@ -133,20 +147,19 @@ class Writer {
         return;
       case ValueKind::integer: {
         const std::int64_t n = value.asInt();
-        if (n >= std::numeric_limits<std::int32_t>::min() &&
-            n <= std::numeric_limits<std::int32_t>::max()) {
+        if (fitsInt32(n)) {
           byte(kInt32);
-          little(static_cast<std::uint32_t>(n), 4);
+          little<std::uint32_t>(static_cast<std::uint32_t>(n));
         } else {
           byte(kInt64);
-          little(static_cast<std::uint64_t>(n), 8);
+          little<std::uint64_t>(static_cast<std::uint64_t>(n));
         }
         return;
       }
       case ValueKind::real:
         byte(kFloat64);
         align(8);
-        little(std::bit_cast<std::uint64_t>(value.asDouble()), 8);
+        little<std::uint64_t>(std::bit_cast<std::uint64_t>(value.asDouble()));
         return;
       case ValueKind::text: {
         const std::string& text = value.asString();
@@ -195,26 +208,27 @@ class Writer {
   }
 
  private:
-  void byte(std::uint8_t b) { base_[pos_++] = b; }
+  [[gnu::always_inline]] void byte(std::uint8_t b) { *out_++ = b; }
 
-  void little(std::uint64_t bits, int width) {
+  template <typename Bits>
+  [[gnu::always_inline]] void little(Bits bits) {
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(base_ + pos_, &bits, static_cast<std::size_t>(width));
-      pos_ += static_cast<std::size_t>(width);
+      std::memcpy(out_, &bits, sizeof(Bits));
+      out_ += sizeof(Bits);
     } else {
-      for (int i = 0; i < width; ++i) base_[pos_++] = static_cast<std::uint8_t>(bits >> (8 * i));
+      for (std::size_t i = 0; i < sizeof(Bits); ++i)
+        *out_++ = static_cast<std::uint8_t>(bits >> (8 * i));
     }
   }
 
-  void raw(const void* data, std::size_t n) {
-    if (n) std::memcpy(base_ + pos_, data, n);
-    pos_ += n;
+  [[gnu::always_inline]] void raw(const void* data, std::size_t n) {
+    if (n) std::memcpy(out_, data, n);  // an empty list's data may be null
+    out_ += n;
   }
 
-  void align(std::size_t alignment) {
-    const std::size_t pad = padTo(pos_, alignment);
-    std::memset(base_ + pos_, 0, pad);
-    pos_ += pad;
+  [[gnu::always_inline]] void align(std::size_t alignment) {
+    const std::size_t pad = padTo(static_cast<std::size_t>(out_ - base_), alignment);
+    for (std::size_t i = 0; i < pad; ++i) *out_++ = 0;
   }
 
   // encodedEnd has refused sizes above 2^32 - 1.
@@ -223,10 +237,10 @@ class Writer {
       byte(static_cast<std::uint8_t>(n));
     } else if (n <= 0xFFFF) {
       byte(254);
-      little(n, 2);
+      little<std::uint16_t>(static_cast<std::uint16_t>(n));
     } else {
       byte(255);
-      little(n, 4);
+      little<std::uint32_t>(static_cast<std::uint32_t>(n));
     }
   }
 
@@ -239,12 +253,12 @@ class Writer {
     if constexpr (std::endian::native == std::endian::little) {
       raw(values.data(), values.size() * sizeof(T));
     } else {
-      for (const T& element : values) little(std::bit_cast<Bits>(element), sizeof(T));
+      for (const T& element : values) little<Bits>(std::bit_cast<Bits>(element));
     }
   }
 
   std::uint8_t* base_;
-  std::size_t pos_;
+  std::uint8_t* out_;
 };
 
 // Builds the value in place: into a block when there is one, else each payload on its own.
@@ -286,7 +300,7 @@ class Reader {
         // Strict UTF-8 (no overlong forms, surrogates, nothing above U+10FFFF), checked once
         // here.
         const std::string_view text(reinterpret_cast<const char*>(data_.data() + pos_), n);
-        if (!runtime::isValidUtf8(text)) [[unlikely]]
+        if (!runtime::isValidUtf8Inline(text)) [[unlikely]]
           failAt("invalid UTF-8 in the text", at);
         pos_ += n;
         ValueBuilder::setText(slot, text, block_);
@@ -317,7 +331,7 @@ class Reader {
         // Every element takes at least its type byte.
         const std::size_t n = count<1>("list");
         ValueList& values = ValueBuilder::startList(slot, block_, n);
-        for (std::size_t i = 0; i < n; ++i) value(values.emplace_back(), depth + 1);
+        for (std::size_t i = 0; i < n; ++i) element(values.emplace_back(), depth + 1);
         return;
       }
       case kMap: {
@@ -328,8 +342,8 @@ class Reader {
         std::uint64_t seen = 0;
         for (std::size_t i = 0; i < n; ++i) {
           ValueMap::Entry& entry = ValueBuilder::appendEntry(entries);
-          value(entry.first, depth + 1);
-          value(entry.second, depth + 1);
+          element(entry.first, depth + 1);
+          element(entry.second, depth + 1);
           // A repeated key keeps its first place and takes the later value.
           ValueBuilder::settleEntry(entries, seen);
         }
@@ -370,10 +384,41 @@ class Reader {
 
   std::uint64_t little(int width) {
     need(static_cast<std::size_t>(width));
-    std::uint64_t bits = 0;
-    for (int i = 0; i < width; ++i) bits |= std::uint64_t{data_[pos_ + i]} << (8 * i);
+    const std::uint64_t bits = peekLittle(data_.data() + pos_, width);
     pos_ += static_cast<std::size_t>(width);
     return bits;
+  }
+
+  [[gnu::always_inline]] static std::uint64_t peekLittle(const std::uint8_t* at, int width) {
+    std::uint64_t bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&bits, at, static_cast<std::size_t>(width));
+    } else {
+      for (int i = 0; i < width; ++i) bits |= std::uint64_t{at[i]} << (8 * i);
+    }
+    return bits;
+  }
+
+  // A list's or map's element. Short ASCII texts and 32-bit ints, most elements on a channel, are
+  // read here without a call; everything else, and every error, goes through value().
+  [[gnu::always_inline]] void element(Value& slot, std::size_t depth) {
+    const std::size_t available = left();
+    const std::uint8_t* at = data_.data() + pos_;
+    if (available >= 5) [[likely]] {
+      if (at[0] == kString && at[1] <= 15 && at[1] + 2u <= available &&
+          runtime::detail::isShortAscii(at + 2, at[1])) {
+        detail::ValueBuilder::setText(
+            slot, std::string_view(reinterpret_cast<const char*>(at + 2), at[1]), block_);
+        pos_ += 2u + at[1];
+        return;
+      }
+      if (at[0] == kInt32) {
+        slot = Value(static_cast<std::int32_t>(peekLittle(at + 1, 4)));
+        pos_ += 5;
+        return;
+      }
+    }
+    value(slot, depth);
   }
 
   void align(std::size_t alignment) {

@@ -99,7 +99,8 @@ class ValueBuilder {
   // claim much memory before its elements are there.
   static ValueList& startList(Value& slot, Block* block, std::size_t count) {
     NodeHeader* storage = count <= kMaxReserve ? block : nullptr;
-    ValueList& list = place<ValueList>(slot, ValueKind::list, block, ValueAllocator<Value>(storage));
+    ValueList& list =
+        place<ValueList>(slot, ValueKind::list, block, ValueAllocator<Value>(storage));
     list.reserve(std::min(count, kMaxReserve));
     return list;
   }

@@ -165,16 +165,7 @@ bool isValidUtf8Scalar(std::string_view text) {
     }
   };
   const auto continuation = [s](std::size_t at) { return (s[at] & 0xC0) == 0x80; };
-  if (n < 8) {
-    if (n >= 4) {
-      std::uint32_t head, tail;
-      std::memcpy(&head, s, 4);
-      std::memcpy(&tail, s + n - 4, 4);
-      if (((head | tail) & 0x80808080U) == 0) return true;
-    } else if (n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80) == 0) {
-      return true;
-    }
-  }
+  if (n < 8 && detail::isShortAscii(s, n)) return true;
   std::size_t i = 0;
   while (i < n) {
     if (s[i] < 0x80) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,32 @@ namespace runtime {
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF).
 bool isValidUtf8(std::string_view text);
+
+namespace detail {
+// Whether a text of at most 16 bytes is plain ASCII, by loads that overlap rather than a loop.
+inline bool isShortAscii(const unsigned char* s, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + n - 8, 8);
+    return ((head | tail) & 0x8080808080808080ULL) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + n - 4, 4);
+    return ((head | tail) & 0x80808080U) == 0;
+  }
+  return n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80) == 0;
+}
+}  // namespace detail
+
+// The same, with short ASCII texts (keys, names: most texts on a channel) settled inline.
+inline bool isValidUtf8Inline(std::string_view text) {
+  return (text.size() <= 16 &&
+          detail::isShortAscii(reinterpret_cast<const unsigned char*>(text.data()), text.size())) ||
+         isValidUtf8(text);
+}
 
 // Length of the well-formed UTF-8 sequence that starts at text[pos], or 0 when the bytes there
 // do not form one (pos must be below text.size()).
