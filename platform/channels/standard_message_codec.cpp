@@ -280,20 +280,20 @@ class Reader {
       case kNull:
         return;
       case kTrue:
-        slot = Value(true);
+        ValueBuilder::setBool(slot, true);
         return;
       case kFalse:
-        slot = Value(false);
+        ValueBuilder::setBool(slot, false);
         return;
       case kInt32:
-        slot = Value(static_cast<std::int32_t>(little(4)));
+        ValueBuilder::setInt(slot, static_cast<std::int32_t>(little(4)));
         return;
       case kInt64:
-        slot = Value(static_cast<std::int64_t>(little(8)));
+        ValueBuilder::setInt(slot, static_cast<std::int64_t>(little(8)));
         return;
       case kFloat64:
         align(8);
-        slot = Value(std::bit_cast<double>(little(8)));
+        ValueBuilder::setReal(slot, std::bit_cast<double>(little(8)));
         return;
       case kString: {
         const std::size_t n = count<1>("text");
@@ -413,7 +413,7 @@ class Reader {
         return;
       }
       if (at[0] == kInt32) {
-        slot = Value(static_cast<std::int32_t>(peekLittle(at + 1, 4)));
+        detail::ValueBuilder::setInt(slot, static_cast<std::int32_t>(peekLittle(at + 1, 4)));
         pos_ += 5;
         return;
       }

@@ -3,6 +3,7 @@
 // How the decoder builds Values in place: for the channels' own codec only.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -72,7 +73,20 @@ class ValueBuilder {
     return value;
   }
 
-  static void setText(Value& slot, std::string_view text, Block* block) {
+  // Setters for a null slot.
+  [[gnu::always_inline]] static void setBool(Value& slot, bool value) {
+    slot.raw_ = value ? 1 : 0;
+    slot.tag_ = Value::kBool;
+  }
+  [[gnu::always_inline]] static void setInt(Value& slot, std::int64_t value) {
+    slot.raw_ = static_cast<std::uint64_t>(value);
+    slot.tag_ = Value::kInteger;
+  }
+  [[gnu::always_inline]] static void setReal(Value& slot, double value) {
+    slot.raw_ = std::bit_cast<std::uint64_t>(value);
+    slot.tag_ = Value::kReal;
+  }
+  [[gnu::always_inline]] static void setText(Value& slot, std::string_view text, Block* block) {
     if (text.size() <= Value::kInlineTextBytes) {
       new (&slot.text_) std::string(text);
       slot.tag_ = Value::kInlineText;

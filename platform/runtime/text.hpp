@@ -23,7 +23,7 @@ bool isValidUtf8(std::string_view text);
 
 namespace detail {
 // Whether a text of at most 16 bytes is plain ASCII, by loads that overlap rather than a loop.
-inline bool isShortAscii(const unsigned char* s, std::size_t n) {
+[[gnu::always_inline]] inline bool isShortAscii(const unsigned char* s, std::size_t n) {
   if (n >= 8) {
     std::uint64_t head, tail;
     std::memcpy(&head, s, 8);
