@@ -132,133 +132,129 @@ std::size_t encodedEnd(const Value& value, std::size_t position, std::size_t dep
 }
 
 // Writes a value that encodedEnd has measured and checked into the space it measured. `base` is
-// the start of the message, for alignment.
+// the start of the message, for alignment. The write position goes from call to call in a local
+// rather than a member: the bytes written may alias anything, so a member would be reloaded
+// after every byte.
 class Writer {
  public:
-  Writer(std::uint8_t* base, std::size_t position) : base_(base), out_(base + position) {}
+  explicit Writer(std::uint8_t* base) : base_(base) {}
 
-  void value(const Value& value) {
+  std::uint8_t* value(const Value& value, std::uint8_t* out) const {
     switch (value.kind()) {
       case ValueKind::null:
-        byte(kNull);
-        return;
+        *out = kNull;
+        return out + 1;
       case ValueKind::boolean:
-        byte(value.asBool() ? kTrue : kFalse);
-        return;
+        *out = value.asBool() ? kTrue : kFalse;
+        return out + 1;
       case ValueKind::integer: {
         const std::int64_t n = value.asInt();
         if (fitsInt32(n)) {
-          byte(kInt32);
-          little<std::uint32_t>(static_cast<std::uint32_t>(n));
-        } else {
-          byte(kInt64);
-          little<std::uint64_t>(static_cast<std::uint64_t>(n));
+          *out = kInt32;
+          return little<std::uint32_t>(out + 1, static_cast<std::uint32_t>(n));
         }
-        return;
+        *out = kInt64;
+        return little<std::uint64_t>(out + 1, static_cast<std::uint64_t>(n));
       }
       case ValueKind::real:
-        byte(kFloat64);
-        align(8);
-        little<std::uint64_t>(std::bit_cast<std::uint64_t>(value.asDouble()));
-        return;
+        *out = kFloat64;
+        out = align(out + 1, 8);
+        return little<std::uint64_t>(out, std::bit_cast<std::uint64_t>(value.asDouble()));
       case ValueKind::text: {
         const std::string& text = value.asString();
-        byte(kString);
-        size(text.size());
-        raw(text.data(), text.size());
-        return;
+        *out = kString;
+        out = size(out + 1, text.size());
+        return raw(out, text.data(), text.size());
       }
       case ValueKind::uint8List: {
         const auto& bytes = value.asBytes();
-        byte(kUint8List);
-        size(bytes.size());
-        raw(bytes.data(), bytes.size());
-        return;
+        *out = kUint8List;
+        out = size(out + 1, bytes.size());
+        return raw(out, bytes.data(), bytes.size());
       }
       case ValueKind::int32List:
-        numbers<std::uint32_t>(kInt32List, value.asInt32List());
-        return;
+        return numbers<std::uint32_t>(out, kInt32List, value.asInt32List());
       case ValueKind::int64List:
-        numbers<std::uint64_t>(kInt64List, value.asInt64List());
-        return;
+        return numbers<std::uint64_t>(out, kInt64List, value.asInt64List());
       case ValueKind::float32List:
-        numbers<std::uint32_t>(kFloat32List, value.asFloat32List());
-        return;
+        return numbers<std::uint32_t>(out, kFloat32List, value.asFloat32List());
       case ValueKind::float64List:
-        numbers<std::uint64_t>(kFloat64List, value.asFloat64List());
-        return;
+        return numbers<std::uint64_t>(out, kFloat64List, value.asFloat64List());
       case ValueKind::list: {
         const ValueList& values = value.asList();
-        byte(kList);
-        size(values.size());
-        for (const Value& element : values) this->value(element);
-        return;
+        *out = kList;
+        out = size(out + 1, values.size());
+        for (const Value& element : values) out = this->value(element, out);
+        return out;
       }
       case ValueKind::map: {
         const ValueMap& entries = value.asMap();
-        byte(kMap);
-        size(entries.size());
+        *out = kMap;
+        out = size(out + 1, entries.size());
         for (const auto& [key, element] : entries) {
-          this->value(key);
-          this->value(element);
+          out = this->value(key, out);
+          out = this->value(element, out);
         }
-        return;
+        return out;
       }
     }
+    return out;
   }
 
  private:
-  [[gnu::always_inline]] void byte(std::uint8_t b) { *out_++ = b; }
-
   template <typename Bits>
-  [[gnu::always_inline]] void little(Bits bits) {
+  [[gnu::always_inline]] static std::uint8_t* little(std::uint8_t* out, Bits bits) {
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out_, &bits, sizeof(Bits));
-      out_ += sizeof(Bits);
+      std::memcpy(out, &bits, sizeof(Bits));
+      return out + sizeof(Bits);
     } else {
       for (std::size_t i = 0; i < sizeof(Bits); ++i)
-        *out_++ = static_cast<std::uint8_t>(bits >> (8 * i));
+        *out++ = static_cast<std::uint8_t>(bits >> (8 * i));
+      return out;
     }
   }
 
-  [[gnu::always_inline]] void raw(const void* data, std::size_t n) {
-    if (n) std::memcpy(out_, data, n);  // an empty list's data may be null
-    out_ += n;
+  [[gnu::always_inline]] static std::uint8_t* raw(std::uint8_t* out, const void* data,
+                                                  std::size_t n) {
+    if (n) std::memcpy(out, data, n);  // an empty list's data may be null
+    return out + n;
   }
 
-  [[gnu::always_inline]] void align(std::size_t alignment) {
-    const std::size_t pad = padTo(static_cast<std::size_t>(out_ - base_), alignment);
-    for (std::size_t i = 0; i < pad; ++i) *out_++ = 0;
+  [[gnu::always_inline]] std::uint8_t* align(std::uint8_t* out, std::size_t alignment) const {
+    const std::size_t pad = padTo(static_cast<std::size_t>(out - base_), alignment);
+    for (std::size_t i = 0; i < pad; ++i) *out++ = 0;
+    return out;
   }
 
   // encodedEnd has refused sizes above 2^32 - 1.
-  [[gnu::always_inline]] void size(std::size_t n) {
+  [[gnu::always_inline]] static std::uint8_t* size(std::uint8_t* out, std::size_t n) {
     if (n < 254) [[likely]] {
-      byte(static_cast<std::uint8_t>(n));
-    } else if (n <= 0xFFFF) {
-      byte(254);
-      little<std::uint16_t>(static_cast<std::uint16_t>(n));
-    } else {
-      byte(255);
-      little<std::uint32_t>(static_cast<std::uint32_t>(n));
+      *out = static_cast<std::uint8_t>(n);
+      return out + 1;
     }
+    if (n <= 0xFFFF) {
+      *out = 254;
+      return little<std::uint16_t>(out + 1, static_cast<std::uint16_t>(n));
+    }
+    *out = 255;
+    return little<std::uint32_t>(out + 1, static_cast<std::uint32_t>(n));
   }
 
   template <typename Bits, typename T>
-  void numbers(std::uint8_t type, const std::vector<T>& values) {
+  std::uint8_t* numbers(std::uint8_t* out, std::uint8_t type, const std::vector<T>& values) const {
     static_assert(sizeof(Bits) == sizeof(T));
-    byte(type);
-    size(values.size());
-    align(sizeof(T));
+    *out = type;
+    out = size(out + 1, values.size());
+    out = align(out, sizeof(T));
     if constexpr (std::endian::native == std::endian::little) {
-      raw(values.data(), values.size() * sizeof(T));
+      return raw(out, values.data(), values.size() * sizeof(T));
     } else {
-      for (const T& element : values) little<Bits>(std::bit_cast<Bits>(element));
+      for (const T& element : values) out = little<Bits>(out, std::bit_cast<Bits>(element));
+      return out;
     }
   }
 
   std::uint8_t* base_;
-  std::uint8_t* out_;
 };
 
 // Builds the value in place: into a block when there is one, else each payload on its own.
@@ -504,7 +500,7 @@ void StandardMessageCodec::writeValue(std::vector<std::uint8_t>& buffer, const V
   // Measuring first throws before the buffer is touched, so a refused value leaves it as it was.
   const std::size_t start = buffer.size();
   buffer.resize(encodedEnd(value, start, 0));
-  Writer(buffer.data(), start).value(value);
+  Writer(buffer.data()).value(value, buffer.data() + start);
 }
 
 std::vector<std::uint8_t> StandardMessageCodec::encodeValues(
@@ -514,8 +510,9 @@ std::vector<std::uint8_t> StandardMessageCodec::encodeValues(
   // Sized, not just reserved: the writer fills every byte, padding included.
   std::vector<std::uint8_t> buffer(end);
   if (!head.empty()) std::memcpy(buffer.data(), head.data(), head.size());
-  Writer writer(buffer.data(), head.size());
-  for (const Value* value : values) writer.value(*value);
+  const Writer writer(buffer.data());
+  std::uint8_t* out = buffer.data() + head.size();
+  for (const Value* value : values) out = writer.value(*value, out);
   return buffer;
 }
 
