@@ -35,15 +35,6 @@ enum TypeByte : std::uint8_t {
   throw runtime::ArgumentError("cannot encode a size of " + std::to_string(n) + ", above 2^32 - 1");
 }
 
-// Bytes a size takes on the wire: one below 254, else a marker and two or four bytes.
-[[gnu::always_inline]] inline std::size_t sizeBytes(std::size_t n) {
-  if (n < 254) [[likely]]
-    return 1;
-  if (n <= 0xFFFF) return 3;
-  if (n > 0xFFFFFFFFULL) throwSizeTooLarge(n);
-  return 5;
-}
-
 constexpr std::size_t padTo(std::size_t position, std::size_t alignment) {
   return (alignment - position % alignment) % alignment;
 }
@@ -67,79 +58,62 @@ bool fitsInt32(std::int64_t n) {
          n <= std::numeric_limits<std::int32_t>::max();
 }
 
-// The exact encoded length of a value written at `position` (alignment counts from the start of
-// the message), checking on the way everything the form cannot carry; the writer then needs no
-// checks and writes into a buffer sized once.
-std::size_t encodedEnd(const Value& value, std::size_t position, std::size_t depth) {
-  ++position;  // type byte
+// A guess at a value's encoded length from its top two levels, which hold the long texts of
+// typical messages: the writer starts with this much room and grows when it needs more.
+std::size_t sizeGuess(const Value& value, int levels) {
   switch (value.kind()) {
-    case ValueKind::null:
-    case ValueKind::boolean:
-      return position;
-    case ValueKind::integer:
-      return position + (fitsInt32(value.asInt()) ? 4 : 8);
-    case ValueKind::real:
-      return position + padTo(position, 8) + 8;
-    case ValueKind::text: {
-      const std::string& text = value.asString();
-      if (!runtime::isValidUtf8Inline(text)) [[unlikely]]
-        throwInvalidText();
-      return position + sizeBytes(text.size()) + text.size();
-    }
-    case ValueKind::uint8List: {
-      const std::size_t n = value.asBytes().size();
-      return position + sizeBytes(n) + n;
-    }
-    case ValueKind::int32List: {
-      const std::size_t n = value.asInt32List().size();
-      position += sizeBytes(n);
-      return position + padTo(position, 4) + n * 4;
-    }
-    case ValueKind::float32List: {
-      const std::size_t n = value.asFloat32List().size();
-      position += sizeBytes(n);
-      return position + padTo(position, 4) + n * 4;
-    }
-    case ValueKind::int64List: {
-      const std::size_t n = value.asInt64List().size();
-      position += sizeBytes(n);
-      return position + padTo(position, 8) + n * 8;
-    }
-    case ValueKind::float64List: {
-      const std::size_t n = value.asFloat64List().size();
-      position += sizeBytes(n);
-      return position + padTo(position, 8) + n * 8;
-    }
+    case ValueKind::text:
+      return value.asString().size() + 6;
+    case ValueKind::uint8List:
+      return value.asBytes().size() + 6;
+    case ValueKind::int32List:
+      return value.asInt32List().size() * 4 + 9;
+    case ValueKind::float32List:
+      return value.asFloat32List().size() * 4 + 9;
+    case ValueKind::int64List:
+      return value.asInt64List().size() * 8 + 13;
+    case ValueKind::float64List:
+      return value.asFloat64List().size() * 8 + 13;
     case ValueKind::list: {
-      enterEncode(depth);
       const ValueList& values = value.asList();
-      position += sizeBytes(values.size());
-      for (const Value& element : values) position = encodedEnd(element, position, depth + 1);
-      return position;
+      if (levels == 0) return values.size() * 16 + 8;
+      std::size_t guess = 8;
+      for (const Value& element : values) guess += sizeGuess(element, levels - 1);
+      return guess;
     }
     case ValueKind::map: {
-      enterEncode(depth);
       const ValueMap& entries = value.asMap();
-      position += sizeBytes(entries.size());
+      if (levels == 0) return entries.size() * 24 + 8;
+      std::size_t guess = 8;
       for (const auto& [key, element] : entries) {
-        position = encodedEnd(key, position, depth + 1);
-        position = encodedEnd(element, position, depth + 1);
+        guess += sizeGuess(key, levels - 1) + sizeGuess(element, levels - 1);
       }
-      return position;
+      return guess;
     }
+    default:
+      return 16;
   }
-  return position;
 }
 
-// Writes a value that encodedEnd has measured and checked into the space it measured. `base` is
-// the start of the message, for alignment. The write position goes from call to call in a local
-// rather than a member: the bytes written may alias anything, so a member would be reloaded
-// after every byte.
+// Writes values into a buffer in one pass, checking on the way everything the form cannot carry
+// and growing the buffer when the guess fell short. The write position goes from call to call in
+// a local rather than a member: the bytes written may alias anything, so a member would be
+// reloaded after every byte.
 class Writer {
  public:
-  explicit Writer(std::uint8_t* base) : base_(base) {}
+  // The buffer's size is the room so far; at() gives where to start writing.
+  Writer(std::vector<std::uint8_t>& buffer) : buffer_(buffer) { rebase(); }
 
-  std::uint8_t* value(const Value& value, std::uint8_t* out) const {
+  std::uint8_t* at(std::size_t offset) const { return base_ + offset; }
+  // Cuts the buffer to what was written.
+  void finish(std::uint8_t* out) { buffer_.resize(static_cast<std::size_t>(out - base_)); }
+
+  // The longest fixed part of a value: type byte, a five-byte size, seven bytes of padding and an
+  // eight-byte number.
+  static constexpr std::size_t kFixedBytes = 21;
+
+  std::uint8_t* value(const Value& value, std::uint8_t* out, std::size_t depth) {
+    out = room(out, kFixedBytes);
     switch (value.kind()) {
       case ValueKind::null:
         *out = kNull;
@@ -162,15 +136,13 @@ class Writer {
         return little<std::uint64_t>(out, std::bit_cast<std::uint64_t>(value.asDouble()));
       case ValueKind::text: {
         const std::string& text = value.asString();
-        *out = kString;
-        out = size(out + 1, text.size());
-        return raw(out, text.data(), text.size());
+        if (!runtime::isValidUtf8Inline(text)) [[unlikely]]
+          throwInvalidText();
+        return bytes(out, kString, text.data(), text.size());
       }
       case ValueKind::uint8List: {
-        const auto& bytes = value.asBytes();
-        *out = kUint8List;
-        out = size(out + 1, bytes.size());
-        return raw(out, bytes.data(), bytes.size());
+        const auto& values = value.asBytes();
+        return bytes(out, kUint8List, values.data(), values.size());
       }
       case ValueKind::int32List:
         return numbers<std::uint32_t>(out, kInt32List, value.asInt32List());
@@ -181,19 +153,21 @@ class Writer {
       case ValueKind::float64List:
         return numbers<std::uint64_t>(out, kFloat64List, value.asFloat64List());
       case ValueKind::list: {
+        enterEncode(depth);
         const ValueList& values = value.asList();
         *out = kList;
         out = size(out + 1, values.size());
-        for (const Value& element : values) out = this->value(element, out);
+        for (const Value& element : values) out = this->value(element, out, depth + 1);
         return out;
       }
       case ValueKind::map: {
+        enterEncode(depth);
         const ValueMap& entries = value.asMap();
         *out = kMap;
         out = size(out + 1, entries.size());
         for (const auto& [key, element] : entries) {
-          out = this->value(key, out);
-          out = this->value(element, out);
+          out = this->value(key, out, depth + 1);
+          out = this->value(element, out, depth + 1);
         }
         return out;
       }
@@ -202,6 +176,25 @@ class Writer {
   }
 
  private:
+  void rebase() {
+    base_ = buffer_.data();
+    end_ = base_ + buffer_.size();
+  }
+
+  // At least n bytes of room from out on.
+  [[gnu::always_inline]] std::uint8_t* room(std::uint8_t* out, std::size_t n) {
+    if (static_cast<std::size_t>(end_ - out) < n) [[unlikely]]
+      return grow(out, n);
+    return out;
+  }
+
+  [[gnu::noinline]] std::uint8_t* grow(std::uint8_t* out, std::size_t n) {
+    const std::size_t used = static_cast<std::size_t>(out - base_);
+    buffer_.resize(std::max(used + n, buffer_.size() * 2));
+    rebase();
+    return base_ + used;
+  }
+
   template <typename Bits>
   [[gnu::always_inline]] static std::uint8_t* little(std::uint8_t* out, Bits bits) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -214,19 +207,13 @@ class Writer {
     }
   }
 
-  [[gnu::always_inline]] static std::uint8_t* raw(std::uint8_t* out, const void* data,
-                                                  std::size_t n) {
-    if (n) std::memcpy(out, data, n);  // an empty list's data may be null
-    return out + n;
-  }
-
   [[gnu::always_inline]] std::uint8_t* align(std::uint8_t* out, std::size_t alignment) const {
     const std::size_t pad = padTo(static_cast<std::size_t>(out - base_), alignment);
     for (std::size_t i = 0; i < pad; ++i) *out++ = 0;
     return out;
   }
 
-  // encodedEnd has refused sizes above 2^32 - 1.
+  // Writes a size that the type byte's room covers, refusing sizes above 2^32 - 1.
   [[gnu::always_inline]] static std::uint8_t* size(std::uint8_t* out, std::size_t n) {
     if (n < 254) [[likely]] {
       *out = static_cast<std::uint8_t>(n);
@@ -236,25 +223,40 @@ class Writer {
       *out = 254;
       return little<std::uint16_t>(out + 1, static_cast<std::uint16_t>(n));
     }
+    if (n > 0xFFFFFFFFULL) throwSizeTooLarge(n);
     *out = 255;
     return little<std::uint32_t>(out + 1, static_cast<std::uint32_t>(n));
   }
 
+  // A type byte, a size and n raw bytes.
+  std::uint8_t* bytes(std::uint8_t* out, std::uint8_t type, const void* data, std::size_t n) {
+    *out = type;
+    out = size(out + 1, n);
+    out = room(out, n);
+    if (n) std::memcpy(out, data, n);  // an empty list's data may be null
+    return out + n;
+  }
+
   template <typename Bits, typename T>
-  std::uint8_t* numbers(std::uint8_t* out, std::uint8_t type, const std::vector<T>& values) const {
+  std::uint8_t* numbers(std::uint8_t* out, std::uint8_t type, const std::vector<T>& values) {
     static_assert(sizeof(Bits) == sizeof(T));
     *out = type;
     out = size(out + 1, values.size());
     out = align(out, sizeof(T));
+    const std::size_t n = values.size() * sizeof(T);
+    out = room(out, n);
     if constexpr (std::endian::native == std::endian::little) {
-      return raw(out, values.data(), values.size() * sizeof(T));
+      if (n) std::memcpy(out, values.data(), n);
+      return out + n;
     } else {
       for (const T& element : values) out = little<Bits>(out, std::bit_cast<Bits>(element));
       return out;
     }
   }
 
+  std::vector<std::uint8_t>& buffer_;
   std::uint8_t* base_;
+  std::uint8_t* end_;
 };
 
 // Builds the value in place: into a block when there is one, else each payload on its own.
@@ -497,22 +499,28 @@ Value StandardMessageCodec::decodeMessage(std::span<const std::uint8_t> message)
 }
 
 void StandardMessageCodec::writeValue(std::vector<std::uint8_t>& buffer, const Value& value) const {
-  // Measuring first throws before the buffer is touched, so a refused value leaves it as it was.
   const std::size_t start = buffer.size();
-  buffer.resize(encodedEnd(value, start, 0));
-  Writer(buffer.data()).value(value, buffer.data() + start);
+  try {
+    buffer.resize(start + sizeGuess(value, 1));
+    Writer writer(buffer);
+    writer.finish(writer.value(value, writer.at(start), 0));
+  } catch (...) {
+    // A refused value leaves the buffer as it was.
+    buffer.resize(start);
+    throw;
+  }
 }
 
 std::vector<std::uint8_t> StandardMessageCodec::encodeValues(
     std::span<const std::uint8_t> head, std::initializer_list<const Value*> values) const {
-  std::size_t end = head.size();
-  for (const Value* value : values) end = encodedEnd(*value, end, 0);
-  // Sized, not just reserved: the writer fills every byte, padding included.
-  std::vector<std::uint8_t> buffer(end);
+  std::size_t guess = head.size();
+  for (const Value* value : values) guess += sizeGuess(*value, 1);
+  std::vector<std::uint8_t> buffer(guess);
   if (!head.empty()) std::memcpy(buffer.data(), head.data(), head.size());
-  const Writer writer(buffer.data());
-  std::uint8_t* out = buffer.data() + head.size();
-  for (const Value* value : values) out = writer.value(*value, out);
+  Writer writer(buffer);
+  std::uint8_t* out = writer.at(head.size());
+  for (const Value* value : values) out = writer.value(*value, out, 0);
+  writer.finish(out);
   return buffer;
 }
 
