@@ -137,13 +137,13 @@ TEST(TextTest, Utf8CheckAgreesWithDecodingEverySequence) {
   EXPECT_GT(checked, 1000000u);
 }
 
-// Long texts are checked 32 bytes at a time where the processor can: the same agreement with
-// decoding for sequences that cross a block boundary (after 29 to 31 and 61 to 63 bytes of
-// ASCII) or end the text at one, in texts long enough to take that path.
+// Long texts are checked 32 or 64 bytes at a time where the processor can: the same agreement
+// with decoding for sequences that cross a block boundary (after 29 to 31, 61 to 63 and 125 to
+// 127 bytes of ASCII) or end the text at one, in texts long enough to take that path.
 TEST(TextTest, Utf8CheckAgreesWithDecodingAcrossBlocks) {
   const std::vector<std::string> inputs = sequencesFrom(0x80, {0x7F, 0x80, 0xBF, 0xC0}, true);
   const std::string kEmoji = "\xF0\x9F\x98\x80";
-  for (const std::size_t prefix : {29, 30, 31, 63, 95}) {
+  for (const std::size_t prefix : {29, 30, 31, 61, 62, 63, 95, 125, 126, 127}) {
     for (const std::string& sequence : inputs) {
       // Some texts end right after the sequence; the rest go on past a block with valid text.
       for (const std::string& after : {std::string(), "z" + kEmoji + std::string(40, 'z')}) {
