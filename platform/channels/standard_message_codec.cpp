@@ -259,93 +259,85 @@ class Writer {
   std::uint8_t* end_;
 };
 
-// Builds the value in place: into a block when there is one, else each payload on its own.
+// Builds the value in place: into a block when there is one, else each payload on its own. The
+// read position goes from call to call in a local, like the writer's.
 class Reader {
  public:
-  Reader(std::span<const std::uint8_t> data, std::size_t offset, detail::Block* block)
-      : data_(data), pos_(offset), block_(block) {
-    if (pos_ > data_.size()) fail("read offset " + std::to_string(pos_) + " is past the end");
-  }
+  Reader(std::span<const std::uint8_t> data, detail::Block* block)
+      : data_(data.data()), size_(data.size()), block_(block) {}
 
-  std::size_t offset() const { return pos_; }
-
-  // Reads one value into `slot`, which is null.
-  void value(Value& slot, std::size_t depth) {
+  // Reads one value at `pos` into `slot`, which is null, and returns the position after it.
+  std::size_t value(Value& slot, std::size_t pos, std::size_t depth) const {
     using detail::ValueBuilder;
-    const std::size_t at = pos_;
-    const std::uint8_t type = byte();
+    const std::size_t at = pos;
+    need(pos, 1);
+    const std::uint8_t type = data_[pos++];
     switch (type) {
       case kNull:
-        return;
+        return pos;
       case kTrue:
         ValueBuilder::setBool(slot, true);
-        return;
+        return pos;
       case kFalse:
         ValueBuilder::setBool(slot, false);
-        return;
+        return pos;
       case kInt32:
-        ValueBuilder::setInt(slot, static_cast<std::int32_t>(little(4)));
-        return;
+        ValueBuilder::setInt(slot, static_cast<std::int32_t>(little(pos, 4)));
+        return pos;
       case kInt64:
-        ValueBuilder::setInt(slot, static_cast<std::int64_t>(little(8)));
-        return;
+        ValueBuilder::setInt(slot, static_cast<std::int64_t>(little(pos, 8)));
+        return pos;
       case kFloat64:
-        align(8);
-        ValueBuilder::setReal(slot, std::bit_cast<double>(little(8)));
-        return;
+        align(pos, 8);
+        ValueBuilder::setReal(slot, std::bit_cast<double>(little(pos, 8)));
+        return pos;
       case kString: {
-        const std::size_t n = count<1>("text");
+        const std::size_t n = count<1>(pos, "text");
         // Strict UTF-8 (no overlong forms, surrogates, nothing above U+10FFFF), checked once
         // here.
-        const std::string_view text(reinterpret_cast<const char*>(data_.data() + pos_), n);
+        const std::string_view text(reinterpret_cast<const char*>(data_ + pos), n);
         if (!runtime::isValidUtf8Inline(text)) [[unlikely]]
           failAt("invalid UTF-8 in the text", at);
-        pos_ += n;
         ValueBuilder::setText(slot, text, block_);
-        return;
+        return pos + n;
       }
       case kUint8List: {
-        const std::size_t n = count<1>("byte list");
-        const std::uint8_t* start = data_.data() + pos_;
-        pos_ += n;
+        const std::size_t n = count<1>(pos, "byte list");
+        const std::uint8_t* start = data_ + pos;
         ValueBuilder::place<std::vector<std::uint8_t>>(slot, ValueKind::uint8List, block_, start,
                                                        start + n);
-        return;
+        return pos + n;
       }
       case kInt32List:
-        numbers<std::int32_t, std::uint32_t>(slot, ValueKind::int32List, "int32 list");
-        return;
+        return numbers<std::int32_t, std::uint32_t>(slot, pos, ValueKind::int32List, "int32 list");
       case kInt64List:
-        numbers<std::int64_t, std::uint64_t>(slot, ValueKind::int64List, "int64 list");
-        return;
+        return numbers<std::int64_t, std::uint64_t>(slot, pos, ValueKind::int64List, "int64 list");
       case kFloat32List:
-        numbers<float, std::uint32_t>(slot, ValueKind::float32List, "float32 list");
-        return;
+        return numbers<float, std::uint32_t>(slot, pos, ValueKind::float32List, "float32 list");
       case kFloat64List:
-        numbers<double, std::uint64_t>(slot, ValueKind::float64List, "float64 list");
-        return;
+        return numbers<double, std::uint64_t>(slot, pos, ValueKind::float64List, "float64 list");
       case kList: {
         enter(depth, at);
         // Every element takes at least its type byte.
-        const std::size_t n = count<1>("list");
+        const std::size_t n = count<1>(pos, "list");
         ValueList& values = ValueBuilder::startList(slot, block_, n);
-        for (std::size_t i = 0; i < n; ++i) element(values.emplace_back(), depth + 1);
-        return;
+        for (std::size_t i = 0; i < n; ++i) pos = element(values.emplace_back(), pos, depth + 1);
+        return pos;
       }
       case kMap: {
         enter(depth, at);
         // Every entry takes at least two type bytes.
-        const std::size_t n = count<2>("map");
+        const std::size_t n = count<2>(pos, "map");
         ValueMap& entries = ValueBuilder::startMap(slot, block_, n);
         std::uint64_t seen = 0;
         for (std::size_t i = 0; i < n; ++i) {
           ValueMap::Entry& entry = ValueBuilder::appendEntry(entries);
-          element(entry.first, depth + 1);
-          element(entry.second, depth + 1);
+          pos = element(entry.first, pos, depth + 1);
+          pos = element(entry.second, pos, depth + 1);
           // A repeated key keeps its first place and takes the later value.
           ValueBuilder::settleEntry(entries, seen);
         }
-        return;
+        return pos;
       }
       default:
         failAt("unknown type byte " + std::to_string(type), at);
@@ -363,27 +355,20 @@ class Reader {
     fail(what + " at offset " + std::to_string(at));
   }
 
-  std::size_t left() const { return data_.size() - pos_; }
-
-  void need(std::size_t n) {
-    if (n > left()) [[unlikely]]
-      failShort(n);
+  [[gnu::always_inline]] void need(std::size_t pos, std::size_t n) const {
+    if (n > size_ - pos) [[unlikely]]
+      failShort(pos, n);
   }
 
-  [[noreturn, gnu::cold, gnu::noinline]] void failShort(std::size_t n) const {
-    fail("needs " + std::to_string(n) + " bytes at offset " + std::to_string(pos_) + " but " +
-         std::to_string(left()) + " are left");
+  [[noreturn, gnu::cold, gnu::noinline]] void failShort(std::size_t pos, std::size_t n) const {
+    fail("needs " + std::to_string(n) + " bytes at offset " + std::to_string(pos) + " but " +
+         std::to_string(size_ - pos) + " are left");
   }
 
-  std::uint8_t byte() {
-    need(1);
-    return data_[pos_++];
-  }
-
-  std::uint64_t little(int width) {
-    need(static_cast<std::size_t>(width));
-    const std::uint64_t bits = peekLittle(data_.data() + pos_, width);
-    pos_ += static_cast<std::size_t>(width);
+  [[gnu::always_inline]] std::uint64_t little(std::size_t& pos, int width) const {
+    need(pos, static_cast<std::size_t>(width));
+    const std::uint64_t bits = peekLittle(data_ + pos, width);
+    pos += static_cast<std::size_t>(width);
     return bits;
   }
 
@@ -399,64 +384,65 @@ class Reader {
 
   // A list's or map's element. Short ASCII texts and 32-bit ints, most elements on a channel, are
   // read here without a call; everything else, and every error, goes through value().
-  [[gnu::always_inline]] void element(Value& slot, std::size_t depth) {
-    const std::size_t available = left();
-    const std::uint8_t* at = data_.data() + pos_;
+  [[gnu::always_inline]] std::size_t element(Value& slot, std::size_t pos,
+                                             std::size_t depth) const {
+    const std::size_t available = size_ - pos;
+    const std::uint8_t* at = data_ + pos;
     if (available >= 5) [[likely]] {
       if (at[0] == kString && at[1] <= 15 && at[1] + 2u <= available &&
           runtime::detail::isShortAscii(at + 2, at[1])) {
         detail::ValueBuilder::setText(
             slot, std::string_view(reinterpret_cast<const char*>(at + 2), at[1]), block_);
-        pos_ += 2u + at[1];
-        return;
+        return pos + 2u + at[1];
       }
       if (at[0] == kInt32) {
         detail::ValueBuilder::setInt(slot, static_cast<std::int32_t>(peekLittle(at + 1, 4)));
-        pos_ += 5;
-        return;
+        return pos + 5;
       }
     }
-    value(slot, depth);
+    return value(slot, pos, depth);
   }
 
-  void align(std::size_t alignment) {
-    const std::size_t pad = (alignment - pos_ % alignment) % alignment;
-    need(pad);
-    pos_ += pad;
+  [[gnu::always_inline]] void align(std::size_t& pos, std::size_t alignment) const {
+    const std::size_t pad = padTo(pos, alignment);
+    need(pos, pad);
+    pos += pad;
   }
 
-  std::size_t size() {
-    const std::uint8_t b = byte();
-    if (b < 254) return b;
-    if (b == 254) return static_cast<std::size_t>(little(2));
-    return static_cast<std::size_t>(little(4));
+  [[gnu::always_inline]] std::size_t size(std::size_t& pos) const {
+    need(pos, 1);
+    const std::uint8_t b = data_[pos++];
+    if (b < 254) [[likely]]
+      return b;
+    if (b == 254) return static_cast<std::size_t>(little(pos, 2));
+    return static_cast<std::size_t>(little(pos, 4));
   }
 
   // Reads a size and checks that that many items of at least kItemBytes bytes can be left (a
   // constant, so the check divides by shifting).
   template <std::size_t kItemBytes>
-  std::size_t count(const char* what) {
-    const std::size_t at = pos_;
-    const std::size_t n = size();
-    if (n > left() / kItemBytes) [[unlikely]]
-      failCount(what, n, at);
+  [[gnu::always_inline]] std::size_t count(std::size_t& pos, const char* what) const {
+    const std::size_t at = pos;
+    const std::size_t n = size(pos);
+    if (n > (size_ - pos) / kItemBytes) [[unlikely]]
+      failCount(what, n, at, size_ - pos);
     return n;
   }
 
-  [[noreturn, gnu::cold, gnu::noinline]] void failCount(const char* what, std::size_t n,
-                                                        std::size_t at) const {
+  [[noreturn, gnu::cold, gnu::noinline]] static void failCount(const char* what, std::size_t n,
+                                                               std::size_t at, std::size_t left) {
     fail(std::string(what) + " of " + std::to_string(n) + " at offset " + std::to_string(at) +
-         " does not fit the " + std::to_string(left()) + " bytes left");
+         " does not fit the " + std::to_string(left) + " bytes left");
   }
 
   template <typename T, typename Bits>
-  void numbers(Value& slot, ValueKind kind, const char* what) {
+  std::size_t numbers(Value& slot, std::size_t pos, ValueKind kind, const char* what) const {
     static_assert(sizeof(Bits) == sizeof(T));
-    const std::size_t n = count<sizeof(T)>(what);
-    align(sizeof(T));
-    need(n * sizeof(T));  // cannot overflow: n * sizeof(T) fitted before the padding
+    const std::size_t n = count<sizeof(T)>(pos, what);
+    align(pos, sizeof(T));
+    need(pos, n * sizeof(T));  // cannot overflow: n * sizeof(T) fitted before the padding
     std::vector<T>& values = detail::ValueBuilder::place<std::vector<T>>(slot, kind, block_, n);
-    const std::uint8_t* start = data_.data() + pos_;
+    const std::uint8_t* start = data_ + pos;
     if constexpr (std::endian::native == std::endian::little) {
       if (n) std::memcpy(values.data(), start, n * sizeof(T));
     } else {
@@ -467,7 +453,7 @@ class Reader {
         values[i] = std::bit_cast<T>(bits);
       }
     }
-    pos_ += n * sizeof(T);
+    return pos + n * sizeof(T);
   }
 
   static void enter(std::size_t depth, std::size_t at) {
@@ -476,8 +462,8 @@ class Reader {
              at);
   }
 
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_;
+  const std::uint8_t* data_;
+  std::size_t size_;
   detail::Block* block_;
 };
 
@@ -526,23 +512,23 @@ std::vector<std::uint8_t> StandardMessageCodec::encodeValues(
 
 Value StandardMessageCodec::readValue(std::span<const std::uint8_t> message,
                                       std::size_t& offset) const {
+  if (offset > message.size()) {
+    throw runtime::FormatException("Message corrupted: read offset " + std::to_string(offset) +
+                                   " is past the end");
+  }
   // A list or map is built into one block, whose one count keeps all of it.
   if (offset < message.size() && (message[offset] == kList || message[offset] == kMap)) {
     detail::Block* block = detail::ValueBuilder::newBlock(message.size() - offset);
     try {
-      Reader reader(message, offset, block);
-      reader.value(block->root, 0);
-      offset = reader.offset();
+      offset = Reader(message, block).value(block->root, offset, 0);
     } catch (...) {
       detail::ValueBuilder::destroyBlock(block);
       throw;
     }
     return detail::ValueBuilder::finish(block);
   }
-  Reader reader(message, offset, nullptr);
   Value value;
-  reader.value(value, 0);
-  offset = reader.offset();
+  offset = Reader(message, nullptr).value(value, offset, 0);
   return value;
 }
 
