@@ -417,6 +417,15 @@ std::ostream& operator<<(std::ostream& out, const Value& value) { return out << 
 
 void PrintTo(const Value& value, std::ostream* out) { *out << value.toString(); }
 
+ValueMap::ValueMap(const ValueMap& other)
+    : entries_(other.entries_),
+      index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
+
+ValueMap& ValueMap::operator=(const ValueMap& other) {
+  if (this != &other) *this = ValueMap(other);
+  return *this;
+}
+
 ValueMap::ValueMap(std::initializer_list<Entry> entries) {
   entries_.reserve(entries.size());
   for (const Entry& entry : entries) set(entry.first, entry.second);
@@ -431,13 +440,13 @@ bool keyMatches(const Value& key, std::string_view wanted) {
 
 template <typename Key>
 std::size_t ValueMap::positionOf(const Key& key, std::size_t hash) const {
-  if (index_.empty()) {
+  if (!index_) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       if (keyMatches(entries_[i].first, key)) return i;
     }
     return kAbsent;
   }
-  auto [first, last] = index_.equal_range(hash);
+  auto [first, last] = index_->equal_range(hash);
   for (auto it = first; it != last; ++it) {
     if (keyMatches(entries_[it->second].first, key)) return it->second;
   }
@@ -445,30 +454,31 @@ std::size_t ValueMap::positionOf(const Key& key, std::size_t hash) const {
 }
 
 const Value* ValueMap::find(const Value& key) const {
-  const std::size_t position = positionOf(key, index_.empty() ? 0 : key.hash());
+  const std::size_t position = positionOf(key, !index_ ? 0 : key.hash());
   return position == kAbsent ? nullptr : &entries_[position].second;
 }
 
 const Value* ValueMap::find(std::string_view key) const {
-  const std::size_t position = positionOf(key, index_.empty() ? 0 : hashText(key));
+  const std::size_t position = positionOf(key, !index_ ? 0 : hashText(key));
   return position == kAbsent ? nullptr : &entries_[position].second;
 }
 
 void ValueMap::indexEntry(std::size_t position) {
-  index_.emplace(entries_[position].first.hash(), position);
+  index_->emplace(entries_[position].first.hash(), position);
 }
 
 void ValueMap::set(Value key, Value value) {
-  const std::size_t position = positionOf(key, index_.empty() ? 0 : key.hash());
+  const std::size_t position = positionOf(key, !index_ ? 0 : key.hash());
   if (position != kAbsent) {
     entries_[position].second = std::move(value);
     return;
   }
   entries_.emplace_back(std::move(key), std::move(value));
-  if (!index_.empty()) {
+  if (index_) {
     indexEntry(entries_.size() - 1);
   } else if (entries_.size() > kIndexThreshold) {
-    index_.reserve(entries_.size() * 2);
+    index_ = std::make_unique<Index>();
+    index_->reserve(entries_.size() * 2);
     for (std::size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
   }
 }
@@ -477,7 +487,7 @@ void ValueMap::settleLast(std::uint64_t& seen) {
   const std::size_t last = entries_.size() - 1;
   const Value& key = entries_[last].first;
   std::size_t position = kAbsent;
-  if (!index_.empty()) {
+  if (index_) {
     position = positionOf(key, key.hash());
   } else {
     // A text key whose mark is new cannot repeat an earlier key: most keys skip the search.
@@ -502,10 +512,11 @@ void ValueMap::settleLast(std::uint64_t& seen) {
     entries_.pop_back();
     return;
   }
-  if (!index_.empty()) {
+  if (index_) {
     indexEntry(last);
   } else if (entries_.size() > kIndexThreshold) {
-    index_.reserve(entries_.size() * 2);
+    index_ = std::make_unique<Index>();
+    index_->reserve(entries_.size() * 2);
     for (std::size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
   }
 }

@@ -342,6 +342,11 @@ class ValueMap {
 
   ValueMap() = default;
   ValueMap(std::initializer_list<Entry> entries);
+  ValueMap(const ValueMap& other);
+  ValueMap(ValueMap&& other) noexcept = default;
+  ValueMap& operator=(const ValueMap& other);
+  ValueMap& operator=(ValueMap&& other) noexcept = default;
+  ~ValueMap() = default;
 
   void set(Value key, Value value);
   const Value* find(const Value& key) const;
@@ -378,7 +383,9 @@ class ValueMap {
   void settleLast(std::uint64_t& seen);
 
   Entries entries_;
-  std::unordered_multimap<std::size_t, std::size_t> index_;
+  // Entry positions by key hash, made once the map outgrows kIndexThreshold.
+  using Index = std::unordered_multimap<std::size_t, std::size_t>;
+  std::unique_ptr<Index> index_;
 };
 
 }  // namespace channels

@@ -129,7 +129,7 @@ class ValueBuilder {
   static ValueMap::Entry& appendEntry(ValueMap& map) { return map.entries_.emplace_back(); }
   static void settleEntry(ValueMap& map, std::uint64_t& seen) {
     const Value& key = map.entries_.back().first;
-    if (key.tag_ == Value::kInlineText && map.index_.empty() &&
+    if (key.tag_ == Value::kInlineText && !map.index_ &&
         map.entries_.size() <= ValueMap::kIndexThreshold) {
       const std::uint64_t mark = keyMark(key.text_);
       if ((seen & mark) == 0) {
