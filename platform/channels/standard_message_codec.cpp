@@ -60,7 +60,20 @@ bool fitsInt32(std::int64_t n) {
 
 // A guess at a value's encoded length from its top two levels, which hold the long texts of
 // typical messages: the writer starts with this much room and grows when it needs more.
-std::size_t sizeGuess(const Value& value, int levels) {
+std::size_t shallowGuess(const Value& value) {
+  switch (value.kind()) {
+    case ValueKind::text:
+      return value.asString().size() + 6;
+    case ValueKind::list:
+      return value.asList().size() * 24 + 8;
+    case ValueKind::map:
+      return value.asMap().size() * 48 + 8;
+    default:
+      return 24;
+  }
+}
+
+std::size_t sizeGuess(const Value& value) {
   switch (value.kind()) {
     case ValueKind::text:
       return value.asString().size() + 6;
@@ -75,19 +88,14 @@ std::size_t sizeGuess(const Value& value, int levels) {
     case ValueKind::float64List:
       return value.asFloat64List().size() * 8 + 13;
     case ValueKind::list: {
-      const ValueList& values = value.asList();
-      if (levels == 0) return values.size() * 16 + 8;
       std::size_t guess = 8;
-      for (const Value& element : values) guess += sizeGuess(element, levels - 1);
+      for (const Value& element : value.asList()) guess += shallowGuess(element);
       return guess;
     }
     case ValueKind::map: {
-      const ValueMap& entries = value.asMap();
-      if (levels == 0) return entries.size() * 24 + 8;
       std::size_t guess = 8;
-      for (const auto& [key, element] : entries) {
-        guess += sizeGuess(key, levels - 1) + sizeGuess(element, levels - 1);
-      }
+      for (const auto& [key, element] : value.asMap())
+        guess += shallowGuess(key) + shallowGuess(element);
       return guess;
     }
     default:
@@ -157,7 +165,7 @@ class Writer {
         const ValueList& values = value.asList();
         *out = kList;
         out = size(out + 1, values.size());
-        for (const Value& element : values) out = this->value(element, out, depth + 1);
+        for (const Value& element : values) out = this->element(element, out, depth + 1);
         return out;
       }
       case ValueKind::map: {
@@ -166,8 +174,8 @@ class Writer {
         *out = kMap;
         out = size(out + 1, entries.size());
         for (const auto& [key, element] : entries) {
-          out = this->value(key, out, depth + 1);
-          out = this->value(element, out, depth + 1);
+          out = this->element(key, out, depth + 1);
+          out = this->element(element, out, depth + 1);
         }
         return out;
       }
@@ -176,6 +184,51 @@ class Writer {
   }
 
  private:
+  // A list's or map's element. Short ASCII texts and 32-bit ints, most elements on a channel, are
+  // written here without a call; everything else goes through value().
+  [[gnu::always_inline]] std::uint8_t* element(const Value& value, std::uint8_t* out,
+                                               std::size_t depth) {
+    if (value.isString()) {
+      const std::string& text = value.asString();
+      const std::size_t n = text.size();
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+      if (n <= 16 && runtime::detail::isShortAscii(bytes, n)) {
+        out = room(out, 2 + 16);
+        out[0] = kString;
+        out[1] = static_cast<std::uint8_t>(n);
+        copyShort(out + 2, bytes, n);
+        return out + 2 + n;
+      }
+    } else if (value.isInt() && fitsInt32(value.asInt())) {
+      out = room(out, 5);
+      *out = kInt32;
+      return little<std::uint32_t>(out + 1, static_cast<std::uint32_t>(value.asInt()));
+    }
+    return this->value(value, out, depth);
+  }
+
+  // Copies at most 16 bytes by loads and stores that overlap rather than a call.
+  [[gnu::always_inline]] static void copyShort(std::uint8_t* out, const unsigned char* from,
+                                               std::size_t n) {
+    if (n >= 8) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(out, &head, 8);
+      std::memcpy(out + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(out, &head, 4);
+      std::memcpy(out + n - 4, &tail, 4);
+    } else if (n > 0) {
+      out[0] = from[0];
+      out[n / 2] = from[n / 2];
+      out[n - 1] = from[n - 1];
+    }
+  }
+
   void rebase() {
     base_ = buffer_.data();
     end_ = base_ + buffer_.size();
@@ -487,7 +540,7 @@ Value StandardMessageCodec::decodeMessage(std::span<const std::uint8_t> message)
 void StandardMessageCodec::writeValue(std::vector<std::uint8_t>& buffer, const Value& value) const {
   const std::size_t start = buffer.size();
   try {
-    buffer.resize(start + sizeGuess(value, 1));
+    buffer.resize(start + sizeGuess(value));
     Writer writer(buffer);
     writer.finish(writer.value(value, writer.at(start), 0));
   } catch (...) {
@@ -500,7 +553,7 @@ void StandardMessageCodec::writeValue(std::vector<std::uint8_t>& buffer, const V
 std::vector<std::uint8_t> StandardMessageCodec::encodeValues(
     std::span<const std::uint8_t> head, std::initializer_list<const Value*> values) const {
   std::size_t guess = head.size();
-  for (const Value* value : values) guess += sizeGuess(*value, 1);
+  for (const Value* value : values) guess += sizeGuess(*value);
   std::vector<std::uint8_t> buffer(guess);
   if (!head.empty()) std::memcpy(buffer.data(), head.data(), head.size());
   Writer writer(buffer);
