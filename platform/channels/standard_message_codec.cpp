@@ -196,7 +196,7 @@ class Writer {
         out = room(out, 2 + 16);
         out[0] = kString;
         out[1] = static_cast<std::uint8_t>(n);
-        copyShort(out + 2, bytes, n);
+        runtime::detail::copySmall(out + 2, bytes, n);
         return out + 2 + n;
       }
     } else if (value.isInt() && fitsInt32(value.asInt())) {
@@ -205,28 +205,6 @@ class Writer {
       return little<std::uint32_t>(out + 1, static_cast<std::uint32_t>(value.asInt()));
     }
     return this->value(value, out, depth);
-  }
-
-  // Copies at most 16 bytes by loads and stores that overlap rather than a call.
-  [[gnu::always_inline]] static void copyShort(std::uint8_t* out, const unsigned char* from,
-                                               std::size_t n) {
-    if (n >= 8) {
-      std::uint64_t head, tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      std::memcpy(out, &head, 8);
-      std::memcpy(out + n - 8, &tail, 8);
-    } else if (n >= 4) {
-      std::uint32_t head, tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      std::memcpy(out, &head, 4);
-      std::memcpy(out + n - 4, &tail, 4);
-    } else if (n > 0) {
-      out[0] = from[0];
-      out[n / 2] = from[n / 2];
-      out[n - 1] = from[n - 1];
-    }
   }
 
   void rebase() {

@@ -88,7 +88,7 @@ class ValueBuilder {
   }
   [[gnu::always_inline]] static void setText(Value& slot, std::string_view text, Block* block) {
     if (text.size() <= Value::kInlineTextBytes) {
-      new (&slot.text_) std::string(text);
+      Value::makeShortText(&slot.text_, text.data(), text.size());
       slot.tag_ = Value::kInlineText;
     } else {
       place<std::string>(slot, ValueKind::text, block, text);

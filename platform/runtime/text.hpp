@@ -38,6 +38,29 @@ namespace detail {
   }
   return n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80) == 0;
 }
+
+// Copies at most 16 bytes by loads and stores that overlap rather than a call.
+[[gnu::always_inline]] inline void copySmall(void* out, const void* from, std::size_t n) {
+  auto* o = static_cast<unsigned char*>(out);
+  const auto* f = static_cast<const unsigned char*>(from);
+  if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, f, 8);
+    std::memcpy(&tail, f + n - 8, 8);
+    std::memcpy(o, &head, 8);
+    std::memcpy(o + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, f, 4);
+    std::memcpy(&tail, f + n - 4, 4);
+    std::memcpy(o, &head, 4);
+    std::memcpy(o + n - 4, &tail, 4);
+  } else if (n > 0) {
+    o[0] = f[0];
+    o[n / 2] = f[n / 2];
+    o[n - 1] = f[n - 1];
+  }
+}
 }  // namespace detail
 
 // The same, with short ASCII texts (keys, names: most texts on a channel) settled inline.
