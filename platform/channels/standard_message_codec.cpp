@@ -329,7 +329,7 @@ class Reader {
         const std::string_view text(reinterpret_cast<const char*>(data_ + pos), n);
         if (!runtime::isValidUtf8Inline(text)) [[unlikely]]
           failAt("invalid UTF-8 in the text", at);
-        ValueBuilder::setText(slot, text, block_);
+        ValueBuilder::setText(slot, text, block_, size_ - pos);
         return pos + n;
       }
       case kUint8List: {
@@ -423,7 +423,8 @@ class Reader {
       if (at[0] == kString && at[1] <= 15 && at[1] + 2u <= available &&
           runtime::detail::isShortAscii(at + 2, at[1])) {
         detail::ValueBuilder::setText(
-            slot, std::string_view(reinterpret_cast<const char*>(at + 2), at[1]), block_);
+            slot, std::string_view(reinterpret_cast<const char*>(at + 2), at[1]), block_,
+            available - 2);
         return pos + 2u + at[1];
       }
       if (at[0] == kInt32) {

@@ -188,7 +188,7 @@ void Value::setNode(std::uint8_t tag, T&& payload) {
 
 void Value::setText(std::string_view text) {
   if (text.size() <= kInlineTextBytes) {
-    makeShortText(&text_, text.data(), text.size());
+    makeShortText(&text_, text.data(), text.size(), text.size());
     tag_ = kInlineText;
   } else {
     setNode(kFirstNode, std::string(text));

@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/text.hpp"
-
 namespace channels {
 
 class Value;
@@ -290,13 +288,17 @@ class Value {
   static constexpr std::size_t kInlineTextBytes = 15;
   void setText(std::string_view text);
   void setText(std::string&& text);
-  // Makes a text of at most kInlineTextBytes bytes at `where` with no call: the string is made
-  // from a buffer of fixed size, which copies inline, then cut to size.
-  [[gnu::flatten]] static void makeShortText(std::string* where, const char* data, std::size_t n) {
-    char buffer[kInlineTextBytes] = {};
-    runtime::detail::copySmall(buffer, data, n);
-    new (where) std::string(buffer, kInlineTextBytes);
-    where->resize(n);
+  // Makes a text of at most kInlineTextBytes bytes at `where`. When that many bytes can be read
+  // from `data`, with no call: the string is made of a fixed number of bytes, which copies
+  // inline, then cut to size.
+  [[gnu::flatten]] static void makeShortText(std::string* where, const char* data, std::size_t n,
+                                             std::size_t readable) {
+    if (readable >= kInlineTextBytes) {
+      new (where) std::string(data, kInlineTextBytes);
+      where->resize(n);
+    } else {
+      new (where) std::string(data, n);
+    }
   }
   template <typename T>
   void setNode(std::uint8_t tag, T&& payload);

@@ -86,9 +86,11 @@ class ValueBuilder {
     slot.raw_ = std::bit_cast<std::uint64_t>(value);
     slot.tag_ = Value::kReal;
   }
-  [[gnu::always_inline]] static void setText(Value& slot, std::string_view text, Block* block) {
+  // `readable` bytes from the text's start on can be read.
+  [[gnu::always_inline]] static void setText(Value& slot, std::string_view text, Block* block,
+                                             std::size_t readable) {
     if (text.size() <= Value::kInlineTextBytes) {
-      Value::makeShortText(&slot.text_, text.data(), text.size());
+      Value::makeShortText(&slot.text_, text.data(), text.size(), readable);
       slot.tag_ = Value::kInlineText;
     } else {
       place<std::string>(slot, ValueKind::text, block, text);
