@@ -43,7 +43,7 @@ class ValueBuilder {
   // wire size.
   static Block* newBlock(std::size_t bytes) {
     const std::size_t room =
-        std::clamp(rounded(bytes * 8), std::size_t{256}, kChunkBytes - sizeof(Block));
+        std::clamp(rounded(bytes * 8), std::size_t{256}, std::size_t{2048});
     void* memory = ::operator new(sizeof(Block) + room);
     Block* block = new (memory) Block();
     block->next = reinterpret_cast<std::byte*>(block + 1);
