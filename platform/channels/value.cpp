@@ -261,11 +261,14 @@ void withPayloadType(ValueKind kind, Run&& run) {
 
 }  // namespace
 
-void Value::destroyInPlace() noexcept {
-  withPayloadType(static_cast<ValueKind>(tag_), [this]<typename T>(std::type_identity<T>) {
-    static_cast<detail::Node<T>*>(node_)->~Node<T>();
-  });
+namespace detail {
+
+void ValueBuilder::destroyPayload(ValueKind kind, NodeHeader* node) noexcept {
+  withPayloadType(
+      kind, [node]<typename T>(std::type_identity<T>) { static_cast<Node<T>*>(node)->~Node<T>(); });
 }
+
+}  // namespace detail
 
 void Value::release() noexcept {
   if (node_->owner) {

@@ -111,8 +111,8 @@ std::string_view kindName(ValueKind kind);
 // asString() is valid only as long as the Value it came from.
 //
 // The lists and maps of a decoded message live in one block that holds one count for all of
-// them: the values inside it own their children in place (a tree owns each node once), and any
-// copy taken out of it counts on the block, so a part of a message outlives the rest safely.
+// them: the values inside it point at their children without counting, and any copy taken out
+// of it counts on the block, so a part of a message outlives the rest safely.
 class Value {
  public:
   Value() noexcept : raw_(0) {}
@@ -318,19 +318,13 @@ class Value {
   void reset() noexcept {
     if (tag_ == kInlineText) {
       text_.~basic_string();
-    } else if (tag_ >= kFirstNode) {
-      if (borrowed_) {
-        destroyInPlace();
-      } else if (node_->counter()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        release();
-      }
+    } else if (tag_ >= kFirstNode && !borrowed_) {
+      if (node_->counter()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) release();
     }
     tag_ = kNull;
     borrowed_ = false;
     raw_ = 0;
   }
-  // The payload's destructor alone, its memory being its block's.
-  void destroyInPlace() noexcept;
   // The last reference has gone: the payload, or the whole block it lives in.
   void release() noexcept;
 
@@ -340,8 +334,8 @@ class Value {
     std::string text_;
   };
   std::uint8_t tag_ = kNull;
-  // Set only on values inside a decoded block, which own their payload in place: it is destroyed
-  // with them and freed with the block.
+  // Set only on values inside a decoded block, which neither count their payload nor destroy
+  // it: the block destroys what holds memory of its own when it goes.
   bool borrowed_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/channels/value.hpp"
@@ -16,15 +17,25 @@ namespace channels::detail {
 
 // Where the lists and maps of a decoded message live, with the payloads behind its long texts and
 // numeric lists: one allocation as a rule, more chunks when a message needs them. Its count (the
-// header's) is every outside reference into it; `root` owns the tree in place.
+// header's) is every outside reference into it. The values inside neither count nor destroy what
+// they point at: most payloads (short texts, lists and maps whose elements are in the block)
+// hold nothing beyond the block, and the few that do are listed to be destroyed with it.
 struct Block : NodeHeader {
   struct Chunk {
     Chunk* next;
+  };
+  // A payload with memory of its own: a long text, a numeric list, a list or map with its
+  // elements on the heap or with an index.
+  struct Owner {
+    Owner* next;
+    NodeHeader* node;
+    ValueKind kind;
   };
   Value root;
   std::byte* next = nullptr;
   std::byte* end = nullptr;
   Chunk* chunks = nullptr;  // those after the first, newest first
+  Owner* owners = nullptr;
 };
 
 class ValueBuilder {
@@ -42,8 +53,7 @@ class ValueBuilder {
   // A block sized for a message of `bytes` bytes: lists and maps take some eight times their
   // wire size.
   static Block* newBlock(std::size_t bytes) {
-    const std::size_t room =
-        std::clamp(rounded(bytes * 8), std::size_t{256}, std::size_t{2048});
+    const std::size_t room = std::clamp(rounded(bytes * 8), std::size_t{256}, std::size_t{2048});
     void* memory = ::operator new(sizeof(Block) + room);
     Block* block = new (memory) Block();
     block->next = reinterpret_cast<std::byte*>(block + 1);
@@ -52,6 +62,8 @@ class ValueBuilder {
   }
   static void destroyBlock(NodeHeader* header) noexcept {
     Block* block = static_cast<Block*>(header);
+    for (Block::Owner* owner = block->owners; owner; owner = owner->next)
+      destroyPayload(owner->kind, owner->node);
     Block::Chunk* chunk = block->chunks;
     block->~Block();
     ::operator delete(block);
@@ -107,7 +119,15 @@ class ValueBuilder {
     slot.node_ = node;
     slot.tag_ = static_cast<std::uint8_t>(kind);
     slot.borrowed_ = block != nullptr;
+    // Lists and maps say for themselves whether they hold memory of their own.
+    if (block && !std::is_same_v<T, ValueList> && !std::is_same_v<T, ValueMap>)
+      addOwner(block, node, kind);
     return node->value;
+  }
+  static void addOwner(Block* block, NodeHeader* node, ValueKind kind) {
+    auto* owner = static_cast<Block::Owner*>(take(block, sizeof(Block::Owner)));
+    *owner = {block->owners, node, kind};
+    block->owners = owner;
   }
 
   // A list or map for `count` elements. Its elements go in the block with it unless there are
@@ -117,6 +137,7 @@ class ValueBuilder {
     NodeHeader* storage = count <= kMaxReserve ? block : nullptr;
     ValueList& list =
         place<ValueList>(slot, ValueKind::list, block, ValueAllocator<Value>(storage));
+    if (block && !storage) addOwner(block, slot.node_, ValueKind::list);
     list.reserve(std::min(count, kMaxReserve));
     return list;
   }
@@ -124,6 +145,9 @@ class ValueBuilder {
     NodeHeader* storage = count <= kMaxReserve ? block : nullptr;
     ValueMap& map =
         place<ValueMap>(slot, ValueKind::map, block, ValueAllocator<ValueMap::Entry>(storage));
+    // A map of more entries than that gets an index.
+    if (block && (!storage || count > ValueMap::kIndexThreshold))
+      addOwner(block, slot.node_, ValueKind::map);
     map.entries_.reserve(std::min(count, kMaxReserve));
     return map;
   }
@@ -154,6 +178,7 @@ class ValueBuilder {
   static constexpr std::size_t kMaxReserve = 256;
 
   [[gnu::cold]] static void addChunk(Block* block, std::size_t bytes);
+  static void destroyPayload(ValueKind kind, NodeHeader* node) noexcept;
 };
 
 }  // namespace channels::detail
