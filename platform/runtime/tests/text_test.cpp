@@ -159,8 +159,9 @@ TEST(TextTest, Utf8CheckAgreesWithDecodingAcrossBlocks) {
   }
 }
 
-// The edges of the eight-bytes-at-a-time ASCII path: runs that end just before, at and just
-// after a word boundary, then a sequence that is not ASCII.
+// The edges of the eight-bytes-at-a-time ASCII path and of the vector check's blocks: runs that
+// end just before, at and just after a word or block boundary, then each kind of sequence, valid
+// or not.
 TEST(TextTest, Utf8CheckAcrossWordBoundaries) {
   struct Case {
     const char* name;
@@ -187,7 +188,9 @@ TEST(TextTest, Utf8CheckAcrossWordBoundaries) {
        "a",
        false},
   };
-  for (const std::size_t run : {0, 1, 7, 8, 9, 15, 16, 17}) {
+  // Past 64 bytes the text goes through the vector check, whose blocks are 32 or 64 bytes long.
+  for (const std::size_t run :
+       {0, 1, 7, 8, 9, 15, 16, 17, 61, 62, 63, 64, 65, 125, 126, 127, 128}) {
     for (const Case& c : sequences) {
       for (const std::string tail : {"", "z", "zzzzzzzzz"}) {
         const std::string input = std::string(run, 'a') + c.sequence + tail;
