@@ -51,9 +51,11 @@ class ValueBuilder {
   }
 
   // A block sized for a message of `bytes` bytes: lists and maps take some eight times their
-  // wire size.
+  // wire size, but no more than the allocator's quickest sizes; a bigger message goes on in
+  // chunks of that size.
   static Block* newBlock(std::size_t bytes) {
-    const std::size_t room = std::clamp(rounded(bytes * 8), std::size_t{256}, std::size_t{2048});
+    const std::size_t room =
+        std::clamp(rounded(bytes * 8), std::size_t{256}, kChunkBytes - sizeof(Block));
     void* memory = ::operator new(sizeof(Block) + room);
     Block* block = new (memory) Block();
     block->next = reinterpret_cast<std::byte*>(block + 1);
