@@ -144,9 +144,18 @@ class Writer {
         return little<std::uint64_t>(out, std::bit_cast<std::uint64_t>(value.asDouble()));
       case ValueKind::text: {
         const std::string& text = value.asString();
-        if (!runtime::isValidUtf8Inline(text)) [[unlikely]]
+        const std::size_t n = text.size();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        *out = kString;
+        out = size(out + 1, n);
+        out = room(out, n);
+        if (n <= 16 && runtime::detail::isShortAscii(bytes, n)) {
+          runtime::detail::copySmall(out, bytes, n);
+        } else if (!runtime::copyIfValidUtf8(text, reinterpret_cast<char*>(out))) [[unlikely]] {
+          // Checked as it is copied: a refused text leaves the buffer to be thrown away.
           throwInvalidText();
-        return bytes(out, kString, text.data(), text.size());
+        }
+        return out + n;
       }
       case ValueKind::uint8List: {
         const auto& values = value.asBytes();

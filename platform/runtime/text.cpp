@@ -3,6 +3,7 @@
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
 
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -354,15 +355,20 @@ struct State {
   state.previous = input;
 }
 
-[[gnu::target("avx2")]] bool isValidUtf8(std::string_view text) {
+// With `out`, each block is stored there as it is checked.
+[[gnu::target("avx2")]] bool isValidUtf8(std::string_view text, unsigned char* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   State state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
   std::size_t i = 0;
-  for (; n - i >= 32; i += 32)
-    step(state, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  for (; n - i >= 32; i += 32) {
+    const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    if (out) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), input);
+    step(state, input);
+  }
   alignas(32) unsigned char last[32] = {};
   if (n > i) std::memcpy(last, s + i, n - i);
+  if (out && n > i) std::memcpy(out + i, last, n - i);
   step(state, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
   // A last block of zeros takes no lookups: check that the text did not end inside a sequence.
   state.error = _mm256_or_si256(state.error, state.incomplete);
@@ -436,15 +442,22 @@ constexpr int kOrXor = 0xF6;      // a | (b ^ c)
   check(state, input);
 }
 
-[[NIMBO_AVX512]] bool isValidUtf8(std::string_view text) {
+// With `out`, each block is stored there as it is checked.
+[[NIMBO_AVX512]] bool isValidUtf8(std::string_view text, unsigned char* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   State state{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
   std::size_t i = 0;
-  for (; n - i >= 64; i += 64) step(state, _mm512_loadu_si512(s + i));
+  for (; n - i >= 64; i += 64) {
+    const __m512i input = _mm512_loadu_si512(s + i);
+    if (out) _mm512_storeu_si512(out + i, input);
+    step(state, input);
+  }
   // Zeros past the end: a sequence cut short meets one.
   const __mmask64 rest = (std::uint64_t{1} << (n - i)) - 1;
-  step(state, _mm512_maskz_loadu_epi8(rest, s + i));
+  const __m512i input = _mm512_maskz_loadu_epi8(rest, s + i);
+  if (out) _mm512_mask_storeu_epi8(out + i, rest, input);
+  step(state, input);
   state.error = _mm512_or_si512(state.error, state.incomplete);
   return _mm512_test_epi8_mask(state.error, state.error) == 0;
 }
@@ -468,17 +481,34 @@ bool hasAvx512() {
 
 }  // namespace
 
-bool isValidUtf8(std::string_view text) {
+namespace {
+
+std::atomic<detail::Utf8Check> utf8Check{detail::Utf8Check::quickest};
+
+// The check, copying the text to `out` on the way when that is not null.
+bool checkUtf8(std::string_view text, unsigned char* out) {
 #ifdef NIMBO_UTF8_AVX2
   // Short texts (map keys, names) are quicker word by word than setting up the vector check.
   static const bool avx512 = hasAvx512();
   static const bool avx2 = hasAvx2();
   if (text.size() >= 64) {
-    if (avx512) return avx512::isValidUtf8(text);
-    if (avx2) return avx2::isValidUtf8(text);
+    const detail::Utf8Check which = utf8Check.load(std::memory_order_relaxed);
+    if (avx512 && which == detail::Utf8Check::quickest) return avx512::isValidUtf8(text, out);
+    if (avx2 && which != detail::Utf8Check::scalar) return avx2::isValidUtf8(text, out);
   }
 #endif
+  if (out && !text.empty()) std::memcpy(out, text.data(), text.size());
   return isValidUtf8Scalar(text);
+}
+
+}  // namespace
+
+void detail::useUtf8Check(Utf8Check which) { utf8Check.store(which, std::memory_order_relaxed); }
+
+bool isValidUtf8(std::string_view text) { return checkUtf8(text, nullptr); }
+
+bool copyIfValidUtf8(std::string_view text, char* out) {
+  return checkUtf8(text, reinterpret_cast<unsigned char*>(out));
 }
 
 std::string toValidUtf8(std::string_view text) {

@@ -21,7 +21,16 @@ namespace runtime {
 // U+10FFFF).
 bool isValidUtf8(std::string_view text);
 
+// The same check, copying the text's bytes to `out` (text.size() of them, valid or not) in the
+// same pass: for writers that check a text and then copy it.
+bool copyIfValidUtf8(std::string_view text, char* out);
+
 namespace detail {
+// Which implementation of the UTF-8 check runs: the quickest the processor has, or a lesser one,
+// so that tests cover each of them on any machine.
+enum class Utf8Check { quickest, avx2, scalar };
+void useUtf8Check(Utf8Check which);
+
 // Whether a text of at most 16 bytes is plain ASCII, by loads that overlap rather than a loop.
 [[gnu::always_inline]] inline bool isShortAscii(const unsigned char* s, std::size_t n) {
   if (n >= 8) {
