@@ -253,7 +253,6 @@ class Value {
 
  private:
   friend class detail::ValueBuilder;
-  friend class ValueMap;
 
   // The order follows ValueKind; the inline text comes last and is a text too.
   enum Tag : std::uint8_t {
