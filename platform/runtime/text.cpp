@@ -488,14 +488,14 @@ std::atomic<detail::Utf8Check> utf8Check{detail::Utf8Check::quickest};
 // The check, copying the text to `out` on the way when that is not null.
 bool checkUtf8(std::string_view text, unsigned char* out) {
 #ifdef NIMBO_UTF8_AVX2
-  // Short texts (map keys, names) are quicker word by word than setting up the vector check.
   static const bool avx512 = hasAvx512();
   static const bool avx2 = hasAvx2();
-  if (text.size() >= 64) {
-    const detail::Utf8Check which = utf8Check.load(std::memory_order_relaxed);
-    if (avx512 && which == detail::Utf8Check::quickest) return avx512::isValidUtf8(text, out);
-    if (avx2 && which != detail::Utf8Check::scalar) return avx2::isValidUtf8(text, out);
-  }
+  const detail::Utf8Check which = utf8Check.load(std::memory_order_relaxed);
+  // A text shorter than a block is one masked load for AVX-512, so that goes for every length.
+  if (avx512 && which == detail::Utf8Check::quickest) return avx512::isValidUtf8(text, out);
+  // Short texts (map keys, names) are quicker word by word than setting up the AVX2 check.
+  if (avx2 && which != detail::Utf8Check::scalar && text.size() >= 64)
+    return avx2::isValidUtf8(text, out);
 #endif
   if (out && !text.empty()) std::memcpy(out, text.data(), text.size());
   return isValidUtf8Scalar(text);

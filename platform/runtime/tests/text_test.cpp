@@ -132,21 +132,24 @@ std::vector<std::string> sequencesFrom(int firstLead, const std::vector<unsigned
 // sequence and on every lead and second byte of the longer ones, each after runs of ASCII of
 // several lengths (so both the word-at-a-time path and the tail are taken).
 TEST(TextTest, Utf8CheckAgreesWithDecodingEverySequence) {
-  const std::vector<std::string> inputs = sequencesFrom(0x00, kTails, false);
-  std::size_t checked = 0;
-  for (const std::size_t prefix :
-       {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{17}}) {
-    for (const std::string& sequence : inputs) {
-      const std::string input = std::string(prefix, 'a') + sequence + std::string(prefix % 9, 'z');
-      if (isValidUtf8(input) != decodes(input)) {
-        ADD_FAILURE() << "disagree on " << prefix << " ASCII bytes, then "
-                      << ::testing::PrintToString(sequence);
-        return;
+  withEachUtf8Check([&] {
+    const std::vector<std::string> inputs = sequencesFrom(0x00, kTails, false);
+    std::size_t checked = 0;
+    for (const std::size_t prefix :
+         {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{17}}) {
+      for (const std::string& sequence : inputs) {
+        const std::string input =
+            std::string(prefix, 'a') + sequence + std::string(prefix % 9, 'z');
+        if (isValidUtf8(input) != decodes(input)) {
+          ADD_FAILURE() << "disagree on " << prefix << " ASCII bytes, then "
+                        << ::testing::PrintToString(sequence);
+          return;
+        }
+        ++checked;
       }
-      ++checked;
     }
-  }
-  EXPECT_GT(checked, 1000000u);
+    EXPECT_GT(checked, 1000000u);
+  });
 }
 
 // Long texts are checked 64 or 32 bytes at a time where the processor can: the same agreement
