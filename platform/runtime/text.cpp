@@ -384,7 +384,9 @@ namespace avx512 {
 
 // GCC 12's headers give some of these intrinsics an "undefined" operand it then warns about.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #define NIMBO_AVX512 gnu::target("avx512f,avx512bw,avx512vl")
 
 struct State {
