@@ -1,9 +1,12 @@
 #include "platform/channels/value.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ostream>
+#include <type_traits>
 
+#include "platform/channels/value_builder.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/number_text.hpp"
 
@@ -121,6 +124,25 @@ const Value& nullValue() {
 
 }  // namespace
 
+namespace detail {
+
+void* takeFromBlock(NodeHeader* block, std::size_t bytes) {
+  return ValueBuilder::take(static_cast<Block*>(block), bytes);
+}
+
+void ValueBuilder::addChunk(Block* block, std::size_t bytes) {
+  const std::size_t room = std::max(bytes, kChunkBytes - sizeof(Block::Chunk));
+  auto* chunk = static_cast<Block::Chunk*>(::operator new(sizeof(Block::Chunk) + room));
+  chunk->next = block->chunks;
+  block->chunks = chunk;
+  block->next = reinterpret_cast<std::byte*>(chunk + 1);
+  block->end = block->next + room;
+}
+
+static_assert(alignof(Value) <= ValueBuilder::kAlign && alignof(ValueMap) <= ValueBuilder::kAlign);
+
+}  // namespace detail
+
 std::string_view kindName(ValueKind kind) {
   switch (kind) {
     case ValueKind::null:
@@ -152,46 +174,110 @@ std::string_view kindName(ValueKind kind) {
 }
 
 // A null pointer is the null value.
-Value::Value(const char* text) {
+Value::Value(const char* text) : raw_(0) {
   if (text) setText(std::string_view(text));
 }
-Value::Value(std::string_view text) { setText(text); }
-Value::Value(std::string text) { setText(std::move(text)); }
+Value::Value(std::string_view text) : raw_(0) { setText(text); }
+Value::Value(std::string text) : raw_(0) { setText(std::move(text)); }
+
+template <typename T>
+void Value::setNode(std::uint8_t tag, T&& payload) {
+  node_ = new detail::Node<std::decay_t<T>>(nullptr, std::forward<T>(payload));
+  tag_ = tag;
+}
 
 void Value::setText(std::string_view text) {
-  if (text.size() <= kInlineText) {
-    storage_.emplace<kInlineTextIndex>(text);
+  if (text.size() <= kInlineTextBytes) {
+    makeShortText(&text_, text.data(), text.size(), text.size());
+    tag_ = kInlineText;
   } else {
-    storage_ = std::make_shared<const std::string>(text);
+    setNode(kFirstNode, std::string(text));
   }
 }
 
 void Value::setText(std::string&& text) {
-  static_assert(std::variant_size_v<Storage> == kInlineTextIndex + 1);
-  static_assert(std::is_same_v<std::variant_alternative_t<kInlineTextIndex, Storage>, std::string>);
-  if (text.size() <= kInlineText) {
-    storage_.emplace<kInlineTextIndex>(std::move(text));
+  if (text.size() <= kInlineTextBytes) {
+    new (&text_) std::string(std::move(text));
+    tag_ = kInlineText;
   } else {
-    storage_ = std::make_shared<const std::string>(std::move(text));
+    setNode(kFirstNode, std::move(text));
   }
 }
-Value::Value(std::vector<std::uint8_t> bytes)
-    : storage_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
-Value::Value(std::vector<std::int32_t> values)
-    : storage_(std::make_shared<const std::vector<std::int32_t>>(std::move(values))) {}
-Value::Value(std::vector<std::int64_t> values)
-    : storage_(std::make_shared<const std::vector<std::int64_t>>(std::move(values))) {}
-Value::Value(std::vector<float> values)
-    : storage_(std::make_shared<const std::vector<float>>(std::move(values))) {}
-Value::Value(std::vector<double> values)
-    : storage_(std::make_shared<const std::vector<double>>(std::move(values))) {}
-Value::Value(ValueList values) : storage_(std::make_shared<const ValueList>(std::move(values))) {}
-Value::Value(ValueMap entries) : storage_(std::make_shared<const ValueMap>(std::move(entries))) {}
+
+Value::Value(std::vector<std::uint8_t> bytes) : raw_(0) {
+  setNode(static_cast<std::uint8_t>(ValueKind::uint8List), std::move(bytes));
+}
+Value::Value(std::vector<std::int32_t> values) : raw_(0) {
+  setNode(static_cast<std::uint8_t>(ValueKind::int32List), std::move(values));
+}
+Value::Value(std::vector<std::int64_t> values) : raw_(0) {
+  setNode(static_cast<std::uint8_t>(ValueKind::int64List), std::move(values));
+}
+Value::Value(std::vector<float> values) : raw_(0) {
+  setNode(static_cast<std::uint8_t>(ValueKind::float32List), std::move(values));
+}
+Value::Value(std::vector<double> values) : raw_(0) {
+  setNode(static_cast<std::uint8_t>(ValueKind::float64List), std::move(values));
+}
+Value::Value(ValueList values) : raw_(0) {
+  setNode(static_cast<std::uint8_t>(ValueKind::list), std::move(values));
+}
+Value::Value(ValueMap entries) : raw_(0) {
+  setNode(static_cast<std::uint8_t>(ValueKind::map), std::move(entries));
+}
 
 Value Value::list(std::initializer_list<Value> values) { return Value(ValueList(values)); }
 
 Value Value::map(std::initializer_list<std::pair<Value, Value>> entries) {
   return Value(ValueMap(entries));
+}
+
+namespace {
+
+// Calls `run` with the payload type a node tag stands for.
+template <typename Run>
+void withPayloadType(ValueKind kind, Run&& run) {
+  switch (kind) {
+    case ValueKind::text:
+      return run(std::type_identity<std::string>());
+    case ValueKind::uint8List:
+      return run(std::type_identity<std::vector<std::uint8_t>>());
+    case ValueKind::int32List:
+      return run(std::type_identity<std::vector<std::int32_t>>());
+    case ValueKind::int64List:
+      return run(std::type_identity<std::vector<std::int64_t>>());
+    case ValueKind::float32List:
+      return run(std::type_identity<std::vector<float>>());
+    case ValueKind::float64List:
+      return run(std::type_identity<std::vector<double>>());
+    case ValueKind::list:
+      return run(std::type_identity<ValueList>());
+    case ValueKind::map:
+      return run(std::type_identity<ValueMap>());
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void ValueBuilder::destroyPayload(ValueKind kind, NodeHeader* node) noexcept {
+  withPayloadType(
+      kind, [node]<typename T>(std::type_identity<T>) { static_cast<Node<T>*>(node)->~Node<T>(); });
+}
+
+}  // namespace detail
+
+void Value::release() noexcept {
+  if (node_->owner) {
+    detail::ValueBuilder::destroyBlock(node_->owner);
+    return;
+  }
+  withPayloadType(static_cast<ValueKind>(tag_), [this]<typename T>(std::type_identity<T>) {
+    delete static_cast<detail::Node<T>*>(node_);
+  });
 }
 
 void Value::throwIntegerTooLarge() {
@@ -206,9 +292,9 @@ void Value::throwKind(std::string_view expected) const {
 }
 
 double Value::asNum() const {
-  if (isInt()) return static_cast<double>(std::get<std::int64_t>(storage_));
+  if (isInt()) return static_cast<double>(asInt());
   if (!isDouble()) throwKind("num");
-  return std::get<double>(storage_);
+  return asDouble();
 }
 
 std::optional<bool> Value::asBoolOrNull() const {
@@ -334,6 +420,15 @@ std::ostream& operator<<(std::ostream& out, const Value& value) { return out << 
 
 void PrintTo(const Value& value, std::ostream* out) { *out << value.toString(); }
 
+ValueMap::ValueMap(const ValueMap& other)
+    : entries_(other.entries_),
+      index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
+
+ValueMap& ValueMap::operator=(const ValueMap& other) {
+  if (this != &other) *this = ValueMap(other);
+  return *this;
+}
+
 ValueMap::ValueMap(std::initializer_list<Entry> entries) {
   entries_.reserve(entries.size());
   for (const Entry& entry : entries) set(entry.first, entry.second);
@@ -348,13 +443,13 @@ bool keyMatches(const Value& key, std::string_view wanted) {
 
 template <typename Key>
 std::size_t ValueMap::positionOf(const Key& key, std::size_t hash) const {
-  if (index_.empty()) {
+  if (!index_) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       if (keyMatches(entries_[i].first, key)) return i;
     }
     return kAbsent;
   }
-  auto [first, last] = index_.equal_range(hash);
+  auto [first, last] = index_->equal_range(hash);
   for (auto it = first; it != last; ++it) {
     if (keyMatches(entries_[it->second].first, key)) return it->second;
   }
@@ -362,30 +457,69 @@ std::size_t ValueMap::positionOf(const Key& key, std::size_t hash) const {
 }
 
 const Value* ValueMap::find(const Value& key) const {
-  const std::size_t position = positionOf(key, index_.empty() ? 0 : key.hash());
+  const std::size_t position = positionOf(key, !index_ ? 0 : key.hash());
   return position == kAbsent ? nullptr : &entries_[position].second;
 }
 
 const Value* ValueMap::find(std::string_view key) const {
-  const std::size_t position = positionOf(key, index_.empty() ? 0 : hashText(key));
+  const std::size_t position = positionOf(key, !index_ ? 0 : hashText(key));
   return position == kAbsent ? nullptr : &entries_[position].second;
 }
 
 void ValueMap::indexEntry(std::size_t position) {
-  index_.emplace(entries_[position].first.hash(), position);
+  index_->emplace(entries_[position].first.hash(), position);
 }
 
 void ValueMap::set(Value key, Value value) {
-  const std::size_t position = positionOf(key, index_.empty() ? 0 : key.hash());
+  const std::size_t position = positionOf(key, !index_ ? 0 : key.hash());
   if (position != kAbsent) {
     entries_[position].second = std::move(value);
     return;
   }
   entries_.emplace_back(std::move(key), std::move(value));
-  if (!index_.empty()) {
+  if (index_) {
     indexEntry(entries_.size() - 1);
   } else if (entries_.size() > kIndexThreshold) {
-    index_.reserve(entries_.size() * 2);
+    index_ = std::make_unique<Index>();
+    index_->reserve(entries_.size() * 2);
+    for (std::size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
+  }
+}
+
+void ValueMap::settleLast(std::uint64_t& seen) {
+  const std::size_t last = entries_.size() - 1;
+  const Value& key = entries_[last].first;
+  std::size_t position = kAbsent;
+  if (index_) {
+    position = positionOf(key, key.hash());
+  } else {
+    // A text key whose mark is new cannot repeat an earlier key: most keys skip the search.
+    bool search = true;
+    if (key.isString()) {
+      const std::uint64_t mark = detail::ValueBuilder::keyMark(key.asString());
+      search = (seen & mark) != 0;
+      seen |= mark;
+    }
+    if (search) {
+      for (std::size_t i = 0; i < last; ++i) {
+        if (keyMatches(entries_[i].first, key)) {
+          position = i;
+          break;
+        }
+      }
+    }
+  }
+  if (position != kAbsent) {
+    // A repeated key keeps its first place and takes the later value.
+    entries_[position].second = std::move(entries_[last].second);
+    entries_.pop_back();
+    return;
+  }
+  if (index_) {
+    indexEntry(last);
+  } else if (entries_.size() > kIndexThreshold) {
+    index_ = std::make_unique<Index>();
+    index_->reserve(entries_.size() * 2);
     for (std::size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
   }
 }

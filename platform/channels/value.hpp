@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -13,14 +15,76 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace channels {
 
 class Value;
 class ValueMap;
-using ValueList = std::vector<Value>;
+
+namespace detail {
+
+struct NodeHeader;
+class ValueBuilder;
+// Hands out `bytes` from a decoded message's block (defined with the decoder's helpers).
+void* takeFromBlock(NodeHeader* block, std::size_t bytes);
+
+// Storage of lists and maps: the heap, or the one block a decoded message's lists and maps share.
+// A copy of a list always goes to the heap, so only the decoder puts anything in a block.
+template <typename T>
+class ValueAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  using is_always_equal = std::false_type;
+
+  ValueAllocator() noexcept = default;
+  explicit ValueAllocator(NodeHeader* block) noexcept : block_(block) {}
+  template <typename U>
+  ValueAllocator(const ValueAllocator<U>& other) noexcept : block_(other.block_) {}
+
+  T* allocate(std::size_t n) {
+    if (block_) return static_cast<T*>(takeFromBlock(block_, n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  // Block storage goes with its block.
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (!block_) std::allocator<T>().deallocate(p, n);
+  }
+  ValueAllocator select_on_container_copy_construction() const noexcept { return {}; }
+  friend bool operator==(const ValueAllocator& a, const ValueAllocator& b) noexcept {
+    return a.block_ == b.block_;
+  }
+
+ private:
+  template <typename U>
+  friend class ValueAllocator;
+  NodeHeader* block_ = nullptr;
+};
+
+// What every shared payload starts with. A payload of its own counts its references here; one in
+// a decoded message's block counts them on the block (`owner`), so that one count keeps all the
+// message's lists and maps alive together.
+struct NodeHeader {
+  std::atomic<std::uint32_t> refs{1};
+  NodeHeader* owner = nullptr;
+  NodeHeader* counter() noexcept { return owner ? owner : this; }
+};
+
+template <typename T>
+struct Node : NodeHeader {
+  template <typename... Args>
+  explicit Node(NodeHeader* block, Args&&... args) : value(std::forward<Args>(args)...) {
+    owner = block;
+  }
+  T value;
+};
+
+}  // namespace detail
+
+using ValueList = std::vector<Value, detail::ValueAllocator<Value>>;
 
 // What a Value holds. The typed lists stay distinct so that each wire kind survives a round trip.
 enum class ValueKind {
@@ -45,18 +109,22 @@ std::string_view kindName(ValueKind kind);
 // and maps are shared, so copying a Value never copies their contents. Short texts (map keys,
 // method names) live inside the value, so making one costs no allocation; a reference from
 // asString() is valid only as long as the Value it came from.
+//
+// The lists and maps of a decoded message live in one block that holds one count for all of
+// them: the values inside it point at their children without counting, and any copy taken out
+// of it counts on the block, so a part of a message outlives the rest safely.
 class Value {
  public:
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool value) : storage_(value) {}
+  Value() noexcept : raw_(0) {}
+  Value(std::nullptr_t) noexcept : raw_(0) {}
+  Value(bool value) noexcept : raw_(value ? 1 : 0), tag_(kBool) {}
   template <std::integral T>
   requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
            !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
       Value(T value)
-      : storage_(checkedInteger(value)) {}
-  Value(double value) : storage_(value) {}
-  Value(float value) : storage_(static_cast<double>(value)) {}
+      : raw_(static_cast<std::uint64_t>(checkedInteger(value))), tag_(kInteger) {}
+  Value(double value) noexcept : raw_(std::bit_cast<std::uint64_t>(value)), tag_(kReal) {}
+  Value(float value) noexcept : Value(static_cast<double>(value)) {}
   Value(const char* text);
   Value(std::string_view text);
   Value(std::string text);
@@ -68,6 +136,32 @@ class Value {
   Value(ValueList values);
   Value(ValueMap entries);
 
+  Value(const Value& other) : tag_(other.tag_) {
+    if (tag_ == kInlineText) {
+      new (&text_) std::string(other.text_);
+    } else if (tag_ >= kFirstNode) {
+      node_ = other.node_;
+      node_->counter()->refs.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      raw_ = other.raw_;
+    }
+  }
+  Value(Value&& other) noexcept : tag_(other.tag_), borrowed_(other.borrowed_) { take(other); }
+  Value& operator=(const Value& other) {
+    if (this != &other) *this = Value(other);
+    return *this;
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) {
+      reset();
+      tag_ = other.tag_;
+      borrowed_ = other.borrowed_;
+      take(other);
+    }
+    return *this;
+  }
+  ~Value() { reset(); }
+
   static Value list(std::initializer_list<Value> values);
   static Value map(std::initializer_list<std::pair<Value, Value>> entries);
   static Value bytes(std::vector<std::uint8_t> bytes) { return Value(std::move(bytes)); }
@@ -77,15 +171,14 @@ class Value {
   static Value float64List(std::vector<double> values) { return Value(std::move(values)); }
 
   ValueKind kind() const {
-    const std::size_t index = storage_.index();
-    return index == kInlineTextIndex ? ValueKind::text : static_cast<ValueKind>(index);
+    return tag_ == kInlineText ? ValueKind::text : static_cast<ValueKind>(tag_);
   }
   std::string_view kindName() const { return channels::kindName(kind()); }
 
-  bool isNull() const { return kind() == ValueKind::null; }
-  bool isBool() const { return kind() == ValueKind::boolean; }
-  bool isInt() const { return kind() == ValueKind::integer; }
-  bool isDouble() const { return kind() == ValueKind::real; }
+  bool isNull() const { return tag_ == kNull; }
+  bool isBool() const { return tag_ == kBool; }
+  bool isInt() const { return tag_ == kInteger; }
+  bool isDouble() const { return tag_ == kReal; }
   // An int or a double.
   bool isNum() const { return isInt() || isDouble(); }
   bool isString() const { return kind() == ValueKind::text; }
@@ -100,13 +193,22 @@ class Value {
   // Checked reads: a value of another kind throws runtime::TypeError
   // ("expected String but got int"). They never convert between kinds, except asNum.
   // Inline: the codecs read every value through them.
-  bool asBool() const { return held<bool>(ValueKind::boolean); }
-  std::int64_t asInt() const { return held<std::int64_t>(ValueKind::integer); }
-  double asDouble() const { return held<double>(ValueKind::real); }
+  bool asBool() const {
+    if (tag_ != kBool) throwKind(ValueKind::boolean);
+    return raw_ != 0;
+  }
+  std::int64_t asInt() const {
+    if (tag_ != kInteger) throwKind(ValueKind::integer);
+    return static_cast<std::int64_t>(raw_);
+  }
+  double asDouble() const {
+    if (tag_ != kReal) throwKind(ValueKind::real);
+    return std::bit_cast<double>(raw_);
+  }
   // An int (converted) or a double.
   double asNum() const;
   const std::string& asString() const {
-    if (const auto* text = std::get_if<kInlineTextIndex>(&storage_)) return *text;
+    if (tag_ == kInlineText) return text_;
     return shared<std::string>(ValueKind::text);
   }
   const std::vector<std::uint8_t>& asBytes() const {
@@ -150,6 +252,21 @@ class Value {
   friend void PrintTo(const Value& value, std::ostream* out);
 
  private:
+  friend class detail::ValueBuilder;
+
+  // The order follows ValueKind; the inline text comes last and is a text too.
+  enum Tag : std::uint8_t {
+    kNull = 0,
+    kBool = 1,
+    kInteger = 2,
+    kReal = 3,
+    kFirstNode = 4,  // text, the byte and typed lists, list and map: shared payloads
+    kLastNode = 11,
+    kInlineText = 12,
+  };
+  static_assert(static_cast<int>(ValueKind::text) == kFirstNode);
+  static_assert(static_cast<int>(ValueKind::map) == kLastNode);
+
   template <std::integral T>
   static std::int64_t checkedInteger(T value) {
     if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
@@ -160,42 +277,81 @@ class Value {
   [[noreturn]] static void throwIntegerTooLarge();
   [[noreturn]] void throwKind(ValueKind expected) const;
   template <typename T>
-  const T& held(ValueKind kind) const {
-    if (const auto* value = std::get_if<T>(&storage_)) return *value;
-    throwKind(kind);
-  }
-  template <typename T>
   const T& shared(ValueKind kind) const {
-    if (const auto* pointer = std::get_if<std::shared_ptr<const T>>(&storage_)) return **pointer;
-    throwKind(kind);
+    if (tag_ != static_cast<std::uint8_t>(kind)) throwKind(kind);
+    return static_cast<const detail::Node<T>*>(node_)->value;
   }
   [[noreturn]] void throwKind(std::string_view expected) const;
 
   // Texts up to this many bytes fit std::string's own buffer, so they are kept by value.
-  static constexpr std::size_t kInlineText = 15;
-  // The order follows ValueKind; the inline text comes last and is a text too.
-  static constexpr std::size_t kInlineTextIndex = 12;
+  static constexpr std::size_t kInlineTextBytes = 15;
   void setText(std::string_view text);
   void setText(std::string&& text);
-  using Storage =
-      std::variant<std::monostate, bool, std::int64_t, double, std::shared_ptr<const std::string>,
-                   std::shared_ptr<const std::vector<std::uint8_t>>,
-                   std::shared_ptr<const std::vector<std::int32_t>>,
-                   std::shared_ptr<const std::vector<std::int64_t>>,
-                   std::shared_ptr<const std::vector<float>>,
-                   std::shared_ptr<const std::vector<double>>, std::shared_ptr<const ValueList>,
-                   std::shared_ptr<const ValueMap>, std::string>;
-  Storage storage_;
+  // Makes a text of at most kInlineTextBytes bytes at `where`. When that many bytes can be read
+  // from `data`, with no call: the string is made of a fixed number of bytes, which copies
+  // inline, then cut to size.
+  [[gnu::flatten]] static void makeShortText(std::string* where, const char* data, std::size_t n,
+                                             std::size_t readable) {
+    if (readable >= kInlineTextBytes) {
+      new (where) std::string(data, kInlineTextBytes);
+      where->resize(n);
+    } else {
+      new (where) std::string(data, n);
+    }
+  }
+  template <typename T>
+  void setNode(std::uint8_t tag, T&& payload);
+
+  // Moves the other value's payload here (tag_ and borrowed_ are already set) and leaves it null.
+  void take(Value& other) noexcept {
+    if (tag_ == kInlineText) {
+      new (&text_) std::string(std::move(other.text_));
+      other.text_.~basic_string();
+    } else {
+      raw_ = other.raw_;
+    }
+    other.raw_ = 0;
+    other.tag_ = kNull;
+    other.borrowed_ = false;
+  }
+  void reset() noexcept {
+    if (tag_ == kInlineText) {
+      text_.~basic_string();
+    } else if (tag_ >= kFirstNode && !borrowed_) {
+      if (node_->counter()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) release();
+    }
+    tag_ = kNull;
+    borrowed_ = false;
+    raw_ = 0;
+  }
+  // The last reference has gone: the payload, or the whole block it lives in.
+  void release() noexcept;
+
+  union {
+    std::uint64_t raw_;  // bool, int, double
+    detail::NodeHeader* node_;
+    std::string text_;
+  };
+  std::uint8_t tag_ = kNull;
+  // Set only on values inside a decoded block, which neither count their payload nor destroy
+  // it: the block destroys what holds memory of its own when it goes.
+  bool borrowed_ = false;
 };
 
 // A map of Values that keeps insertion order. Setting an existing key replaces its value in place.
 class ValueMap {
  public:
   using Entry = std::pair<Value, Value>;
-  using const_iterator = std::vector<Entry>::const_iterator;
+  using Entries = std::vector<Entry, detail::ValueAllocator<Entry>>;
+  using const_iterator = Entries::const_iterator;
 
   ValueMap() = default;
   ValueMap(std::initializer_list<Entry> entries);
+  ValueMap(const ValueMap& other);
+  ValueMap(ValueMap&& other) noexcept = default;
+  ValueMap& operator=(const ValueMap& other);
+  ValueMap& operator=(ValueMap&& other) noexcept = default;
+  ~ValueMap() = default;
 
   void set(Value key, Value value);
   const Value* find(const Value& key) const;
@@ -208,7 +364,7 @@ class ValueMap {
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   void reserve(std::size_t count) { entries_.reserve(count); }
-  const std::vector<Entry>& entries() const { return entries_; }
+  const Entries& entries() const { return entries_; }
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
 
@@ -216,15 +372,25 @@ class ValueMap {
   friend bool operator==(const ValueMap& a, const ValueMap& b);
 
  private:
+  friend class detail::ValueBuilder;
+  template <typename>
+  friend struct detail::Node;
+  explicit ValueMap(detail::ValueAllocator<Entry> allocator) : entries_(allocator) {}
+
   // Small maps are searched in order; larger ones keep a hash index of entry positions.
   static constexpr std::size_t kIndexThreshold = 8;
   static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
   template <typename Key>
   std::size_t positionOf(const Key& key, std::size_t hash) const;
   void indexEntry(std::size_t position);
+  // The last entry was just appended: if its key was already there, that entry takes its value
+  // and the last one goes. `seen` filters keys cheaply for small maps; see ValueBuilder.
+  void settleLast(std::uint64_t& seen);
 
-  std::vector<Entry> entries_;
-  std::unordered_multimap<std::size_t, std::size_t> index_;
+  Entries entries_;
+  // Entry positions by key hash, made once the map outgrows kIndexThreshold.
+  using Index = std::unordered_multimap<std::size_t, std::size_t>;
+  std::unique_ptr<Index> index_;
 };
 
 }  // namespace channels

@@ -3,6 +3,7 @@
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
 
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -165,16 +166,7 @@ bool isValidUtf8Scalar(std::string_view text) {
     }
   };
   const auto continuation = [s](std::size_t at) { return (s[at] & 0xC0) == 0x80; };
-  if (n < 8) {
-    if (n >= 4) {
-      std::uint32_t head, tail;
-      std::memcpy(&head, s, 4);
-      std::memcpy(&tail, s + n - 4, 4);
-      if (((head | tail) & 0x80808080U) == 0) return true;
-    } else if (n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80) == 0) {
-      return true;
-    }
-  }
+  if (n < 8 && detail::isShortAscii(s, n)) return true;
   std::size_t i = 0;
   while (i < n) {
     if (s[i] < 0x80) {
@@ -363,15 +355,20 @@ struct State {
   state.previous = input;
 }
 
-[[gnu::target("avx2")]] bool isValidUtf8(std::string_view text) {
+// With `out`, each block is stored there as it is checked.
+[[gnu::target("avx2")]] bool isValidUtf8(std::string_view text, unsigned char* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   State state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
   std::size_t i = 0;
-  for (; n - i >= 32; i += 32)
-    step(state, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  for (; n - i >= 32; i += 32) {
+    const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    if (out) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), input);
+    step(state, input);
+  }
   alignas(32) unsigned char last[32] = {};
   if (n > i) std::memcpy(last, s + i, n - i);
+  if (out && n > i) std::memcpy(out + i, last, n - i);
   step(state, _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
   // A last block of zeros takes no lookups: check that the text did not end inside a sequence.
   state.error = _mm256_or_si256(state.error, state.incomplete);
@@ -380,21 +377,140 @@ struct State {
 
 }  // namespace avx2
 
+// The same check on 64 bytes at a time with AVX-512, the same tables: half the blocks, so half the
+// branches and loop steps, and three-input logic in one instruction. The last partial block is
+// a masked load, which reads nothing past the text.
+namespace avx512 {
+
+// GCC 12's headers give some of these intrinsics an "undefined" operand it then warns about.
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define NIMBO_AVX512 gnu::target("avx512f,avx512bw,avx512vl")
+
+struct State {
+  __m512i error;
+  __m512i previous;
+  __m512i incomplete;
+};
+
+[[NIMBO_AVX512]] inline __m512i table(const std::uint8_t (&values)[16]) {
+  return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values)));
+}
+
+// _mm512_ternarylogic_epi64 truth tables for (a, b, c).
+constexpr int kAnd3 = 0x80;       // a & b & c
+constexpr int kOrThenAnd = 0xE0;  // a & (b | c)
+constexpr int kOrXor = 0xF6;      // a | (b ^ c)
+
+[[NIMBO_AVX512]] inline void check(State& state, __m512i input) {
+  const __m512i low4 = _mm512_set1_epi8(0x0F);
+  // Each 128-bit lane of `across` is the lane before it in the text, so that the byte shifts
+  // within lanes take the bytes one, two and three places back across lanes and blocks.
+  const __m512i across = _mm512_alignr_epi64(input, state.previous, 6);
+  const __m512i prev1 = _mm512_alignr_epi8(input, across, 15);
+  const __m512i prev2 = _mm512_alignr_epi8(input, across, 14);
+  const __m512i prev3 = _mm512_alignr_epi8(input, across, 13);
+  const __m512i byte1High = _mm512_shuffle_epi8(
+      table(avx2::kByte1High), _mm512_and_si512(_mm512_srli_epi16(prev1, 4), low4));
+  const __m512i byte1Low =
+      _mm512_shuffle_epi8(table(avx2::kByte1Low), _mm512_and_si512(prev1, low4));
+  const __m512i byte2High = _mm512_shuffle_epi8(
+      table(avx2::kByte2High), _mm512_and_si512(_mm512_srli_epi16(input, 4), low4));
+  const __m512i special = _mm512_ternarylogic_epi64(byte1High, byte1Low, byte2High, kAnd3);
+  const __m512i third = _mm512_subs_epu8(prev2, _mm512_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+  const __m512i fourth = _mm512_subs_epu8(prev3, _mm512_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+  const __m512i mustContinue = _mm512_ternarylogic_epi64(_mm512_set1_epi8(static_cast<char>(0x80)),
+                                                         third, fourth, kOrThenAnd);
+  state.error = _mm512_ternarylogic_epi64(state.error, mustContinue, special, kOrXor);
+  // Non-zero where a lead byte in the last three places needs bytes of the next block.
+  alignas(64) static constexpr std::uint8_t kLastLeads[64] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     0xFF,     0xFF,    0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     0xFF,     0xFF,    0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     0xFF,     0xFF,    0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     0xFF,     0xFF,    0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+  state.incomplete = _mm512_subs_epu8(input, _mm512_load_si512(kLastLeads));
+  state.previous = input;
+}
+
+[[NIMBO_AVX512]] inline void step(State& state, __m512i input) {
+  if (_mm512_movepi8_mask(input) == 0) {
+    state.error = _mm512_or_si512(state.error, state.incomplete);
+    state.previous = input;
+    return;
+  }
+  check(state, input);
+}
+
+// With `out`, each block is stored there as it is checked.
+[[NIMBO_AVX512]] bool isValidUtf8(std::string_view text, unsigned char* out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  State state{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
+  std::size_t i = 0;
+  for (; n - i >= 64; i += 64) {
+    const __m512i input = _mm512_loadu_si512(s + i);
+    if (out) _mm512_storeu_si512(out + i, input);
+    step(state, input);
+  }
+  // Zeros past the end: a sequence cut short meets one.
+  const __mmask64 rest = (std::uint64_t{1} << (n - i)) - 1;
+  const __m512i input = _mm512_maskz_loadu_epi8(rest, s + i);
+  if (out) _mm512_mask_storeu_epi8(out + i, rest, input);
+  step(state, input);
+  state.error = _mm512_or_si512(state.error, state.incomplete);
+  return _mm512_test_epi8_mask(state.error, state.error) == 0;
+}
+
+#undef NIMBO_AVX512
+#pragma GCC diagnostic pop
+
+}  // namespace avx512
+
 bool hasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
+}
+
+bool hasAvx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl");
 }
 #endif
 
 }  // namespace
 
-bool isValidUtf8(std::string_view text) {
+namespace {
+
+std::atomic<detail::Utf8Check> utf8Check{detail::Utf8Check::quickest};
+
+// The check, copying the text to `out` on the way when that is not null.
+bool checkUtf8(std::string_view text, unsigned char* out) {
 #ifdef NIMBO_UTF8_AVX2
-  // Short texts (map keys, names) are quicker word by word than setting up the vector check.
+  static const bool avx512 = hasAvx512();
   static const bool avx2 = hasAvx2();
-  if (avx2 && text.size() >= 64) return avx2::isValidUtf8(text);
+  const detail::Utf8Check which = utf8Check.load(std::memory_order_relaxed);
+  // A text shorter than a block is one masked load for AVX-512, so that goes for every length.
+  if (avx512 && which == detail::Utf8Check::quickest) return avx512::isValidUtf8(text, out);
+  // Short texts (map keys, names) are quicker word by word than setting up the AVX2 check.
+  if (avx2 && which != detail::Utf8Check::scalar && text.size() >= 64)
+    return avx2::isValidUtf8(text, out);
 #endif
+  if (out && !text.empty()) std::memcpy(out, text.data(), text.size());
   return isValidUtf8Scalar(text);
+}
+
+}  // namespace
+
+void detail::useUtf8Check(Utf8Check which) { utf8Check.store(which, std::memory_order_relaxed); }
+
+bool isValidUtf8(std::string_view text) { return checkUtf8(text, nullptr); }
+
+bool copyIfValidUtf8(std::string_view text, char* out) {
+  return checkUtf8(text, reinterpret_cast<unsigned char*>(out));
 }
 
 std::string toValidUtf8(std::string_view text) {

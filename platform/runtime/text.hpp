@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,64 @@ namespace runtime {
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF).
 bool isValidUtf8(std::string_view text);
+
+// The same check, copying the text's bytes to `out` (text.size() of them, valid or not) in the
+// same pass: for writers that check a text and then copy it.
+bool copyIfValidUtf8(std::string_view text, char* out);
+
+namespace detail {
+// Which implementation of the UTF-8 check runs: the quickest the processor has, or a lesser one,
+// so that tests cover each of them on any machine.
+enum class Utf8Check { quickest, avx2, scalar };
+void useUtf8Check(Utf8Check which);
+
+// Whether a text of at most 16 bytes is plain ASCII, by loads that overlap rather than a loop.
+[[gnu::always_inline]] inline bool isShortAscii(const unsigned char* s, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + n - 8, 8);
+    return ((head | tail) & 0x8080808080808080ULL) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + n - 4, 4);
+    return ((head | tail) & 0x80808080U) == 0;
+  }
+  return n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80) == 0;
+}
+
+// Copies at most 16 bytes by loads and stores that overlap rather than a call.
+[[gnu::always_inline]] inline void copySmall(void* out, const void* from, std::size_t n) {
+  auto* o = static_cast<unsigned char*>(out);
+  const auto* f = static_cast<const unsigned char*>(from);
+  if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, f, 8);
+    std::memcpy(&tail, f + n - 8, 8);
+    std::memcpy(o, &head, 8);
+    std::memcpy(o + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, f, 4);
+    std::memcpy(&tail, f + n - 4, 4);
+    std::memcpy(o, &head, 4);
+    std::memcpy(o + n - 4, &tail, 4);
+  } else if (n > 0) {
+    o[0] = f[0];
+    o[n / 2] = f[n / 2];
+    o[n - 1] = f[n - 1];
+  }
+}
+}  // namespace detail
+
+// The same, with short ASCII texts (keys, names: most texts on a channel) settled inline.
+inline bool isValidUtf8Inline(std::string_view text) {
+  return (text.size() <= 16 &&
+          detail::isShortAscii(reinterpret_cast<const unsigned char*>(text.data()), text.size())) ||
+         isValidUtf8(text);
+}
 
 // Length of the well-formed UTF-8 sequence that starts at text[pos], or 0 when the bytes there
 // do not form one (pos must be below text.size()).

@@ -5,7 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,6 +258,81 @@ TEST(StandardMessageCodecTest, EveryTruncationAndByteFlipFailsCleanly) {
         (void)codec.decodeMessage(changed);
       } catch (const runtime::FormatException&) {
       }
+    }
+  }
+}
+
+// A decoded message's lists and maps share one block: a part taken out of it keeps what it needs
+// after the message and every other part are gone, and copies of it share its content.
+TEST(StandardMessageCodecTest, DecodedPartsOutliveTheMessageAndEachOther) {
+  const std::string longText(300, 'x');
+  const Value message = Value::map({
+      {"a", Value::list({1, longText, Value::map({{"deep", longText + "!"}})})},
+      {"b", Value::int32List({1, 2, 3})},
+      {"c", Value::map({{"k", "short"}, {"big", Value(ValueList(300, Value(longText)))}})},
+  });
+  std::optional<Value> decoded = codec.decodeMessage(codec.encodeMessage(message));
+  std::optional<Value> list = (*decoded)["a"];
+  const Value deep = (*list)[2]["deep"];
+  const Value numbers = (*decoded)["b"];
+  const Value big = (*decoded)["c"]["big"];
+  const Value& longCopy = (*list)[1];
+  EXPECT_EQ(&longCopy.asString(), &(*decoded)["a"][1].asString());  // shared, not copied
+  decoded.reset();
+  EXPECT_EQ((*list)[1].asString(), longText);
+  list.reset();
+  EXPECT_EQ(deep.asString(), longText + "!");
+  EXPECT_EQ(numbers, Value::int32List({1, 2, 3}));
+  EXPECT_EQ(big.asList().size(), 300u);
+  EXPECT_EQ(big[299].asString(), longText);
+  // A copy of a list out of the block is a list of its own, equal to it.
+  ValueList copy = big.asList();
+  EXPECT_EQ(Value(std::move(copy)), big);
+}
+
+// A repeated key keeps its first place and takes the later value, in maps small and large (those
+// keep an index) and for values whose memory is their own.
+TEST(StandardMessageCodecTest, RepeatedKeysInMapsOfEverySize) {
+  for (const int size : {3, 9, 40, 300}) {
+    SCOPED_TRACE(::testing::Message() << size << " keys");
+    std::vector<std::uint8_t> wire = hex("0d");
+    const int entries = size + 3;
+    if (entries < 254) {
+      wire.push_back(static_cast<std::uint8_t>(entries));
+    } else {
+      wire.insert(wire.end(), {254, static_cast<std::uint8_t>(entries & 0xFF),
+                               static_cast<std::uint8_t>(entries >> 8)});
+    }
+    ValueMap expected;
+    const auto add = [&](const Value& key, const Value& value) {
+      codec.writeValue(wire, key);
+      codec.writeValue(wire, value);
+      expected.set(key, value);
+    };
+    for (int i = 0; i < size; ++i) add("k" + std::to_string(i), i);
+    add("k0", std::string(40, 'r'));
+    add(Value(7), "seven");
+    add("k" + std::to_string(size - 1), Value::list({std::string(20, 'z')}));
+    const Value decoded = codec.decodeMessage(wire);
+    EXPECT_EQ(decoded.asMap().size(), expected.size());
+    EXPECT_EQ(decoded.asMap().entries(), expected.entries());
+    EXPECT_EQ(decoded["k0"].asString(), std::string(40, 'r'));
+  }
+}
+
+// Short texts are read a fixed number of bytes at a time where the message has them: one at the
+// very end of a message, alone or the last element, reads nothing past it.
+TEST(StandardMessageCodecTest, ShortTextAtTheVeryEndOfAMessage) {
+  for (std::size_t n = 0; n <= 16; ++n) {
+    SCOPED_TRACE(::testing::Message() << n << " bytes");
+    const std::string text(n, 't');
+    for (const Value& value : {Value(text), Value::list({1, text}), Value::map({{"k", text}}),
+                               Value::list({2.5, Value::map({{1, 2}, {"k", text}})})}) {
+      const std::vector<std::uint8_t> wire = codec.encodeMessage(value);
+      // Exactly sized on the heap, so that a read past the end is caught under the sanitizer.
+      const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[wire.size()]);
+      std::memcpy(exact.get(), wire.data(), wire.size());
+      EXPECT_EQ(codec.decodeMessage({exact.get(), wire.size()}), value);
     }
   }
 }

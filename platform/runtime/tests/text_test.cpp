@@ -80,6 +80,18 @@ TEST(TextTest, InvalidUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(graphemePrefix("\xFF\xFEz", 2), kFffd + kFffd);
 }
 
+// Runs `check` with each implementation of the UTF-8 check this processor can run.
+template <typename Check>
+void withEachUtf8Check(Check&& check) {
+  using detail::Utf8Check;
+  for (const Utf8Check which : {Utf8Check::quickest, Utf8Check::avx2, Utf8Check::scalar}) {
+    SCOPED_TRACE(::testing::Message() << "implementation " << static_cast<int>(which));
+    detail::useUtf8Check(which);
+    check();
+  }
+  detail::useUtf8Check(Utf8Check::quickest);
+}
+
 // Whether decoding character by character takes the whole text.
 bool decodes(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -120,120 +132,149 @@ std::vector<std::string> sequencesFrom(int firstLead, const std::vector<unsigned
 // sequence and on every lead and second byte of the longer ones, each after runs of ASCII of
 // several lengths (so both the word-at-a-time path and the tail are taken).
 TEST(TextTest, Utf8CheckAgreesWithDecodingEverySequence) {
-  const std::vector<std::string> inputs = sequencesFrom(0x00, kTails, false);
-  std::size_t checked = 0;
-  for (const std::size_t prefix :
-       {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{17}}) {
-    for (const std::string& sequence : inputs) {
-      const std::string input = std::string(prefix, 'a') + sequence + std::string(prefix % 9, 'z');
-      if (isValidUtf8(input) != decodes(input)) {
-        ADD_FAILURE() << "disagree on " << prefix << " ASCII bytes, then "
-                      << ::testing::PrintToString(sequence);
-        return;
-      }
-      ++checked;
-    }
-  }
-  EXPECT_GT(checked, 1000000u);
-}
-
-// Long texts are checked 32 bytes at a time where the processor can: the same agreement with
-// decoding for sequences that cross a block boundary (after 29 to 31 and 61 to 63 bytes of
-// ASCII) or end the text at one, in texts long enough to take that path.
-TEST(TextTest, Utf8CheckAgreesWithDecodingAcrossBlocks) {
-  const std::vector<std::string> inputs = sequencesFrom(0x80, {0x7F, 0x80, 0xBF, 0xC0}, true);
-  const std::string kEmoji = "\xF0\x9F\x98\x80";
-  for (const std::size_t prefix : {29, 30, 31, 63, 95}) {
-    for (const std::string& sequence : inputs) {
-      // Some texts end right after the sequence; the rest go on past a block with valid text.
-      for (const std::string& after : {std::string(), "z" + kEmoji + std::string(40, 'z')}) {
-        std::string input = std::string(prefix, 'a') + sequence + after;
-        if (input.size() < 64) input = kEmoji + std::string(60, 'b') + input;
+  withEachUtf8Check([&] {
+    const std::vector<std::string> inputs = sequencesFrom(0x00, kTails, false);
+    std::size_t checked = 0;
+    for (const std::size_t prefix :
+         {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{17}}) {
+      for (const std::string& sequence : inputs) {
+        const std::string input =
+            std::string(prefix, 'a') + sequence + std::string(prefix % 9, 'z');
         if (isValidUtf8(input) != decodes(input)) {
           ADD_FAILURE() << "disagree on " << prefix << " ASCII bytes, then "
-                        << ::testing::PrintToString(sequence) << ", then " << after.size();
+                        << ::testing::PrintToString(sequence);
           return;
+        }
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 1000000u);
+  });
+}
+
+// Long texts are checked 64 or 32 bytes at a time where the processor can: the same agreement
+// with decoding for sequences that cross a block boundary of each implementation or end the text
+// at one, in texts long enough to take that path.
+TEST(TextTest, Utf8CheckAgreesWithDecodingAcrossBlocks) {
+  using detail::Utf8Check;
+  const std::vector<std::string> inputs = sequencesFrom(0x80, {0x7F, 0x80, 0xBF, 0xC0}, true);
+  const std::string kEmoji = "\xF0\x9F\x98\x80";
+  const std::pair<Utf8Check, std::vector<std::size_t>> checks[] = {
+      {Utf8Check::quickest, {61, 62, 63, 127}},
+      {Utf8Check::avx2, {29, 30, 31, 95}},
+      {Utf8Check::scalar, {63}},
+  };
+  for (const auto& [which, prefixes] : checks) {
+    detail::useUtf8Check(which);
+    for (const std::size_t prefix : prefixes) {
+      for (const std::string& sequence : inputs) {
+        // Some texts end right after the sequence; the rest go on past a block with valid text.
+        for (const std::string& after : {std::string(), "z" + kEmoji + std::string(40, 'z')}) {
+          std::string input = std::string(prefix, 'a') + sequence + after;
+          if (input.size() < 64) input = kEmoji + std::string(60, 'b') + input;
+          if (isValidUtf8(input) != decodes(input)) {
+            ADD_FAILURE() << "implementation " << static_cast<int>(which) << " disagrees on "
+                          << prefix << " ASCII bytes, then " << ::testing::PrintToString(sequence)
+                          << ", then " << after.size();
+            detail::useUtf8Check(Utf8Check::quickest);
+            return;
+          }
         }
       }
     }
   }
+  detail::useUtf8Check(Utf8Check::quickest);
 }
 
-// The edges of the eight-bytes-at-a-time ASCII path: runs that end just before, at and just
-// after a word boundary, then a sequence that is not ASCII.
+// The edges of the eight-bytes-at-a-time ASCII path and of the vector check's blocks: runs that
+// end just before, at and just after a word or block boundary, then each kind of sequence, valid
+// or not.
 TEST(TextTest, Utf8CheckAcrossWordBoundaries) {
-  struct Case {
-    const char* name;
-    std::string sequence;
-    bool valid;
-  };
-  const Case sequences[] = {
-      {"two bytes", "\xC3\xA9", true},
-      {"three bytes", "\xE4\xB8\xAD", true},
-      {"four bytes", "\xF0\x9F\x98\x80", true},
-      {"lowest three bytes", "\xE0\xA0\x80", true},
-      {"highest", "\xF4\x8F\xBF\xBF", true},
-      {"last before surrogates", "\xED\x9F\xBF", true},
-      {"stray continuation", "\x80", false},
-      {"overlong two bytes", "\xC1\xBF", false},
-      {"overlong three bytes", "\xE0\x9F\xBF", false},
-      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
-      {"surrogate", "\xED\xA0\x80", false},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
-      {"lead byte F5", "\xF5\x80\x80\x80", false},
-      {"three bytes cut short", "\xE4\xB8", false},
-      {"lead then ASCII",
-       "\xC3"
-       "a",
-       false},
-  };
-  for (const std::size_t run : {0, 1, 7, 8, 9, 15, 16, 17}) {
-    for (const Case& c : sequences) {
-      for (const std::string tail : {"", "z", "zzzzzzzzz"}) {
-        const std::string input = std::string(run, 'a') + c.sequence + tail;
-        SCOPED_TRACE(::testing::Message()
-                     << run << " ASCII, " << c.name << ", tail of " << tail.size());
-        EXPECT_EQ(isValidUtf8(input), c.valid);
-        // Twice over: the check goes back to the word path after a sequence.
-        EXPECT_EQ(isValidUtf8(input + input), c.valid);
+  withEachUtf8Check([&] {
+    struct Case {
+      const char* name;
+      std::string sequence;
+      bool valid;
+    };
+    const Case sequences[] = {
+        {"two bytes", "\xC3\xA9", true},
+        {"three bytes", "\xE4\xB8\xAD", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"lowest three bytes", "\xE0\xA0\x80", true},
+        {"highest", "\xF4\x8F\xBF\xBF", true},
+        {"last before surrogates", "\xED\x9F\xBF", true},
+        {"stray continuation", "\x80", false},
+        {"overlong two bytes", "\xC1\xBF", false},
+        {"overlong three bytes", "\xE0\x9F\xBF", false},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lead byte F5", "\xF5\x80\x80\x80", false},
+        {"three bytes cut short", "\xE4\xB8", false},
+        {"lead then ASCII",
+         "\xC3"
+         "a",
+         false},
+    };
+    // Past 64 bytes the text goes through the vector check, whose blocks are 32 or 64 bytes long.
+    for (const std::size_t run :
+         {0, 1, 7, 8, 9, 15, 16, 17, 61, 62, 63, 64, 65, 125, 126, 127, 128}) {
+      for (const Case& c : sequences) {
+        for (const std::string tail : {"", "z", "zzzzzzzzz"}) {
+          const std::string input = std::string(run, 'a') + c.sequence + tail;
+          SCOPED_TRACE(::testing::Message()
+                       << run << " ASCII, " << c.name << ", tail of " << tail.size());
+          EXPECT_EQ(isValidUtf8(input), c.valid);
+          // Twice over: the check goes back to the word path after a sequence.
+          EXPECT_EQ(isValidUtf8(input + input), c.valid);
+          // The check that copies as it goes says the same and copies every byte, valid or not.
+          std::string copy(input.size(), '\0');
+          EXPECT_EQ(copyIfValidUtf8(input, copy.data()), c.valid);
+          EXPECT_EQ(copy, input);
+        }
       }
     }
-  }
+  });
 }
 
 // One bad byte anywhere in the first two words of ASCII, or at a block boundary of a long text,
 // is found, whatever byte it is.
 TEST(TextTest, Utf8CheckFindsABadByteAtEveryPositionOfAWord) {
-  for (const unsigned char bad : {0x80, 0xBF, 0xC0, 0xC2, 0xE1, 0xF0, 0xF8, 0xFF}) {
-    for (const std::size_t at :
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 31, 32, 33, 63, 64, 65}) {
-      for (const std::size_t size :
-           {at + 1, std::size_t{16}, std::size_t{24}, std::size_t{72}, std::size_t{100}}) {
-        if (at >= size) continue;
-        std::string input(size, 'a');
-        input[at] = static_cast<char>(bad);
-        SCOPED_TRACE(::testing::Message() << "byte " << int{bad} << " at " << at << " of " << size);
-        EXPECT_FALSE(isValidUtf8(input));
+  withEachUtf8Check([&] {
+    for (const unsigned char bad : {0x80, 0xBF, 0xC0, 0xC2, 0xE1, 0xF0, 0xF8, 0xFF}) {
+      for (const std::size_t at :
+           {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 31, 32, 33, 63, 64, 65}) {
+        for (const std::size_t size :
+             {at + 1, std::size_t{16}, std::size_t{24}, std::size_t{72}, std::size_t{100}}) {
+          if (at >= size) continue;
+          std::string input(size, 'a');
+          input[at] = static_cast<char>(bad);
+          SCOPED_TRACE(::testing::Message()
+                       << "byte " << int{bad} << " at " << at << " of " << size);
+          EXPECT_FALSE(isValidUtf8(input));
+        }
       }
     }
-  }
+  });
 }
 
 // Texts are often views into a larger message: nothing past the view counts, neither a byte
 // that would make it invalid nor one that would complete its last sequence.
 TEST(TextTest, Utf8CheckReadsNothingPastTheView) {
-  for (std::size_t run = 0; run <= 100; ++run) {
-    SCOPED_TRACE(::testing::Message() << run << " ASCII bytes");
-    const std::string ascii(run, 'a');
-    const std::string stray = ascii + "\xFF";
-    EXPECT_TRUE(isValidUtf8(std::string_view(stray).substr(0, run)));
-    const std::string whole = ascii + "\xC3\xA9" + "\x80";
-    EXPECT_TRUE(isValidUtf8(std::string_view(whole).substr(0, run + 2)));
-    EXPECT_FALSE(isValidUtf8(std::string_view(whole).substr(0, run + 1)));
-    const std::string emoji = ascii + "\xF0\x9F\x98\x80";
-    for (std::size_t cut = 1; cut < 4; ++cut)
-      EXPECT_FALSE(isValidUtf8(std::string_view(emoji).substr(0, run + cut)));
-  }
+  withEachUtf8Check([&] {
+    for (std::size_t run = 0; run <= 100; ++run) {
+      SCOPED_TRACE(::testing::Message() << run << " ASCII bytes");
+      const std::string ascii(run, 'a');
+      const std::string stray = ascii + "\xFF";
+      EXPECT_TRUE(isValidUtf8(std::string_view(stray).substr(0, run)));
+      const std::string whole = ascii + "\xC3\xA9" + "\x80";
+      EXPECT_TRUE(isValidUtf8(std::string_view(whole).substr(0, run + 2)));
+      EXPECT_FALSE(isValidUtf8(std::string_view(whole).substr(0, run + 1)));
+      const std::string emoji = ascii + "\xF0\x9F\x98\x80";
+      for (std::size_t cut = 1; cut < 4; ++cut)
+        EXPECT_FALSE(isValidUtf8(std::string_view(emoji).substr(0, run + cut)));
+    }
+  });
 }
 
 TEST(TextTest, SubstringByUtf16Units) {
