@@ -36,8 +36,10 @@ struct Transfer {
   std::shared_ptr<const MappedFile> bodyFile;
   HTTPHeaderFields requestHeaders;
   TransportOptions options;
-  // The time-out covers the whole chain of redirects.
-  std::chrono::steady_clock::time_point deadline;
+  std::chrono::milliseconds idleLimit{0};
+  // Restarted with each hop.
+  std::optional<IdleTimer> idle;
+  bool timedOut = false;
   int redirects = 0;
   std::string data;
   std::size_t maxData = CurlTransport::kMaxReplySize;
@@ -96,9 +98,20 @@ std::size_t onHeader(char* ptr, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+  auto* t = static_cast<Transfer*>(user);
+  const auto moved = static_cast<std::uint64_t>(downloaded) + static_cast<std::uint64_t>(uploaded);
+  if (t->idle->progress(moved, std::chrono::steady_clock::now())) return 0;
+  t->timedOut = true;
+  return 1;
+}
+
 URLError errorFor(CURLcode code, const Transfer& t) {
   using C = URLError::Code;
   switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+      if (!t.timedOut) break;
+      [[fallthrough]];
     case CURLE_OPERATION_TIMEDOUT:
       return URLError(C::timedOut, "the request timed out");
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -137,8 +150,9 @@ URLError errorFor(CURLcode code, const Transfer& t) {
       }
       [[fallthrough]];
     default:
-      return URLError(C::unknown, curl_easy_strerror(code));
+      break;
   }
+  return URLError(C::unknown, curl_easy_strerror(code));
 }
 
 std::string hostForCurl(const std::string& host) {
@@ -184,10 +198,14 @@ bool configure(Transfer& t) {
     ok = ok && curl_easy_setopt(e, CURLOPT_CAINFO, t.options.caFile->c_str()) == CURLE_OK;
     curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
   }
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      t.deadline - std::chrono::steady_clock::now());
-  const std::int64_t leftMs = std::max<std::int64_t>(1, left.count());
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(leftMs));
+  // No limit on the whole transfer: only a connection that cannot be made, or bytes that stop
+  // moving, time it out.
+  t.idle.emplace(t.idleLimit, std::chrono::steady_clock::now());
+  t.timedOut = false;
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.idleLimit.count()));
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
@@ -363,7 +381,15 @@ struct CurlTransport::Impl {
         }
         finish(std::move(t), std::move(result));
       }
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      // Awake in time for the first transfer that would time out: libcurl calls back its
+      // progress only when the loop runs.
+      auto wait = std::chrono::milliseconds(1000);
+      const auto now = std::chrono::steady_clock::now();
+      for (const auto& [id, t] : active) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(t->idle->expiry() - now);
+        wait = std::clamp(left, std::chrono::milliseconds(1), wait);
+      }
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
   }
 };
@@ -454,7 +480,7 @@ URLTransport::TransferId CurlTransport::start(const URLRequest& request,
   t->bodyFile = request.httpBodyFile();
   t->requestHeaders = request.allHTTPHeaderFields();
   t->options = options;
-  t->deadline = std::chrono::steady_clock::now() + transferTimeLimit(request.timeoutInterval());
+  t->idleLimit = transferTimeLimit(request.timeoutInterval());
   if (const auto cap = request.maxResponseSize()) t->maxData = std::min(t->maxData, *cap);
   t->done = std::move(done);
   t->easy = refuseHandles_ ? nullptr : curl_easy_init();

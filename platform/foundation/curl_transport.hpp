@@ -2,18 +2,44 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "platform/foundation/url_transport.hpp"
 
 namespace foundation {
 
-// The time a transfer may take for a request's time-out interval in seconds: zero, negative
-// and NaN intervals get the default one; the limit is at most a day.
+// How long a transfer may go without moving a byte, for a request's time-out interval in
+// seconds: zero, negative and NaN intervals get the default one; the limit is at most a day.
 std::chrono::milliseconds transferTimeLimit(double timeoutInterval);
 
+// A request's time-out counts only time in which no byte moves either way, so a large upload
+// over a slow link goes on for as long as it makes progress.
+class IdleTimer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  IdleTimer(std::chrono::milliseconds limit, Clock::time_point now)
+      : limit_(limit), lastActivity_(now) {}
+  // The bytes moved so far; false once they have stood still for the whole limit.
+  bool progress(std::uint64_t bytes, Clock::time_point now) {
+    if (bytes != bytes_) {
+      bytes_ = bytes;
+      lastActivity_ = now;
+    }
+    return now - lastActivity_ < limit_;
+  }
+  // When the transfer times out unless a byte moves first.
+  Clock::time_point expiry() const { return lastActivity_ + limit_; }
+
+ private:
+  std::chrono::milliseconds limit_;
+  Clock::time_point lastActivity_;
+  std::uint64_t bytes_ = 0;
+};
+
 // The network transport over libcurl: one thread drives every transfer of the process through a
-// multi handle. HTTP and HTTPS only; certificates and host names are always verified; redirects
+// multi handle. Each hop times out after the request's interval without progress. HTTP and HTTPS
+// only; certificates and host names are always verified; redirects
 // are followed to HTTPS only, at most kMaxRedirects times, and the request's own header fields
 // go only to the scheme, host and port they were made for; replies larger than kMaxReplySize
 // or with a header value holding control characters fail.

@@ -193,6 +193,54 @@ TEST(CurlTransport, TimeOutsThatAreNotPositiveGetTheDefault) {
   }
 }
 
+TEST(CurlTransport, OnlyTimeWithoutProgressCountsTowardsTheTimeOut) {
+  using std::chrono::milliseconds;
+  const IdleTimer::Clock::time_point t0{};
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, std::uint64_t>> steps;  // ms since the start, bytes moved so far
+    bool alive;
+  } cases[] = {
+      {"quiet just under the limit", {{999, 0}}, true},
+      {"quiet for the limit", {{1000, 0}}, false},
+      // 9 s for a transfer whose limit is 1 s, a byte moving every 0.9 s.
+      {"slow but steady",
+       {{900, 1},
+        {1800, 2},
+        {2700, 3},
+        {3600, 4},
+        {4500, 5},
+        {5400, 6},
+        {6300, 7},
+        {7200, 8},
+        {8100, 9},
+        {9000, 10}},
+       true},
+      {"stalled after progress", {{900, 5}, {1800, 5}, {1899, 5}, {1900, 5}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IdleTimer timer(milliseconds(1000), t0);
+    bool alive = true;
+    for (const auto& [ms, bytes] : c.steps) alive = timer.progress(bytes, t0 + milliseconds(ms));
+    EXPECT_EQ(alive, c.alive);
+  }
+  IdleTimer timer(milliseconds(1000), t0);
+  (void)timer.progress(7, t0 + milliseconds(400));
+  EXPECT_EQ(timer.expiry(), t0 + milliseconds(1400));
+}
+
+TEST(CurlTransport, AServerThatSendsNothingTimesOut) {
+  RawLoopbackServer silent("");
+  CurlTransport transport;
+  URLRequest request = requestFor(silent.url());
+  request.setTimeoutInterval(0.2);
+  Transfer transfer(transport, request);
+  const auto result = transfer.wait();
+  ASSERT_TRUE(result) << "the completion never came";
+  EXPECT_EQ(errorCode(result), URLError::Code::timedOut);
+}
+
 // Two host names served by two loopback servers that trust one test authority.
 class RedirectTest : public ::testing::Test {
  protected:
