@@ -270,7 +270,10 @@ ShareImage::JpegStreamEncoder ShareImage::jpegStreamEncoder() const {
     auto fallback = std::make_shared<std::optional<imagekit::Bitmap>>();
     return [shared, source, fallback](double quality, const JpegSink& sink) {
       try {
-        imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels, sink);
+        // A photo past the cap (a 200-megapixel camera mode) goes out at a reduced scale: the
+        // sheet shows it, so the post and the hand-over must carry it too.
+        imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels, sink,
+                                       imagekit::JpegCoder::OverCap::scaleDown);
         return true;
       } catch (const imagekit::ImageError& e) {
         if (e.kind() != imagekit::ImageError::Kind::unsupported) return false;
