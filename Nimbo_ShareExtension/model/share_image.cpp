@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "Nimbo_ShareExtension/model/share_image_coders.hpp"
@@ -91,6 +92,66 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> pngSize(imagekit::ByteVie
   return std::pair{be32(16), be32(20)};
 }
 
+// What a progressive JPEG holds while it decodes: all its DCT coefficients (two bytes each, 64 a
+// block of every component). Two decodes run at once, so each gets less than half of the
+// system's ceiling.
+constexpr std::uint64_t kMaxProgressiveCoefficientBytes = 40u * 1024u * 1024u;
+
+struct ProgressiveJpeg {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::uint64_t coefficientBytes = 0;
+};
+
+// A progressive JPEG's size and coefficient memory from its frame header; none for other data (a
+// baseline JPEG too, which decodes a row of blocks at a time).
+std::optional<ProgressiveJpeg> progressiveJpeg(imagekit::ByteView data) {
+  if (imagekit::detectFormat(data) != imagekit::ImageFormat::jpeg) return std::nullopt;
+  std::size_t at = 2;
+  while (at + 4 <= data.size()) {
+    if (data[at] != 0xFF) return std::nullopt;
+    const std::uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // scan or end: no frame seen
+    const std::size_t length = (std::size_t{data[at + 2]} << 8) | data[at + 3];
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+      if (!progressive || at + 10 > data.size()) return std::nullopt;
+      ProgressiveJpeg jpeg;
+      jpeg.height = (std::uint64_t{data[at + 5]} << 8) | data[at + 6];
+      jpeg.width = (std::uint64_t{data[at + 7]} << 8) | data[at + 8];
+      const std::size_t components = data[at + 9];
+      if (at + 10 + components * 3 > data.size()) return std::nullopt;
+      std::uint64_t maxH = 1;
+      std::uint64_t maxV = 1;
+      for (std::size_t c = 0; c < components; ++c) {
+        const std::uint8_t sampling = data[at + 11 + c * 3];
+        maxH = std::max<std::uint64_t>(maxH, sampling >> 4);
+        maxV = std::max<std::uint64_t>(maxV, sampling & 0x0F);
+      }
+      for (std::size_t c = 0; c < components; ++c) {
+        const std::uint8_t sampling = data[at + 11 + c * 3];
+        const std::uint64_t w = (jpeg.width * (sampling >> 4) + maxH - 1) / maxH;
+        const std::uint64_t h = (jpeg.height * (sampling & 0x0F) + maxV - 1) / maxV;
+        jpeg.coefficientBytes += ((w + 7) / 8) * ((h + 7) / 8) * 64 * 2;
+      }
+      return jpeg;
+    }
+    if (length < 2) return std::nullopt;
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
 // Full-size pixels, or, for a PNG over the pixel cap (a long screenshot), pixels scaled down by
 // the smallest whole factor that brings them under it, read row by row.
 imagekit::Image decodeForEncoding(imagekit::ByteView data) {
@@ -115,6 +176,15 @@ imagekit::Image decodeForEncoding(imagekit::ByteView data) {
 // other formats decode whole (under the cap) and are scaled down here.
 std::shared_ptr<const ShareImage> fromEncoded(std::shared_ptr<const ShareImage::Source> source,
                                               imagekit::ByteView data, const std::string& what) {
+  // A large progressive JPEG alone would take the extension past its memory ceiling.
+  if (const auto jpeg = progressiveJpeg(data);
+      jpeg && jpeg->coefficientBytes > kMaxProgressiveCoefficientBytes) {
+    logLeftOut(what, "progressive JPEG of " + std::to_string(jpeg->width) + " x " +
+                         std::to_string(jpeg->height) + " pixels needs " +
+                         std::to_string(jpeg->coefficientBytes >> 20) +
+                         " MB to decode, more than the extension may take");
+    return nullptr;
+  }
   try {
     imagekit::DecodeOptions options;
     options.firstFrameOnly = true;
@@ -270,7 +340,10 @@ ShareImage::JpegStreamEncoder ShareImage::jpegStreamEncoder() const {
     auto fallback = std::make_shared<std::optional<imagekit::Bitmap>>();
     return [shared, source, fallback](double quality, const JpegSink& sink) {
       try {
-        imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels, sink);
+        // A photo past the cap (a 200-megapixel camera mode) goes out at a reduced scale: the
+        // sheet shows it, so the post and the hand-over must carry it too.
+        imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels, sink,
+                                       imagekit::JpegCoder::OverCap::scaleDown);
         return true;
       } catch (const imagekit::ImageError& e) {
         if (e.kind() != imagekit::ImageError::Kind::unsupported) return false;

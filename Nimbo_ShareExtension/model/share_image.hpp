@@ -27,7 +27,8 @@ class ShareImage {
   static constexpr int kThumbnailPixels = 210;
   // The most pixels a full decode may make (64 MB of pixels).
   static constexpr std::uint64_t kMaxDecodedPixels = 16'000'000;
-  // The most pixels of a JPEG that is re-encoded row by row.
+  // The most pixels of a JPEG that is re-encoded row by row at full size; a larger one is
+  // re-encoded at the decoder's largest reduced scale that fits.
   static constexpr std::uint64_t kMaxStreamedPixels = 100'000'000;
 
   // None when the data does not decode (or is over the caps).

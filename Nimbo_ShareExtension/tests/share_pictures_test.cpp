@@ -11,6 +11,7 @@
 #include "platform/imagekit/tests/camera_samples.hpp"
 #include "platform/imagekit/tiff_coder.hpp"
 #include "platform/imagekit/webp_coder.hpp"
+#include "platform/runtime/debug_print.hpp"
 
 namespace share {
 namespace {
@@ -168,6 +169,66 @@ TEST_F(SharePicturesTest, APictureThatCannotBeReadAtPostTimeFailsThePostAndTheHa
   EXPECT_EQ(context_->state(), NSExtensionContext::State::open);
   ASSERT_TRUE(handOver->tap("知道了"));
   EXPECT_FALSE(opened);
+}
+
+TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeUnderTheCeilingIsLeftOutSayingWhy) {
+  // Frame headers alone: what a progressive file would hold while it decodes is known from them.
+  const auto headers = [](std::uint8_t frame, int width, int height, std::uint8_t lumaSampling) {
+    const auto byte = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    return std::vector<std::uint8_t>{0xFF,
+                                     0xD8,
+                                     0xFF,
+                                     0xE0,
+                                     0x00,
+                                     0x04,
+                                     0x00,
+                                     0x00,
+                                     0xFF,
+                                     frame,
+                                     0x00,
+                                     0x11,
+                                     8,
+                                     byte(height >> 8),
+                                     byte(height),
+                                     byte(width >> 8),
+                                     byte(width),
+                                     3,
+                                     1,
+                                     lumaSampling,
+                                     0,
+                                     2,
+                                     0x11,
+                                     1,
+                                     3,
+                                     0x11,
+                                     1,
+                                     0xFF,
+                                     0xD9};
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> data;
+    bool tooLarge;
+  };
+  const std::vector<Case> cases = {
+      {"progressive 4:4:4, 12 MP (72 MB of coefficients)", headers(0xC2, 4000, 3000, 0x11), true},
+      {"progressive 4:2:0, 12 MP (36 MB)", headers(0xC2, 4000, 3000, 0x22), false},
+      {"baseline, 48 MP (a row of blocks at a time)", headers(0xC0, 8000, 6000, 0x11), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    const auto previous =
+        runtime::setDebugPrintSink([&](std::string_view line) { log.emplace_back(line); });
+    auto controller = open({std::any(item(std::nullopt, {file(write("photo.jpg", c.data))}))});
+    runtime::setDebugPrintSink(previous);
+    EXPECT_TRUE(controller->viewModel()->images().empty()) << "no pixel data follows";
+    const bool said = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.find("photo.jpg: progressive JPEG of 4000 x 3000 pixels needs") !=
+             std::string::npos;
+    });
+    EXPECT_EQ(said, c.tooLarge);
+  }
 }
 
 TEST_F(SharePicturesTest, AnUploadReplyWithoutATextIdFailsThePost) {

@@ -204,12 +204,16 @@ bool writeJpeg(j_compress_ptr info, ErrorManager* errors, Destination* destinati
 // Decodes rows and encodes them again at once, so only one row of pixels is ever held. Exif
 // markers are carried over, so the orientation survives. Both structs share the error manager.
 bool transcodeRows(j_decompress_ptr in, j_compress_ptr out, ErrorManager* errors,
-                   Destination* destination, long maxMemory, int quality, JSAMPROW row) {
+                   Destination* destination, long maxMemory, int quality, unsigned denom,
+                   JSAMPROW row) {
   if (setjmp(errors->jump)) return false;
   in->mem->max_memory_to_use = maxMemory;
   in->out_color_space = JCS_RGB;
+  in->scale_num = 1;
+  in->scale_denom = denom;
   jpeg_start_decompress(in);
-  if (in->output_components != 3 || in->output_width != in->image_width) {
+  if (in->output_components != 3 || in->output_width != scaledSide(in->image_width, denom) ||
+      in->output_height != scaledSide(in->image_height, denom)) {
     std::snprintf(errors->message, sizeof errors->message, "unexpected output layout");
     std::longjmp(errors->jump, 1);
   }
@@ -365,18 +369,18 @@ std::vector<std::uint8_t> JpegCoder::encode(const Bitmap& bitmap, ImageFormat fo
 }
 
 std::vector<std::uint8_t> JpegCoder::transcode(ByteView data, double quality,
-                                               std::uint64_t maxPixels) {
+                                               std::uint64_t maxPixels, OverCap overCap) {
   std::vector<std::uint8_t> out;
   const Sink sink = [&out](const std::uint8_t* bytes, std::size_t count) {
     out.insert(out.end(), bytes, bytes + count);
     return true;
   };
-  transcode(data, quality, maxPixels, sink);
+  transcode(data, quality, maxPixels, sink, overCap);
   return out;
 }
 
-void JpegCoder::transcode(ByteView data, double quality, std::uint64_t maxPixels,
-                          const Sink& sink) {
+void JpegCoder::transcode(ByteView data, double quality, std::uint64_t maxPixels, const Sink& sink,
+                          OverCap overCap) {
   const int level =
       std::max(1, static_cast<int>(std::lround(detail::checkedQuality(quality) * 100)));
   ErrorManager errors;
@@ -389,8 +393,16 @@ void JpegCoder::transcode(ByteView data, double quality, std::uint64_t maxPixels
   if (!readHeader(&decompressor.info, &errors, data.data(), data.size(), &progress, &header)) {
     fail(errors);
   }
-  detail::checkPixels("JPEG", header.width, header.height, 1,
-                      std::clamp<std::uint64_t>(maxPixels, 1, kMaxPixelsCeiling));
+  const std::uint64_t cap = std::clamp<std::uint64_t>(maxPixels, 1, kMaxPixelsCeiling);
+  unsigned denom = 1;
+  if (overCap == OverCap::scaleDown) {
+    const auto pixelsAt = [&header](unsigned d) {
+      return std::uint64_t{scaledSide(header.width, d)} * scaledSide(header.height, d);
+    };
+    while (denom < 8 && pixelsAt(denom) > cap) denom *= 2;
+  }
+  detail::checkPixels("JPEG", scaledSide(header.width, denom), scaledSide(header.height, denom), 1,
+                      cap);
   if (header.cmyk) throw ImageError(ImageError::Kind::unsupported, "CMYK JPEG is not transcoded");
   const std::uint64_t workMemory = std::uint64_t{header.width} * header.height * 8 + (64u << 20);
   const long maxMemory = static_cast<long>(std::min<std::uint64_t>(
@@ -404,7 +416,7 @@ void JpegCoder::transcode(ByteView data, double quality, std::uint64_t maxPixels
   destination->sink = &sink;
   std::vector<JSAMPLE> row(std::size_t{header.width} * 3);
   if (!transcodeRows(&decompressor.info, &compressor.info, &errors, destination.get(), maxMemory,
-                     level, row.data())) {
+                     level, denom, row.data())) {
     fail(errors);
   }
 }

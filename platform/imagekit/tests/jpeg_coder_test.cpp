@@ -200,5 +200,32 @@ TEST(JpegCoderTest, TranscodeKeepsSizeAndOrientationAndRefusesBrokenData) {
   EXPECT_THROW(JpegCoder::transcode(data, 0.5, 10), ImageError) << "over the pixel cap";
 }
 
+TEST(JpegCoderTest, TranscodeOverTheCapCanScaleDown) {
+  const Bytes data = jpegFile(16, 8, JCS_RGB, 3, halvesRgb(), 1);
+  struct Case {
+    std::uint64_t maxPixels;
+    int width;
+    int height;
+  };
+  // 0 x 0: even 1/8 does not fit.
+  for (const auto& c : {Case{128, 16, 8}, Case{127, 8, 4}, Case{32, 8, 4}, Case{31, 4, 2},
+                        Case{2, 2, 1}, Case{1, 0, 0}}) {
+    SCOPED_TRACE(c.maxPixels);
+    if (c.width == 0) {
+      EXPECT_THROW(JpegCoder::transcode(data, 0.5, c.maxPixels, JpegCoder::OverCap::scaleDown),
+                   ImageError);
+      continue;
+    }
+    const auto again = JpegCoder::transcode(data, 0.9, c.maxPixels, JpegCoder::OverCap::scaleDown);
+    const Image image = JpegCoder().decode(again, {});
+    EXPECT_EQ(image.width(), c.width);
+    EXPECT_EQ(image.height(), c.height);
+    // Narrower than two chroma samples, the halves blend in the new encoding.
+    if (c.width < 4) continue;
+    expectNear(image.bitmap().pixel(0, 0), {255, 0, 0, 255}, 16, "left half");
+    expectNear(image.bitmap().pixel(c.width - 1, 0), {0, 0, 255, 255}, 16, "right half");
+  }
+}
+
 }  // namespace
 }  // namespace imagekit
