@@ -73,9 +73,11 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
                             .resizable()
                             .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
-    AnyView firstLine = HStack(VerticalAlignment::center, std::nullopt,
-                               ViewList{parts::titleText(item), parts::typeBadge(item),
-                                        parts::ratingText(item, /*medium=*/false)});
+    AnyView firstLine =
+        HStack(VerticalAlignment::center, std::nullopt,
+               ViewList{parts::titleText(item),
+                        parts::typeBadge(item, parts::kBadgeShare * proxy.size.width),
+                        parts::ratingText(item, /*medium=*/false)});
     AnyView info = Text(item.infoText())
                        .font(Font::system(11))
                        .foregroundColor(white.withOpacity(0.7))

@@ -66,7 +66,8 @@ AnyView SubjectCollectionItemMediumView::body(const EnvironmentValues& environme
                             .padding(EdgeInsets{.leading = 15, .trailing = 5})
                             .fixedSize(),
                         parts::rankText(item, parts::kRankShare * proxy.size.width),
-                        parts::titleText(item), parts::typeBadge(item),
+                        parts::titleText(item),
+                        parts::typeBadge(item, parts::kBadgeShare * proxy.size.width),
                         parts::ratingText(item, /*medium=*/false), Spacer(20),
                         parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
             .foregroundColor(ui::Color(0xFFFFFFFF))
