@@ -51,11 +51,15 @@ AnyView CollectionLargeView::body(const EnvironmentValues&) const {
             std::move(row), subject_item_parts::rowLink(*collection, item)));
       }
     }
-    return ViewList{VStack(HorizontalAlignment::leading, 0, std::move(column))
-                        .background(palette.mask)
-                        .background(LinearGradient({palette.light, palette.dark}, UnitPoint::top(),
-                                                   UnitPoint::bottom()))
-                        .ignoresSafeArea()};
+    // Without entries the header stands alone at the top; the palette still fills the widget.
+    return ViewList{
+        VStack(HorizontalAlignment::leading, 0, std::move(column))
+            .frame(
+                {.width = width, .height = proxy.size.height, .alignment = Alignment::topLeading()})
+            .background(palette.mask)
+            .background(LinearGradient({palette.light, palette.dark}, UnitPoint::top(),
+                                       UnitPoint::bottom()))
+            .ignoresSafeArea()};
   });
 }
 

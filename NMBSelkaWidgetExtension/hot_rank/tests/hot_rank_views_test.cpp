@@ -395,6 +395,27 @@ TEST(HotRankViewsTest, OnTheMediumAndLargeFacesALongTypeNameIsCutInAQuarterOfThe
   }
 }
 
+// An empty rank keeps its colours on the whole widget, as the small face does: the header alone
+// does not float over the bare wallpaper.
+TEST(HotRankViewsTest, WithoutEntriesThePaletteStillFillsEveryHomeScreenFace) {
+  const auto gradient = ui::testing::find::byWidgetPredicate([](const ui::Widget& w) {
+    const auto* box = dynamic_cast<const ui::DecoratedBox*>(&w);
+    return box && box->decoration.gradient;
+  });
+  ui::testing::WidgetTester tester;
+  Shown shown;
+  for (auto family :
+       {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+    SCOPED_TRACE(widgetkit::toString(family));
+    show(tester, shown, entryOf(payload(0)), family);
+    EXPECT_THAT(tester.takeScreenProblems(), IsEmpty());
+    ASSERT_THAT(gradient, ui::testing::findsOneWidget());
+    const auto size = widgetkit::widgetSize(family);
+    EXPECT_EQ(tester.getRect(gradient), ui::Rect::fromLTWH(0, 0, size.width, size.height));
+    EXPECT_EQ(count(find::text("栗坊实时热门书影音")), 1u);
+  }
+}
+
 TEST(HotRankViewsTest, WidgetURLIsTheDialogsLinkOrTheListsWithTheSourceItem) {
   auto plain = payload(1);
   EXPECT_EQ(subjectCollectionWidgetURL(plain)->absoluteString(),
