@@ -129,12 +129,14 @@ def logo():
 
 
 def default_image():
-    # Poster placeholder: a light tile with a mountain and a sun, 60 x 84 points (a poster's shape).
+    # Poster placeholder: a dark slate tile with a mountain and a sun, 60 x 84 points (a poster's
+    # shape). Dark because the cards lay white texts over the poster under a tint that the
+    # payload chooses (possibly light or clear): on a light tile they would not read.
     tile = rounded_rect(0, 0, 60, 84, 4)
     sun = circle(40, 32, 5)
     mountains = either(polygon([(10, 56), (24, 36), (38, 56)]), polygon([(28, 56), (40, 44), (52, 56)]))
     render("ic_widget_img_default", 60, 84,
-           [(tile, (0xEE, 0xEE, 0xEE, 255)), (sun, (0xCC, 0xCC, 0xCC, 255)), (mountains, (0xBB, 0xBB, 0xBB, 255))])
+           [(tile, (0x4A, 0x55, 0x60, 255)), (sun, (0x6A, 0x74, 0x7E, 255)), (mountains, (0x5C, 0x66, 0x70, 255))])
 
 
 def quote():

@@ -35,13 +35,19 @@ SubjectHitmapResult SubjectHitmapResult::fromJson(const runtime::Json& value) {
     out.uri = std::move(url);
   }
   if (const auto* days = json::field(value, "data")) {
+    // Every day is checked, but only the days that rows can show are kept: a reply of years of
+    // days would otherwise be held twice (parsed and read) inside the widget's memory ceiling.
+    const auto& all = json::asList(*days, "\"data\"");
+    const std::size_t firstKept = all.size() > kShownDays ? all.size() - kShownDays : 0;
     std::vector<std::vector<std::int64_t>> list;
-    for (const auto& day : json::asList(*days, "\"data\"")) {
+    list.reserve(all.size() - firstKept);
+    for (std::size_t i = 0; i < all.size(); ++i) {
       std::vector<std::int64_t> counts;
-      for (const auto& count : json::asList(day, "a day of \"data\"")) {
-        counts.push_back(json::asInt(count, "a count of \"data\""));
+      for (const auto& count : json::asList(all[i], "a day of \"data\"")) {
+        const auto value = json::asInt(count, "a count of \"data\"");
+        if (i >= firstKept) counts.push_back(value);
       }
-      list.push_back(std::move(counts));
+      if (i >= firstKept) list.push_back(std::move(counts));
     }
     out.data = std::move(list);
   }

@@ -26,7 +26,8 @@ struct SubjectHitmapResult {
 
   // Reads "uri", "data" and "grant_dialog", each optional (null = absent); other keys are
   // ignored. A present key of the wrong shape fails the whole record (runtime::TypeError or
-  // runtime::FormatException).
+  // runtime::FormatException). Every day of "data" is checked, but only the last kShownDays
+  // are kept, as shownPart() would: the rows show no other.
   static SubjectHitmapResult fromJson(const runtime::Json& value);
   // The same keys, the empty ones left out.
   runtime::Json toJson() const;

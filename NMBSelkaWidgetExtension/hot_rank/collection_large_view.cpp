@@ -51,11 +51,15 @@ AnyView CollectionLargeView::body(const EnvironmentValues&) const {
             std::move(row), subject_item_parts::rowLink(*collection, item)));
       }
     }
-    return ViewList{VStack(HorizontalAlignment::leading, 0, std::move(column))
-                        .background(palette.mask)
-                        .background(LinearGradient({palette.light, palette.dark}, UnitPoint::top(),
-                                                   UnitPoint::bottom()))
-                        .ignoresSafeArea()};
+    // Without entries the header stands alone at the top; the palette still fills the widget.
+    return ViewList{
+        VStack(HorizontalAlignment::leading, 0, std::move(column))
+            .frame(
+                {.width = width, .height = proxy.size.height, .alignment = Alignment::topLeading()})
+            .background(palette.mask)
+            .background(LinearGradient({palette.light, palette.dark}, UnitPoint::top(),
+                                       UnitPoint::bottom()))
+            .ignoresSafeArea()};
   });
 }
 
@@ -73,9 +77,11 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
                             .resizable()
                             .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
-    AnyView firstLine = HStack(VerticalAlignment::center, std::nullopt,
-                               ViewList{parts::titleText(item), parts::typeBadge(item),
-                                        parts::ratingText(item, /*medium=*/false)});
+    AnyView firstLine =
+        HStack(VerticalAlignment::center, std::nullopt,
+               ViewList{parts::titleText(item),
+                        parts::typeBadge(item, parts::kBadgeShare * proxy.size.width),
+                        parts::ratingText(item, /*medium=*/false)});
     AnyView info = Text(item.infoText())
                        .font(Font::system(11))
                        .foregroundColor(white.withOpacity(0.7))

@@ -40,11 +40,15 @@ AnyView CollectionMediumView::body(const EnvironmentValues&) const {
             subject_item_parts::rowLink(*collection, item)));
       }
     }
-    return ViewList{VStack(HorizontalAlignment::leading, 0, std::move(column))
-                        .background(palette.mask)
-                        .background(LinearGradient({palette.light, palette.dark}, UnitPoint::top(),
-                                                   UnitPoint::bottom()))
-                        .ignoresSafeArea()};
+    // Without entries the header stands alone at the top; the palette still fills the widget.
+    return ViewList{
+        VStack(HorizontalAlignment::leading, 0, std::move(column))
+            .frame(
+                {.width = width, .height = proxy.size.height, .alignment = Alignment::topLeading()})
+            .background(palette.mask)
+            .background(LinearGradient({palette.light, palette.dark}, UnitPoint::top(),
+                                       UnitPoint::bottom()))
+            .ignoresSafeArea()};
   });
 }
 
@@ -66,7 +70,8 @@ AnyView SubjectCollectionItemMediumView::body(const EnvironmentValues& environme
                             .padding(EdgeInsets{.leading = 15, .trailing = 5})
                             .fixedSize(),
                         parts::rankText(item, parts::kRankShare * proxy.size.width),
-                        parts::titleText(item), parts::typeBadge(item),
+                        parts::titleText(item),
+                        parts::typeBadge(item, parts::kBadgeShare * proxy.size.width),
                         parts::ratingText(item, /*medium=*/false), Spacer(20),
                         parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
             .foregroundColor(ui::Color(0xFFFFFFFF))

@@ -1,5 +1,6 @@
 #include "NMBSelkaWidgetExtension/hot_rank/subject_item_parts.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "NMBSelkaWidgetExtension/util/url_appending_query_items.hpp"
@@ -49,12 +50,15 @@ AnyView trendIcon(const NMBSubjectItem& item) {
   return Image::named(item.trendIconName()).fixedSize();
 }
 
-AnyView typeBadge(const NMBSubjectItem& item) {
-  // A badge is one line of its own length: the title beside it gives way, never the badge.
-  return Text(item.typeName)
-      .font(Font::system(9))
-      .lineLimit(1)
-      .padding(EdgeInsets{.top = 1.5, .leading = 3, .bottom = 1.5, .trailing = 3})
+AnyView typeBadge(const NMBSubjectItem& item, std::optional<double> maxWidth) {
+  // A badge is one line of its own length: the title beside it gives way, never a badge of a
+  // usual name; only a name longer than its share of the row is cut.
+  constexpr double kSidePadding = 3;
+  AnyView name = Text(item.typeName).font(Font::system(9)).lineLimit(1);
+  if (maxWidth) name = name.frame({.maxWidth = std::max(*maxWidth - 2 * kSidePadding, 0.0)});
+  return name
+      .padding(
+          EdgeInsets{.top = 1.5, .leading = kSidePadding, .bottom = 1.5, .trailing = kSidePadding})
       .background(kPartsWhite.withOpacity(0.1))
       .clipShape(ClipShape::roundedRectangle(3))
       .fixedSize()

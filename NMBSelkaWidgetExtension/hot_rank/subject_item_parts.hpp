@@ -41,8 +41,13 @@ viewkit::AnyView rankText(const NMBSubjectItem& item,
 inline constexpr double kRankShare = 1.0 / 3;
 // The trend asset at its natural size.
 viewkit::AnyView trendIcon(const NMBSubjectItem& item);
-// The type name on a white 10% plate with corners of 3, on one line at its own size.
-viewkit::AnyView typeBadge(const NMBSubjectItem& item);
+// The type name on a white 10% plate with corners of 3, on one line at its own size. With a
+// maximum width (plate included) a longer name is cut there with an ellipsis, so an odd server
+// name cannot push the rating and the trend out of the row.
+viewkit::AnyView typeBadge(const NMBSubjectItem& item,
+                           std::optional<double> maxWidth = std::nullopt);
+// The most of a row's width a type badge takes.
+inline constexpr double kBadgeShare = 1.0 / 4;
 // The rating text on one line, shrinking to half size before it is cut: rated 13 pt gold,
 // otherwise 11 pt white at 50%.
 viewkit::AnyView ratingText(const NMBSubjectItem& item, bool medium);

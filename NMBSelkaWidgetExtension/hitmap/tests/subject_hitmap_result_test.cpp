@@ -162,6 +162,40 @@ TEST(SubjectHitmapResultTest, TheShownPartKeepsTheLastDaysAndDrawsTheSameCells) 
   EXPECT_FALSE(SubjectHitmapResult{}.shownPart().data);
 }
 
+// A reply of years of days is read whole (one bad day anywhere fails it) but keeps only the
+// days its rows can show, in order: those give the same cells as the whole list would.
+TEST(SubjectHitmapResultTest, ReadingKeepsOnlyTheShownDaysButChecksThemAll) {
+  const auto now = noonOn(2026, 5, 20);
+  for (const std::size_t days : {0, 33, 34, 1000}) {
+    SCOPED_TRACE(days);
+    runtime::Json json = runtime::Json::object();
+    json["data"] = runtime::Json::array();
+    SubjectHitmapResult whole;
+    whole.data.emplace();
+    for (std::size_t i = 0; i < days; ++i) {
+      const auto count = static_cast<std::int64_t>(i % 3);
+      json["data"].push_back(runtime::Json::array({count, 1}));
+      whole.data->push_back({count, 1});
+    }
+    const auto read = SubjectHitmapResult::fromJson(json);
+    EXPECT_EQ(read.data, whole.shownPart().data);
+    const auto totals = [&](const SubjectHitmapResult& result) {
+      std::vector<std::pair<std::int64_t, Type>> cells;
+      const auto rows = result.dayRows(now, kShanghai);
+      for (const auto& row : *rows) {
+        for (const auto& cell : row) cells.emplace_back(cell.marksTotal, cell.type);
+      }
+      return cells;
+    };
+    EXPECT_EQ(totals(read), totals(whole));
+    if (days > 33) {
+      // The first day is among the dropped ones, yet a bad count there fails the payload.
+      json["data"][0][0] = "1";
+      EXPECT_THROW(SubjectHitmapResult::fromJson(json), runtime::Error);
+    }
+  }
+}
+
 TEST(SubjectHitmapResultTest, SumsDecideMarkingKeepNegativesAndSaturate) {
   constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
   constexpr auto kMin = std::numeric_limits<std::int64_t>::min();

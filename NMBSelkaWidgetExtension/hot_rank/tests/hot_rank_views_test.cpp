@@ -360,6 +360,62 @@ TEST(HotRankViewsTest, OnTheMediumAndLargeFacesTheTypeBadgeStaysOneLineBesideANi
   }
 }
 
+// A type name far longer than any usual one is cut in a quarter of the row: the title, the
+// rating and the trend keep their places inside the widget.
+TEST(HotRankViewsTest, OnTheMediumAndLargeFacesALongTypeNameIsCutInAQuarterOfTheRow) {
+  auto collection = payload(3);
+  for (std::size_t i = 0; i < collection.items.size(); ++i) {
+    auto& item = collection.items[i];
+    item.typeName = std::string(60, 'y');
+    // Each row's rating its own text.
+    if (item.rating) item.rating->value = 8.1 + 0.1 * static_cast<double>(i);
+  }
+  ui::testing::WidgetTester tester;
+  Shown shown;
+  for (auto family : {WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+    SCOPED_TRACE(widgetkit::toString(family));
+    show(tester, shown, entryOf(collection), family);
+    EXPECT_THAT(tester.takeScreenProblems(), IsEmpty());
+    const double width = widgetkit::widgetSize(family).width;
+    const auto badges = find::text(collection.items[0].typeName);
+    ASSERT_THAT(badges, ui::testing::findsNWidgets(3));
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const auto badge = tester.getRect(badges.at(i));
+      // Its plate's 3 points a side within the quarter.
+      EXPECT_LE(badge.width(), width / 4 - 6 + 0.01);
+      EXPECT_GT(badge.width(), 0);
+      const auto title = tester.getRect(find::text(titleOf(i)));
+      const auto rating = tester.getRect(find::text(collection.items[i].ratingText()));
+      EXPECT_LE(title.right, badge.left);
+      EXPECT_LE(badge.right, rating.left);
+      EXPECT_GT(rating.width(), 0);
+      EXPECT_LE(rating.right, width);
+    }
+  }
+}
+
+// An empty rank keeps its colours on the whole widget, as the small face does: the header alone
+// does not float over the bare wallpaper.
+TEST(HotRankViewsTest, WithoutEntriesThePaletteStillFillsEveryHomeScreenFace) {
+  const auto gradient = ui::testing::find::byWidgetPredicate([](const ui::Widget& w) {
+    const auto* box = dynamic_cast<const ui::DecoratedBox*>(&w);
+    return box && box->decoration.gradient;
+  });
+  ui::testing::WidgetTester tester;
+  Shown shown;
+  for (auto family :
+       {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+    SCOPED_TRACE(widgetkit::toString(family));
+    show(tester, shown, entryOf(payload(0)), family);
+    EXPECT_THAT(tester.takeScreenProblems(), IsEmpty());
+    ASSERT_THAT(gradient, ui::testing::findsOneWidget());
+    const auto size = widgetkit::widgetSize(family);
+    EXPECT_EQ(tester.getRect(gradient), ui::Rect::fromLTWH(0, 0, size.width, size.height));
+    EXPECT_EQ(count(find::text("栗坊实时热门书影音")), 1u);
+  }
+}
+
 TEST(HotRankViewsTest, WidgetURLIsTheDialogsLinkOrTheListsWithTheSourceItem) {
   auto plain = payload(1);
   EXPECT_EQ(subjectCollectionWidgetURL(plain)->absoluteString(),

@@ -340,5 +340,35 @@ TEST_F(MovieCardsTest, Pictures) {
   ui::TextEngine::setCurrent(previous);
 }
 
+// A poster that did not load shows the fallback asset; the white texts over it must still read
+// whatever tint the payload gives (a light one, a clear one, none).
+TEST_F(MovieCardsTest, WhiteTextsReadOnTheFallbackPosterWhateverTheTint) {
+  testing::PictureFolder folder("movie-fallback-pictures");
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  struct Case {
+    const char* name;
+    const char* subject;
+  };
+  const Case cases[] = {
+      {"white", R"({"color_scheme":{"primary_color_dark":"#FFFFFF"}})"},
+      {"clear", R"({"color_scheme":{"primary_color_dark":"#00000000"}})"},
+      {"none", "{}"},
+  };
+  for (const auto& c : cases) {
+    const auto movie = movieWith(c.subject, "", "有些路注定要一个人走，可总有人在山的那一边等你。");
+    for (auto family : {WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+      const std::string name = std::string(widgetkit::toString(family)) + "-" + c.name + ".png";
+      SCOPED_TRACE(name);
+      auto env = environmentOf(family, 17);
+      env.assets = extensionAssets();
+      // Loaded, with no poster in its map.
+      viewkit::writeViewPng(NMBSelkaWidgetEntryView(entryOf(movie)), widgetkit::widgetSize(family),
+                            (folder / name).string(), env, folder.problems());
+      folder.expectClean(folder / name);
+    }
+  }
+  ui::TextEngine::setCurrent(previous);
+}
+
 }  // namespace
 }  // namespace selka::movie
