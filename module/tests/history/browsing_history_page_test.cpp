@@ -12,6 +12,7 @@
 
 #include "config/build_settings.hpp"
 #include "module/pages/history/history_time.hpp"
+#include "module/pages/history/status_card_widget.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/widgets/check_list/check_list_view.hpp"
 #include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
@@ -78,7 +79,9 @@ struct HistoryPage {
     ui::setAssetRoot(previousAssets_);
   }
 
+  // No name (an image without a URL) answers null, as the demo host does.
   host::HostReply picture(const std::string& name) const {
+    if (name.empty()) return HostReply::success();
     std::ifstream file(root_ + "/host/fixtures/images/" + name, std::ios::binary);
     if (!file) return HostReply::success();
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
@@ -382,6 +385,56 @@ TEST(BrowsingHistoryPage, ADeleteAllConfirmedWhileAPageLoadsRunsWhenTheLoadEnds)
   EXPECT_TRUE(h.rows().empty());
   EXPECT_EQ(h.page().nextStart(), 0);
   EXPECT_FALSE(h.page().selectMode());
+}
+
+TEST(BrowsingHistoryPage, AStatusCardHoldsItsMarkInEveryLayout) {
+  // Each card's mark reads a word of its own; the small layouts have images shorter than it.
+  struct Case {
+    const char* style;
+    const char* status;
+    const char* subjectType;
+    const char* word;
+  };
+  const std::vector<Case> cases = {
+      {"small", "done", "movie", "已看过"},     {"small_subject", "unmark", "book", "想读"},
+      {"round", "doing", "music", "已在听"},    {"large", "attend", "game", "已想玩"},
+      {"images", "doing", "event", "已感兴趣"}, {"single_image", "done", "app", "已用过"},
+      {"obsolete", "doing", "tv", "已在看"},    {"normal", "done", "podcast", "已听过"},
+      {"", "done", "book", "已读过"},
+  };
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    items.push_back(
+        fmt::format(R"({{"type":"status","id":"s{}","text":"{}","browsing_time":"{}",)"
+                    R"("card":{{"title":"卡片","card_style":"{}",)"
+                    R"("image":{{"normal":{{"url":"https://img.test/history_poster_1.png"}}}},)"
+                    R"("interest_info":{{"status":"{}","subject_type":"{}"}}}}}})",
+                    i, c.style, kToday, c.style, c.status, c.subjectType));
+  }
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    HistoryPage h;
+    h.usePango();
+    h.m.tester.setLogicalSize(ui::Size(390, 2400));
+    h.serve({{0, pageText(0, static_cast<std::int64_t>(items.size()), items)}},
+            static_cast<std::int64_t>(items.size()));
+    h.m.start(kUrl, {"--theme", theme});
+    h.settle();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.style);
+      const auto word = find::text(c.word);
+      ASSERT_TRUE(word.exists());
+      const ui::Rect mark = h.m.tester.getRect(word);
+      const ui::Rect card =
+          h.m.tester.getRect(find::ancestor(word, find::byType<StatusCardWidget>()));
+      EXPECT_GE(mark.top, card.top);
+      EXPECT_LE(mark.bottom, card.bottom);
+    }
+    std::string problems;
+    for (const auto& p : h.m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+    EXPECT_EQ(problems, "");
+  }
 }
 
 TEST(BrowsingHistoryPage, AHistoryThatEndsOnItsFirstPageShowsTheEndMarkAndAsksNoMore) {
