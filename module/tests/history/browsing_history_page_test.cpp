@@ -103,6 +103,13 @@ struct HistoryPage {
           Value(it != pages_.end() ? it->second : pageText(start, total, {})));
     });
   }
+  // "history.deleteAll" answers true and empties the served history, as the host's own does.
+  void emptiedByDeleteAll() {
+    m.host.respond("history.deleteAll", [this](const channels::MethodCall&) {
+      pages_.clear();
+      return HostReply::success(Value(true));
+    });
+  }
   // While a reply is held the footer's loading mark turns: frames never settle.
   void settle(bool held = false) {
     if (!held) {
@@ -326,17 +333,85 @@ TEST(BrowsingHistoryPage, DeleteAllAfterTheConfirmation) {
   h.open();
   h.tapText("清除");
   h.tapText("全部清除");
-  h.tapText("删除");
+  // The host's history after the delete: an entry that came meanwhile.
+  h.serve({{0, pageText(0, 1, {book("n0", kToday)})}});
+  h.m.host.hold("history.getItems");
+  h.m.tester.tap(find::text("删除"));
+  h.settle(true);
   EXPECT_TRUE(h.rows().empty());
   EXPECT_EQ(h.page().nextStart(), 0);
   EXPECT_EQ(h.page().total(), 0);
   EXPECT_FALSE(h.page().selectMode());
-  // The next load starts over at 0, with no previous row.
-  h.serve({{0, pageText(0, 1, {book("n0", kToday)})}});
-  h.m.tester.dragFrom(ui::Offset(200, 300), ui::Offset(0, -200));
+  // The emptied list loads again at once, from 0 with no previous row.
+  ASSERT_EQ(h.m.host.heldCount(), 1u);
+  h.m.host.hold("history.getItems", false);
+  h.m.host.releaseAll();
   h.settle();
   EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 0}));
   EXPECT_EQ(h.rows(), (std::vector<std::string>{"[今天]", "n0"}));
+  EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
+}
+
+TEST(BrowsingHistoryPage, ADeleteThatEmptiesTheListShowsTheEndMarkOfTheEmptyHistory) {
+  HistoryPage h;
+  // A host that gives no total: the first page leaves more to ask for.
+  h.serve({{0, pageText(0, 0, books(0, 3))}}, 0);
+  h.emptiedByDeleteAll();
+  h.open();
+  ASSERT_TRUE(h.page().hasMore());
+  EXPECT_FALSE(find::byType<NMBRefreshEndMark>().exists());
+  h.tapText("清除");
+  h.tapText("全部清除");
+  h.tapText("删除");
+  // Nothing is left to ask for once the host's empty history has answered.
+  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 0}));
+  EXPECT_TRUE(h.rows().empty());
+  EXPECT_FALSE(h.page().hasMore());
+  EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
+}
+
+TEST(BrowsingHistoryPage, DeletingRowsThatBroughtTheEndIntoReachLoadsTheNextPage) {
+  HistoryPage h;
+  h.m.tester.setLogicalSize(ui::Size(390, 2400));
+  h.m.host.replyValue("history.deleteItems", Value(true));
+  // Twenty of 25 entries; once 18 are deleted the next page starts at 2 on the host.
+  h.serve({{0, pageText(0, 25, books(0, 20))}, {2, pageText(2, 7, books(20, 5))}});
+  h.open();
+  h.tapText("清除");
+  for (int i = 0; i < 18; ++i) h.select("b" + std::to_string(i));
+  h.tapText("清除 18");
+  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 2}));
+  EXPECT_EQ(h.rows(),
+            (std::vector<std::string>{"[更早]", "b18", "b19", "b20", "b21", "b22", "b23", "b24"}));
+  EXPECT_FALSE(h.page().hasMore());
+}
+
+TEST(BrowsingHistoryPage, ADayHeaderGoesWithTheLastOfItsEntries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> deleted;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"today's entries",
+       {"b0", "b1", "b2"},
+       {"[更早]", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11"}},
+      {"the earlier entries, at the end",
+       {"b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11"},
+       {"[今天]", "b0", "b1", "b2"}},
+      {"some of each",
+       {"b1", "b11"},
+       {"[今天]", "b0", "b2", "[更早]", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectionCase s;
+    s.h.m.host.replyValue("history.deleteItems", Value(true));
+    for (const auto& id : c.deleted) s.select(id);
+    s.h.tapText(fmt::format("清除 {}", c.deleted.size()));
+    EXPECT_EQ(s.h.rows(), c.rows);
+    EXPECT_EQ(s.h.page().nextStart(), 20 - static_cast<std::int64_t>(c.deleted.size()));
+  }
 }
 
 TEST(BrowsingHistoryPage, ADeleteConfirmedWhileAPageLoadsRunsWhenTheLoadEnds) {
@@ -367,7 +442,7 @@ TEST(BrowsingHistoryPage, ADeleteConfirmedWhileAPageLoadsRunsWhenTheLoadEnds) {
 TEST(BrowsingHistoryPage, ADeleteAllConfirmedWhileAPageLoadsRunsWhenTheLoadEnds) {
   HistoryPage h;
   h.serve({{0, pageText(0, 40, books(0, 20))}, {20, pageText(20, 40, books(20, 20))}});
-  h.m.host.replyValue("history.deleteAll", Value(true));
+  h.emptiedByDeleteAll();
   h.open();
   h.tapText("清除");
   h.m.host.hold("history.getItems");
@@ -383,7 +458,8 @@ TEST(BrowsingHistoryPage, ADeleteAllConfirmedWhileAPageLoadsRunsWhenTheLoadEnds)
   h.settle();
   EXPECT_EQ(h.m.host.callsTo("history.deleteAll").size(), 1u);
   EXPECT_TRUE(h.rows().empty());
-  EXPECT_EQ(h.page().nextStart(), 0);
+  // The emptied list asked again from 0.
+  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 20, 0}));
   EXPECT_FALSE(h.page().selectMode());
 }
 
