@@ -132,6 +132,8 @@ void BrowsingHistoryPageState::applyPage(std::int64_t start, HistoryArray page) 
   // reach the footer all the same.
   controller_->finishLoad(
       hasMore_ ? refresh::IndicatorResult::success : refresh::IndicatorResult::noMore, true);
+  // A page too short to fill the view leaves nothing to scroll towards the footer.
+  loadIfEndInReach();
 }
 
 void BrowsingHistoryPageState::clearSelection() {
@@ -260,8 +262,8 @@ void BrowsingHistoryPageState::deleteAllHistory() {
 }
 
 void BrowsingHistoryPageState::loadIfEndInReach() {
-  // The footer loads on a scroll towards the end; a delete shortens the list without one, and
-  // an emptied list would otherwise stay blank, without even the end mark.
+  // The footer loads on a scroll towards the end; a short page or a delete leaves the end in
+  // reach without one, and an emptied list would otherwise stay blank, without the end mark.
   ui::SchedulerBinding::instance().addPostFrameCallback(
       [this, alive = lifetime_.observer()](runtime::Duration) {
         if (!alive.alive() || !hasMore_ || busy() || loadFailed_) return;

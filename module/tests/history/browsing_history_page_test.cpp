@@ -354,12 +354,10 @@ TEST(BrowsingHistoryPage, DeleteAllAfterTheConfirmation) {
 
 TEST(BrowsingHistoryPage, ADeleteThatEmptiesTheListShowsTheEndMarkOfTheEmptyHistory) {
   HistoryPage h;
-  // A host that gives no total: the first page leaves more to ask for.
-  h.serve({{0, pageText(0, 0, books(0, 3))}}, 0);
+  h.serve({{0, pageText(0, 40, books(0, 20))}});
   h.emptiedByDeleteAll();
   h.open();
   ASSERT_TRUE(h.page().hasMore());
-  EXPECT_FALSE(find::byType<NMBRefreshEndMark>().exists());
   h.tapText("清除");
   h.tapText("全部清除");
   h.tapText("删除");
@@ -370,19 +368,32 @@ TEST(BrowsingHistoryPage, ADeleteThatEmptiesTheListShowsTheEndMarkOfTheEmptyHist
   EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
 }
 
-TEST(BrowsingHistoryPage, DeletingRowsThatBroughtTheEndIntoReachLoadsTheNextPage) {
+TEST(BrowsingHistoryPage, APageOrADeleteThatLeavesTheEndInReachLoadsTheNextPage) {
+  {
+    SCOPED_TRACE("a first page shorter than the view");
+    HistoryPage h;
+    // A host that gives no total.
+    h.serve({{0, pageText(0, 0, books(0, 3))}}, 0);
+    h.open();
+    EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 20}));
+    EXPECT_FALSE(h.page().hasMore());
+    EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
+  }
+  SCOPED_TRACE("a delete");
   HistoryPage h;
-  h.m.tester.setLogicalSize(ui::Size(390, 2400));
   h.m.host.replyValue("history.deleteItems", Value(true));
-  // Twenty of 25 entries; once 18 are deleted the next page starts at 2 on the host.
-  h.serve({{0, pageText(0, 25, books(0, 20))}, {2, pageText(2, 7, books(20, 5))}});
+  // Twenty of 25 entries fill the view; once 7 are deleted the next page starts at 13 on the host.
+  h.m.tester.setLogicalSize(ui::Size(430, 640));
+  h.serve({{0, pageText(0, 25, books(0, 20))}, {13, pageText(13, 18, books(20, 5))}});
   h.open();
+  ASSERT_EQ(h.starts(), std::vector<std::int64_t>{0});
   h.tapText("清除");
-  for (int i = 0; i < 18; ++i) h.select("b" + std::to_string(i));
-  h.tapText("清除 18");
-  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 2}));
-  EXPECT_EQ(h.rows(),
-            (std::vector<std::string>{"[更早]", "b18", "b19", "b20", "b21", "b22", "b23", "b24"}));
+  for (int i = 0; i < 7; ++i) h.select("b" + std::to_string(i));
+  h.tapText("清除 7");
+  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 13}));
+  ASSERT_EQ(h.rows().size(), 19u);
+  EXPECT_EQ(h.rows()[1], "b7");
+  EXPECT_EQ(h.rows()[18], "b24");
   EXPECT_FALSE(h.page().hasMore());
 }
 
