@@ -21,6 +21,7 @@
 #include "platform/refresh/footer_locator.hpp"
 #include "platform/refresh/refresh_view.hpp"
 #include "platform/runtime/debug_print.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/scrolling/scrollbar.hpp"
@@ -39,6 +40,20 @@ namespace {
 using Rows = std::vector<std::shared_ptr<const BasicContent>>;
 
 constexpr std::int64_t kPageSize = NMBBrowsingHistoryManager::kPageSize;
+
+// A day header whose entries are all gone would head the next day's entries, or nothing.
+Rows withoutEmptyHeaders(Rows rows) {
+  auto isHeader = [](const std::shared_ptr<const BasicContent>& row) {
+    return dynamic_cast<const HistoryTime*>(row.get()) != nullptr;
+  };
+  Rows kept;
+  kept.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (isHeader(rows[i]) && (i + 1 == rows.size() || isHeader(rows[i + 1]))) continue;
+    kept.push_back(std::move(rows[i]));
+  }
+  return kept;
+}
 
 int clampedCount(std::size_t size) {
   return static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
@@ -117,6 +132,8 @@ void BrowsingHistoryPageState::applyPage(std::int64_t start, HistoryArray page) 
   // reach the footer all the same.
   controller_->finishLoad(
       hasMore_ ? refresh::IndicatorResult::success : refresh::IndicatorResult::noMore, true);
+  // A page too short to fill the view leaves nothing to scroll towards the footer.
+  loadIfEndInReach();
 }
 
 void BrowsingHistoryPageState::clearSelection() {
@@ -187,12 +204,13 @@ void BrowsingHistoryPageState::deleteSelects() {
             for (std::size_t i = 0; i < rows_.size(); ++i) {
               if (!indexes.count(i)) kept.push_back(rows_[i]);
             }
-            rows_ = std::move(kept);
+            rows_ = withoutEmptyHeaders(std::move(kept));
             nextStart_ = std::max<std::int64_t>(0, nextStart_ - count);
             total_ -= count;
             clearSelection();
             selectMode_ = false;
           });
+          loadIfEndInReach();
         }
         finishDelete();
       });
@@ -238,8 +256,22 @@ void BrowsingHistoryPageState::deleteAllHistory() {
       clearSelection();
       selectMode_ = false;
     });
+    if (*deleted) loadIfEndInReach();
     finishDelete();
   });
+}
+
+void BrowsingHistoryPageState::loadIfEndInReach() {
+  // The footer loads on a scroll towards the end; a short page or a delete leaves the end in
+  // reach without one, and an emptied list would otherwise stay blank, without the end mark.
+  ui::SchedulerBinding::instance().addPostFrameCallback(
+      [this, alive = lifetime_.observer()](runtime::Duration) {
+        if (!alive.alive() || !hasMore_ || busy() || loadFailed_) return;
+        if (!scrollController_ || scrollController_->positions().size() != 1) return;
+        const auto reach = NMBRefreshFooter::settingsFor(refresh::IndicatorPosition::locator)
+                               .infiniteOffset.value_or(0);
+        if (scrollController_->position().extentAfter() <= reach) loadNextPage(nextStart_);
+      });
 }
 
 void BrowsingHistoryPageState::finishDelete() {

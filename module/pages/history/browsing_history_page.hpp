@@ -50,6 +50,9 @@ class BrowsingHistoryPageState : public ui::State<BrowsingHistoryPage> {
   // Deletes and loads exclude each other: a delete moves the host's offsets under a running load.
   bool busy() const { return loading_ || deleting_; }
   void finishDelete();
+  // After a page or a delete: loads the next page when the end of the list is in the footer's
+  // reach, as a scroll there would.
+  void loadIfEndInReach();
   // Runs a delete the user confirmed while a load or another delete ran; answers whether one ran.
   bool runPendingDelete();
   void clearSelection();

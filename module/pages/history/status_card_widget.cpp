@@ -78,6 +78,8 @@ ui::WidgetPtr icon(const std::string& name, double width, double height,
   });
 }
 
+constexpr double kMarkBlockWidth = 60;
+
 ui::WidgetPtr cardGap(double width, double height) {
   return ui::make<ui::SizedBox>({.width = width, .height = height});
 }
@@ -218,29 +220,35 @@ ui::WidgetPtr StatusCardWidget::build(ui::BuildContext& context) const {
     const bool todo = *mark == NMBMarkStatus::unMarked;
     const ui::Color color = todo ? colors.orangeBright : colors.neutral5;
     const std::string action = card.interest_info->markStatusActionName();
-    content.push_back(ui::
-                          make<ui::SizedBox>(
-                              {
-                                  .width = 60.0,
-                                  .height = m.imageSize.height,
-                                  .child =
-                                      ui::make<ui::Column>(
-                                          {
-                                              .mainAxisAlignment = ui::MainAxisAlignment::center,
-                                              .children =
-                                                  {
-                                                      ui::make<ui::SizedBox>({.width = 60.0,
-                                                                              .height = 30.0,
-                                                                              .child =
-                                                                                  ui::make<ui::Center>({.child = icon(todo ? "ic_mark_todo"
-                                                                                                                           : "ic_done",
-                                                                                                                      24, 24, color, ratio)})}),
-                                                      ui::make<ui::Text>(todo ? action
-                                                                              : "已" + action,
-                                                                         ui::TextArgs{.style = NMBTextStyles::p5(color), .maxLines = 1}),
-                                                  },
-                                          }),
-                              }));
+    // As tall as the image, or as its icon and word where the image is smaller than them (the
+    // small, small-subject and round layouts), so the block never spills out of the card.
+    content
+        .push_back(
+            ui::make<ui::ConstrainedBox>(
+                {
+                    .constraints = ui::BoxConstraints(kMarkBlockWidth, kMarkBlockWidth,
+                                                      m.imageSize.height, ui::kInfinity),
+                    .child =
+                        ui::make<ui::Column>(
+                            {
+                                .mainAxisAlignment = ui::MainAxisAlignment::center,
+                                .mainAxisSize = ui::MainAxisSize::min,
+                                .children =
+                                    {
+                                        ui::make<ui::SizedBox>(
+                                            {
+                                                .width = kMarkBlockWidth,
+                                                .height = 30.0,
+                                                .child = ui::make<ui::Center>({.child = icon(todo ? "ic_mark_todo"
+                                                                                                  : "ic_done",
+                                                                                             24, 24, color, ratio)}),
+                                            }),
+                                        ui::make<ui::Text>(todo ? action : "已" + action, ui::TextArgs{.style = NMBTextStyles::
+                                                                                                           p5(color),
+                                                                                                       .maxLines = 1}),
+                                    },
+                            }),
+                }));
   }
 
   ui::WidgetList card_;

@@ -12,6 +12,7 @@
 
 #include "config/build_settings.hpp"
 #include "module/pages/history/history_time.hpp"
+#include "module/pages/history/status_card_widget.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/widgets/check_list/check_list_view.hpp"
 #include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
@@ -78,7 +79,9 @@ struct HistoryPage {
     ui::setAssetRoot(previousAssets_);
   }
 
+  // No name (an image without a URL) answers null, as the demo host does.
   host::HostReply picture(const std::string& name) const {
+    if (name.empty()) return HostReply::success();
     std::ifstream file(root_ + "/host/fixtures/images/" + name, std::ios::binary);
     if (!file) return HostReply::success();
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
@@ -98,6 +101,13 @@ struct HistoryPage {
       auto it = pages_.find(start);
       return HostReply::success(
           Value(it != pages_.end() ? it->second : pageText(start, total, {})));
+    });
+  }
+  // "history.deleteAll" answers true and empties the served history, as the host's own does.
+  void emptiedByDeleteAll() {
+    m.host.respond("history.deleteAll", [this](const channels::MethodCall&) {
+      pages_.clear();
+      return HostReply::success(Value(true));
     });
   }
   // While a reply is held the footer's loading mark turns: frames never settle.
@@ -323,17 +333,96 @@ TEST(BrowsingHistoryPage, DeleteAllAfterTheConfirmation) {
   h.open();
   h.tapText("清除");
   h.tapText("全部清除");
-  h.tapText("删除");
+  // The host's history after the delete: an entry that came meanwhile.
+  h.serve({{0, pageText(0, 1, {book("n0", kToday)})}});
+  h.m.host.hold("history.getItems");
+  h.m.tester.tap(find::text("删除"));
+  h.settle(true);
   EXPECT_TRUE(h.rows().empty());
   EXPECT_EQ(h.page().nextStart(), 0);
   EXPECT_EQ(h.page().total(), 0);
   EXPECT_FALSE(h.page().selectMode());
-  // The next load starts over at 0, with no previous row.
-  h.serve({{0, pageText(0, 1, {book("n0", kToday)})}});
-  h.m.tester.dragFrom(ui::Offset(200, 300), ui::Offset(0, -200));
+  // The emptied list loads again at once, from 0 with no previous row.
+  ASSERT_EQ(h.m.host.heldCount(), 1u);
+  h.m.host.hold("history.getItems", false);
+  h.m.host.releaseAll();
   h.settle();
   EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 0}));
   EXPECT_EQ(h.rows(), (std::vector<std::string>{"[今天]", "n0"}));
+  EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
+}
+
+TEST(BrowsingHistoryPage, ADeleteThatEmptiesTheListShowsTheEndMarkOfTheEmptyHistory) {
+  HistoryPage h;
+  h.serve({{0, pageText(0, 40, books(0, 20))}});
+  h.emptiedByDeleteAll();
+  h.open();
+  ASSERT_TRUE(h.page().hasMore());
+  h.tapText("清除");
+  h.tapText("全部清除");
+  h.tapText("删除");
+  // Nothing is left to ask for once the host's empty history has answered.
+  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 0}));
+  EXPECT_TRUE(h.rows().empty());
+  EXPECT_FALSE(h.page().hasMore());
+  EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
+}
+
+TEST(BrowsingHistoryPage, APageOrADeleteThatLeavesTheEndInReachLoadsTheNextPage) {
+  {
+    SCOPED_TRACE("a first page shorter than the view");
+    HistoryPage h;
+    // A host that gives no total.
+    h.serve({{0, pageText(0, 0, books(0, 3))}}, 0);
+    h.open();
+    EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 20}));
+    EXPECT_FALSE(h.page().hasMore());
+    EXPECT_TRUE(find::byType<NMBRefreshEndMark>().exists());
+  }
+  SCOPED_TRACE("a delete");
+  HistoryPage h;
+  h.m.host.replyValue("history.deleteItems", Value(true));
+  // Twenty of 25 entries fill the view; once 7 are deleted the next page starts at 13 on the host.
+  h.m.tester.setLogicalSize(ui::Size(430, 640));
+  h.serve({{0, pageText(0, 25, books(0, 20))}, {13, pageText(13, 18, books(20, 5))}});
+  h.open();
+  ASSERT_EQ(h.starts(), std::vector<std::int64_t>{0});
+  h.tapText("清除");
+  for (int i = 0; i < 7; ++i) h.select("b" + std::to_string(i));
+  h.tapText("清除 7");
+  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 13}));
+  ASSERT_EQ(h.rows().size(), 19u);
+  EXPECT_EQ(h.rows()[1], "b7");
+  EXPECT_EQ(h.rows()[18], "b24");
+  EXPECT_FALSE(h.page().hasMore());
+}
+
+TEST(BrowsingHistoryPage, ADayHeaderGoesWithTheLastOfItsEntries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> deleted;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"today's entries",
+       {"b0", "b1", "b2"},
+       {"[更早]", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11"}},
+      {"the earlier entries, at the end",
+       {"b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11"},
+       {"[今天]", "b0", "b1", "b2"}},
+      {"some of each",
+       {"b1", "b11"},
+       {"[今天]", "b0", "b2", "[更早]", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectionCase s;
+    s.h.m.host.replyValue("history.deleteItems", Value(true));
+    for (const auto& id : c.deleted) s.select(id);
+    s.h.tapText(fmt::format("清除 {}", c.deleted.size()));
+    EXPECT_EQ(s.h.rows(), c.rows);
+    EXPECT_EQ(s.h.page().nextStart(), 20 - static_cast<std::int64_t>(c.deleted.size()));
+  }
 }
 
 TEST(BrowsingHistoryPage, ADeleteConfirmedWhileAPageLoadsRunsWhenTheLoadEnds) {
@@ -364,7 +453,7 @@ TEST(BrowsingHistoryPage, ADeleteConfirmedWhileAPageLoadsRunsWhenTheLoadEnds) {
 TEST(BrowsingHistoryPage, ADeleteAllConfirmedWhileAPageLoadsRunsWhenTheLoadEnds) {
   HistoryPage h;
   h.serve({{0, pageText(0, 40, books(0, 20))}, {20, pageText(20, 40, books(20, 20))}});
-  h.m.host.replyValue("history.deleteAll", Value(true));
+  h.emptiedByDeleteAll();
   h.open();
   h.tapText("清除");
   h.m.host.hold("history.getItems");
@@ -380,8 +469,59 @@ TEST(BrowsingHistoryPage, ADeleteAllConfirmedWhileAPageLoadsRunsWhenTheLoadEnds)
   h.settle();
   EXPECT_EQ(h.m.host.callsTo("history.deleteAll").size(), 1u);
   EXPECT_TRUE(h.rows().empty());
-  EXPECT_EQ(h.page().nextStart(), 0);
+  // The emptied list asked again from 0.
+  EXPECT_EQ(h.starts(), (std::vector<std::int64_t>{0, 20, 0}));
   EXPECT_FALSE(h.page().selectMode());
+}
+
+TEST(BrowsingHistoryPage, AStatusCardHoldsItsMarkInEveryLayout) {
+  // Each card's mark reads a word of its own; the small layouts have images shorter than it.
+  struct Case {
+    const char* style;
+    const char* status;
+    const char* subjectType;
+    const char* word;
+  };
+  const std::vector<Case> cases = {
+      {"small", "done", "movie", "已看过"},     {"small_subject", "unmark", "book", "想读"},
+      {"round", "doing", "music", "已在听"},    {"large", "attend", "game", "已想玩"},
+      {"images", "doing", "event", "已感兴趣"}, {"single_image", "done", "app", "已用过"},
+      {"obsolete", "doing", "tv", "已在看"},    {"normal", "done", "podcast", "已听过"},
+      {"", "done", "book", "已读过"},
+  };
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    items.push_back(
+        fmt::format(R"({{"type":"status","id":"s{}","text":"{}","browsing_time":"{}",)"
+                    R"("card":{{"title":"卡片","card_style":"{}",)"
+                    R"("image":{{"normal":{{"url":"https://img.test/history_poster_1.png"}}}},)"
+                    R"("interest_info":{{"status":"{}","subject_type":"{}"}}}}}})",
+                    i, c.style, kToday, c.style, c.status, c.subjectType));
+  }
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    HistoryPage h;
+    h.usePango();
+    h.m.tester.setLogicalSize(ui::Size(390, 2400));
+    h.serve({{0, pageText(0, static_cast<std::int64_t>(items.size()), items)}},
+            static_cast<std::int64_t>(items.size()));
+    h.m.start(kUrl, {"--theme", theme});
+    h.settle();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.style);
+      const auto word = find::text(c.word);
+      ASSERT_TRUE(word.exists());
+      const ui::Rect mark = h.m.tester.getRect(word);
+      const ui::Rect card =
+          h.m.tester.getRect(find::ancestor(word, find::byType<StatusCardWidget>()));
+      EXPECT_GE(mark.top, card.top);
+      EXPECT_LE(mark.bottom, card.bottom);
+    }
+    std::string problems;
+    for (const auto& p : h.m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+    EXPECT_EQ(problems, "");
+  }
 }
 
 TEST(BrowsingHistoryPage, AHistoryThatEndsOnItsFirstPageShowsTheEndMarkAndAsksNoMore) {
