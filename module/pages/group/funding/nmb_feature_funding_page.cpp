@@ -435,7 +435,7 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
       if (blocksAbove) slivers.push_back(ui::make<ui::SliverToBoxAdapter>(funding_ui::gap(0, 12)));
       blocksAbove = true;
       slivers.push_back(ui::make<ui::SliverPadding>(
-          {.padding = ui::EdgeInsets::symmetric(0, 12), .sliver = std::move(sliver)}));
+          {.padding = ui::EdgeInsets::symmetric(12, 0), .sliver = std::move(sliver)}));
     };
     if (activities_) {
       block(ui::make<FundingActiviesWidget>(FundingActiviesArgs{
