@@ -394,8 +394,11 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
     })};
     if (titleShown_) {
       const std::string name = funding_ && funding_->group ? funding_->group->name : "";
-      layers.push_back(ui::Positioned::fill(ui::make<ui::Center>(
-          {.child = funding_ui::text(name + "小组共建", NMBTextStyles::h3(colors.neutral1), 1)})));
+      // Clear of the back button on both sides, so a long name stays centred and never covers it.
+      layers.push_back(ui::Positioned::fill(
+          ui::make<ui::Center>({.child = funding_ui::text(name + "小组共建",
+                                                          NMBTextStyles::h3(colors.neutral1), 1)}),
+          44, 0, 44, 0));
     }
     return ui::make<ui::SizedBox>(
         {.height = 44, .child = ui::make<ui::Stack>({.children = std::move(layers)})});

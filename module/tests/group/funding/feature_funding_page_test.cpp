@@ -362,6 +362,40 @@ TEST_F(FeatureFundingPageTest, TheBubbleStaysOverTheBarAndEveryBlockKeepsTheSide
   }
 }
 
+// Long server texts and 19-digit counts in the band title, the activity cards and the season
+// rows end in ellipses: nothing runs off the screen or under the back button.
+TEST_F(FeatureFundingPageTest, LongTextsAndHugeCountsStayOnScreenBelowTheFold) {
+  usePango();
+  signedIn();
+  std::string longText;
+  for (int i = 0; i < 12; ++i) longText += "很长的文字";
+  const std::string huge = "9223372036854775807";
+  auto funding = fundingJson();
+  funding["group"]["name"] = longText;
+  scriptAll(funding);
+  runtime::Json icons = runtime::Json::array();
+  for (int i = 0; i < 200; ++i) icons.push_back("https://img.test/a" + std::to_string(i) + ".png");
+  reply("GET", kTopics,
+        dataReply(runtime::json::encode(runtime::Json{
+            {"activities", {{{"title", longText}, {"date_info", longText}, {"uri", "x"}}}}})));
+  reply("GET", kSeasons,
+        dataReply(R"({"seasons": [{"season": )" + huge + R"(, "text": ")" + longText +
+                  R"(", "users_text": ")" + longText + R"(", "users_icon": )" +
+                  runtime::json::encode(icons) + R"(, "mine_cards_count": )" + huge + "}]}"));
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    m.start(kRoutePage, {"--theme", theme});
+    push(detailUrl("custom_bg_image"));
+    scrollToEnd();
+    const ui::Rect title = m.tester.getRect(find::text(longText + "小组共建"));
+    EXPECT_GE(title.left, 44);
+    EXPECT_LE(title.right, 375 - 44);
+    std::string problems;
+    for (const auto& p : m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+    EXPECT_EQ(problems, "");
+  }
+}
+
 TEST_F(FeatureFundingPageTest, EventsReloadTheirPartsOnlyForThisFunding) {
   signedIn();
   scriptAll();
