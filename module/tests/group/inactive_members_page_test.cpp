@@ -264,6 +264,27 @@ TEST_F(InactiveMembers, RemovingSelectedMembersMovesTheNextStartBack) {
   }
 }
 
+// Removing most of a page can leave a list too short to scroll: the next page then comes by
+// itself, from where the server's shortened list goes on.
+TEST_F(InactiveMembers, ARemovalThatLeavesTooFewToScrollBringsTheNextPage) {
+  const ServerList server{.pageSize = 12};
+  serve("GET", kUsers, server);
+  serve("POST", kRemove, removingFrom(server));
+  openList("no_visit");
+  ASSERT_EQ(starts(kUsers), (std::vector<std::int64_t>{0})) << "twelve rows fill the screen";
+  for (int i = 0; i < 9; ++i) m.tester.tap(find::text("成员" + std::to_string(i)));
+  settle();
+  ASSERT_TRUE(shows("已选9人"));
+  m.tester.tap(find::text("移出本组"));
+  settle();
+  confirm("移出");
+  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 3}));
+  for (const char* name : {"成员9", "成员12", "成员14"}) {
+    EXPECT_EQ(find::text(name, false, false).count(), 1u) << name;
+  }
+  EXPECT_FALSE(find::text("成员0", false, false).exists());
+}
+
 TEST_F(InactiveMembers, RemovingFromTheIgnoredListSaysSo) {
   serve("GET", kIgnored, ServerList{.total = 3, .available = 3});
   serve("POST", kRemove, [](const Value&) { return empty(); });

@@ -534,6 +534,11 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
       if (loading_) removedDuringLoad_ += removed;
       clearSelection();
     });
+    // What is left may no longer fill the screen.
+    if (hasMore_) {
+      ui::SchedulerBinding::instance().addPostFrameCallback(
+          whileMounted([this](runtime::Duration) { fillScreen(); }));
+    }
   }
 
   runtime::Future<runtime::Json> requestRemoveAll() const {
