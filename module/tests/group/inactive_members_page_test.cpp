@@ -154,7 +154,8 @@ TEST(InactiveMembersTable, TheTypeDecidesTheActionsAndTheRequest) {
     EXPECT_EQ(t.shows("全部移出"), c.removeAll);
     EXPECT_EQ(t.shows("忽略"), c.ignore);
     EXPECT_TRUE(t.shows("移出本组"));
-    ASSERT_EQ(t.requests.size(), 1u);
+    // Three members do not fill the screen: the next page is asked for by itself.
+    ASSERT_EQ(t.requests.size(), c.total > 0 ? 2u : 1u);
     const bool ignored = std::string(c.type) == "ignored";
     EXPECT_EQ(t.requests[0].path, ignored ? kIgnored : kUsers);
     EXPECT_EQ(t.requests[0].params,
@@ -190,6 +191,34 @@ TEST_F(InactiveMembers, WhenTheNextStartEqualsTheTotalOneMorePageIsAsked) {
   openList("no_visit");
   for (int i = 0; i < 5; ++i) scrollToEnd();
   EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 20, 40}));
+}
+
+// A list too short to scroll never brings the footer near: its next page is asked for by itself,
+// and the list shows its end without a drag. A list that fills the screen waits for the drag.
+TEST(InactiveMembersTable, AShortListAsksForItsNextPageByItselfAndShowsItsEnd) {
+  struct Case {
+    const char* type;
+    std::int64_t members;
+    std::vector<std::int64_t> starts;
+  };
+  const Case cases[] = {
+      {"no_visit", 4, {0, 4}},
+      {"ignored", 4, {0, 4}},
+      {"no_visit", 45, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.members));
+    InactiveMembersCase t;
+    const ServerList server{.total = c.members, .available = c.members};
+    t.serve("GET", kUsers, server);
+    t.serve("GET", kIgnored, server);
+    t.openList(c.type);
+    const bool ignored = std::string(c.type) == "ignored";
+    EXPECT_EQ(t.starts(ignored ? kIgnored : kUsers), c.starts);
+    const bool ended = c.starts.size() > 1;
+    EXPECT_EQ(t.shows(Page::kEndText), ended && !ignored);
+    EXPECT_EQ(find::byType<NMBRefreshEndMark>().exists(), ended && ignored);
+  }
 }
 
 TEST(InactiveMembersTable, AnEmptyFirstReplyShowsTheHeaderAndTheEnd) {
@@ -233,6 +262,27 @@ TEST_F(InactiveMembers, RemovingSelectedMembersMovesTheNextStartBack) {
   for (const char* name : {"成员19", "成员20", "成员21"}) {
     EXPECT_EQ(find::text(name, false, false).count(), 1u) << name;
   }
+}
+
+// Removing most of a page can leave a list too short to scroll: the next page then comes by
+// itself, from where the server's shortened list goes on.
+TEST_F(InactiveMembers, ARemovalThatLeavesTooFewToScrollBringsTheNextPage) {
+  const ServerList server{.pageSize = 12};
+  serve("GET", kUsers, server);
+  serve("POST", kRemove, removingFrom(server));
+  openList("no_visit");
+  ASSERT_EQ(starts(kUsers), (std::vector<std::int64_t>{0})) << "twelve rows fill the screen";
+  for (int i = 0; i < 9; ++i) m.tester.tap(find::text("成员" + std::to_string(i)));
+  settle();
+  ASSERT_TRUE(shows("已选9人"));
+  m.tester.tap(find::text("移出本组"));
+  settle();
+  confirm("移出");
+  EXPECT_EQ(starts(kUsers), (std::vector<std::int64_t>{0, 3}));
+  for (const char* name : {"成员9", "成员12", "成员14"}) {
+    EXPECT_EQ(find::text(name, false, false).count(), 1u) << name;
+  }
+  EXPECT_FALSE(find::text("成员0", false, false).exists());
 }
 
 TEST_F(InactiveMembers, RemovingFromTheIgnoredListSaysSo) {

@@ -32,6 +32,7 @@
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/uri.hpp"
 #include "platform/ui/rendering/render_box.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/scrolling/scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/scrolling/scrollbar.hpp"
@@ -436,13 +437,27 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
         controller_->finishLoad(refresh::IndicatorResult::fail, true);
         throw;
       }
+      const std::size_t before = start == 0 ? 0 : members_.size();
       setState([&] { applyPage(start, std::move(page)); });
+      if (hasMore_ && members_.size() > before) {
+        ui::SchedulerBinding::instance().addPostFrameCallback(
+            whileMounted([this](runtime::Duration) { fillScreen(); }));
+      }
     } else if (const runtime::Json* error = downsizing::errorOf(reply)) {
       downsizing::showLocalizedMessage(*error);
     }
     controller_->finishLoad(
         hasMore_ ? refresh::IndicatorResult::success : refresh::IndicatorResult::noMore, !hasMore_);
     if (scrollController_->positions().size() == 1) stopScrollingIfBouncing(*scrollController_);
+  }
+
+  // A list too short to scroll never brings the load-more footer near: the next page is asked
+  // for by itself, so that a list that has ended shows its end.
+  void fillScreen() {
+    if (!hasMore_ || loading_ || scrollController_->positions().size() != 1) return;
+    const ui::ScrollPosition& position = scrollController_->position();
+    if (!position.hasContentDimensions() || position.maxScrollExtent() > 0) return;
+    loadNextPage(nextStart_);
   }
 
   void applyPage(std::int64_t start, GroupMembers page) {
@@ -519,6 +534,11 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
       if (loading_) removedDuringLoad_ += removed;
       clearSelection();
     });
+    // What is left may no longer fill the screen.
+    if (hasMore_) {
+      ui::SchedulerBinding::instance().addPostFrameCallback(
+          whileMounted([this](runtime::Duration) { fillScreen(); }));
+    }
   }
 
   runtime::Future<runtime::Json> requestRemoveAll() const {

@@ -37,8 +37,10 @@ ui::WidgetPtr fundingActivityCard(ui::BuildContext& context, const FundingActivi
                                                   .colorType = NMBButtonColorType::apricotP,
                                                   .sizeType = NMBButtonSizeType::xxSmall})}),
                                      funding_ui::gap(6),
-                                     funding_ui::text(activity.date_info.value_or(""),
-                                                      NMBTextStyles::p5(colors.orangeBright))}}),
+                                     ui::make<ui::Flexible>(
+                                         {.child = funding_ui::text(
+                                              activity.date_info.value_or(""),
+                                              NMBTextStyles::p5(colors.orangeBright), 1)})}}),
                    funding_ui::gap(0, 8),
                    ui::make<ui::Row>({.children = {ui::make<ui::Expanded>(funding_ui::text(
                                                        activity.title.value_or(""),

@@ -26,7 +26,9 @@ double FundingProgressWidget::fraction(const NMBGroupFeatureFunding& funding) {
 
 double FundingProgressWidget::bubbleGap(double bubbleWidth, double bar, double fraction) {
   const double room = bubbleWidth == 0 || bubbleWidth >= bar ? 0 : bar - bubbleWidth;
-  return fraction == 1 ? 0 : room * fraction;
+  // Past the target (or below nothing, from a bad count) the bubble stays over the bar's ends
+  // rather than being pushed out of the card.
+  return fraction == 1 ? 0 : room * std::clamp(fraction, 0.0, 1.0);
 }
 
 std::string FundingProgressWidget::seasonLabel(std::int64_t season) {
@@ -79,7 +81,9 @@ ui::WidgetPtr FundingProgressWidget::build(ui::BuildContext& context) const {
                                             ui::LinearGradient::Args{
                                                 .colors = {colors.orangeBright.withOpacity(0.5),
                                                            colors.orangeBright}})},
-        .width = bar * std::max(f, 8 / bar),
+        // Past the target the fill is the full bar, its gradient whole, not stretched
+        // beyond the clip.
+        .width = bar * std::clamp(f, 8 / bar, std::max(1.0, 8 / bar)),
         .height = 8,
     }));
   }

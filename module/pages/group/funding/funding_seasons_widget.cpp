@@ -97,28 +97,43 @@ class FundingSeasonsState : public ui::State<FundingSeasonsWidget> {
   ui::WidgetPtr seasonRow(ui::BuildContext& context, const FundingSeason& season) {
     const NMBColors& colors = NMBColors::current(context);
     const auto& w = widget();
-    ui::WidgetList first = {funding_ui::text("第" + std::to_string(season.season) + "期",
-                                             NMBTextStyles::p4(colors.neutral1))};
+    // The right-hand parts take what they need up to this share of the row, the left text the
+    // rest: long texts and counts end in an ellipsis instead of pushing the row off the screen.
+    const double rightMost = (funding_ui::screenWidth(context) - 24) * 0.6;
+    auto capped = [rightMost](ui::WidgetPtr child) {
+      return ui::make<ui::ConstrainedBox>(
+          {.constraints = ui::BoxConstraints::of({.maxWidth = rightMost}), .child = child});
+    };
+    ui::WidgetList first = {ui::make<ui::Flexible>(
+        {.child = funding_ui::text("第" + std::to_string(season.season) + "期",
+                                   NMBTextStyles::p4(colors.neutral1), 1)})};
     if (season.mine_cards_count > 0) {
-      first.push_back(ui::make<ui::Container>({
+      first.push_back(funding_ui::gap(8));
+      first.push_back(capped(ui::make<ui::Container>({
           .padding = ui::EdgeInsets::all(3),
           .decoration = ui::BoxDecoration{.color = colors.neutral9,
                                           .borderRadius = ui::BorderRadius::circular(13)},
           .height = 26,
           .child = ui::make<ui::Row>({
               .mainAxisSize = ui::MainAxisSize::min,
-              .children =
-                  {Utils::buildCircleAvatar(context, avatar_.value_or(""), 10), funding_ui::gap(4),
-                   funding_ui::text("送出" + std::to_string(season.mine_cards_count) + "张装修卡",
-                                    NMBTextStyles::p5(colors.neutral4))},
+              .children = {Utils::buildCircleAvatar(context, avatar_.value_or(""), 10),
+                           funding_ui::gap(4),
+                           ui::make<ui::Flexible>(
+                               {.child = funding_ui::text(
+                                    "送出" + std::to_string(season.mine_cards_count) + "张装修卡",
+                                    NMBTextStyles::p5(colors.neutral4), 1)})},
           }),
-      }));
+      })));
     }
     ui::WidgetList supporters = {
-        funding_ui::text(season.users_text.value_or(""), NMBTextStyles::p5(colors.neutral4))};
+        ui::make<ui::Flexible>({.child = funding_ui::text(season.users_text.value_or(""),
+                                                          NMBTextStyles::p5(colors.neutral4), 1)})};
     if (season.users_icon && !season.users_icon->empty()) {
       supporters.push_back(funding_ui::gap(4));
-      supporters.push_back(seasonAvatarStrip(context, *season.users_icon));
+      // A strip wider than its share is cut at the share's end.
+      supporters.push_back(ui::make<ui::Flexible>(
+          {.child =
+               ui::make<ui::ClipRect>({.child = seasonAvatarStrip(context, *season.users_icon)})}));
       supporters.push_back(
           funding_ui::hostIcon(context, "ic_arrow_forward_xs", 10, colors.neutral4));
     }
@@ -137,12 +152,13 @@ class FundingSeasonsState : public ui::State<FundingSeasonsWidget> {
                          {ui::make<ui::Flexible>(
                               {.child = funding_ui::text(season.text.value_or(""),
                                                          NMBTextStyles::p4(colors.neutral1), 1)}),
-                          ui::make<ui::GestureDetector>({
+                          funding_ui::gap(8),
+                          capped(ui::make<ui::GestureDetector>({
                               .onTap = [link] { funding_links::open(link, true); },
                               .behavior = ui::HitTestBehavior::opaque,
                               .child = ui::make<ui::Row>({.mainAxisSize = ui::MainAxisSize::min,
                                                           .children = std::move(supporters)}),
-                          })},
+                          }))},
                  })},
         }),
     });

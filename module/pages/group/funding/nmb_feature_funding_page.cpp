@@ -394,8 +394,11 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
     })};
     if (titleShown_) {
       const std::string name = funding_ && funding_->group ? funding_->group->name : "";
-      layers.push_back(ui::Positioned::fill(ui::make<ui::Center>(
-          {.child = funding_ui::text(name + "小组共建", NMBTextStyles::h3(colors.neutral1), 1)})));
+      // Clear of the back button on both sides, so a long name stays centred and never covers it.
+      layers.push_back(ui::Positioned::fill(
+          ui::make<ui::Center>({.child = funding_ui::text(name + "小组共建",
+                                                          NMBTextStyles::h3(colors.neutral1), 1)}),
+          44, 0, 44, 0));
     }
     return ui::make<ui::SizedBox>(
         {.height = 44, .child = ui::make<ui::Stack>({.children = std::move(layers)})});
@@ -435,7 +438,7 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
       if (blocksAbove) slivers.push_back(ui::make<ui::SliverToBoxAdapter>(funding_ui::gap(0, 12)));
       blocksAbove = true;
       slivers.push_back(ui::make<ui::SliverPadding>(
-          {.padding = ui::EdgeInsets::symmetric(0, 12), .sliver = std::move(sliver)}));
+          {.padding = ui::EdgeInsets::symmetric(12, 0), .sliver = std::move(sliver)}));
     };
     if (activities_) {
       block(ui::make<FundingActiviesWidget>(FundingActiviesArgs{

@@ -3,6 +3,8 @@
 // that arrive after the page closed.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "module/pages/group/funding/funding_progress_widget.hpp"
 #include "module/pages/group/funding/nmb_feature_funding_page.hpp"
 #include "module/tests/group/funding/funding_test_support.hpp"
@@ -322,6 +324,78 @@ TEST_F(FeatureFundingPageTest, LongListsBuildOnlyWhatIsOnScreen) {
   EXPECT_FALSE(find::text("活动0").exists()) << "cards scrolled far away are let go";
 }
 
+// Counts past the target, 19 digits long or negative keep the measured bubble over the bar
+// inside its card; the activity and season blocks keep the page's side inset of 12.
+TEST_F(FeatureFundingPageTest, TheBubbleStaysOverTheBarAndEveryBlockKeepsTheSideInset) {
+  struct Case {
+    const char* name;
+    std::int64_t cards, max;
+  };
+  const Case cases[] = {
+      {"under way", 3, 10},
+      {"past the target", 25, 10},
+      {"19 digits over a small target", std::numeric_limits<std::int64_t>::max(), 3},
+      {"negative", -5, 10},
+  };
+  signedIn();
+  m.start(kRoutePage);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scriptAll(fundingJson(1, 2, 0, 0));
+    auto funding = fundingJson();
+    funding["cards_count"] = c.cards;
+    funding["max_cards_count"] = c.max;
+    reply("GET", kFunding, dataReply(runtime::json::encode(funding)));
+    push(detailUrl("custom_bg_image"));
+    const ui::Rect bubble = m.tester.getRect(find::text("还差几张"));
+    EXPECT_GE(bubble.left, 12 + 15);
+    EXPECT_LE(bubble.right, 375 - 12 - 15);
+    std::string problems;
+    for (const auto& p : m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+    EXPECT_EQ(problems, "");
+    EXPECT_DOUBLE_EQ(m.tester.getRect(find::text("小组共建")).left, 12);
+    scrollToEnd();
+    for (const char* title : {"相关活动", "往期共建记录"}) {
+      EXPECT_DOUBLE_EQ(m.tester.getRect(find::text(title)).left, 12) << title;
+    }
+    closeTop();
+  }
+}
+
+// Long server texts and 19-digit counts in the band title, the activity cards and the season
+// rows end in ellipses: nothing runs off the screen or under the back button.
+TEST_F(FeatureFundingPageTest, LongTextsAndHugeCountsStayOnScreenBelowTheFold) {
+  usePango();
+  signedIn();
+  std::string longText;
+  for (int i = 0; i < 12; ++i) longText += "很长的文字";
+  const std::string huge = "9223372036854775807";
+  auto funding = fundingJson();
+  funding["group"]["name"] = longText;
+  scriptAll(funding);
+  runtime::Json icons = runtime::Json::array();
+  for (int i = 0; i < 200; ++i) icons.push_back("https://img.test/a" + std::to_string(i) + ".png");
+  reply("GET", kTopics,
+        dataReply(runtime::json::encode(runtime::Json{
+            {"activities", {{{"title", longText}, {"date_info", longText}, {"uri", "x"}}}}})));
+  reply("GET", kSeasons,
+        dataReply(R"({"seasons": [{"season": )" + huge + R"(, "text": ")" + longText +
+                  R"(", "users_text": ")" + longText + R"(", "users_icon": )" +
+                  runtime::json::encode(icons) + R"(, "mine_cards_count": )" + huge + "}]}"));
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    m.start(kRoutePage, {"--theme", theme});
+    push(detailUrl("custom_bg_image"));
+    scrollToEnd();
+    const ui::Rect title = m.tester.getRect(find::text(longText + "小组共建"));
+    EXPECT_GE(title.left, 44);
+    EXPECT_LE(title.right, 375 - 44);
+    std::string problems;
+    for (const auto& p : m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+    EXPECT_EQ(problems, "");
+  }
+}
+
 TEST_F(FeatureFundingPageTest, EventsReloadTheirPartsOnlyForThisFunding) {
   signedIn();
   scriptAll();
@@ -401,6 +475,9 @@ TEST(FundingProgress, BubbleGapAndFraction) {
       {121, 321, 1.0, 0},   // target reached: back to the left
       {400, 321, 0.5, 0},   // wider than the bar
       {121, 321, 0, 0},
+      {121, 321, 2.5, 200},   // past the target: at the bar's end, not beyond it
+      {121, 321, 1e18, 200},  // a 19-digit count over a small target
+      {121, 321, -0.5, 0},    // a negative count
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fraction);
