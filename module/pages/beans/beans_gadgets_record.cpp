@@ -220,6 +220,8 @@ runtime::Future<void> BeansGadgetsRecordPageState::loadNextPage(std::int64_t off
                                                                 bool fromFooter) {
   start_ = offset;
   runtime::debugPrint("load next page start: " + std::to_string(offset));
+  // The load that starts now ends with a rebuild of its own.
+  shown_.loadFailed = false;
   const std::string value = getCurrentSelectType();
   const auto alive = aliveToken();
   runtime::Json reply;
@@ -229,7 +231,7 @@ runtime::Future<void> BeansGadgetsRecordPageState::loadNextPage(std::int64_t off
     // A failed request of the latest tab and offset ends the indicator it started.
     if (!beans_gadgets_record::isGone(alive) && value == getCurrentSelectType() &&
         offset == start_) {
-      beans_list::finishRejected(*refreshController_, fromFooter);
+      rejected(fromFooter);
     }
     throw;
   }
@@ -248,18 +250,18 @@ void BeansGadgetsRecordPageState::handleResult(const runtime::Json& reply, std::
         beans_list::toastLocalizedMessage(*error);
       }
     }
-    beans_list::finishRejected(*refreshController_, fromFooter);
+    rejected(fromFooter);
     return;
   }
   BeansGadgetRecords page;
   try {
     page = BeansGadgetRecords::fromJson(*data);
   } catch (...) {
-    beans_list::finishRejected(*refreshController_, fromFooter);
+    rejected(fromFooter);
     throw;
   }
   if (page.start != start_) {
-    beans_list::finishRejected(*refreshController_, fromFooter);
+    rejected(fromFooter);
     return;
   }
   applyPage(page, offset);
@@ -274,11 +276,23 @@ void BeansGadgetsRecordPageState::applyPage(const BeansGadgetRecords& page, std:
         beans_list::stepAfter(offset, page.count, page.total, nonEmpty);
     start_ = step.nextStart;
     hasMore_ = step.hasMore;
+    shown_.tab = tab_;
+    shown_.nextStart = step.nextStart;
     auto records = std::make_shared<beans_gadgets_record::Records>();
     if (offset != 0) *records = *records_;
     if (page.items) records->insert(records->end(), page.items->begin(), page.items->end());
     empty_ = records->empty();
     records_ = std::move(records);
+  });
+}
+
+void BeansGadgetsRecordPageState::rejected(bool fromFooter) {
+  const bool footerFailed = beans_list::finishRejected(*refreshController_, fromFooter);
+  setState([&] {
+    // The entries on screen stay, and with them their tab and where the next page starts.
+    tab_ = shown_.tab;
+    start_ = shown_.nextStart;
+    shown_.loadFailed = footerFailed;
   });
 }
 
@@ -365,7 +379,14 @@ ui::WidgetPtr BeansGadgetsRecordPageState::buildList(ui::BuildContext& context) 
   return ui::make<ui::Scrollbar>(ui::make<refresh::RefreshView>({
       .controller = refreshController_,
       .header = std::make_shared<NMBRefreshHeader>(refresh::IndicatorPosition::locator),
-      .footer = std::make_shared<NMBRefreshFooter>(refresh::IndicatorPosition::locator, !empty_),
+      .footer = std::make_shared<NMBRefreshFooter>(
+          refresh::IndicatorPosition::locator, !empty_,
+          shown_.loadFailed ? std::function<void()>([this, alive = aliveToken()] {
+            if (beans_gadgets_record::isGone(alive)) return;
+            shown_.retrying = true;
+            refreshController_->callLoad().ignore();
+          })
+                            : std::function<void()>()),
       .onRefresh =
           [this, alive = aliveToken()] {
             if (!beans_gadgets_record::isGone(alive)) loadNextPage(0);
@@ -374,7 +395,7 @@ ui::WidgetPtr BeansGadgetsRecordPageState::buildList(ui::BuildContext& context) 
       .onLoad =
           [this, alive = aliveToken()] {
             if (beans_gadgets_record::isGone(alive)) return runtime::Future<void>::value();
-            beans_list::loadMoreIfAny(*refreshController_, hasMore_,
+            beans_list::loadMoreIfAny(*refreshController_, hasMore_, shown_,
                                       [this] { loadNextPage(start_, true); });
             return runtime::Future<void>::value();
           },

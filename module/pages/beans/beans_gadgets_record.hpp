@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "module/models/beans/beans_gadget_records.hpp"
+#include "module/pages/beans/beans_list_paging.hpp"
 #include "module/widgets/tab/text_tab.hpp"
 #include "platform/refresh/refresh_controller.hpp"
 #include "platform/runtime/future.hpp"
@@ -70,6 +71,8 @@ class BeansGadgetsRecordPageState : public ui::State<BeansGadgetsRecordPage> {
   void handleResult(const runtime::Json& reply, std::int64_t offset, const std::string& value,
                     bool fromFooter);
   void applyPage(const BeansGadgetRecords& page, std::int64_t offset);
+  // Ends a load that was not applied; the list on screen stays as it was.
+  void rejected(bool fromFooter);
   runtime::Future<void> tabChanged(int index);
   const std::string& getCurrentSelectType() const;
 
@@ -87,6 +90,7 @@ class BeansGadgetsRecordPageState : public ui::State<BeansGadgetsRecordPage> {
   std::int64_t start_ = 0;
   std::int64_t total_ = 0;
   bool hasMore_ = false;
+  beans_list::ShownList shown_;
   std::shared_ptr<refresh::RefreshController> refreshController_;
   std::shared_ptr<ui::ScrollController> scrollController_;
 };

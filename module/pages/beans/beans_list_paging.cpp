@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "module/services/nmb_toast_manager.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
@@ -49,8 +50,19 @@ void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* sc
   if (scroll != nullptr && scroll->positions().size() == 1) stopScrollingIfBouncing(*scroll);
 }
 
-void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore,
+void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore, ShownList& shown,
                    const std::function<void()>& load) {
+  const bool retry = std::exchange(shown.retrying, false);
+  // A refresh is out: the list that it brings decides what comes after it (a short list moves
+  // its end into reach as the pulled header goes back).
+  if (refresh.headerState().mode == refresh::IndicatorMode::processing) {
+    refresh.finishLoad(refresh::IndicatorResult::success);
+    return;
+  }
+  if (shown.loadFailed && !retry) {
+    refresh.finishLoad(refresh::IndicatorResult::fail);
+    return;
+  }
   if (!hasMore) {
     refresh.finishLoad(refresh::IndicatorResult::noMore);
     return;
@@ -58,18 +70,20 @@ void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore,
   load();
 }
 
-void finishRejected(refresh::RefreshController& refresh, bool fromFooter) {
-  // The footer ends as "no more": while the end of a short list stays in reach, a footer that
-  // can load again would ask the failing server again and again. A pull loads again.
+bool finishRejected(refresh::RefreshController& refresh, bool fromFooter) {
+  // The footer stays ready: it loads again on a tap or as the list moves towards its end, never
+  // by itself, so a failing server is not asked again and again.
   if (fromFooter) {
-    refresh.finishLoad(refresh::IndicatorResult::noMore);
-    return;
+    refresh.finishLoad(refresh::IndicatorResult::fail);
+    return true;
   }
   refresh.finishRefresh(refresh::IndicatorResult::fail);
   // A load of the footer that this refresh made stale would wait for ever.
   if (refresh.footerState().mode == refresh::IndicatorMode::processing) {
-    refresh.finishLoad(refresh::IndicatorResult::noMore);
+    refresh.finishLoad(refresh::IndicatorResult::fail);
+    return true;
   }
+  return false;
 }
 
 ui::WidgetPtr PinnedTabBarDelegate::build(ui::BuildContext&, double, bool) const {

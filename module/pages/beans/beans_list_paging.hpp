@@ -35,13 +35,25 @@ void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* sc
                    bool fromFooter, bool hasMore);
 // Ends the load of the latest request when nothing was applied (an error reply, an unreadable
 // one, or one for another start or kind) instead of leaving the indicator turning for ever: a
-// refresh fails, the footer stops loading until the next refresh, so a failing server is not
-// asked again and again while the end of the list is in reach.
-void finishRejected(refresh::RefreshController& refresh, bool fromFooter);
+// refresh fails; a load of the footer fails, so that the footer offers a retry rather than the
+// end mark of a complete list. Answers whether a load of the footer failed so.
+bool finishRejected(refresh::RefreshController& refresh, bool fromFooter);
+
+// The list on screen, which a load that was not applied leaves as it is: the tab its entries
+// belong to and the offset of the page after them, so that a failed refresh or tab change goes on
+// from there (not from the failed page's offset), and whether the footer's last load failed.
+struct ShownList {
+  int tab = 0;
+  std::int64_t nextStart = 0;
+  bool loadFailed = false;
+  // The footer's retry was tapped: the next load of the footer asks again.
+  bool retrying = false;
+};
 
 // The footer's load callback: loads the page at `start` while the list has more; a complete list
-// only ends the footer's load.
-void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore,
+// only ends the footer's load. After a failed load only a tap on the footer's retry asks again,
+// not every move of the list near its end.
+void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore, ShownList& shown,
                    const std::function<void()>& load);
 
 // The pinned tab bar's header: a fixed extent, the child stretched over it, rebuilt with every

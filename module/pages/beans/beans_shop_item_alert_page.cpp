@@ -319,9 +319,10 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
   }
 
   // A labelled row: label (with a picture and an arrow when tappable), then a count, a price or
-  // "免费", above a divider.
+  // "免费", above a divider. A held count is shown as a count also when it is 0: holding none is
+  // not "free".
   ui::WidgetPtr buyRow(ui::BuildContext& context, const std::string& label,
-                       const std::optional<std::string>& iconUrl, std::int64_t count,
+                       const std::optional<std::string>& iconUrl, std::optional<std::int64_t> count,
                        std::int64_t price, std::function<void()> onTap) {
     const auto& colors = NMBColors::current(context);
     const auto labelStyle = NMBTextStyles::p5(colors.neutral4);
@@ -352,8 +353,8 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
           ui::TextArgs{.style = valueStyle, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
     };
     ui::WidgetPtr right;
-    if (count >= 1) {
-      right = value("x" + std::to_string(count));
+    if (count) {
+      right = value("x" + std::to_string(*count));
     } else if (price != 0) {
       right = ui::make<ui::Row>({
           .mainAxisSize = ui::MainAxisSize::min,
@@ -398,21 +399,21 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
         ui::make<ui::SizedBox>({.height = 20}),
     };
     if (a.item) {
-      info.push_back(buyRow(context, "小栗", std::nullopt, 0, a.item->price, {}));
+      info.push_back(buyRow(context, "小栗", std::nullopt, std::nullopt, a.item->price, {}));
     } else {
       info.push_back(buyRow(context, "持有数量", std::nullopt, a.gadget->amount, 0, {}));
       if (recipientMode() && definition && definition->shop_item &&
           definition->shop_item->price > 0) {
         info.push_back(ui::make<ui::SizedBox>({.height = 10}));
-        info.push_back(
-            buyRow(context, "当前价格", std::nullopt, 0, definition->shop_item->price, {}));
+        info.push_back(buyRow(context, "当前价格", std::nullopt, std::nullopt,
+                              definition->shop_item->price, {}));
       }
     }
     const auto box = chosenBox();
     if (a.showTarget && recipient() && box && !box->id.empty()) {
       info.push_back(ui::make<ui::SizedBox>({.height = 10}));
-      info.push_back(
-          buyRow(context, "礼物盒", box->icon_url, 0, box->price, [this] { openBoxChooser(); }));
+      info.push_back(buyRow(context, "礼物盒", box->icon_url, std::nullopt, box->price,
+                            [this] { openBoxChooser(); }));
     }
     if (a.gadget && !recipient() && definition && definition->redeem_target &&
         !definition->redeem_target->url.empty() && !definition->redeem_target->title.empty()) {

@@ -234,6 +234,8 @@ runtime::Future<void> BeansTransPageState::loadNextPage(std::int64_t offset, boo
   }
   start_ = offset;
   runtime::debugPrint("load next page start: " + std::to_string(offset));
+  // The load that starts now ends with a rebuild of its own.
+  shown_.loadFailed = false;
   const std::string value = getCurrentSelectType();
   const auto alive = aliveToken();
   runtime::Json reply;
@@ -242,7 +244,7 @@ runtime::Future<void> BeansTransPageState::loadNextPage(std::int64_t offset, boo
   } catch (...) {
     // A failed request of the latest kind and offset ends the indicator it started.
     if (!beans_trans::isGone(alive) && value == getCurrentSelectType() && offset == start_) {
-      beans_list::finishRejected(*refreshController_, fromFooter);
+      rejected(fromFooter);
     }
     throw;
   }
@@ -261,18 +263,18 @@ void BeansTransPageState::handleResult(const runtime::Json& reply, std::int64_t 
         beans_list::toastLocalizedMessage(*error);
       }
     }
-    beans_list::finishRejected(*refreshController_, fromFooter);
+    rejected(fromFooter);
     return;
   }
   BeansTransactions page;
   try {
     page = BeansTransactions::fromJson(*data);
   } catch (...) {
-    beans_list::finishRejected(*refreshController_, fromFooter);
+    rejected(fromFooter);
     throw;
   }
   if (std::to_string(page.type) != value || page.start != start_) {
-    beans_list::finishRejected(*refreshController_, fromFooter);
+    rejected(fromFooter);
     return;
   }
   applyPage(page, offset);
@@ -288,6 +290,8 @@ void BeansTransPageState::applyPage(const BeansTransactions& page, std::int64_t 
         beans_list::stepAfter(offset, page.count, page.total, nonEmpty);
     start_ = step.nextStart;
     hasMore_ = step.hasMore;
+    shown_.tab = tab_;
+    shown_.nextStart = step.nextStart;
     auto entries = std::make_shared<beans_trans::Entries>();
     if (offset != 0) *entries = *entries_;
     if (page.transactions) {
@@ -301,6 +305,16 @@ void BeansTransPageState::applyPage(const BeansTransactions& page, std::int64_t 
     lastReportedCount_ = convertedCount_;
     BeansManager::updateUserConvertedBeansCount(convertedCount_);
   }
+}
+
+void BeansTransPageState::rejected(bool fromFooter) {
+  const bool footerFailed = beans_list::finishRejected(*refreshController_, fromFooter);
+  setState([&] {
+    // The entries on screen stay, and with them their tab and where the next page starts.
+    tab_ = shown_.tab;
+    start_ = shown_.nextStart;
+    shown_.loadFailed = footerFailed;
+  });
 }
 
 runtime::Future<void> BeansTransPageState::tabChanged(int index) {
@@ -451,7 +465,14 @@ ui::WidgetPtr BeansTransPageState::buildList(ui::BuildContext& context) {
   return ui::make<ui::Scrollbar>(ui::make<refresh::RefreshView>({
       .controller = refreshController_,
       .header = std::make_shared<NMBRefreshHeader>(refresh::IndicatorPosition::locator),
-      .footer = std::make_shared<NMBRefreshFooter>(refresh::IndicatorPosition::locator, !empty_),
+      .footer = std::make_shared<NMBRefreshFooter>(
+          refresh::IndicatorPosition::locator, !empty_,
+          shown_.loadFailed ? std::function<void()>([this, alive = aliveToken()] {
+            if (beans_trans::isGone(alive)) return;
+            shown_.retrying = true;
+            refreshController_->callLoad().ignore();
+          })
+                            : std::function<void()>()),
       .onRefresh =
           [this, alive = aliveToken()] {
             if (!beans_trans::isGone(alive)) loadNextPage(0);
@@ -460,7 +481,7 @@ ui::WidgetPtr BeansTransPageState::buildList(ui::BuildContext& context) {
       .onLoad =
           [this, alive = aliveToken()] {
             if (beans_trans::isGone(alive)) return runtime::Future<void>::value();
-            beans_list::loadMoreIfAny(*refreshController_, hasMore_,
+            beans_list::loadMoreIfAny(*refreshController_, hasMore_, shown_,
                                       [this] { loadNextPage(start_, true); });
             return runtime::Future<void>::value();
           },

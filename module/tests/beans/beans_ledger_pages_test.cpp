@@ -14,6 +14,8 @@
 #include "module/pages/beans/beans_transactions.hpp"
 #include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_widget_fixture.hpp"
+#include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
+#include "module/widgets/refresh/nmb_refresh_footer.hpp"
 #include "platform/runtime/date_time.hpp"
 #include "platform/runtime/json.hpp"
 #include "platform/runtime/uri.hpp"
@@ -75,6 +77,8 @@ std::string recordsReply(int start, int total, const std::string& items, int cou
   return fmt::format(R"({{"start":{},"total":{},"items":[{}],"count":{}}})", start, total, items,
                      count);
 }
+
+struct PagedList;
 
 // The page opened by its URL in a started module. The server answers "PATH START KIND" (KIND
 // the ledger's "type" or the records' "action") from `pages`, anything else with an error.
@@ -204,6 +208,10 @@ class BeansLedgerPagesTest : public testing::BeansWidgetTest {
   }
 
   void replyAfterClose(const std::string& url);
+  void failedLoadMore(const PagedList& list);
+  void failedTabChangeAndPull(const PagedList& list);
+  std::vector<std::string> shownIds(const PagedList& list);
+  int shownTab(const PagedList& list);
 
   // The host's answers to the two beans questions.
   Value enabled = Value(true);
@@ -474,7 +482,10 @@ TEST_F(BeansLedgerPagesTest, LedgerFailingLoadMoreIsAskedOnceUntilTheNextPull) {
   settle();
   EXPECT_EQ(requests(), asked) << "nothing more until the next pull";
   EXPECT_EQ(ledger().entries().size(), 3u);
-  EXPECT_EQ(ledger().refreshController().footerState().result, IndicatorResult::noMore);
+  // The footer tells of the failure; the list is not complete.
+  EXPECT_NE(ledger().refreshController().footerState().result, IndicatorResult::noMore);
+  EXPECT_THAT(find::text(kRefreshFooterFailedText), ui::testing::findsOneWidget());
+  EXPECT_THAT(find::byType<NMBRefreshEndMark>(), ui::testing::findsNothing());
   // A pull lets the footer load again.
   pages[ledgerKey(20)] = ledgerPage(20, 100, 0);
   m.host.clearCalls();
@@ -654,6 +665,95 @@ TEST_F(BeansLedgerPagesTest, RecordsEmptyPageAndStaleReplies) {
   EXPECT_EQ(toasts(), std::vector<std::string>{"稍后再试"});
   EXPECT_EQ(recordsPage().records().size(), 2u);
   EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+// Either page over the same replies: the ledger's entries "e0"… or the records "r0"….
+struct PagedList {
+  std::string url;
+  bool ledger;
+  // The kind that the second tab, "获得", sends.
+  std::string secondKind;
+
+  std::string key(int start, const std::string& kind = {}) const {
+    return ledger ? ledgerKey(start, kind.empty() ? "0" : kind) : recordsKey(start, kind);
+  }
+  std::string page(int start, int total, int n) const {
+    return ledger ? ledgerPage(start, total, n) : recordsReply(start, total, records(start, n));
+  }
+  std::string id(int i) const { return (ledger ? "e" : "r") + std::to_string(i); }
+};
+const PagedList kLedgerList{kLedgerUrl, true, "1"};
+const PagedList kRecordsList{kRecordsUrl, false, "receive"};
+
+constexpr const char* kBusy = R"({"msg":"busy","localized_message":"服务器繁忙"})";
+
+std::vector<std::string> BeansLedgerPagesTest::shownIds(const PagedList& list) {
+  if (list.ledger) return ledgerIds();
+  std::vector<std::string> out;
+  for (const auto& r : recordsPage().records()) out.push_back(r.id);
+  return out;
+}
+
+int BeansLedgerPagesTest::shownTab(const PagedList& list) {
+  return list.ledger ? ledger().tab() : recordsPage().tab();
+}
+
+void BeansLedgerPagesTest::failedLoadMore(const PagedList& list) {
+  pages[list.key(0)] = list.page(0, 45, 20);
+  pages[list.key(20)] = kBusy;
+  open(list.url);
+  scrollToEnd();
+  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器繁忙"});
+  EXPECT_THAT(find::text(kRefreshFooterFailedText), ui::testing::findsOneWidget());
+  EXPECT_THAT(find::byType<NMBRefreshEndMark>(), ui::testing::findsNothing())
+      << "25 entries are still on the server";
+  // A tap on the footer asks for the same page again.
+  pages[list.key(20)] = list.page(20, 45, 20);
+  m.tester.tap(find::text(kRefreshFooterFailedText));
+  settle();
+  EXPECT_EQ(requests().back(), list.key(20));
+  EXPECT_THAT(find::text(kRefreshFooterFailedText), ui::testing::findsNothing());
+  EXPECT_EQ(shownIds(list).size(), 40u);
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+void BeansLedgerPagesTest::failedTabChangeAndPull(const PagedList& list) {
+  pages[list.key(0)] = list.page(0, 45, 20);
+  pages[list.key(20)] = list.page(20, 45, 20);
+  pages[list.key(40)] = list.page(40, 45, 5);
+  pages[list.key(0, list.secondKind)] = kBusy;
+  open(list.url);
+  // The other tab fails: it does not stay selected over this tab's entries and total.
+  m.tester.tap(find::text("获得"));
+  settle();
+  EXPECT_EQ(shownTab(list), 0);
+  EXPECT_THAT(find::text("45条记录"), ui::testing::findsOneWidget());
+  EXPECT_EQ(shownIds(list).size(), 20u);
+  // A pull that fails leaves the list to go on after its 20 entries, not from the start.
+  pages[list.key(0)] = kBusy;
+  pullDown();
+  scrollToEnd();
+  std::vector<std::string> expected;
+  for (int i = 0; i < 45; ++i) expected.push_back(list.id(i));
+  EXPECT_EQ(shownIds(list), expected);
+  EXPECT_EQ(toasts().size(), 2u);
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+TEST_F(BeansLedgerPagesTest, LedgerFailedLoadMoreOffersARetryNotTheEndOfTheList) {
+  failedLoadMore(kLedgerList);
+}
+
+TEST_F(BeansLedgerPagesTest, RecordsFailedLoadMoreOffersARetryNotTheEndOfTheList) {
+  failedLoadMore(kRecordsList);
+}
+
+TEST_F(BeansLedgerPagesTest, LedgerFailedTabChangeOrPullKeepsTheListAndPagesOnAfterIt) {
+  failedTabChangeAndPull(kLedgerList);
+}
+
+TEST_F(BeansLedgerPagesTest, RecordsFailedTabChangeOrPullKeepsTheListAndPagesOnAfterIt) {
+  failedTabChangeAndPull(kRecordsList);
 }
 
 }  // namespace beans_ledger_pages_test

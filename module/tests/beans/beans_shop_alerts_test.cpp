@@ -396,7 +396,8 @@ class BeansGadgetConfirmation : public BeansEntrance {
  protected:
   // A gadget held twice, worth `price`, running out at `expire` (empty: never), with a redeem
   // link of `feature` (none when empty).
-  void serveGadget(int price, const std::string& expire = "", const std::string& feature = "") {
+  void serveGadget(int price, const std::string& expire = "", const std::string& feature = "",
+                   int amount = 2) {
     const std::string redeem =
         feature.empty()
             ? "null"
@@ -405,8 +406,8 @@ class BeansGadgetConfirmation : public BeansEntrance {
     data["GET /beanpod/gadget/mine"] =
         R"({"items": [{"gadget": {"id": "g5", "name": "生日蛋糕", "description": "甜",
             "default_msg": "生日快乐", "shop_item": {"id": "s5", "name": "生日蛋糕", "price": )" +
-        std::to_string(price) + R"(}, "redeem_target": )" + redeem +
-        R"(}, "amount": 2, "expire_time": ")" + expire +
+        std::to_string(price) + R"(}, "redeem_target": )" + redeem + R"(}, "amount": )" +
+        std::to_string(amount) + R"(, "expire_time": ")" + expire +
         R"(", "can_send": true}], "action_name": "送出", "title": "送出礼物", "beans_count": 3})";
   }
   void pickUser(channels::Value answer) {
@@ -434,14 +435,21 @@ const char* const kPickedXiaohong =
     R"({"id": "1000002", "name": "小红", "avatar": "", "gadget_beanshop": {"context": "c7"}})";
 
 TEST(BeansGadgetConfirmationTable, ShowsTheHeldCountAndAPriceOnlyAboveZero) {
-  for (const int price : {20, 0}) {
-    SCOPED_TRACE(price);
+  struct Case {
+    int price;
+    int amount;
+    const char* held;
+  };
+  // Holding none is a count of 0, not "免费".
+  for (const Case& c : {Case{20, 2, "x2"}, Case{0, 2, "x2"}, Case{0, 0, "x0"}}) {
+    SCOPED_TRACE(c.held + std::string(" at ") + std::to_string(c.price));
     BeansGadgetConfirmationCase t;
-    t.serveGadget(price);
+    t.serveGadget(c.price, "", "", c.amount);
     t.open(t.entrance("?gadget_id=g5"));
     EXPECT_THAT(find::text("持有数量"), findsOneWidget());
-    EXPECT_THAT(find::text("x2"), findsOneWidget());
-    EXPECT_EQ(find::text("当前价格").exists(), price > 0);
+    EXPECT_THAT(find::text(c.held), findsOneWidget());
+    EXPECT_THAT(find::text("免费"), findsNothing());
+    EXPECT_EQ(find::text("当前价格").exists(), c.price > 0);
     EXPECT_THAT(find::textContaining("限时礼物"), findsNothing());
   }
 }
