@@ -7,7 +7,6 @@
 #include "NMBSelkaWidgetExtension/hot_rank/subject_item_parts.hpp"
 #include "NMBSelkaWidgetExtension/web_image/nmb_web_image.hpp"
 #include "platform/viewkit/geometry_reader.hpp"
-#include "platform/viewkit/gradient.hpp"
 #include "platform/viewkit/image.hpp"
 #include "platform/viewkit/stacks.hpp"
 #include "platform/viewkit/text.hpp"
@@ -41,14 +40,10 @@ AnyView CollectionMediumView::body(const EnvironmentValues&) const {
       }
     }
     // Without entries the header stands alone at the top; the palette still fills the widget.
-    return ViewList{
-        VStack(HorizontalAlignment::leading, 0, std::move(column))
-            .frame(
-                {.width = width, .height = proxy.size.height, .alignment = Alignment::topLeading()})
-            .background(palette.mask)
-            .background(LinearGradient({palette.light, palette.dark}, UnitPoint::top(),
-                                       UnitPoint::bottom()))
-            .ignoresSafeArea()};
+    return ViewList{palette.behind(VStack(HorizontalAlignment::leading, 0, std::move(column))
+                                       .frame({.width = width,
+                                               .height = proxy.size.height,
+                                               .alignment = Alignment::topLeading()}))};
   });
 }
 

@@ -1,6 +1,7 @@
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 
 #include "NMBSelkaWidgetExtension/util/ui_color_hex_string.hpp"
+#include "platform/viewkit/gradient.hpp"
 
 namespace selka {
 
@@ -31,6 +32,13 @@ CollectionPalette CollectionPalette::of(const CollectionColorScheme& scheme) {
       .light = light,
       .dark = dark,
   };
+}
+
+viewkit::AnyView CollectionPalette::behind(viewkit::AnyView face) const {
+  using viewkit::UnitPoint;
+  return face.background(mask)
+      .background(viewkit::LinearGradient({light, dark}, UnitPoint::top(), UnitPoint::bottom()))
+      .ignoresSafeArea();
 }
 
 }  // namespace selka

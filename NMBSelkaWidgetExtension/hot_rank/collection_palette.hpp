@@ -2,6 +2,7 @@
 
 #include "NMBSelkaWidgetExtension/hot_rank/collection_color_scheme.hpp"
 #include "platform/ui/painting/color.hpp"
+#include "platform/viewkit/view.hpp"
 
 namespace selka {
 
@@ -17,6 +18,9 @@ struct CollectionPalette {
   ui::Color dark;
 
   static CollectionPalette of(const CollectionColorScheme& scheme);
+
+  // A face over the palette: dimmed by the mask, on the gradient, out to the widget's edges.
+  viewkit::AnyView behind(viewkit::AnyView face) const;
 };
 
 }  // namespace selka

@@ -7,7 +7,6 @@
 #include "NMBSelkaWidgetExtension/hot_rank/subject_item_parts.hpp"
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/geometry_reader.hpp"
-#include "platform/viewkit/gradient.hpp"
 #include "platform/viewkit/image.hpp"
 #include "platform/viewkit/stacks.hpp"
 #include "platform/viewkit/text.hpp"
@@ -67,13 +66,9 @@ AnyView CollectionSmallView::body(const EnvironmentValues&) const {
                            .frame({.width = width, .height = std::max(rowHeight, 0.0)}));
     }
     constexpr double kFill = std::numeric_limits<double>::infinity();
-    return ViewList{
+    return ViewList{palette.behind(
         VStack(HorizontalAlignment::center, 0, std::move(column))
-            .frame({.maxWidth = kFill, .maxHeight = kFill, .alignment = Alignment::top()})
-            .background(palette.mask)
-            .background(LinearGradient({palette.light, palette.dark}, UnitPoint::top(),
-                                       UnitPoint::bottom()))
-            .ignoresSafeArea()};
+            .frame({.maxWidth = kFill, .maxHeight = kFill, .alignment = Alignment::top()}))};
   });
 }
 
