@@ -23,6 +23,7 @@
 #include "platform/refresh/refresh_view.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/json_reads.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/scrolling/scrollbar.hpp"
@@ -288,16 +289,22 @@ void BeansGadgetsRecordPageState::applyPage(const BeansGadgetRecords& page, std:
 
 void BeansGadgetsRecordPageState::rejected(bool fromFooter) {
   const bool footerFailed = beans_list::finishRejected(*refreshController_, fromFooter);
+  const bool tabTakenBack = tab_ != shown_.tab;
   setState([&] {
     // The entries on screen stay, and with them their tab and where the next page starts.
     tab_ = shown_.tab;
     start_ = shown_.nextStart;
     shown_.loadFailed = footerFailed;
+    shown_.tabTakenBack = shown_.tabTakenBack || tabTakenBack;
   });
+  if (tabTakenBack) {
+    ui::SchedulerBinding::instance().addPostFrameCallback(
+        whileMounted([this](runtime::Duration) { shown_.tabTakenBack = false; }));
+  }
 }
 
 runtime::Future<void> BeansGadgetsRecordPageState::tabChanged(int index) {
-  if (index == tab_ || index < 0 ||
+  if (shown_.tabTakenBack || index == tab_ || index < 0 ||
       static_cast<std::size_t>(index) >= BeansGadgetsRecordPage::tabs().size()) {
     co_return;
   }

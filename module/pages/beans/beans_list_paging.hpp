@@ -48,6 +48,9 @@ struct ShownList {
   bool loadFailed = false;
   // The footer's retry was tapped: the next load of the footer asks again.
   bool retrying = false;
+  // A failed tab change was taken back: until the frame after, the tab bar's reports are of the
+  // tab that failed (its animation ending), not of a new choice.
+  bool tabTakenBack = false;
 };
 
 // The footer's load callback: loads the page at `start` while the list has more; a complete list

@@ -28,6 +28,7 @@
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/json_reads.hpp"
 #include "platform/runtime/uri.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/scrolling/scrollbar.hpp"
@@ -309,16 +310,22 @@ void BeansTransPageState::applyPage(const BeansTransactions& page, std::int64_t 
 
 void BeansTransPageState::rejected(bool fromFooter) {
   const bool footerFailed = beans_list::finishRejected(*refreshController_, fromFooter);
+  const bool tabTakenBack = tab_ != shown_.tab;
   setState([&] {
     // The entries on screen stay, and with them their tab and where the next page starts.
     tab_ = shown_.tab;
     start_ = shown_.nextStart;
     shown_.loadFailed = footerFailed;
+    shown_.tabTakenBack = shown_.tabTakenBack || tabTakenBack;
   });
+  if (tabTakenBack) {
+    ui::SchedulerBinding::instance().addPostFrameCallback(
+        whileMounted([this](runtime::Duration) { shown_.tabTakenBack = false; }));
+  }
 }
 
 runtime::Future<void> BeansTransPageState::tabChanged(int index) {
-  if (index == tab_ || index < 0 ||
+  if (shown_.tabTakenBack || index == tab_ || index < 0 ||
       static_cast<std::size_t>(index) >= BeansTransPage::tabs().size()) {
     co_return;
   }

@@ -20,6 +20,7 @@
 #include "platform/runtime/json.hpp"
 #include "platform/runtime/uri.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
+#include "platform/ui/tabs/tab_bar.hpp"
 #include "platform/ui/testing/finder_matchers.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -723,12 +724,26 @@ void BeansLedgerPagesTest::failedTabChangeAndPull(const PagedList& list) {
   pages[list.key(40)] = list.page(40, 45, 5);
   pages[list.key(0, list.secondKind)] = kBusy;
   open(list.url);
-  // The other tab fails: it does not stay selected over this tab's entries and total.
+  // The other tab fails: it does not stay selected over this tab's entries and total. Frames
+  // come as a display gives them, so the failure lands while the pill still moves.
   m.tester.tap(find::text("获得"));
+  for (int i = 0; i < 120; ++i) m.pump(runtime::milliseconds(16));
   settle();
   EXPECT_EQ(shownTab(list), 0);
   EXPECT_THAT(find::text("45条记录"), ui::testing::findsOneWidget());
   EXPECT_EQ(shownIds(list).size(), 20u);
+  // The pill goes back with it, and the failed tab can be asked for again.
+  const auto tabBarIndex = [this] {
+    return m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>()).controller->index();
+  };
+  EXPECT_EQ(tabBarIndex(), 0);
+  const std::size_t asked = requests().size();
+  m.tester.tap(find::text("获得"));
+  settle();
+  EXPECT_EQ(requests().size(), asked + 1);
+  EXPECT_EQ(requests().back(), list.key(0, list.secondKind));
+  EXPECT_EQ(shownTab(list), 0);
+  EXPECT_EQ(tabBarIndex(), 0);
   // A pull that fails leaves the list to go on after its 20 entries, not from the start.
   pages[list.key(0)] = kBusy;
   pullDown();
@@ -736,7 +751,7 @@ void BeansLedgerPagesTest::failedTabChangeAndPull(const PagedList& list) {
   std::vector<std::string> expected;
   for (int i = 0; i < 45; ++i) expected.push_back(list.id(i));
   EXPECT_EQ(shownIds(list), expected);
-  EXPECT_EQ(toasts().size(), 2u);
+  EXPECT_EQ(toasts().size(), 3u);
   EXPECT_TRUE(m.takeCrashReports().empty());
 }
 

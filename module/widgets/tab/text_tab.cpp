@@ -28,7 +28,12 @@ class TextTabState final : public ui::State<TextTab>, public ui::TickerProviderS
     if (old.tabs.size() != widget().tabs.size()) {
       dropController();
       makeController();
+      return;
     }
+    // A page that takes its selection back (a tab whose load failed) moves the pill back too.
+    const int index = clampIndex(widget().initialIndex, widget().tabs.size());
+    if (index != clampIndex(old.initialIndex, old.tabs.size()) && index != controller_->index())
+      controller_->animateTo(index);
   }
 
   void dispose() override { dropController(); }

@@ -28,7 +28,8 @@ struct TextTabArgs {
   ui::TextStyle unselectedLabelStyle = {};
   ui::Color selectedLabelColor = {};
   ui::Color unselectedLabelColor = {};
-  // Clamped into the tabs.
+  // Clamped into the tabs. A rebuild with another position than the last one moves the
+  // selection there (a page taking a failed choice back).
   int initialIndex = 0;
   // The selected position, on every change the tab controller reports.
   std::function<void(int)> onChanged = {};
