@@ -70,6 +70,15 @@ void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore, ShownList&
   load();
 }
 
+bool takeBack(ShownList& shown, int& tab, std::int64_t& start, bool footerFailed) {
+  const bool tabTakenBack = tab != shown.tab;
+  tab = shown.tab;
+  start = shown.nextStart;
+  shown.loadFailed = footerFailed;
+  shown.tabTakenBack = shown.tabTakenBack || tabTakenBack;
+  return tabTakenBack;
+}
+
 bool finishRejected(refresh::RefreshController& refresh, bool fromFooter) {
   // The footer stays ready: it loads again on a tap or as the list moves towards its end, never
   // by itself, so a failing server is not asked again and again.

@@ -310,14 +310,9 @@ void BeansTransPageState::applyPage(const BeansTransactions& page, std::int64_t 
 
 void BeansTransPageState::rejected(bool fromFooter) {
   const bool footerFailed = beans_list::finishRejected(*refreshController_, fromFooter);
-  const bool tabTakenBack = tab_ != shown_.tab;
-  setState([&] {
-    // The entries on screen stay, and with them their tab and where the next page starts.
-    tab_ = shown_.tab;
-    start_ = shown_.nextStart;
-    shown_.loadFailed = footerFailed;
-    shown_.tabTakenBack = shown_.tabTakenBack || tabTakenBack;
-  });
+  bool tabTakenBack = false;
+  // The entries on screen stay, and with them their tab and where the next page starts.
+  setState([&] { tabTakenBack = beans_list::takeBack(shown_, tab_, start_, footerFailed); });
   if (tabTakenBack) {
     ui::SchedulerBinding::instance().addPostFrameCallback(
         whileMounted([this](runtime::Duration) { shown_.tabTakenBack = false; }));
