@@ -53,14 +53,14 @@ struct ShownList {
   bool tabTakenBack = false;
 };
 
-// The footer's load callback: loads the page at `start` while the list has more; a complete list
-// only ends the footer's load. After a failed load only a tap on the footer's retry asks again,
-// not every move of the list near its end.
 // After a load that was not applied, inside the page's setState: the shown list's tab and the
 // offset after it come back, and the footer's failure is kept. True when a tab change was taken
 // back (the tab bar's reports stay stale until the frame after).
 bool takeBack(ShownList& shown, int& tab, std::int64_t& start, bool footerFailed);
 
+// The footer's load callback: loads the page at `start` while the list has more; a complete list
+// only ends the footer's load. After a failed load only a tap on the footer's retry asks again,
+// not every move of the list near its end.
 void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore, ShownList& shown,
                    const std::function<void()>& load);
 
