@@ -29,20 +29,25 @@ runtime::Future<ui::BitmapPtr> decode(runtime::Future<ImageBytes> bytes) {
   });
 }
 
-// The bytes as the toolkit plays them: every frame of an animation, at the image's own size.
-ui::ImageStreamCompleterPtr stream(runtime::Future<ImageBytes> bytes, double scale) {
-  auto codec = bytes.then([](const ImageBytes& encoded) {
-    return ui::instantiateImageCodec(std::make_shared<const ImageBytes>(encoded));
+// The bytes as the toolkit plays them (every frame of an animation), decoded by the toolkit's
+// decoder at the size it chooses: the size the picture is drawn at.
+ui::ImageStreamCompleterPtr stream(runtime::Future<ImageBytes> bytes, double scale,
+                                   const ui::ImageDecoderCallback& decode) {
+  auto codec = bytes.then([decode](const ImageBytes& encoded) {
+    return decode(std::make_shared<const ImageBytes>(encoded), {});
   });
   return std::make_shared<ui::MultiFrameImageStreamCompleter>(std::move(codec), scale);
 }
 
 }  // namespace
 
-ui::ImageStreamCompleterPtr NMBNetworkImage::loadImage() const {
-  return stream(loadBytes(), scale);
+ui::ImageStreamCompleterPtr NMBNetworkImage::loadImage(
+    const ui::ImageDecoderCallback& decode) const {
+  return stream(loadBytes(), scale, decode);
 }
-ui::ImageStreamCompleterPtr NMBLocalImage::loadImage() const { return stream(loadBytes(), scale); }
+ui::ImageStreamCompleterPtr NMBLocalImage::loadImage(const ui::ImageDecoderCallback& decode) const {
+  return stream(loadBytes(), scale, decode);
+}
 
 runtime::Future<ui::BitmapPtr> NMBNetworkImage::load() const { return decode(loadBytes()); }
 bool NMBNetworkImage::equals(const ui::ImageProvider& other) const {

@@ -18,10 +18,10 @@ class NMBNetworkImage : public ui::ImageProvider {
   NMBNetworkImage(std::string url, double scale = 1.0) : url(std::move(url)), scale(scale) {}
   // Asks the host ("image.loadUrl"); a null reply fails with "Bad state: no image bytes".
   runtime::Future<ImageBytes> loadBytes() const;
-  // The bytes, decoded by the toolkit at their own size: the first picture, and (loadImage)
-  // every frame as the toolkit plays it.
+  // The bytes decoded by the toolkit: the first picture at its own size, and (loadImage) every
+  // frame as the toolkit plays it, at the size the toolkit's decoder chooses.
   runtime::Future<ui::BitmapPtr> load() const override;
-  ui::ImageStreamCompleterPtr loadImage() const override;
+  ui::ImageStreamCompleterPtr loadImage(const ui::ImageDecoderCallback& decode) const override;
   bool equals(const ui::ImageProvider& other) const override;
   std::string describe() const override { return toString(); }
   std::size_t keyHash() const override { return hash(); }
@@ -42,7 +42,7 @@ class NMBLocalImage : public ui::ImageProvider {
   // Asks the host ("image.loadLocalImage"); a null reply fails with "Bad state: no image bytes".
   runtime::Future<ImageBytes> loadBytes() const;
   runtime::Future<ui::BitmapPtr> load() const override;
-  ui::ImageStreamCompleterPtr loadImage() const override;
+  ui::ImageStreamCompleterPtr loadImage(const ui::ImageDecoderCallback& decode) const override;
   bool equals(const ui::ImageProvider& other) const override;
   std::string describe() const override { return toString(); }
   std::size_t keyHash() const override { return hash(); }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
 
@@ -40,6 +41,7 @@ bool ImageHandle::isCompleted() const { return entry_->completed; }
 BitmapPtr ImageHandle::bitmap() const {
   return entry_->completed ? entry_->completer->currentImage() : nullptr;
 }
+double ImageHandle::scale() const { return entry_->completer->scale(); }
 std::exception_ptr ImageHandle::error() const {
   return entry_->completed ? entry_->completer->error() : nullptr;
 }
@@ -93,7 +95,7 @@ std::unique_ptr<ImageHandle> ImageCache::resolve(const ImageProviderPtr& provide
 
   ImageStreamCompleterPtr completer;
   try {
-    completer = provider->loadImage();
+    completer = provider->loadImage(instantiateImageCodecWithSize);
     if (!completer) throw runtime::StateError("the image provider gave no image stream");
   } catch (...) {
     completer = std::make_shared<OneFrameImageStreamCompleter>(
@@ -119,6 +121,10 @@ void ImageCache::finishEntry(const std::shared_ptr<Entry>& entry) {
 
   if (error) {
     if (entry->cache) entry->cache->forget(entry);
+    // Said whoever handles the failure: an error view, or an error hook that drops it, leaves
+    // no other trace of why a picture is missing.
+    runtime::debugPrint("Image not shown: " + entry->provider->describe() + ": " +
+                        runtime::errorText(error));
     bool handled = false;
     for (const auto& l : listeners) {
       if (!l->active) continue;

@@ -28,6 +28,8 @@ class ImageHandle {
   // The picture to show now (null while loading or after a failure; for an animation the
   // current frame) and the failure.
   BitmapPtr bitmap() const;
+  // Device pixels per logical pixel of the picture (ImageStreamCompleter::scale).
+  double scale() const;
   std::exception_ptr error() const;
   const ImageProviderPtr& provider() const;
   // Calls onFrame whenever the picture changes (the frames of an animation, or the load's end);

@@ -1,11 +1,14 @@
 #include "platform/ui/painting/image_codec.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "platform/imagekit/frame_reader.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/imagekit/image_downsampler.hpp"
+#include "platform/imagekit/image_size.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 #include "platform/runtime/errors.hpp"
 
@@ -38,10 +41,38 @@ std::shared_ptr<const Bitmap> toBitmap(imagekit::Bitmap&& frame) {
   return std::make_shared<const Bitmap>(width, height, std::move(frame).takePixels());
 }
 
+// A picture's own size and the box it is decoded to.
+struct Resize {
+  imagekit::ImageSize source;
+  imagekit::PixelBox box;
+};
+
+// The box the chosen size makes of the picture in the bytes; none when it keeps its own size (no
+// choice, a size it already fits in, or a header the coders will have to judge).
+std::optional<Resize> resizeFor(std::span<const std::uint8_t> bytes,
+                                const TargetImageSizeCallback& getTargetSize) {
+  if (!getTargetSize) return std::nullopt;
+  const std::optional<imagekit::ImageSize> source = imagekit::readImageSize(bytes);
+  if (!source) return std::nullopt;
+  const TargetImageSize target = getTargetSize(source->width, source->height);
+  const double width = source->width;
+  const double height = source->height;
+  const auto factor = [](const std::optional<int>& side, double own) {
+    return side ? std::max(*side, 1) / own : INFINITY;
+  };
+  const double s = std::min(factor(target.width, width), factor(target.height, height));
+  if (!(s < 1)) return std::nullopt;
+  // Rounded up, so the coders' fit keeps at least the size asked for.
+  const auto side = [s](double own) { return std::max(1, static_cast<int>(std::ceil(own * s))); };
+  return Resize{*source, {side(width), side(height), imagekit::BoxFit::fit}};
+}
+
 class FrameReaderCodec final : public Codec {
  public:
-  explicit FrameReaderCodec(std::unique_ptr<imagekit::FrameReader> reader)
-      : reader_(std::move(reader)) {}
+  // Each frame brought to the box, when there is one.
+  explicit FrameReaderCodec(std::unique_ptr<imagekit::FrameReader> reader,
+                            std::optional<Resize> resize = std::nullopt)
+      : reader_(std::move(reader)), resize_(resize) {}
 
   int frameCount() const override {
     return static_cast<int>(
@@ -60,29 +91,49 @@ class FrameReaderCodec final : public Codec {
       FrameInfo info;
       info.duration =
           reader_->frameCount() > 1 ? playedFrameDuration(frame.duration) : runtime::Duration{0};
-      info.image = toBitmap(std::move(frame.bitmap));
+      info.image =
+          toBitmap(resize_ ? imagekit::downsampledToBox(std::move(frame.bitmap), resize_->box)
+                           : std::move(frame.bitmap));
       return runtime::Future<FrameInfo>::value(std::move(info));
     } catch (...) {
       return runtime::Future<FrameInfo>::error(std::current_exception());
     }
   }
 
+  int intrinsicWidth() const override { return resize_ ? resize_->source.width : 0; }
+
  private:
   std::unique_ptr<imagekit::FrameReader> reader_;
+  std::optional<Resize> resize_;
 };
 
 class SingleFrameCodec final : public Codec {
  public:
-  explicit SingleFrameCodec(std::shared_ptr<const Bitmap> image) : image_(std::move(image)) {}
+  explicit SingleFrameCodec(std::shared_ptr<const Bitmap> image, int intrinsicWidth = 0)
+      : image_(std::move(image)), intrinsicWidth_(intrinsicWidth) {}
   int frameCount() const override { return 1; }
   int repetitionCount() const override { return 0; }
   runtime::Future<FrameInfo> getNextFrame() override {
     return runtime::Future<FrameInfo>::value(FrameInfo{image_, runtime::Duration{0}});
   }
+  int intrinsicWidth() const override { return intrinsicWidth_; }
 
  private:
   std::shared_ptr<const Bitmap> image_;
+  int intrinsicWidth_;
 };
+
+// The first frame, brought to the box when there is one.
+std::shared_ptr<const Bitmap> decodeStill(std::span<const std::uint8_t> bytes,
+                                          const std::optional<Resize>& resize) {
+  imagekit::DecodeOptions options;
+  // One picture is shown; the other frames of an animation would only cost memory.
+  options.firstFrameOnly = true;
+  imagekit::Image image =
+      resize ? coders().decodeToBox(bytes, options, resize->box) : coders().decode(bytes, options);
+  std::vector<imagekit::ImageFrame> frames = std::move(image).takeFrames();
+  return toBitmap(std::move(frames.front().bitmap));
+}
 
 }  // namespace
 
@@ -96,12 +147,9 @@ runtime::Duration playedFrameDuration(runtime::Duration declared) {
   return declared < kMinimumFrameDuration ? kDefaultFrameDuration : declared;
 }
 
-std::shared_ptr<const Bitmap> decodeImage(std::span<const std::uint8_t> bytes) {
-  imagekit::DecodeOptions options;
-  // One picture is shown; the other frames of an animation would only cost memory.
-  options.firstFrameOnly = true;
-  std::vector<imagekit::ImageFrame> frames = coders().decode(bytes, options).takeFrames();
-  return toBitmap(std::move(frames.front().bitmap));
+std::shared_ptr<const Bitmap> decodeImage(std::span<const std::uint8_t> bytes,
+                                          const TargetImageSizeCallback& getTargetSize) {
+  return decodeStill(bytes, resizeFor(bytes, getTargetSize));
 }
 
 runtime::Future<std::shared_ptr<const Bitmap>> decodeImageBytes(
@@ -124,6 +172,12 @@ CodecPtr singleFrameCodec(std::shared_ptr<const Bitmap> image) {
 
 runtime::Future<CodecPtr> instantiateImageCodec(
     std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+  return instantiateImageCodecWithSize(std::move(bytes), {});
+}
+
+runtime::Future<CodecPtr> instantiateImageCodecWithSize(
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+    const TargetImageSizeCallback& getTargetSize) {
   try {
     if (!bytes) throw runtime::ArgumentError("no image bytes to decode");
     // A copy, so a decoder that replaces itself while running stays alive until it returns.
@@ -132,7 +186,14 @@ runtime::Future<CodecPtr> instantiateImageCodec(
       if (!image) throw runtime::StateError("the image could not be decoded");
       return runtime::Future<CodecPtr>::value(singleFrameCodec(std::move(image)));
     }
-    CodecPtr codec = std::make_shared<FrameReaderCodec>(coders().readFrames(std::move(bytes)));
+    const std::optional<Resize> resize = resizeFor(*bytes, getTargetSize);
+    CodecPtr codec;
+    if (resize && !resize->source.mayAnimate) {
+      // A still picture is decoded to its box at once; the bytes can go.
+      codec = std::make_shared<SingleFrameCodec>(decodeStill(*bytes, resize), resize->source.width);
+    } else {
+      codec = std::make_shared<FrameReaderCodec>(coders().readFrames(std::move(bytes)), resize);
+    }
     return runtime::Future<CodecPtr>::value(std::move(codec));
   } catch (...) {
     return runtime::Future<CodecPtr>::error(std::current_exception());

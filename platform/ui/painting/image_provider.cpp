@@ -28,7 +28,7 @@ std::string scaleSuffix(double scale) {
 
 std::size_t ImageProvider::keyHash() const { return typeid(*this).hash_code(); }
 
-ImageStreamCompleterPtr ImageProvider::loadImage() const {
+ImageStreamCompleterPtr ImageProvider::loadImage(const ImageDecoderCallback&) const {
   runtime::Future<BitmapPtr> image;
   try {
     image = load();
@@ -66,12 +66,12 @@ runtime::Future<BitmapPtr> MemoryImage::load() const {
   return decodeImageBytes(*bytes_);
 }
 
-ImageStreamCompleterPtr MemoryImage::loadImage() const {
+ImageStreamCompleterPtr MemoryImage::loadImage(const ImageDecoderCallback& decode) const {
   if (!bytes_)
     return std::make_shared<MultiFrameImageStreamCompleter>(
         runtime::Future<CodecPtr>::error(runtime::ArgumentError("MemoryImage without bytes")),
         scale_);
-  return std::make_shared<MultiFrameImageStreamCompleter>(instantiateImageCodec(bytes_), scale_);
+  return std::make_shared<MultiFrameImageStreamCompleter>(decode(bytes_, {}), scale_);
 }
 
 bool MemoryImage::equals(const ImageProvider& other) const {
@@ -100,7 +100,7 @@ runtime::Future<BitmapPtr> AssetImage::load() const {
   return bytes.then([](const std::vector<std::uint8_t>& b) { return decodeImageBytes(b); });
 }
 
-ImageStreamCompleterPtr AssetImage::loadImage() const {
+ImageStreamCompleterPtr AssetImage::loadImage(const ImageDecoderCallback& decode) const {
   runtime::Future<std::vector<std::uint8_t>> bytes;
   try {
     AssetLoader loader = loaderSlot();
@@ -109,8 +109,8 @@ ImageStreamCompleterPtr AssetImage::loadImage() const {
   } catch (...) {
     bytes = runtime::Future<std::vector<std::uint8_t>>::error(std::current_exception());
   }
-  auto codec = bytes.then([](const std::vector<std::uint8_t>& b) {
-    return instantiateImageCodec(std::make_shared<const std::vector<std::uint8_t>>(b));
+  auto codec = bytes.then([decode](const std::vector<std::uint8_t>& b) {
+    return decode(std::make_shared<const std::vector<std::uint8_t>>(b), {});
   });
   return std::make_shared<MultiFrameImageStreamCompleter>(std::move(codec), scale_);
 }

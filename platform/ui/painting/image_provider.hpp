@@ -17,15 +17,22 @@ namespace ui {
 
 using BitmapPtr = std::shared_ptr<const Bitmap>;
 
+// Makes the codec of a provider's encoded bytes, at the size getTargetSize chooses (an empty one:
+// the picture's own). The image cache hands one to loadImage; a provider that wraps another
+// (ResizeImage) hands on one that chooses the size.
+using ImageDecoderCallback =
+    std::function<runtime::Future<CodecPtr>(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                            const TargetImageSizeCallback& getTargetSize)>;
+
 class ImageProvider {
  public:
   virtual ~ImageProvider() = default;
   // The first (or only) picture.
   virtual runtime::Future<BitmapPtr> load() const = 0;
   // The image as the cache keeps and widgets show it. The default is a one-frame stream of
-  // load(); providers of encoded bytes answer a multi-frame stream of their codec, so that
-  // animations play.
-  virtual ImageStreamCompleterPtr loadImage() const;
+  // load(); providers of encoded bytes answer a multi-frame stream of the codec that `decode`
+  // makes of them, so that animations play and the size chosen for them holds.
+  virtual ImageStreamCompleterPtr loadImage(const ImageDecoderCallback& decode) const;
   // Providers that would load the same image.
   virtual bool equals(const ImageProvider& other) const = 0;
   // Equal providers must give equal hashes. The default hashes the class alone, which is always
@@ -67,7 +74,7 @@ class MemoryImage final : public ImageProvider {
   explicit MemoryImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes, double scale = 1.0)
       : bytes_(std::move(bytes)), scale_(scale) {}
   runtime::Future<BitmapPtr> load() const override;
-  ImageStreamCompleterPtr loadImage() const override;
+  ImageStreamCompleterPtr loadImage(const ImageDecoderCallback& decode) const override;
   bool equals(const ImageProvider& other) const override;
   std::size_t keyHash() const override;
   double imageScale() const override { return scale_; }
@@ -86,7 +93,7 @@ class AssetImage final : public ImageProvider {
       : name_(std::move(name)), scale_(scale) {}
   const std::string& name() const { return name_; }
   runtime::Future<BitmapPtr> load() const override;
-  ImageStreamCompleterPtr loadImage() const override;
+  ImageStreamCompleterPtr loadImage(const ImageDecoderCallback& decode) const override;
   bool equals(const ImageProvider& other) const override;
   std::size_t keyHash() const override;
   double imageScale() const override { return scale_; }

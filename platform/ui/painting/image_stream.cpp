@@ -135,6 +135,10 @@ void MultiFrameImageStreamCompleter::handleFrame(const FrameInfo& frame) {
     shownDuration_ = frame.duration;
     framesEmitted_ = 1;
     if (codec_->frameCount() <= 1) finished_ = true;
+    // Frames decoded smaller than the picture show in the room of its own size.
+    const int own = codec_->intrinsicWidth();
+    if (own > 0 && frame.image->width() != own)
+      setScale(scale() * frame.image->width() / static_cast<double>(own));
     runtime::LifetimeFlag::Observer alive = lifetime();
     setImage(frame.image);
     if (!alive.alive() || finished_) return;

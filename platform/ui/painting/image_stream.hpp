@@ -30,7 +30,8 @@ class ImageStreamCompleter : public Listenable {
   // Why the first picture could not be had.
   std::exception_ptr error() const { return error_; }
   bool isCompleted() const { return image_ || error_; }
-  // Device pixels per logical pixel of the pictures.
+  // Device pixels per logical pixel of the pictures. A picture decoded below its own size has
+  // the provider's scale times the share of its width decoded, so it takes the same room.
   double scale() const { return scale_; }
 
   // Listeners hear of every later change of the picture and of the failure. An animation plays
@@ -47,6 +48,7 @@ class ImageStreamCompleter : public Listenable {
   explicit ImageStreamCompleter(double scale);
   void setImage(std::shared_ptr<const Bitmap> image);
   void setError(std::exception_ptr error);
+  void setScale(double scale) { scale_ = scale; }
   // After the first listener came or the last one went.
   virtual void didChangeListening() {}
   // Expires with the completer, for callbacks that may outlive it.

@@ -17,6 +17,7 @@
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/image.hpp"
+#include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/ticker_mode.hpp"
 
 namespace ui {
@@ -45,8 +46,8 @@ void gifCheck(int result) {
   if (result != GIF_OK) throw std::runtime_error("giflib could not write the sample");
 }
 
-// A 2 x 2 GIF of solid frames with their delays; loops as the NETSCAPE block says.
-Bytes gifOf(const std::vector<Frame>& frames, std::optional<int> loop) {
+// A side x side GIF of solid frames with their delays; loops as the NETSCAPE block says.
+Bytes gifOf(const std::vector<Frame>& frames, std::optional<int> loop, int side = 2) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, writeGif, &error);
@@ -59,7 +60,7 @@ Bytes gifOf(const std::vector<Frame>& frames, std::optional<int> loop) {
   }
   ColorMapObject* map = GifMakeMapObject(4, colours.data());
   EGifSetGifVersion(gif, true);
-  gifCheck(EGifPutScreenDesc(gif, 2, 2, 8, 0, map));
+  gifCheck(EGifPutScreenDesc(gif, side, side, 8, 0, map));
   if (loop) {
     gifCheck(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
     gifCheck(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"));
@@ -72,38 +73,38 @@ Bytes gifOf(const std::vector<Frame>& frames, std::optional<int> loop) {
     const GifByteType control[4] = {0, static_cast<GifByteType>(frames[i].delay & 0xff),
                                     static_cast<GifByteType>(frames[i].delay >> 8), 0};
     gifCheck(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control));
-    gifCheck(EGifPutImageDesc(gif, 0, 0, 2, 2, false, nullptr));
-    GifPixelType line[2] = {static_cast<GifPixelType>(i % 4), static_cast<GifPixelType>(i % 4)};
-    gifCheck(EGifPutLine(gif, line, 2));
-    gifCheck(EGifPutLine(gif, line, 2));
+    gifCheck(EGifPutImageDesc(gif, 0, 0, side, side, false, nullptr));
+    std::vector<GifPixelType> line(static_cast<std::size_t>(side),
+                                   static_cast<GifPixelType>(i % 4));
+    for (int y = 0; y < side; ++y) gifCheck(EGifPutLine(gif, line.data(), side));
   }
   GifFreeMapObject(map);
   gifCheck(EGifCloseFile(gif, &error));
   return out;
 }
 
-// A lossless 2 x 2 WebP animation of solid frames (loop 0: without end).
-Bytes webpOf(const std::vector<Frame>& frames, int loop) {
+// A lossless side x side WebP animation of solid frames (loop 0: without end).
+Bytes webpOf(const std::vector<Frame>& frames, int loop, int side = 2) {
   WebPAnimEncoderOptions options;
   WebPAnimEncoderOptionsInit(&options);
   options.anim_params.loop_count = loop;
-  WebPAnimEncoder* encoder = WebPAnimEncoderNew(2, 2, &options);
+  WebPAnimEncoder* encoder = WebPAnimEncoderNew(side, side, &options);
   WebPConfig config;
   WebPConfigInit(&config);
   config.lossless = 1;
   int timestamp = 0;
   for (const Frame& f : frames) {
     std::vector<std::uint8_t> rgba;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < side * side; ++i)
       rgba.insert(rgba.end(), {static_cast<std::uint8_t>(f.colour >> 16),
                                static_cast<std::uint8_t>(f.colour >> 8),
                                static_cast<std::uint8_t>(f.colour), 255});
     WebPPicture picture;
     WebPPictureInit(&picture);
     picture.use_argb = 1;
-    picture.width = 2;
-    picture.height = 2;
-    WebPPictureImportRGBA(&picture, rgba.data(), 8);
+    picture.width = side;
+    picture.height = side;
+    WebPPictureImportRGBA(&picture, rgba.data(), side * 4);
     WebPAnimEncoderAdd(encoder, &picture, timestamp, &config);
     WebPPictureFree(&picture);
     timestamp += f.delay;
@@ -228,7 +229,7 @@ class BrokenAnimation final : public ImageProvider {
   runtime::Future<BitmapPtr> load() const override {
     return runtime::Future<BitmapPtr>::error(runtime::StateError("not used"));
   }
-  ImageStreamCompleterPtr loadImage() const override {
+  ImageStreamCompleterPtr loadImage(const ImageDecoderCallback&) const override {
     return std::make_shared<MultiFrameImageStreamCompleter>(
         runtime::Future<CodecPtr>::value(std::make_shared<BrokenSecondFrame>()));
   }
@@ -237,6 +238,40 @@ class BrokenAnimation final : public ImageProvider {
   }
   std::string describe() const override { return "BrokenAnimation"; }
 };
+
+TEST(AnimatedImageTest, AnAnimationInASmallBoxPlaysWithItsFramesDecodedAtTheBox) {
+  WidgetTester t;
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"gif", gifOf({{kRed, 5}, {kGreen, 5}, {kBlue, 5}}, 0, 60)},
+      {"webp", webpOf({{kRed, 50}, {kGreen, 50}, {kBlue, 50}}, 0, 60)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageCache::instance().clear();
+    // A 10 x 10 box on a 2x screen shows 20 x 20 of the 60 x 60 frames.
+    t.pumpWidget(make<MediaQuery>(
+        {.data = {.devicePixelRatio = 2},
+         .child = make<Align>(
+             {.alignment = Alignment::topLeft(),
+              .child = Image::memory(std::make_shared<const Bytes>(c.bytes),
+                                     {.width = 10, .height = 10, .fit = BoxFit::cover})})}));
+    t.pump();
+    const auto drawn = [&] {
+      for (const auto* command : t.lastFrame().drawCommands())
+        if (command->op == RecordingCanvas::Op::drawImageRect) return command->image;
+      return BitmapPtr();
+    };
+    ASSERT_TRUE(drawn());
+    EXPECT_EQ(drawn()->width(), 20);
+    EXPECT_EQ(drawn()->height(), 20);
+    play(t, {{50, kGreen}, {50, kBlue}, {50, kRed}});
+    EXPECT_EQ(drawn()->width(), 20);
+    t.pumpWidget(make<SizedBox>({}));
+  }
+}
 
 TEST(AnimatedImageTest, AFrameThatCannotBeMadeIsReportedOnceAndTheLastOneStays) {
   WidgetTester t;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/painting/image_cache.hpp"
@@ -207,6 +208,28 @@ TEST(ImageCacheTest, AFailedLoadIsReportedOnceShownAndNotKept) {
   EXPECT_EQ(log->loads, 2);
   EXPECT_TRUE(find::text("broken").exists());
   EXPECT_TRUE(t.takeErrors().empty());
+}
+
+TEST(ImageCacheTest, APictureThatIsNotShownIsLoggedWithItsReason) {
+  WidgetTester t;
+  std::vector<std::string> printed;
+  auto previous =
+      runtime::setDebugPrintSink([&](std::string_view text) { printed.emplace_back(text); });
+  auto log = std::make_shared<LoadLog>();
+  // One failure an error view shows, one nobody does, and bytes that are no picture: each is
+  // said once, whoever handles it.
+  t.pumpWidget(
+      row({image("a", testImage("gone", log, Outcome::fail), true),
+           image("b", testImage("gone", log, Outcome::fail)),
+           image("c", std::make_shared<MemoryImage>(std::make_shared<const Bytes>(Bytes{1, 2, 3})),
+                 true)}));
+  t.pump();
+  runtime::setDebugPrintSink(std::move(previous));
+  t.takeErrors();
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[0], "Image not shown: TestImage(gone): Bad state: no image bytes");
+  EXPECT_EQ(printed[1].rfind("Image not shown: MemoryImage(3 bytes): FormatException: ", 0), 0u)
+      << printed[1];
 }
 
 TEST(ImageCacheTest, KeptImagesAreBoundedAndEvictedLeastRecentlyUsedFirst) {

@@ -50,7 +50,9 @@ WidgetsBinding::WidgetsBinding()
     : previous_(currentBinding), scheduler_(&SchedulerBinding::instance()) {
   currentBinding = this;
   gestures_ = std::make_unique<GestureBinding>();
-  pipelineOwner_ = std::make_unique<PipelineOwner>([this] { scheduleFrame(); });
+  pipelineOwner_ = std::make_unique<PipelineOwner>([this] {
+    if (!buildingAndLayingOut_) scheduleFrame();
+  });
   buildOwner_ = std::make_unique<BuildOwner>([this] { scheduleFrame(); });
   renderView_ = std::make_unique<RenderView>(viewConfiguration());
   pipelineOwner_->setRootNode(renderView_.get());
@@ -125,8 +127,15 @@ void WidgetsBinding::scheduleFrame() { scheduler_->scheduleFrame(); }
 
 void WidgetsBinding::drawFrame() {
   renderView_->setConfiguration(viewConfiguration());
-  if (root_) buildOwner_->buildScope(root_.get());
-  pipelineOwner_->flushLayout();
+  buildingAndLayingOut_ = true;
+  try {
+    if (root_) buildOwner_->buildScope(root_.get());
+    pipelineOwner_->flushLayout();
+  } catch (...) {
+    buildingAndLayingOut_ = false;
+    throw;
+  }
+  buildingAndLayingOut_ = false;
   renderView_->compositeFrame();
   pipelineOwner_->flushSemantics();
   buildOwner_->finalizeTree();

@@ -78,6 +78,9 @@ class WidgetsBinding {
   ListenerHandle lifecycleHandle_;
   SchedulerBinding* scheduler_;
   bool firstFrameScheduled_ = false;
+  // From the start of a frame's build to the end of its layout: render objects marked dirty
+  // then are laid out and painted in this frame and need no other.
+  bool buildingAndLayingOut_ = false;
 };
 
 // Shows the app: attaches it to the binding and schedules the first frame.
