@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "host/demo_host/demo_history.hpp"
 #include "platform/channels/json_value.hpp"
+#include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/uri.hpp"
 
@@ -16,8 +16,9 @@ using channels::Value;
 
 namespace {
 
-// Larger files are no image of a demo; they are not read into memory.
-constexpr std::uintmax_t kMaxImageBytes = 16u << 20;
+// Larger files are no image of a demo; they are not read into memory. A camera's photo or a
+// poster as a lossless PNG (30 MB and more) is well within it.
+constexpr std::uintmax_t kMaxImageBytes = std::uintmax_t{64} << 20;
 
 std::string argumentText(const Value& arguments, const char* key) {
   if (!arguments.isMap()) return "";
@@ -122,11 +123,16 @@ HostReply DemoHost::imageBytes(const std::string& name) const {
   if (!file) return HostReply::success();
   std::error_code error;
   const auto size = std::filesystem::file_size(*file, error);
-  if (error || size > kMaxImageBytes) return HostReply::success();
+  if (error || size > kMaxImageBytes) {
+    runtime::debugPrint("Demo host: images/" + name + " is not served: " +
+                        (error ? "it cannot be read" : "it is larger than 64 MB"));
+    return HostReply::success();
+  }
   std::ifstream in(*file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return HostReply::success();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  // At once: a byte at a time, a poster of tens of megabytes takes seconds.
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) return HostReply::success();
   return HostReply::success(Value::bytes(std::move(bytes)));
 }
 

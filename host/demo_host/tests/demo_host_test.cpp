@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/channels/method_channel.hpp"
+#include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
@@ -180,6 +184,38 @@ TEST_F(DemoHostTest, ServesImagesFromItsImageFolderOnly) {
     EXPECT_EQ(call(c.method, Value::map({{c.key, c.name}})), c.expected);
   }
   EXPECT_EQ(call("image.loadUrl", Value(7)), Value());
+}
+
+TEST_F(DemoHostTest, ServesPicturesOfTensOfMegabytesAndSaysWhyItServesNoLargerOne) {
+  // A lossless poster runs to tens of megabytes (3000 x 2000 of noise: about 31 MB); 64 MB is
+  // the most the demo host reads.
+  std::filesystem::create_directories(dir() / "images");
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+    bool served;
+  } cases[] = {
+      {"poster.png", std::uintmax_t{20} << 20, true},
+      {"huge.png", (std::uintmax_t{64} << 20) + 1, false},
+  };
+  std::vector<std::string> printed;
+  auto previous =
+      runtime::setDebugPrintSink([&](std::string_view text) { printed.emplace_back(text); });
+  DemoHost demo(test, dir());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir() / "images" / c.name, std::ios::binary).close();
+    std::filesystem::resize_file(dir() / "images" / c.name, c.size);
+    const Value reply = call(
+        "image.loadUrl", Value::map({{"url", std::string("https://img.nimbo.test/") + c.name}}));
+    EXPECT_EQ(reply.isBytes(), c.served);
+    if (c.served) {
+      EXPECT_EQ(reply.asBytes().size(), c.size);
+    }
+  }
+  runtime::setDebugPrintSink(std::move(previous));
+  EXPECT_EQ(printed, (std::vector<std::string>{
+                         "Demo host: images/huge.png is not served: it is larger than 64 MB"}));
 }
 
 TEST_F(DemoHostTest, ABadFixtureFileIsAnErrorNamingIt) {
