@@ -121,20 +121,32 @@ std::string historyPage() {
   return runtime::json::encode(page);
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// The file at once, as a host reads a picture for the module.
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::ifstream(path, std::ios::binary)
+      .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
-// Counts the rows on screen whose cover is drawn (a 50-wide image with its picture), and notes
-// their covers' providers in `seen`.
+// Counts the rows on screen whose cover is drawn (a 50-wide picture), and notes their covers'
+// providers in `seen`.
 int coversDrawn(std::set<std::string>& seen) {
   int now = 0;
   for (ui::Element* e : ui::testing::find::byType<ui::Image>().evaluate()) {
-    auto* image = dynamic_cast<ui::RenderImage*>(e->findRenderObject());
-    if (!image || !image->config().image || image->size().width != 50) continue;
-    ++now;
-    seen.insert(static_cast<const ui::Image&>(e->widget()).image->describe());
+    for (ui::Element* raw :
+         ui::testing::find::descendant(
+             ui::testing::find::byElementPredicate([e](const ui::Element& x) { return &x == e; }),
+             ui::testing::find::byType<ui::RawImage>())
+             .evaluate()) {
+      auto* image = dynamic_cast<ui::RenderImage*>(raw->findRenderObject());
+      if (!image || !image->config().image || image->size().width != 50) continue;
+      ++now;
+      seen.insert(static_cast<const ui::Image&>(e->widget()).image->describe());
+    }
   }
   return now;
 }
@@ -156,10 +168,9 @@ int runPage(const std::string& kind) {
                    [](const channels::MethodCall&) { return host::HostReply::success(); });
     m.host.respond("image.loadUrl", [folder](const channels::MethodCall& call) {
       const std::string url = call.arguments["url"].asString();
-      const std::string bytes = readFile(folder / url.substr(url.find_last_of('/') + 1));
+      std::vector<std::uint8_t> bytes = readFile(folder / url.substr(url.find_last_of('/') + 1));
       if (bytes.empty()) return host::HostReply::success();
-      return host::HostReply::success(
-          channels::Value(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+      return host::HostReply::success(channels::Value(std::move(bytes)));
     });
     m.host.respond("history.getItems", [page = historyPage()](const channels::MethodCall&) {
       return host::HostReply::success(channels::Value(page));

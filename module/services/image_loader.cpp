@@ -10,13 +10,19 @@
 namespace app {
 namespace {
 
-runtime::Future<ImageBytes> askHost(const char* method, const char* key, const std::string& value) {
+// The host's bytes in one buffer of their own, copied once out of the reply.
+runtime::Future<std::shared_ptr<const ImageBytes>> askHost(const char* method, const char* key,
+                                                           const std::string& value) {
   return NMBMethodChannelManager::instance()
       .sendMessageToNative(method, channels::Value::map({{key, value}}))
-      .then([](const channels::Value& reply) -> ImageBytes {
+      .then([](const channels::Value& reply) {
         if (reply.isNull()) throw runtime::StateError("no image bytes");
-        return reply.asBytes();
+        return std::make_shared<const ImageBytes>(reply.asBytes());
       });
+}
+
+runtime::Future<ImageBytes> copied(runtime::Future<std::shared_ptr<const ImageBytes>> bytes) {
+  return bytes.then([](const std::shared_ptr<const ImageBytes>& b) { return *b; });
 }
 
 std::size_t combine(const std::string& text, double scale) {
@@ -31,11 +37,10 @@ runtime::Future<ui::BitmapPtr> decode(runtime::Future<ImageBytes> bytes) {
 
 // The bytes as the toolkit plays them (every frame of an animation), decoded by the toolkit's
 // decoder at the size it chooses: the size the picture is drawn at.
-ui::ImageStreamCompleterPtr stream(runtime::Future<ImageBytes> bytes, double scale,
-                                   const ui::ImageDecoderCallback& decode) {
-  auto codec = bytes.then([decode](const ImageBytes& encoded) {
-    return decode(std::make_shared<const ImageBytes>(encoded), {});
-  });
+ui::ImageStreamCompleterPtr stream(runtime::Future<std::shared_ptr<const ImageBytes>> bytes,
+                                   double scale, const ui::ImageDecoderCallback& decode) {
+  auto codec = bytes.then(
+      [decode](const std::shared_ptr<const ImageBytes>& encoded) { return decode(encoded, {}); });
   return std::make_shared<ui::MultiFrameImageStreamCompleter>(std::move(codec), scale);
 }
 
@@ -43,10 +48,10 @@ ui::ImageStreamCompleterPtr stream(runtime::Future<ImageBytes> bytes, double sca
 
 ui::ImageStreamCompleterPtr NMBNetworkImage::loadImage(
     const ui::ImageDecoderCallback& decode) const {
-  return stream(loadBytes(), scale, decode);
+  return stream(askHost("image.loadUrl", "url", url), scale, decode);
 }
 ui::ImageStreamCompleterPtr NMBLocalImage::loadImage(const ui::ImageDecoderCallback& decode) const {
-  return stream(loadBytes(), scale, decode);
+  return stream(askHost("image.loadLocalImage", "imageName", imageName), scale, decode);
 }
 
 runtime::Future<ui::BitmapPtr> NMBNetworkImage::load() const { return decode(loadBytes()); }
@@ -63,7 +68,7 @@ bool NMBLocalImage::equals(const ui::ImageProvider& other) const {
 }
 
 runtime::Future<ImageBytes> NMBNetworkImage::loadBytes() const {
-  return askHost("image.loadUrl", "url", url);
+  return copied(askHost("image.loadUrl", "url", url));
 }
 std::size_t NMBNetworkImage::hash() const { return combine(url, scale); }
 std::string NMBNetworkImage::toString() const {
@@ -71,7 +76,7 @@ std::string NMBNetworkImage::toString() const {
 }
 
 runtime::Future<ImageBytes> NMBLocalImage::loadBytes() const {
-  return askHost("image.loadLocalImage", "imageName", imageName);
+  return copied(askHost("image.loadLocalImage", "imageName", imageName));
 }
 std::size_t NMBLocalImage::hash() const { return combine(imageName, scale); }
 std::string NMBLocalImage::toString() const {
