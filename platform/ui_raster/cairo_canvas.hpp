@@ -25,8 +25,10 @@ class CairoCanvas final : public Canvas {
   // Draws on cr, which it references for its own lifetime. The save count starts at 0. On an
   // ARGB32 image target, with heldBackPixels, whole-pixel fills and copies are held back and done
   // straight on the pixels when something else draws (the same pixels as cairo's; nothing else
-  // may draw on the target meanwhile but through this canvas or after context()).
-  explicit CairoCanvas(cairo_t* cr, bool heldBackPixels = true);
+  // may draw on the target meanwhile but through this canvas or after context()). With
+  // transparentTarget (a new offscreen, every pixel transparent), a curved shape filled with one
+  // colour where nothing was drawn yet is copied from the pixels the same fill drew before.
+  explicit CairoCanvas(cairo_t* cr, bool heldBackPixels = true, bool transparentTarget = false);
   ~CairoCanvas() override;
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;
