@@ -28,6 +28,7 @@
 #include "platform/ui_raster/raster_handles.hpp"
 #include "platform/ui_raster/raster_pool.hpp"
 #include "platform/ui_raster/shape_cache.hpp"
+#include "platform/ui_raster/tile_clearance.hpp"
 
 namespace ui {
 
@@ -428,9 +429,9 @@ class CairoPictureCache final : public PictureRasterCache {
 
 // Sorts the tiles of a cached image (premultiplied ARGB32) into opaque and blended boxes, once
 // per raster. A run of a band that spans the same columns as a box ending on the band above
-// joins it, so an opaque page is one box.
-void classifyTiles(CairoPictureCache& cache) {
-  constexpr int kTileWidth = 32, kTileHeight = 8;
+// joins it, so an opaque page is one box. Tiles never cleared (nothing was drawn there) are empty.
+void classifyTiles(CairoPictureCache& cache, const TileClearance& clearance) {
+  constexpr int kTileWidth = TileClearance::kTileWidth, kTileHeight = TileClearance::kTileHeight;
   cairo_surface_t* surface = cache.surface.get();
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
@@ -458,6 +459,14 @@ void classifyTiles(CairoPictureCache& cache) {
     int runStart = 0;
     for (int tx = 0; tx < width; tx += kTileWidth) {
       const int tw = std::min(kTileWidth, width - tx);
+      if (!clearance.cleared(tx / kTileWidth, ty / kTileHeight)) {
+        if (runKind != empty) {
+          add(runKind, runStart, tx, ty, th);
+          runKind = empty;
+          runStart = tx;
+        }
+        continue;
+      }
       // Any ink is an OR of the pixels, all opaque an AND of them: loops without branches.
       std::uint32_t any = 0, all = 0xFFFFFFFFu;
       for (int y = ty; y < ty + th; ++y) {
@@ -543,18 +552,20 @@ bool plainImageTarget(cairo_t* cr) {
   return dx == 0 && dy == 0 && sx == 1 && sy == 1;
 }
 
-// Draws a picture into its cache's pixels and sorts their tiles.
+// Draws a picture into its cache's pixels (memory not cleared yet: the canvas clears the tiles
+// it draws on) and sorts their tiles.
 void rasterPicture(const Picture& picture, CairoPictureCache& cache) {
+  TileClearance clearance(cache.surface.get());
   {
     CairoPtr offscreen(cairo_create(cache.surface.get()));
     cairo_translate(offscreen.get(), cache.phaseX - cache.left, cache.phaseY - cache.top);
     cairo_scale(offscreen.get(), cache.scale, cache.scale);
-    CairoCanvas canvas(offscreen.get(), true, true);
+    CairoCanvas canvas(offscreen.get(), true, &clearance);
     picture.replay(canvas);
     canvas.restoreToCount(0);
   }
   cairo_surface_flush(cache.surface.get());
-  classifyTiles(cache);
+  classifyTiles(cache, clearance);
 }
 
 // Larger pictures are drawn directly: a cache would cost more memory than it saves.
@@ -585,17 +596,18 @@ struct CairoCanvas::Impl {
   BackgroundMap* background = nullptr;
   std::vector<BackgroundMap::Box> clearParts;  // reused by fillPending
   std::vector<PixelBox> cutScratch;            // reused by cutPending
-  // On a target that started transparent: where something was drawn since (device pixels,
-  // generous), until too much was or something drew anywhere. A shape filled where nothing was
-  // may be copied from the shape cache.
+  // On a target whose memory is cleared tile by tile as drawing reaches it: where something was
+  // drawn since (device pixels, generous), until something drew anywhere (everything is cleared
+  // then). A shape filled where nothing was may be copied from the shape cache.
+  TileClearance* clearance = nullptr;
   bool tracksInk = false;
   std::vector<PixelBox> inked;
   ShapeCache::Key shapeKey;  // reused by fillFromShapeCache
 
-  Impl(cairo_t* c, bool heldBack, bool transparent) : cr(cairo_reference(c)) {
+  Impl(cairo_t* c, bool heldBack, TileClearance* tiles)
+      : cr(cairo_reference(c)), clearance(tiles), tracksInk(tiles != nullptr) {
     if (heldBack && plainImageTarget(cr))
       queue = std::make_unique<PixelQueue>(cairo_get_target(cr));
-    tracksInk = transparent && queue;
   }
   ~Impl() {
     queue.reset();
@@ -686,6 +698,7 @@ struct CairoCanvas::Impl {
   void drew(const PixelBox& box) {
     if (background) background->drew({box.x0, box.y0, box.x1, box.y1});
     if (tracksInk) {
+      clearance->clear({box.x0, box.y0, box.x1, box.y1});
       // Past a few boxes one around them all: a shape drawn over earlier ink gains nothing.
       constexpr std::size_t kMaxInkBoxes = 16;
       if (inked.size() >= kMaxInkBoxes) {
@@ -701,6 +714,11 @@ struct CairoCanvas::Impl {
   }
   void drewAnywhere() {
     if (background) background->drewAnywhere();
+    inkAnywhere();
+  }
+  void inkAnywhere() {
+    if (!tracksInk) return;
+    clearance->clearAll();
     tracksInk = false;
   }
   bool inkedWithin(const PixelBox& box) const {
@@ -1115,8 +1133,8 @@ struct CairoCanvas::Impl {
   }
 };
 
-CairoCanvas::CairoCanvas(cairo_t* cr, bool heldBackPixels, bool transparentTarget)
-    : impl_(std::make_unique<Impl>(cr, heldBackPixels, transparentTarget)) {}
+CairoCanvas::CairoCanvas(cairo_t* cr, bool heldBackPixels, raster::TileClearance* clearance)
+    : impl_(std::make_unique<Impl>(cr, heldBackPixels, clearance)) {}
 
 CairoCanvas::~CairoCanvas() { restoreToCount(0); }
 
@@ -1261,7 +1279,7 @@ std::optional<Rect> CairoCanvas::localClipBounds() const {
 void CairoCanvas::drawColor(Color color, BlendMode mode) {
   if (impl_->degenerate) return;
   if (impl_->deferFill(color, mode)) {
-    impl_->tracksInk = false;
+    impl_->inkAnywhere();
     return;
   }
   impl_->flushPending();
@@ -1499,7 +1517,9 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
       return;
     }
     auto entry = std::make_shared<CairoPictureCache>();
-    entry->surface = RasterPool::shared().newSurface(static_cast<int>(w), static_cast<int>(h));
+    // Cleared where the picture draws, as it draws.
+    entry->surface =
+        RasterPool::shared().newSurface(static_cast<int>(w), static_cast<int>(h), false);
     if (cairo_surface_status(entry->surface.get()) != CAIRO_STATUS_SUCCESS) {
       if (hidden()) return;
       drawWhole();
@@ -1515,8 +1535,10 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     picture.setRasterCache(std::move(entry));
   }
   if (hidden()) return;
-  const double baseX = std::round(ox - cache->phaseX) + cache->left,
-               baseY = std::round(oy - cache->phaseY) + cache->top;
+  // Halves round up, above and below zero alike: a layer moved by whole pixels lands that many
+  // pixels away (a compositor may move its pixels instead of drawing it again).
+  const double baseX = std::floor(ox - cache->phaseX + 0.5) + cache->left,
+               baseY = std::floor(oy - cache->phaseY + 0.5) + cache->top;
   const auto clip = wholePixelClip(cr);
   const bool copy = clip.has_value();
   if (!impl_->coverWithTiles(*cache, baseX, baseY, copy)) touchBounds(false);

@@ -1,7 +1,8 @@
-// A shape filled onto a new transparent offscreen is copied from the pixels the same fill drew
-// before: the pixels must be byte for byte those cairo draws, wherever the shape falls (whole and
-// partial device pixels, several pixel ratios), and where it may not be copied (over earlier
-// ink, under a clip that cuts it) it is drawn as before.
+// A shape filled onto a new offscreen is copied from the pixels the same fill drew before, and
+// the offscreen's memory is cleared only where drawing reaches: the pixels must be byte for byte
+// those cairo draws on a cleared surface, wherever the shape falls (whole and partial device
+// pixels, several pixel ratios), and where it may not be copied (over earlier ink, under a clip
+// that cuts it) it is drawn as before.
 #include "platform/ui_raster/shape_cache.hpp"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "platform/ui/painting/path.hpp"
+#include "platform/ui/text/fixed_text_engine.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/raster_handles.hpp"
+#include "platform/ui_raster/tile_clearance.hpp"
 
 namespace ui::raster {
 namespace {
@@ -32,15 +35,32 @@ Paint filled(std::uint32_t argb, bool antiAlias = true) {
 SurfacePtr drawn(bool cached, double ratio, Offset phase,
                  const std::function<void(Canvas&)>& paint) {
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
+  if (cached) {
+    // Memory holding anything, as a reused raster's does: the canvas clears what it draws on.
+    cairo_surface_flush(surface.get());
+    std::memset(cairo_image_surface_get_data(surface.get()), 0x5A,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) * kHeight);
+    cairo_surface_mark_dirty(surface.get());
+  }
+  TileClearance clearance(surface.get());
   {
     CairoPtr cr(cairo_create(surface.get()));
     cairo_translate(cr.get(), phase.dx, phase.dy);
     cairo_scale(cr.get(), ratio, ratio);
-    CairoCanvas canvas(cr.get(), cached, cached);
+    CairoCanvas canvas(cr.get(), cached, cached ? &clearance : nullptr);
     paint(canvas);
     canvas.restoreToCount(0);
   }
   cairo_surface_flush(surface.get());
+  if (cached) {
+    // What was never cleared is read as transparent.
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (!clearance.cleared(x / TileClearance::kTileWidth, y / TileClearance::kTileHeight))
+          std::memset(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 0, 4);
+  }
   return surface;
 }
 
@@ -94,6 +114,13 @@ TEST(ShapeCache, ShapesFilledOntoNewRastersAreTheBytesCairoDraws) {
                       {Rect::fromLTWH(at.dx + 6, at.dy + 6, 18, 18), BorderRadius::circular(9)}, p);
        }},
   };
+  FixedTextEngine engine;
+  TextStyle style;
+  style.fontSize = 9;
+  style.color = Color(0xFF202020);
+  const std::shared_ptr<Paragraph> label =
+      engine.createParagraph(ParagraphStyle{}, {ParagraphRun{"Row 12", style}});
+  label->layout(80);
   const std::size_t hitsBefore = ShapeCache::forThisThread().hits();
   for (const Shape& shape : shapes) {
     for (const double ratio : {1.0, 2.0, 3.0, 2.625}) {
@@ -111,6 +138,7 @@ TEST(ShapeCache, ShapesFilledOntoNewRastersAreTheBytesCairoDraws) {
             shape.draw(c, {2 + 45 * step, 2 + 50 * step}, filled(0xFF3366CC, antiAlias));
             shape.draw(c, {45, 2}, filled(0x80CC3300, antiAlias));
             shape.draw(c, {10, 6}, filled(0xFF20A040, antiAlias));
+            c.drawParagraph(label, {4, 34});
           };
           SurfacePtr copied = drawn(true, ratio, phase, paint);
           SurfacePtr byCairo = drawn(false, ratio, phase, paint);
