@@ -783,25 +783,34 @@ struct CairoCanvas::Impl {
 
   // An opaque rectangle drawn with `paint` replaces what is held back under it.
   void cover(const Rect& user, const Paint& paint) {
-    if (pending.empty() || degenerate || paint.style != PaintingStyle::fill || paint.shader ||
-        paint.colorFilter || paint.maskBlurSigma != 0 || paint.color.alpha() != 255 ||
+    if (pending.empty()) return;
+    if (const auto inner = opaqueInterior(user, paint)) cutPending(*inner, false);
+  }
+
+  // The pixels an opaque rectangle drawn with `paint` on the target sets whole (to its colour,
+  // whatever they held), if any.
+  std::optional<PixelBox> opaqueInterior(const Rect& user, const Paint& paint) {
+    if (degenerate || paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter ||
+        paint.maskBlurSigma != 0 || paint.color.alpha() != 255 ||
         !(paint.blendMode == BlendMode::srcOver || paint.blendMode == BlendMode::src) ||
         !stack.empty() || cairo_get_group_target(cr) != cairo_get_target(cr))
-      return;
+      return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !finiteMatrix(m)) return;
+    if (m.xy != 0 || m.yx != 0 || !finiteMatrix(m)) return std::nullopt;
     Rect r = sorted(user);
     Rect d = deviceBounds(cr, r.left, r.top, r.right, r.bottom);
     auto clip = deviceClipRect();
-    if (!clip || !isFinite(d)) return;
+    if (!clip || !isFinite(d)) return std::nullopt;
     d = d.intersect(*clip);
     const double limit = kMaxImageSide * 4.0;
-    if (!(d.left > -limit && d.top > -limit && d.right < limit && d.bottom < limit)) return;
+    if (!(d.left > -limit && d.top > -limit && d.right < limit && d.bottom < limit))
+      return std::nullopt;
     // Only pixels the rectangle covers whole: those at its edges blend with what lies under.
     PixelBox inner{static_cast<int>(std::ceil(d.left)), static_cast<int>(std::ceil(d.top)),
                    static_cast<int>(std::floor(d.right)), static_cast<int>(std::floor(d.bottom))};
-    if (inner.x0 < inner.x1 && inner.y0 < inner.y1) cutPending(inner, false);
+    if (inner.x0 >= inner.x1 || inner.y0 >= inner.y1) return std::nullopt;
+    return inner;
   }
 
   // Before a cached layer is copied at (baseX, baseY): its opaque tiles, copied within a clip on
@@ -1297,6 +1306,10 @@ void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
   if (!isFinite(rect)) return;
   Rect r = sorted(rect);
   impl_->cover(r, paint);
+  // Tiles the fill sets whole need no clearing first.
+  if (impl_->tracksInk)
+    if (const auto inner = impl_->opaqueInterior(r, paint))
+      impl_->clearance->willCover({inner->x0, inner->y0, inner->x1, inner->y1});
   impl_->drawShape(
       paint, [&](cairo_t* c) { addRect(c, r); }, paint.style == PaintingStyle::stroke);
 }

@@ -48,4 +48,22 @@ void TileClearance::clear(const Box& box) {
 
 void TileClearance::clearAll() { clear({0, 0, width_, height_}); }
 
+void TileClearance::willCover(const Box& box) {
+  // Only tiles wholly inside (a tile at the surface's edge ends there).
+  const int c0 = (std::max(box.x0, 0) + kTileWidth - 1) / kTileWidth,
+            r0 = (std::max(box.y0, 0) + kTileHeight - 1) / kTileHeight;
+  const int x1 = std::min(box.x1, width_), y1 = std::min(box.y1, height_);
+  const int c1 = x1 == width_ ? columns_ : x1 / kTileWidth,
+            r1 = y1 == height_ ? rows_ : y1 / kTileHeight;
+  for (int r = r0; r < r1; ++r) {
+    std::uint8_t* row =
+        done_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
+    for (int c = c0; c < c1; ++c) {
+      if (row[c]) continue;
+      row[c] = 1;
+      --remaining_;
+    }
+  }
+}
+
 }  // namespace ui::raster

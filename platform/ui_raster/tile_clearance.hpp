@@ -24,6 +24,8 @@ class TileClearance {
 
   // Clears the tiles box reaches that are not cleared yet.
   void clear(const Box& box);
+  // The tiles within box are about to be set whole (an opaque fill): they need no clearing.
+  void willCover(const Box& box);
   void clearAll();
   bool cleared(int column, int row) const {
     return done_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +

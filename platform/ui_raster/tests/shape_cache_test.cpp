@@ -139,6 +139,10 @@ TEST(ShapeCache, ShapesFilledOntoNewRastersAreTheBytesCairoDraws) {
             shape.draw(c, {45, 2}, filled(0x80CC3300, antiAlias));
             shape.draw(c, {10, 6}, filled(0xFF20A040, antiAlias));
             c.drawParagraph(label, {4, 34});
+            // An opaque box set whole (no clearing under it), partly over a shape, and a
+            // translucent shape on it.
+            c.drawRect(Rect::fromLTWH(20.3, 40.6, 50.2, 30.1), filled(0xFF88AA22, antiAlias));
+            shape.draw(c, {30, 45}, filled(0x8020A0C0, antiAlias));
           };
           SurfacePtr copied = drawn(true, ratio, phase, paint);
           SurfacePtr byCairo = drawn(false, ratio, phase, paint);
