@@ -268,6 +268,31 @@ TEST(FrameCompositor, AnOriginInsideTheRootShowsThatPartAndAMovedOriginIsWhole) 
   }
 }
 
+// A list of rounded rows, half of them translucent, over a page of its own colour or none; the
+// row numbered `tapped` turns green (set through setTapped).
+WidgetPtr rowList(const std::shared_ptr<ScrollController>& controller, int& tapped,
+                  StateSetter& setTapped, int rows, bool page) {
+  WidgetPtr list = make<StatefulBuilder>(
+      {.builder = [controller, &tapped, &setTapped, rows](BuildContext&, const StateSetter& set) {
+        setTapped = set;
+        return ListView::builder(
+            {.controller = controller,
+             .itemBuilder = [&tapped](BuildContext&, int i) -> WidgetPtr {
+               return make<Padding>(
+                   {.padding = EdgeInsets::symmetric(8, 4),
+                    .child = make<Container>(
+                        {.padding = EdgeInsets::all(3),
+                         .decoration = BoxDecoration{.color = Color(i == tapped ? 0xFF20A040
+                                                                    : i % 2     ? 0x803366CC
+                                                                                : 0xFFCC6633),
+                                                     .borderRadius = BorderRadius::circular(5)},
+                         .child = make<Text>("Row " + std::to_string(i))})});
+             },
+             .itemCount = rows});
+      }});
+  return page ? make<ColoredBox>({.color = Color(0xFFF4F0E8), .child = list}) : list;
+}
+
 // A list scrolled by whole and partial pixels, forward into new rows and back: each frame the
 // compositor presents matches the same frame composed whole on a new screen. On a page of its own
 // colour and on none, where the screen's background shows between the rows (the compositor then
@@ -281,24 +306,7 @@ TEST(FrameCompositor, AScrolledListPresentedInPartsLooksLikeItComposedWhole) {
     auto controller = std::make_shared<ScrollController>();
     int tapped = -1;
     StateSetter setTapped;
-    WidgetPtr list = make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
-      setTapped = set;
-      return ListView::builder(
-          {.controller = controller,
-           .itemBuilder = [&tapped](BuildContext&, int i) -> WidgetPtr {
-             return make<Padding>(
-                 {.padding = EdgeInsets::symmetric(8, 4),
-                  .child = make<Container>(
-                      {.padding = EdgeInsets::all(3),
-                       .decoration = BoxDecoration{.color = Color(i == tapped ? 0xFF20A040
-                                                                  : i % 2     ? 0x803366CC
-                                                                              : 0xFFCC6633),
-                                                   .borderRadius = BorderRadius::circular(5)},
-                       .child = make<Text>("Row " + std::to_string(i))})});
-           },
-           .itemCount = 60});
-    }});
-    tester.pumpWidget(page ? make<ColoredBox>({.color = Color(0xFFF4F0E8), .child = list}) : list);
+    tester.pumpWidget(rowList(controller, tapped, setTapped, 60, page));
     RenderView& view = tester.binding().renderView();
     RasterSurface kept(120, 90, 3);
     FrameCompositor compositor(kept, kBackground);
@@ -346,24 +354,7 @@ TEST(FrameCompositor, AScrollByWholeDevicePixelsMovesThePixelsAndComposesOnlyWha
     auto controller = std::make_shared<ScrollController>();
     int tapped = -1;
     StateSetter setTapped;
-    WidgetPtr list = make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
-      setTapped = set;
-      return ListView::builder(
-          {.controller = controller,
-           .itemBuilder = [&tapped](BuildContext&, int i) -> WidgetPtr {
-             return make<Padding>(
-                 {.padding = EdgeInsets::symmetric(8, 4),
-                  .child = make<Container>(
-                      {.padding = EdgeInsets::all(3),
-                       .decoration = BoxDecoration{.color = Color(i == tapped ? 0xFF20A040
-                                                                  : i % 2     ? 0x803366CC
-                                                                              : 0xFFCC6633),
-                                                   .borderRadius = BorderRadius::circular(5)},
-                       .child = make<Text>("Row " + std::to_string(i))})});
-           },
-           .itemCount = 80});
-    }});
-    tester.pumpWidget(page ? make<ColoredBox>({.color = Color(0xFFF4F0E8), .child = list}) : list);
+    tester.pumpWidget(rowList(controller, tapped, setTapped, 80, page));
     RenderView& view = tester.binding().renderView();
     RasterSurface kept(120, 90, ratio);
     FrameCompositor compositor(kept, kBackground);
