@@ -1,8 +1,8 @@
-// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content: the HMAC
-// fetched once for the run, a context made, keyed and freed per message (what a caller that
-// keeps nothing but the fetched MAC pays). In SignedVsBareHmac "ratio" is the cost of one signed
-// request over one bare HMAC and "signed_rate_of_bare" the signing rate as a share of the bare
-// rate (the goal: at least 0.8). BareHmacSha1KeptContext is the floor: one context for the run.
+// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content with one
+// context kept for the run (keyed again per message, no context made): the least a caller of
+// OpenSSL's MAC pays per message. In SignedVsBareHmac "ratio" is the cost of one signed request
+// over one such HMAC and "signed_rate_of_bare" the signing rate as a share of the HMAC's rate
+// (the goal: at least 0.7). BareHmacSha1 makes, keys and frees a context per message.
 
 #include <benchmark/benchmark.h>
 #include <openssl/core_names.h>
@@ -96,6 +96,7 @@ BENCHMARK(BareHmacSha1KeptContext);
 // Alternating batches of both, so the ratio is measured under the same conditions.
 void SignedVsBareHmac(benchmark::State& state) {
   constexpr int kBatch = 256;
+  EVP_MAC_CTX* mac = newHmacSha1Context();
   using Clock = std::chrono::steady_clock;
   Clock::duration signedTime{};
   Clock::duration bareTime{};
@@ -104,9 +105,10 @@ void SignedVsBareHmac(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i) signOnce();
     signedTime += Clock::now() - start;
     start = Clock::now();
-    for (int i = 0; i < kBatch; ++i) bareHmacOnce();
+    for (int i = 0; i < kBatch; ++i) macOnce(mac);
     bareTime += Clock::now() - start;
   }
+  EVP_MAC_CTX_free(mac);
   const double count = static_cast<double>(state.iterations()) * kBatch;
   const double signedSeconds = std::chrono::duration<double>(signedTime).count();
   const double bareSeconds = std::chrono::duration<double>(bareTime).count();
