@@ -9,9 +9,9 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
-#include <chrono>
 #include <string>
 
+#include "bench/support/thread_clock.hpp"
 #include "cryptology/nmb_request_signature.hpp"
 
 namespace {
@@ -93,25 +93,22 @@ void BareHmacSha1KeptContext(benchmark::State& state) {
 }
 BENCHMARK(BareHmacSha1KeptContext);
 
-// Alternating batches of both, so the ratio is measured under the same conditions.
+// Alternating batches of both, so the ratio is measured under the same conditions, in the
+// thread's CPU time (on a shared machine the wall clock also counts other processes' turns).
 void SignedVsBareHmac(benchmark::State& state) {
   constexpr int kBatch = 256;
   EVP_MAC_CTX* mac = newHmacSha1Context();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration signedTime{};
-  Clock::duration bareTime{};
+  double signedSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = bench::threadSeconds();
     for (int i = 0; i < kBatch; ++i) signOnce();
-    signedTime += Clock::now() - start;
-    start = Clock::now();
+    signedSeconds += bench::threadSeconds() - start;
+    start = bench::threadSeconds();
     for (int i = 0; i < kBatch; ++i) macOnce(mac);
-    bareTime += Clock::now() - start;
+    bareSeconds += bench::threadSeconds() - start;
   }
   EVP_MAC_CTX_free(mac);
   const double count = static_cast<double>(state.iterations()) * kBatch;
-  const double signedSeconds = std::chrono::duration<double>(signedTime).count();
-  const double bareSeconds = std::chrono::duration<double>(bareTime).count();
   if (signedSeconds > 0 && bareSeconds > 0) {
     state.counters["signed_per_s"] = count / signedSeconds;
     state.counters["bare_hmac_per_s"] = count / bareSeconds;

@@ -22,6 +22,7 @@
 
 #include "bench/support/allocator_setting.hpp"
 #include "bench/support/composed_frame.hpp"
+#include "bench/support/thread_clock.hpp"
 #include "config/build_settings.hpp"
 #include "module/testing/module_tester.hpp"
 #include "platform/runtime/date_time.hpp"
@@ -136,6 +137,15 @@ class PageFrameFixture {
     state.counters["p99_ms"] = at(0.99) * 1e3;
     state.counters["worst_ms"] = (sorted.empty() ? 0 : sorted.back()) * 1e3;
     state.counters["budget_ratio"] = at(0.9) / kBudgetSeconds;
+    // The same in the thread's CPU time: the frames' work without the machine's other load.
+    std::vector<double> cpu = cpuFrames_;
+    std::sort(cpu.begin(), cpu.end());
+    const auto cpuAt = [&](double q) {
+      return cpu.empty() ? 0 : cpu[static_cast<std::size_t>(q * double(cpu.size() - 1))];
+    };
+    state.counters["cpu_median_ms"] = cpuAt(0.5) * 1e3;
+    state.counters["cpu_p90_ms"] = cpuAt(0.9) * 1e3;
+    state.counters["cpu_p99_ms"] = cpuAt(0.99) * 1e3;
     state.counters["faults_per_frame"] =
         frames_.empty() ? 0.0 : static_cast<double>(faults_) / static_cast<double>(frames_.size());
     state.counters["worst_faults"] = static_cast<double>(worstFaults_);
@@ -148,6 +158,7 @@ class PageFrameFixture {
  private:
   double frame() {
     const std::int64_t faultsBefore = pageFaults();
+    const double cpuStart = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     const std::size_t before = screen_->frameCount();
     m.tester.pump();
@@ -158,6 +169,7 @@ class PageFrameFixture {
     faults_ += faults;
     worstFaults_ = std::max(worstFaults_, faults);
     frames_.push_back(seconds);
+    cpuFrames_.push_back(threadSeconds() - cpuStart);
     return seconds;
   }
 
@@ -167,6 +179,7 @@ class PageFrameFixture {
   ui::ScrollableState* list_ = nullptr;
   double coldFirstFrame_ = 0;
   std::vector<double> frames_;
+  std::vector<double> cpuFrames_;
   std::int64_t faults_ = 0, worstFaults_ = 0;
 };
 

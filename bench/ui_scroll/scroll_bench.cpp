@@ -24,6 +24,7 @@
 #include "bench/support/allocator_setting.hpp"
 #include "bench/support/composed_frame.hpp"
 #include "bench/support/row_texts.hpp"
+#include "bench/support/thread_clock.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/rendering/render_view.hpp"
@@ -99,6 +100,7 @@ struct ListFixture {
     worst = 0;
     pumpWorst = 0;
     frames.clear();
+    cpuFrames.clear();
     totalFaults = 0;
     worstFaults = 0;
     if (screen) screen->resetCounts();
@@ -116,6 +118,7 @@ struct ListFixture {
   // Returns its seconds.
   double frame(std::optional<runtime::Duration> step = std::nullopt) {
     const std::int64_t faultsBefore = bench::pageFaults();
+    const double cpuStart = bench::threadSeconds();
     auto start = Clock::now();
     const std::size_t before = tester.binding().renderView().frameCount();
     tester.pump(step);
@@ -124,15 +127,16 @@ struct ListFixture {
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     worst = std::max(worst, seconds);
     frames.push_back(seconds);
+    cpuFrames.push_back(bench::threadSeconds() - cpuStart);
     const std::int64_t faults = bench::pageFaults() - faultsBefore;
     totalFaults += faults;
     worstFaults = std::max(worstFaults, faults);
     return seconds;
   }
   // The frame below which a share q of the frames fall.
-  double frameAt(double q) const {
+  double frameAt(double q, bool cpu = false) const {
     if (frames.empty()) return 0;
-    std::vector<double> sorted = frames;
+    std::vector<double> sorted = cpu ? cpuFrames : frames;
     auto at =
         sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size() - 1));
     std::nth_element(sorted.begin(), at, sorted.end());
@@ -152,6 +156,10 @@ struct ListFixture {
     // the work itself makes.
     state.counters["p99_ms"] = frameAt(0.99) * 1e3;
     state.counters["pump_worst_ms"] = pumpWorst * 1e3;
+    // The same in the thread's CPU time: the frames' work without the machine's other load.
+    state.counters["cpu_median_ms"] = frameAt(0.5, true) * 1e3;
+    state.counters["cpu_p99_ms"] = frameAt(0.99, true) * 1e3;
+    state.counters["cpu_worst_ms"] = frameAt(1.0, true) * 1e3;
     state.counters["faults_per_frame"] =
         frames.empty() ? 0.0
                        : static_cast<double>(totalFaults) / static_cast<double>(frames.size());
@@ -172,6 +180,7 @@ struct ListFixture {
   double worst = 0;
   double pumpWorst = 0;
   std::vector<double> frames;
+  std::vector<double> cpuFrames;
   std::int64_t totalFaults = 0, worstFaults = 0;
 };
 
