@@ -167,13 +167,14 @@ double coldPangoStartMicros = 0;
 void BM_StartupToFirstFrame(benchmark::State& state) {
   const std::string url = "tavlin://" + H + "/mine/browser_history";
   const bool pango = state.range(0) != 0;
-  ui::setAssetRoot(NIMBO_MODULE_ASSETS_DIR);
   std::shared_ptr<ui::TextEngine> previous;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (pango) previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
     {
       app::testing::ModuleTester m;
+      // The tester reads the assets from where it runs; the benchmark runs anywhere.
+      ui::setAssetRoot(NIMBO_MODULE_ASSETS_DIR);
       std::optional<bench::ComposedScreen> screen;
       if (pango) screen.emplace(m.tester.binding().renderView());
       const std::size_t before = m.tester.binding().renderView().frameCount();
