@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cryptology/cipher_run.hpp"
+#include "cryptology/keyed_hmac_sha1.hpp"
 #include "cryptology/openssl_context.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/hex.hpp"
@@ -62,46 +63,11 @@ std::optional<Bytes> aesRun(std::string_view key, std::string_view iv, ByteView 
       .output;
 }
 
-// This thread's HMAC-SHA1 context, duplicated from the template on first use: duplicating it
-// costs about as much as the MAC of a short text. It remembers the key it was last given, as
-// requests are signed with one secret: the same key again is kept, not hashed again. Freed (and
-// the key wiped) when the thread ends; the main thread's before OpenSSL's own clean-up at exit.
-struct ThreadHmacSha1 {
-  EVP_MAC_CTX* context = nullptr;
-  bool failed = false;
-  bool keyed = false;
-  std::string key;
-  ~ThreadHmacSha1() {
-    EVP_MAC_CTX_free(context);
-    if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
-  }
-};
-
-ThreadHmacSha1* threadHmacSha1() {
-  thread_local ThreadHmacSha1 holder;
-  if (holder.context == nullptr && !holder.failed) {
-    const EVP_MAC_CTX* prototype = detail::openssl().hmacSha1Template;
-    holder.context = prototype == nullptr ? nullptr : EVP_MAC_CTX_dup(prototype);
-    holder.failed = holder.context == nullptr;
-  }
-  return holder.context == nullptr ? nullptr : &holder;
-}
-
-// Starts a MAC with the key; false when OpenSSL refuses.
-bool startMac(ThreadHmacSha1& mac, std::string_view key) {
-  if (mac.keyed && key == mac.key) {
-    // A null key keeps the one the context already holds.
-    if (EVP_MAC_init(mac.context, nullptr, 0, nullptr) == 1) return true;
-  }
-  mac.keyed = false;
-  if (!mac.key.empty()) OPENSSL_cleanse(mac.key.data(), mac.key.size());
-  mac.key.assign(key);
-  // An empty key must still be given as a non-null pointer.
-  static const unsigned char kNoKey = 0;
-  const auto* keyData = key.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(key.data());
-  if (EVP_MAC_init(mac.context, keyData, key.size(), nullptr) != 1) return false;
-  mac.keyed = true;
-  return true;
+// This thread's HMAC-SHA1 keyed state for the key it was last given: requests are signed with
+// one secret, so the same key again is not hashed again. Wiped when the thread ends.
+detail::KeyedHmacSha1& threadHmacSha1() {
+  thread_local detail::KeyedHmacSha1 mac;
+  return mac;
 }
 
 }  // namespace
@@ -120,20 +86,10 @@ std::optional<std::string> NMBEncryptor::HMACSHA1ForText(std::optional<std::stri
 
 std::optional<std::string> NMBEncryptor::HMACSHA1ForText(std::string_view text,
                                                          std::string_view key) {
-  ThreadHmacSha1* const mac = threadHmacSha1();
-  if (mac == nullptr) return std::nullopt;
-  const std::string_view keyBytes = untilNul(key);
-  const std::string_view textBytes = untilNul(text);
-  std::array<unsigned char, EVP_MAX_MD_SIZE> value{};
-  std::size_t length = 0;
-  if (!startMac(*mac, keyBytes) ||
-      EVP_MAC_update(mac->context, reinterpret_cast<const unsigned char*>(textBytes.data()),
-                     textBytes.size()) != 1 ||
-      EVP_MAC_final(mac->context, value.data(), &length, value.size()) != 1) {
-    mac->keyed = false;
-    return std::nullopt;
-  }
-  return base64EncodingWithNSData(ByteView(value.data(), length));
+  detail::KeyedHmacSha1& mac = threadHmacSha1();
+  std::array<std::uint8_t, detail::KeyedHmacSha1::kLength> value{};
+  if (!mac.setKey(untilNul(key)) || !mac.sign(untilNul(text), value)) return std::nullopt;
+  return base64EncodingWithNSData(ByteView(value.data(), value.size()));
 }
 
 std::optional<Bytes> NMBEncryptor::AES128EncryptWithKey(std::string_view key, std::string_view iv,

@@ -33,23 +33,6 @@ OpenSslAlgorithms* load() {
   algorithms->aes128Cbc = EVP_CIPHER_fetch(context, "AES-128-CBC", nullptr);
   if (algorithms->aes128Cbc == nullptr) logUnavailable("AES-128-CBC");
 
-  if (EVP_MAC* mac = EVP_MAC_fetch(context, "HMAC", nullptr)) {
-    EVP_MAC_CTX* macContext = EVP_MAC_CTX_new(mac);
-    EVP_MAC_free(mac);  // the context keeps its own reference
-    char digest[] = "SHA1";
-    const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_end(),
-    };
-    if (macContext != nullptr && EVP_MAC_CTX_set_params(macContext, params) == 1) {
-      algorithms->hmacSha1Template = macContext;
-    } else {
-      EVP_MAC_CTX_free(macContext);
-      logUnavailable("HMAC-SHA1");
-    }
-  } else {
-    logUnavailable("HMAC");
-  }
   ERR_clear_error();
   return algorithms;
 }

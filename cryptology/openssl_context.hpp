@@ -12,7 +12,6 @@ struct OpenSslAlgorithms {
   OSSL_LIB_CTX* context = nullptr;
   EVP_MD* sha1 = nullptr;
   EVP_CIPHER* aes128Cbc = nullptr;
-  EVP_MAC_CTX* hmacSha1Template = nullptr;  // HMAC with SHA-1 chosen, no key; duplicated per use
 };
 
 // Loads the default provider and fetches the algorithms on first use (thread-safe).

@@ -1,17 +1,17 @@
-// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content: the HMAC
-// fetched once for the run, a context made, keyed and freed per message (what a caller that
-// keeps nothing but the fetched MAC pays). In SignedVsBareHmac "ratio" is the cost of one signed
-// request over one bare HMAC and "signed_rate_of_bare" the signing rate as a share of the bare
-// rate (the goal: at least 0.8). BareHmacSha1KeptContext is the floor: one context for the run.
+// Signed parameters per second against a bare OpenSSL HMAC-SHA1 of the same content with one
+// context kept for the run (keyed again per message, no context made): the least a caller of
+// OpenSSL's MAC pays per message. In SignedVsBareHmac "ratio" is the cost of one signed request
+// over one such HMAC and "signed_rate_of_bare" the signing rate as a share of the HMAC's rate
+// (the goal: at least 0.7). BareHmacSha1 makes, keys and frees a context per message.
 
 #include <benchmark/benchmark.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
-#include <chrono>
 #include <string>
 
+#include "bench/support/thread_clock.hpp"
 #include "cryptology/nmb_request_signature.hpp"
 
 namespace {
@@ -93,23 +93,22 @@ void BareHmacSha1KeptContext(benchmark::State& state) {
 }
 BENCHMARK(BareHmacSha1KeptContext);
 
-// Alternating batches of both, so the ratio is measured under the same conditions.
+// Alternating batches of both, so the ratio is measured under the same conditions, in the
+// thread's CPU time (on a shared machine the wall clock also counts other processes' turns).
 void SignedVsBareHmac(benchmark::State& state) {
   constexpr int kBatch = 256;
-  using Clock = std::chrono::steady_clock;
-  Clock::duration signedTime{};
-  Clock::duration bareTime{};
+  EVP_MAC_CTX* mac = newHmacSha1Context();
+  double signedSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = bench::threadSeconds();
     for (int i = 0; i < kBatch; ++i) signOnce();
-    signedTime += Clock::now() - start;
-    start = Clock::now();
-    for (int i = 0; i < kBatch; ++i) bareHmacOnce();
-    bareTime += Clock::now() - start;
+    signedSeconds += bench::threadSeconds() - start;
+    start = bench::threadSeconds();
+    for (int i = 0; i < kBatch; ++i) macOnce(mac);
+    bareSeconds += bench::threadSeconds() - start;
   }
+  EVP_MAC_CTX_free(mac);
   const double count = static_cast<double>(state.iterations()) * kBatch;
-  const double signedSeconds = std::chrono::duration<double>(signedTime).count();
-  const double bareSeconds = std::chrono::duration<double>(bareTime).count();
   if (signedSeconds > 0 && bareSeconds > 0) {
     state.counters["signed_per_s"] = count / signedSeconds;
     state.counters["bare_hmac_per_s"] = count / bareSeconds;

@@ -1,7 +1,11 @@
 // Route resolution per URL, against std::regex on the same patterns as a baseline, and start-up
-// from main to the first frame of an initial URL.
+// to the first frame of an initial URL drawn into pixels: in a fresh process (the headline), and
+// again and again in this one.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/composed_frame.hpp"
 #include "config/build_settings.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/router/routes.hpp"
+#include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -89,13 +97,73 @@ void BM_RouteResolutionStdRegex(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteResolutionStdRegex);
 
+// Seconds from starting a program to its end; the program ends the moment it has drawn.
+double secondsToRun(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+// The module started in a fresh process as the demo host starts it (launch argument, asset root,
+// demo fixtures) until its first frame is drawn into pixels ("first_frame_ms"), side by side with
+// a program that only draws one Pango line to a cairo surface ("bare_pango_ms"), each iteration
+// one of each in turn; "ratio" is the module's median over the bare program's (goal <= 1.5).
+// Both pay what every fresh process pays: loading libraries, fontconfig's set-up, the first
+// fonts opened.
+void BM_FreshProcessFirstFrame(benchmark::State& state) {
+  const std::string url = "tavlin://" + H + "/mine/browser_history";
+  std::vector<double> module, bare;
+  for (auto _ : state) {
+    const double a = secondsToRun({NIMBO_FIRST_FRAME_PROGRAM, url});
+    const double b = secondsToRun({NIMBO_BARE_PANGO_PROGRAM});
+    if (a < 0 || b < 0) {
+      state.SkipWithError("a program did not draw its frame");
+      return;
+    }
+    module.push_back(a);
+    bare.push_back(b);
+    state.SetIterationTime(a);
+  }
+  const double a = median(module), b = median(bare);
+  state.counters["first_frame_ms"] = a * 1e3;
+  state.counters["bare_pango_ms"] = b * 1e3;
+  state.counters["worst_first_frame_ms"] = *std::max_element(module.begin(), module.end()) * 1e3;
+  state.counters["ratio"] = b > 0 ? a / b : 0;
+}
+BENCHMARK(BM_FreshProcessFirstFrame)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+
 // The first start with the Pango engine in this process, in microseconds: it also pays what a
 // process pays once (fontconfig's configuration and caches, the first fonts opened).
 double coldPangoStartMicros = 0;
 
-// Engine 0: the fixed-metrics test text engine; engine 1: the Pango engine, made at start as the
-// app makes it (its font set-up is part of the start). Engine 1 prints "cold_first_us", the
-// process's first start, apart from the starts after it.
+// Starts again and again in this process, each to its first frame (with the Pango engine also
+// drawn into pixels), the module's assets read from its folder. Engine 0: the fixed-metrics test
+// text engine; engine 1: the Pango engine, made at start as the app makes it (its font set-up is
+// part of the start). Engine 1 prints "cold_first_us", the process's first start, apart from the
+// starts after it.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   const std::string url = "tavlin://" + H + "/mine/browser_history";
   const bool pango = state.range(0) != 0;
@@ -105,7 +173,13 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     if (pango) previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
     {
       app::testing::ModuleTester m;
+      // The tester reads the assets from where it runs; the benchmark runs anywhere.
+      ui::setAssetRoot(NIMBO_MODULE_ASSETS_DIR);
+      std::optional<bench::ComposedScreen> screen;
+      if (pango) screen.emplace(m.tester.binding().renderView());
+      const std::size_t before = m.tester.binding().renderView().frameCount();
       m.start(url);
+      if (screen) screen->composeIfNew(before);
       benchmark::DoNotOptimize(m.routes());
     }
     if (pango) ui::TextEngine::setCurrent(previous);

@@ -30,7 +30,21 @@ class ComposedScreen {
   // Composes the view when it made a frame since `before`.
   void composeIfNew(std::size_t before) {
     if (view_.frameCount() == before) return;
-    compositor_->present(view_.layer(), {0, top_});
+    const auto& boxes = compositor_->present(view_.layer(), {0, top_});
+    double area = 0;
+    for (const auto& b : boxes) area += static_cast<double>(b.width) * b.height;
+    composedShare_ +=
+        area / (static_cast<double>(surface_->pixelWidth()) * surface_->pixelHeight());
+    ++composed_;
+    if (compositor_->lastMove()) ++moved_;
+  }
+  // The share of the screen composed, on average over the frames composed since the last reset,
+  // and how many of them moved the pixels on screen instead.
+  double composedShare() const { return composed_ ? composedShare_ / composed_ : 0; }
+  std::size_t movedFrames() const { return moved_; }
+  void resetCounts() {
+    composedShare_ = 0;
+    composed_ = moved_ = 0;
   }
 
   ui::RasterSurface& surface() { return *surface_; }
@@ -40,6 +54,8 @@ class ComposedScreen {
   double top_;
   std::unique_ptr<ui::RasterSurface> surface_;
   std::unique_ptr<ui::FrameCompositor> compositor_;
+  double composedShare_ = 0;
+  std::size_t composed_ = 0, moved_ = 0;
 };
 
 }  // namespace bench

@@ -2,8 +2,9 @@
 // by the cairo canvas, as a device does. The page is started and its first frame drawn (printed
 // apart as "cold_first_ms", from the start on); a few frames scroll and draw to warm up; then each
 // measured frame scrolls forward by a step into rows not drawn before, the page loading more as a
-// user's would. Each benchmark prints the median, 90th percentile and slowest frame and
-// "budget_ratio", the 90th percentile over the 2.1 ms budget.
+// user's would. Each benchmark prints the median, 90th and 99th percentile and slowest frame,
+// "budget_ratio", the 90th percentile over the 2.1 ms budget, and the page faults the measured
+// frames took (pages asked of the system: "faults_per_frame", and "worst_faults" in one frame).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/allocator_setting.hpp"
 #include "bench/support/composed_frame.hpp"
+#include "bench/support/thread_clock.hpp"
 #include "config/build_settings.hpp"
 #include "module/testing/module_tester.hpp"
 #include "platform/runtime/date_time.hpp"
@@ -113,6 +116,7 @@ class PageFrameFixture {
   void scrollForward(benchmark::State& state, double step,
                      const std::function<std::size_t(app::testing::ModuleTester&)>& rows) {
     int shortFrames = 0;
+    screen_->resetCounts();
     for (auto _ : state) {
       const double next = list_->position().pixels() + step;
       const double end = list_->position().maxScrollExtent();
@@ -130,21 +134,42 @@ class PageFrameFixture {
     state.counters["cold_first_ms"] = coldFirstFrame_ * 1e3;
     state.counters["median_ms"] = at(0.5) * 1e3;
     state.counters["p90_ms"] = at(0.9) * 1e3;
+    state.counters["p99_ms"] = at(0.99) * 1e3;
     state.counters["worst_ms"] = (sorted.empty() ? 0 : sorted.back()) * 1e3;
     state.counters["budget_ratio"] = at(0.9) / kBudgetSeconds;
+    // The same in the thread's CPU time: the frames' work without the machine's other load.
+    std::vector<double> cpu = cpuFrames_;
+    std::sort(cpu.begin(), cpu.end());
+    const auto cpuAt = [&](double q) {
+      return cpu.empty() ? 0 : cpu[static_cast<std::size_t>(q * double(cpu.size() - 1))];
+    };
+    state.counters["cpu_median_ms"] = cpuAt(0.5) * 1e3;
+    state.counters["cpu_p90_ms"] = cpuAt(0.9) * 1e3;
+    state.counters["cpu_p99_ms"] = cpuAt(0.99) * 1e3;
+    state.counters["faults_per_frame"] =
+        frames_.empty() ? 0.0 : static_cast<double>(faults_) / static_cast<double>(frames_.size());
+    state.counters["worst_faults"] = static_cast<double>(worstFaults_);
+    state.counters["composed_share"] = screen_->composedShare();
+    state.counters["moved_frames"] = static_cast<double>(screen_->movedFrames());
   }
 
   app::testing::ModuleTester m;
 
  private:
   double frame() {
+    const std::int64_t faultsBefore = pageFaults();
+    const double cpuStart = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     const std::size_t before = screen_->frameCount();
     m.tester.pump();
     screen_->composeIfNew(before);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::int64_t faults = pageFaults() - faultsBefore;
+    faults_ += faults;
+    worstFaults_ = std::max(worstFaults_, faults);
     frames_.push_back(seconds);
+    cpuFrames_.push_back(threadSeconds() - cpuStart);
     return seconds;
   }
 
@@ -154,6 +179,8 @@ class PageFrameFixture {
   ui::ScrollableState* list_ = nullptr;
   double coldFirstFrame_ = 0;
   std::vector<double> frames_;
+  std::vector<double> cpuFrames_;
+  std::int64_t faults_ = 0, worstFaults_ = 0;
 };
 
 }  // namespace bench

@@ -26,6 +26,7 @@ namespace {
 using namespace ui;
 
 constexpr int kRows = 100;
+constexpr double kFixedMetricsPageWidth = 420;
 
 // The one leaf that changes in the rebuild benchmark.
 class Counter : public WidgetWith<StatefulWidget, KeyedSubtreeArgs> {
@@ -95,7 +96,9 @@ std::size_t countElements(Element& e) {
 void BM_BuildAndLayoutPage(benchmark::State& state) {
   auto quiet = runtime::setDebugPrintSink([](std::string_view) {});
   testing::WidgetTester tester;
-  tester.setLogicalSize({375, 100000});
+  // The fixed-metrics engine gives every grapheme a whole em: a row's title ("Title of row 99"
+  // at 15 points) and the trailing label need 381 points, more than a phone's width.
+  tester.setLogicalSize({kFixedMetricsPageWidth, 100000});
   auto counterKey = makeGlobalKey<Counter::CounterState>();
   int generation = 0;
   for (auto _ : state) {

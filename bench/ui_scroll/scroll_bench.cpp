@@ -1,12 +1,17 @@
 // Frames (build, layout, paint) of a builder list scrolled from its middle, for lists of 100 and
 // 10,000 rows, on the fixed-metrics test text engine with the recording canvas (engine 0) and on
-// the Pango engine with each frame also drawn by the cairo canvas (engine 1), as a device does.
-// A lazy list builds and lays out only the rows in and near the view, so both sizes should cost
-// the same: each benchmark runs both lists frame by frame and prints the median frame of each
-// ("ms_100", "ms_10000") and their ratio ("ratio", goal <= 1.2). "worst_ms" is the slowest frame
-// of the 10,000-row list (the budget is 2.1 ms, an eighth of a 60 Hz frame), "p99_ms" its 99th
-// percentile, "pump_worst_ms" the slowest build, layout and recording alone, without the drawing
-// into pixels.
+// the Pango engine with each frame also drawn by the cairo canvas (engine 1), as a device does,
+// on a phone's screen (390 x 844 at 3 device pixels a point). Each row has texts of its own, as a
+// real list's: a title and a second line of mixed Chinese and ASCII words, the second longer than
+// the row and ellipsised. A lazy list builds and lays out only the rows in and near the view, so
+// both sizes should cost the same: each benchmark runs both lists frame by frame and prints the
+// median frame of each ("ms_100", "ms_10000") and their ratio ("ratio", goal <= 1.2). For the
+// 10,000-row list "median_ms", "p99_ms" (its 99th percentile) and "worst_ms" (its slowest frame;
+// the budget is 2.1 ms, an eighth of a 60 Hz frame), "pump_worst_ms" the slowest build, layout
+// and recording alone, without the drawing into pixels, and the page faults of its frames
+// ("faults_per_frame", "worst_faults": pages asked of the system, what freed and again allocated
+// large blocks cost). The "mmap128k" variants run with glibc's mmap threshold fixed at 128 KB
+// (see allocator_setting.hpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/allocator_setting.hpp"
 #include "bench/support/composed_frame.hpp"
+#include "bench/support/row_texts.hpp"
+#include "bench/support/thread_clock.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/rendering/render_view.hpp"
@@ -52,9 +60,13 @@ WidgetPtr row(int i, int generation) {
                 make<Expanded>(make<Column>(
                     {.crossAxisAlignment = CrossAxisAlignment::start,
                      .children = {
-                         make<Text>("Row " + std::to_string(i), {.maxLines = 1}),
-                         make<Text>("generation " + std::to_string(generation),
-                                    {.style = TextStyle{.fontSize = 12}, .maxLines = 1})}}))}})});
+                         make<Text>(bench::rowTitle(static_cast<std::uint64_t>(i)),
+                                    {.overflow = TextOverflow::ellipsis, .maxLines = 1}),
+                         make<Text>(bench::rowSecondLine(static_cast<std::uint64_t>(i),
+                                                         static_cast<std::uint64_t>(generation)),
+                                    {.style = TextStyle{.fontSize = 12},
+                                     .overflow = TextOverflow::ellipsis,
+                                     .maxLines = 1})}}))}})});
 }
 
 // Installs the Pango engine for the fixture's life when asked.
@@ -88,6 +100,10 @@ struct ListFixture {
     worst = 0;
     pumpWorst = 0;
     frames.clear();
+    cpuFrames.clear();
+    totalFaults = 0;
+    worstFaults = 0;
+    if (screen) screen->resetCounts();
   }
   // A frame `step` pixels further down, into rows not built or drawn before; at the end of the
   // list it starts again from the top (rows there are long gone).
@@ -101,6 +117,8 @@ struct ListFixture {
   // layers composed, as a device does; a frame with nothing new keeps the pixels on screen).
   // Returns its seconds.
   double frame(std::optional<runtime::Duration> step = std::nullopt) {
+    const std::int64_t faultsBefore = bench::pageFaults();
+    const double cpuStart = bench::threadSeconds();
     auto start = Clock::now();
     const std::size_t before = tester.binding().renderView().frameCount();
     tester.pump(step);
@@ -109,12 +127,16 @@ struct ListFixture {
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     worst = std::max(worst, seconds);
     frames.push_back(seconds);
+    cpuFrames.push_back(bench::threadSeconds() - cpuStart);
+    const std::int64_t faults = bench::pageFaults() - faultsBefore;
+    totalFaults += faults;
+    worstFaults = std::max(worstFaults, faults);
     return seconds;
   }
   // The frame below which a share q of the frames fall.
-  double frameAt(double q) const {
+  double frameAt(double q, bool cpu = false) const {
     if (frames.empty()) return 0;
-    std::vector<double> sorted = frames;
+    std::vector<double> sorted = cpu ? cpuFrames : frames;
     auto at =
         sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size() - 1));
     std::nth_element(sorted.begin(), at, sorted.end());
@@ -128,11 +150,24 @@ struct ListFixture {
   }
   void report(benchmark::State& state) {
     state.counters["built_rows"] = static_cast<double>(builtRows());
+    state.counters["median_ms"] = medianFrame() * 1e3;
     state.counters["worst_ms"] = worst * 1e3;
     // A shared machine pauses a process now and then: the 99th percentile shows the slow frames
     // the work itself makes.
     state.counters["p99_ms"] = frameAt(0.99) * 1e3;
     state.counters["pump_worst_ms"] = pumpWorst * 1e3;
+    // The same in the thread's CPU time: the frames' work without the machine's other load.
+    state.counters["cpu_median_ms"] = frameAt(0.5, true) * 1e3;
+    state.counters["cpu_p99_ms"] = frameAt(0.99, true) * 1e3;
+    state.counters["cpu_worst_ms"] = frameAt(1.0, true) * 1e3;
+    state.counters["faults_per_frame"] =
+        frames.empty() ? 0.0
+                       : static_cast<double>(totalFaults) / static_cast<double>(frames.size());
+    state.counters["worst_faults"] = static_cast<double>(worstFaults);
+    if (screen) {
+      state.counters["composed_share"] = screen->composedShare();
+      state.counters["moved_frames"] = static_cast<double>(screen->movedFrames());
+    }
   }
 
   EngineScope engine;
@@ -145,11 +180,16 @@ struct ListFixture {
   double worst = 0;
   double pumpWorst = 0;
   std::vector<double> frames;
+  std::vector<double> cpuFrames;
+  std::int64_t totalFaults = 0, worstFaults = 0;
 };
 
 // The same frames on a 100-row and a 10,000-row list, one of each per iteration.
 struct ListPair {
-  explicit ListPair(bool real) : small(100, real), large(10000, real) {}
+  ListPair(bool real, bool fixedMmapThreshold)
+      : allocator((bench::useAllocator(fixedMmapThreshold), 0)),
+        small(100, real),
+        large(10000, real) {}
   template <class Step>
   void frame(Step step) {
     step(small);
@@ -163,6 +203,7 @@ struct ListPair {
     state.counters["ratio"] = a > 0 ? b / a : 0;
     state.counters["worst_ms_100"] = small.worst * 1e3;
   }
+  int allocator;  // set before the lists are made
   ListFixture small;
   ListFixture large;
 };
@@ -170,25 +211,25 @@ struct ListPair {
 // A scroll of 200 pixels further down each frame: new rows are built, recorded and drawn at
 // the bottom edge, rows left behind are dropped, everything in view is laid out and composed.
 void BM_ScrollFrame(benchmark::State& state) {
-  ListPair p(state.range(0) != 0);
+  ListPair p(state.range(0) != 0, state.range(1) != 0);
   for (auto _ : state) p.frame([&](ListFixture& f) { f.scrollForward(200); });
   p.report(state);
 }
-BENCHMARK(BM_ScrollFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
+BENCHMARK(BM_ScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({0, 0})->Args({1, 0});
 
 // One row's extent further down each frame.
 void BM_OneRowScrollFrame(benchmark::State& state) {
-  ListPair p(state.range(0) != 0);
+  ListPair p(state.range(0) != 0, state.range(1) != 0);
   for (auto _ : state) p.frame([&](ListFixture& f) { f.scrollForward(kRowExtent); });
   p.report(state);
 }
-BENCHMARK(BM_OneRowScrollFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
+BENCHMARK(BM_OneRowScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({0, 0})->Args({1, 0});
 
 // The list's owner rebuilds with nothing changed: every built row is built again and laid out;
 // nothing changed, so nothing is recorded or drawn again (a still frame of a page whose state
 // was set).
 void BM_StillFrame(benchmark::State& state) {
-  ListPair p(state.range(0) != 0);
+  ListPair p(state.range(0) != 0, state.range(1) != 0);
   for (auto _ : state) {
     p.frame([&](ListFixture& f) {
       f.rebuild([] {});
@@ -197,12 +238,12 @@ void BM_StillFrame(benchmark::State& state) {
   }
   p.report(state);
 }
-BENCHMARK(BM_StillFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
+BENCHMARK(BM_StillFrame)->ArgNames({"engine", "mmap128k"})->Args({0, 0})->Args({1, 0});
 
 // The list's owner rebuilds with new texts: every built row is built again, then laid out and
 // painted.
 void BM_RebuildFrame(benchmark::State& state) {
-  ListPair p(state.range(0) != 0);
+  ListPair p(state.range(0) != 0, state.range(1) != 0);
   for (auto _ : state) {
     p.frame([&](ListFixture& f) {
       f.rebuild([&] { ++f.generation; });
@@ -211,11 +252,12 @@ void BM_RebuildFrame(benchmark::State& state) {
   }
   p.report(state);
 }
-BENCHMARK(BM_RebuildFrame)->ArgNames({"engine"})->Arg(0)->Arg(1);
+BENCHMARK(BM_RebuildFrame)->ArgNames({"engine", "mmap128k"})->Args({0, 0})->Args({1, 0});
 
 // A fling across 1,000 rows of the 10,000: two seconds of frames at 60 Hz, fast at first and
 // slowing down, then back. One iteration is the whole fling; "worst_ms" its slowest frame.
 void BM_FlingFrames(benchmark::State& state) {
+  bench::useAllocator(state.range(1) != 0);
   ListFixture f(10000, state.range(0) != 0);
   bool down = true;
   std::int64_t frames = 0;
@@ -231,7 +273,22 @@ void BM_FlingFrames(benchmark::State& state) {
   f.report(state);
   state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_FlingFrames)->ArgNames({"engine"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlingFrames)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The real-text frames again with glibc's mmap threshold fixed at 128 KB; last, as the setting
+// stays for the rest of the process.
+BENCHMARK(BM_ScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1});
+BENCHMARK(BM_OneRowScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1});
+BENCHMARK(BM_StillFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1});
+BENCHMARK(BM_RebuildFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1});
+BENCHMARK(BM_FlingFrames)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

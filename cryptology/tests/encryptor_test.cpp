@@ -57,6 +57,34 @@ TEST(EncryptorTest, HmacSha1KeyChangesBetweenCalls) {
   }
 }
 
+// Keys and texts of every length class the MAC treats apart: a key shorter than SHA-1's block, of
+// exactly a block, longer (hashed first); texts within one block and across several (RFC 2202's
+// cases among them).
+TEST(EncryptorTest, HmacSha1OfKeysAndTextsAroundTheBlockSize) {
+  const struct {
+    std::string text;
+    std::string key;
+    const char* mac;
+  } cases[] = {
+      {"Test Using Larger Than Block-Size Key - Hash Key First", std::string(80, '\xaa'),
+       "qkrl4VJy0A6VcFY3zoo7Ve1AIRI="},
+      {"Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+       std::string(80, '\xaa'), "6OmdD0UjfXhta7qnllx4CLv/GpE="},
+      {std::string(50, '\xdd'), std::string(20, '\xaa'), "El1zQrmsEc2Ro5r0iqF7T2PxddM="},
+      {std::string(50, '\xcd'),
+       "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
+       "\x17\x18\x19",
+       "TJAH9AJiUMa8hBT5v1DIbC1yNdo="},
+      {std::string(200, 'x'), std::string(64, 'k'), "IEqIlj+otg4epmfDwtneAOfCNb8="},
+      {std::string(55, 'x'), std::string(65, 'k'), "qlSSiKRjwpT8ahNQAKT100VyTc4="},
+      {std::string(64, 'x'), std::string(63, 'k'), "axGycRdmP1MOMjwF372UXiJ/8sc="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.size());
+    EXPECT_EQ(NMBEncryptor::HMACSHA1ForText(c.text, c.key), c.mac);
+  }
+}
+
 TEST(EncryptorTest, Base64Encoding) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""},

@@ -26,6 +26,9 @@
 #include "platform/ui_raster/paragraph_painter.hpp"
 #include "platform/ui_raster/pixel_queue.hpp"
 #include "platform/ui_raster/raster_handles.hpp"
+#include "platform/ui_raster/raster_pool.hpp"
+#include "platform/ui_raster/shape_cache.hpp"
+#include "platform/ui_raster/tile_clearance.hpp"
 
 namespace ui {
 
@@ -225,8 +228,9 @@ PatternPtr sweepPattern(cairo_t* cr, const Paint& paint, const SweepGradient& g,
     table[static_cast<std::size_t>(i)] =
         (a << 24) | (pm(col.red()) << 16) | (pm(col.green()) << 8) | pm(col.blue());
   }
-  SurfacePtr image(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+  // Every pixel is written below.
+  SurfacePtr image =
+      RasterPool::shared().newSurface(static_cast<int>(w), static_cast<int>(h), false);
   if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return {};
   cairo_surface_flush(image.get());
   unsigned char* data = cairo_image_surface_get_data(image.get());
@@ -352,7 +356,7 @@ void applyStroke(cairo_t* cr, const Paint& paint) {
 SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>& filter) {
   int w = bitmap.width(), h = bitmap.height();
   if (w > kMaxImageSide || h > kMaxImageSide) return {};
-  SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  SurfacePtr s = RasterPool::shared().newSurface(w, h, false);  // every pixel is written below
   if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return {};
   cairo_surface_flush(s.get());
   unsigned char* data = cairo_image_surface_get_data(s.get());
@@ -425,9 +429,9 @@ class CairoPictureCache final : public PictureRasterCache {
 
 // Sorts the tiles of a cached image (premultiplied ARGB32) into opaque and blended boxes, once
 // per raster. A run of a band that spans the same columns as a box ending on the band above
-// joins it, so an opaque page is one box.
-void classifyTiles(CairoPictureCache& cache) {
-  constexpr int kTileWidth = 32, kTileHeight = 8;
+// joins it, so an opaque page is one box. Tiles never cleared (nothing was drawn there) are empty.
+void classifyTiles(CairoPictureCache& cache, const TileClearance& clearance) {
+  constexpr int kTileWidth = TileClearance::kTileWidth, kTileHeight = TileClearance::kTileHeight;
   cairo_surface_t* surface = cache.surface.get();
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
@@ -455,6 +459,14 @@ void classifyTiles(CairoPictureCache& cache) {
     int runStart = 0;
     for (int tx = 0; tx < width; tx += kTileWidth) {
       const int tw = std::min(kTileWidth, width - tx);
+      if (!clearance.cleared(tx / kTileWidth, ty / kTileHeight)) {
+        if (runKind != empty) {
+          add(runKind, runStart, tx, ty, th);
+          runKind = empty;
+          runStart = tx;
+        }
+        continue;
+      }
       // Any ink is an OR of the pixels, all opaque an AND of them: loops without branches.
       std::uint32_t any = 0, all = 0xFFFFFFFFu;
       for (int y = ty; y < ty + th; ++y) {
@@ -540,18 +552,20 @@ bool plainImageTarget(cairo_t* cr) {
   return dx == 0 && dy == 0 && sx == 1 && sy == 1;
 }
 
-// Draws a picture into its cache's pixels and sorts their tiles.
+// Draws a picture into its cache's pixels (memory not cleared yet: the canvas clears the tiles
+// it draws on) and sorts their tiles.
 void rasterPicture(const Picture& picture, CairoPictureCache& cache) {
+  TileClearance clearance(cache.surface.get());
   {
     CairoPtr offscreen(cairo_create(cache.surface.get()));
     cairo_translate(offscreen.get(), cache.phaseX - cache.left, cache.phaseY - cache.top);
     cairo_scale(offscreen.get(), cache.scale, cache.scale);
-    CairoCanvas canvas(offscreen.get());
+    CairoCanvas canvas(offscreen.get(), true, &clearance);
     picture.replay(canvas);
     canvas.restoreToCount(0);
   }
   cairo_surface_flush(cache.surface.get());
-  classifyTiles(cache);
+  classifyTiles(cache, clearance);
 }
 
 // Larger pictures are drawn directly: a cache would cost more memory than it saves.
@@ -582,8 +596,16 @@ struct CairoCanvas::Impl {
   BackgroundMap* background = nullptr;
   std::vector<BackgroundMap::Box> clearParts;  // reused by fillPending
   std::vector<PixelBox> cutScratch;            // reused by cutPending
+  // On a target whose memory is cleared tile by tile as drawing reaches it: where something was
+  // drawn since (device pixels, generous), until something drew anywhere (everything is cleared
+  // then). A shape filled where nothing was may be copied from the shape cache.
+  TileClearance* clearance = nullptr;
+  bool tracksInk = false;
+  std::vector<PixelBox> inked;
+  ShapeCache::Key shapeKey;  // reused by fillFromShapeCache
 
-  Impl(cairo_t* c, bool heldBack) : cr(cairo_reference(c)) {
+  Impl(cairo_t* c, bool heldBack, TileClearance* tiles)
+      : cr(cairo_reference(c)), clearance(tiles), tracksInk(tiles != nullptr) {
     if (heldBack && plainImageTarget(cr))
       queue = std::make_unique<PixelQueue>(cairo_get_target(cr));
   }
@@ -652,15 +674,16 @@ struct CairoCanvas::Impl {
     pending.swap(kept);
   }
 
-  // Whether drawing must say where it draws: something is held back, or a frame is composed.
-  bool watching() const { return !pending.empty() || background; }
+  // Whether drawing must say where it draws: something is held back, a frame is composed, or
+  // ink is tracked.
+  bool watching() const { return !pending.empty() || background || tracksInk; }
 
   // Before drawing within `device` (device pixels; nothing: anywhere).
   void touch(const std::optional<Rect>& device) {
     if (!watching()) return;
     if (!device || !isFinite(*device)) {
       flushPending();
-      if (background) background->drewAnywhere();
+      drewAnywhere();
       return;
     }
     const double limit = kMaxImageSide * 4.0;
@@ -674,6 +697,34 @@ struct CairoCanvas::Impl {
   }
   void drew(const PixelBox& box) {
     if (background) background->drew({box.x0, box.y0, box.x1, box.y1});
+    if (tracksInk) {
+      clearance->clear({box.x0, box.y0, box.x1, box.y1});
+      // Past a few boxes one around them all: a shape drawn over earlier ink gains nothing.
+      constexpr std::size_t kMaxInkBoxes = 16;
+      if (inked.size() >= kMaxInkBoxes) {
+        PixelBox all = box;
+        for (const PixelBox& b : inked)
+          all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
+                 std::max(all.y1, b.y1)};
+        inked.assign(1, all);
+      } else {
+        inked.push_back(box);
+      }
+    }
+  }
+  void drewAnywhere() {
+    if (background) background->drewAnywhere();
+    inkAnywhere();
+  }
+  void inkAnywhere() {
+    if (!tracksInk) return;
+    clearance->clearAll();
+    tracksInk = false;
+  }
+  bool inkedWithin(const PixelBox& box) const {
+    for (const PixelBox& b : inked)
+      if (b.x0 < box.x1 && box.x0 < b.x1 && b.y0 < box.y1 && box.y0 < b.y1) return true;
+    return false;
   }
   void touchUser(const Rect& user, double pad) {
     if (!watching()) return;
@@ -732,25 +783,34 @@ struct CairoCanvas::Impl {
 
   // An opaque rectangle drawn with `paint` replaces what is held back under it.
   void cover(const Rect& user, const Paint& paint) {
-    if (pending.empty() || degenerate || paint.style != PaintingStyle::fill || paint.shader ||
-        paint.colorFilter || paint.maskBlurSigma != 0 || paint.color.alpha() != 255 ||
+    if (pending.empty()) return;
+    if (const auto inner = opaqueInterior(user, paint)) cutPending(*inner, false);
+  }
+
+  // The pixels an opaque rectangle drawn with `paint` on the target sets whole (to its colour,
+  // whatever they held), if any.
+  std::optional<PixelBox> opaqueInterior(const Rect& user, const Paint& paint) {
+    if (degenerate || paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter ||
+        paint.maskBlurSigma != 0 || paint.color.alpha() != 255 ||
         !(paint.blendMode == BlendMode::srcOver || paint.blendMode == BlendMode::src) ||
         !stack.empty() || cairo_get_group_target(cr) != cairo_get_target(cr))
-      return;
+      return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !finiteMatrix(m)) return;
+    if (m.xy != 0 || m.yx != 0 || !finiteMatrix(m)) return std::nullopt;
     Rect r = sorted(user);
     Rect d = deviceBounds(cr, r.left, r.top, r.right, r.bottom);
     auto clip = deviceClipRect();
-    if (!clip || !isFinite(d)) return;
+    if (!clip || !isFinite(d)) return std::nullopt;
     d = d.intersect(*clip);
     const double limit = kMaxImageSide * 4.0;
-    if (!(d.left > -limit && d.top > -limit && d.right < limit && d.bottom < limit)) return;
+    if (!(d.left > -limit && d.top > -limit && d.right < limit && d.bottom < limit))
+      return std::nullopt;
     // Only pixels the rectangle covers whole: those at its edges blend with what lies under.
     PixelBox inner{static_cast<int>(std::ceil(d.left)), static_cast<int>(std::ceil(d.top)),
                    static_cast<int>(std::floor(d.right)), static_cast<int>(std::floor(d.bottom))};
-    if (inner.x0 < inner.x1 && inner.y0 < inner.y1) cutPending(inner, false);
+    if (inner.x0 >= inner.x1 || inner.y0 >= inner.y1) return std::nullopt;
+    return inner;
   }
 
   // Before a cached layer is copied at (baseX, baseY): its opaque tiles, copied within a clip on
@@ -804,6 +864,70 @@ struct CairoCanvas::Impl {
       return;
     }
     cairo_set_matrix(cr, &next);
+  }
+
+  // A curved shape (not a plain rectangle, which cairo fills fast) filled with one colour where
+  // nothing was drawn yet on a target that started transparent: a copy of the pixels the same
+  // fill drew before, kept by the shape cache. False when it cannot be (the caller draws it).
+  template <class Build>
+  bool fillFromShapeCache(const Paint& paint, Build build, cairo_fill_rule_t rule) {
+    if (!tracksInk || degenerate || !pending.empty() || !canQueue() ||
+        paint.style != PaintingStyle::fill || paint.shader || paint.maskBlurSigma != 0 ||
+        paint.blendMode != BlendMode::srcOver)
+      return false;
+    const Color color =
+        paint.colorFilter ? applyColorFilter(*paint.colorFilter, paint.color) : paint.color;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    build(cr);
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    const Rect d = deviceBounds(cr, x1, y1, x2, y2);
+    cairo_surface_t* target = cairo_get_target(cr);
+    const double width = cairo_image_surface_get_width(target),
+                 height = cairo_image_surface_get_height(target);
+    // A pixel round the path: anti-aliased edges reach into it.
+    const double l = std::floor(d.left) - 1, t = std::floor(d.top) - 1, r = std::ceil(d.right) + 1,
+                 b = std::ceil(d.bottom) + 1;
+    bool ok = isFinite(d) && l >= 0 && t >= 0 && r <= width && b <= height && l < r && t < b;
+    const PixelBox box = ok ? PixelBox{static_cast<int>(l), static_cast<int>(t),
+                                       static_cast<int>(r), static_cast<int>(b)}
+                            : PixelBox{0, 0, 0, 0};
+    ok = ok && !inkedWithin(box);
+    if (ok) {
+      // Only a clip the box lies in whole leaves the fill as it would be on its own.
+      const auto clip = wholePixelClip(cr);
+      ok = clip && std::any_of(clip->begin(), clip->end(), [&](const PixelQueue::Box& c) {
+             return c.x0 <= box.x0 && c.y0 <= box.y0 && c.x1 >= box.x1 && c.y1 >= box.y1;
+           });
+    }
+    shapeKey.red = color.red() / 255.0;
+    shapeKey.green = color.green() / 255.0;
+    shapeKey.blue = color.blue() / 255.0;
+    shapeKey.alpha = color.opacity();
+    shapeKey.antialias = paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
+    shapeKey.rule = rule;
+    shapeKey.tolerance = cairo_get_tolerance(cr);
+    shapeKey.width = box.x1 - box.x0;
+    shapeKey.height = box.y1 - box.y0;
+    ok = ok && ShapeCache::keyOf(cr, box.x0, box.y0, shapeKey);
+    cairo_new_path(cr);  // a saved state keeps no path: nothing drawn after may start from it
+    cairo_restore(cr);
+    if (!ok) return false;
+    cairo_surface_t* pixels = ShapeCache::forThisThread().pixels(shapeKey);
+    if (!pixels) return false;
+    // Transparent under the box: a copy is the fill.
+    queue->composite(pixels, box.x0, box.y0, {box.x0, box.y0, box.x1, box.y1}, false);
+    drew(box);
+    return true;
+  }
+
+  template <class Build>
+  void fillShape(const Paint& paint, Build build,
+                 cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
+    if (degenerate) return;
+    if (fillFromShapeCache(paint, build, rule)) return;
+    drawShape(paint, build, false, rule);
   }
 
   template <class Build>
@@ -905,8 +1029,7 @@ struct CairoCanvas::Impl {
       cairo_restore(cr);
       return false;
     }
-    SurfacePtr mask(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+    SurfacePtr mask = RasterPool::shared().newSurface(static_cast<int>(w), static_cast<int>(h));
     if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
       cairo_restore(cr);
       return false;
@@ -996,7 +1119,7 @@ struct CairoCanvas::Impl {
     const SaveEntry e = stack.back();
     stack.pop_back();
     if (e.layer) {
-      if (background) background->drewAnywhere();
+      drewAnywhere();
       cairo_pop_group_to_source(cr);
       if (!e.degenerate) {
         if (e.colorFilter) {
@@ -1019,8 +1142,8 @@ struct CairoCanvas::Impl {
   }
 };
 
-CairoCanvas::CairoCanvas(cairo_t* cr, bool heldBackPixels)
-    : impl_(std::make_unique<Impl>(cr, heldBackPixels)) {}
+CairoCanvas::CairoCanvas(cairo_t* cr, bool heldBackPixels, raster::TileClearance* clearance)
+    : impl_(std::make_unique<Impl>(cr, heldBackPixels, clearance)) {}
 
 CairoCanvas::~CairoCanvas() { restoreToCount(0); }
 
@@ -1164,10 +1287,13 @@ std::optional<Rect> CairoCanvas::localClipBounds() const {
 
 void CairoCanvas::drawColor(Color color, BlendMode mode) {
   if (impl_->degenerate) return;
-  if (impl_->deferFill(color, mode)) return;
+  if (impl_->deferFill(color, mode)) {
+    impl_->inkAnywhere();
+    return;
+  }
   impl_->flushPending();
   impl_->runQueue();
-  if (impl_->background) impl_->background->drewAnywhere();
+  impl_->drewAnywhere();
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   cairo_set_operator(cr, toCairoOperator(mode));
@@ -1180,14 +1306,21 @@ void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
   if (!isFinite(rect)) return;
   Rect r = sorted(rect);
   impl_->cover(r, paint);
+  // Tiles the fill sets whole need no clearing first.
+  if (impl_->tracksInk)
+    if (const auto inner = impl_->opaqueInterior(r, paint))
+      impl_->clearance->willCover({inner->x0, inner->y0, inner->x1, inner->y1});
   impl_->drawShape(
       paint, [&](cairo_t* c) { addRect(c, r); }, paint.style == PaintingStyle::stroke);
 }
 
 void CairoCanvas::drawRRect(const RRect& rrect, const Paint& paint) {
   if (!isFinite(rrect)) return;
-  impl_->drawShape(
-      paint, [&](cairo_t* c) { addRRect(c, rrect); }, paint.style == PaintingStyle::stroke);
+  auto build = [&](cairo_t* c) { addRRect(c, rrect); };
+  if (paint.style == PaintingStyle::fill)
+    impl_->fillShape(paint, build);
+  else
+    impl_->drawShape(paint, build, true);
 }
 
 void CairoCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint& paint) {
@@ -1195,19 +1328,23 @@ void CairoCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint
   Rect o = sorted(outer.rect), i = sorted(inner.rect);
   // Like the platform, nothing is drawn unless the inner shape lies within the outer one.
   if (i.left < o.left || i.top < o.top || i.right > o.right || i.bottom > o.bottom) return;
-  impl_->drawShape(
-      paint,
-      [&](cairo_t* c) {
-        addRRect(c, outer);
-        addRRect(c, inner);
-      },
-      paint.style == PaintingStyle::stroke, CAIRO_FILL_RULE_EVEN_ODD);
+  auto build = [&](cairo_t* c) {
+    addRRect(c, outer);
+    addRRect(c, inner);
+  };
+  if (paint.style == PaintingStyle::fill)
+    impl_->fillShape(paint, build, CAIRO_FILL_RULE_EVEN_ODD);
+  else
+    impl_->drawShape(paint, build, true, CAIRO_FILL_RULE_EVEN_ODD);
 }
 
 void CairoCanvas::drawOval(const Rect& rect, const Paint& paint) {
   if (!isFinite(rect)) return;
-  impl_->drawShape(
-      paint, [&](cairo_t* c) { addOval(c, rect); }, paint.style == PaintingStyle::stroke);
+  auto build = [&](cairo_t* c) { addOval(c, rect); };
+  if (paint.style == PaintingStyle::fill)
+    impl_->fillShape(paint, build);
+  else
+    impl_->drawShape(paint, build, true);
 }
 
 void CairoCanvas::drawCircle(Offset center, double radius, const Paint& paint) {
@@ -1248,9 +1385,13 @@ void CairoCanvas::drawArc(const Rect& rect, double startAngle, double sweepAngle
 
 void CairoCanvas::drawPath(const Path& path, const Paint& paint) {
   if (path.isEmpty() || !isFinite(path)) return;
-  impl_->drawShape(
-      paint, [&](cairo_t* c) { addPath(c, path); }, paint.style == PaintingStyle::stroke,
-      path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  auto build = [&](cairo_t* c) { addPath(c, path); };
+  const cairo_fill_rule_t rule =
+      path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+  if (paint.style == PaintingStyle::fill)
+    impl_->fillShape(paint, build, rule);
+  else
+    impl_->drawShape(paint, build, true, rule);
 }
 
 void CairoCanvas::drawShadow(const Path& path, Color color, double elevation,
@@ -1389,8 +1530,9 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
       return;
     }
     auto entry = std::make_shared<CairoPictureCache>();
-    entry->surface.reset(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+    // Cleared where the picture draws, as it draws.
+    entry->surface =
+        RasterPool::shared().newSurface(static_cast<int>(w), static_cast<int>(h), false);
     if (cairo_surface_status(entry->surface.get()) != CAIRO_STATUS_SUCCESS) {
       if (hidden()) return;
       drawWhole();
@@ -1406,8 +1548,10 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     picture.setRasterCache(std::move(entry));
   }
   if (hidden()) return;
-  const double baseX = std::round(ox - cache->phaseX) + cache->left,
-               baseY = std::round(oy - cache->phaseY) + cache->top;
+  // Halves round up, above and below zero alike: a layer moved by whole pixels lands that many
+  // pixels away (a compositor may move its pixels instead of drawing it again).
+  const double baseX = std::floor(ox - cache->phaseX + 0.5) + cache->left,
+               baseY = std::floor(oy - cache->phaseY + 0.5) + cache->top;
   const auto clip = wholePixelClip(cr);
   const bool copy = clip.has_value();
   if (!impl_->coverWithTiles(*cache, baseX, baseY, copy)) touchBounds(false);
@@ -1439,7 +1583,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
       impl_->drew({x, y, x + cairo_image_surface_get_width(cache->surface.get()),
                    y + cairo_image_surface_get_height(cache->surface.get())});
     } else {
-      impl_->background->drewAnywhere();
+      impl_->drewAnywhere();
     }
   }
   cairo_save(cr);

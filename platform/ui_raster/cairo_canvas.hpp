@@ -17,7 +17,8 @@ namespace ui {
 
 namespace raster {
 class BackgroundMap;
-}
+class TileClearance;
+}  // namespace raster
 class FrameCompositor;
 
 class CairoCanvas final : public Canvas {
@@ -25,8 +26,13 @@ class CairoCanvas final : public Canvas {
   // Draws on cr, which it references for its own lifetime. The save count starts at 0. On an
   // ARGB32 image target, with heldBackPixels, whole-pixel fills and copies are held back and done
   // straight on the pixels when something else draws (the same pixels as cairo's; nothing else
-  // may draw on the target meanwhile but through this canvas or after context()).
-  explicit CairoCanvas(cairo_t* cr, bool heldBackPixels = true);
+  // may draw on the target meanwhile but through this canvas or after context()). With a
+  // clearance, the target is a new offscreen whose memory is not cleared yet: each of its tiles
+  // is cleared to transparent before drawing first reaches it (read only the cleared ones), and a
+  // curved shape filled with one colour where nothing was drawn yet is copied from the pixels the
+  // same fill drew before.
+  explicit CairoCanvas(cairo_t* cr, bool heldBackPixels = true,
+                       raster::TileClearance* clearance = nullptr);
   ~CairoCanvas() override;
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;

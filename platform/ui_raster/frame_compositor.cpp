@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/painting/picture.hpp"
@@ -47,10 +48,23 @@ void join(std::vector<FrameCompositor::Box>& boxes) {
       }
     }
   }
-  if (boxes.size() > kMaxBoxes) {
-    FrameCompositor::Box all = boxes.front();
-    for (const auto& b : boxes) all = around(all, b);
-    boxes.assign(1, all);
+  // Past a few, the two whose common box adds the least are joined, until a few are left (the
+  // band a scroll brought in and a change far from it stay apart).
+  while (boxes.size() > kMaxBoxes) {
+    std::size_t bestI = 0, bestJ = 1;
+    long long least = -1;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const long long added = area(around(boxes[i], boxes[j])) - area(boxes[i]) - area(boxes[j]);
+        if (least < 0 || added < least) {
+          least = added;
+          bestI = i;
+          bestJ = j;
+        }
+      }
+    }
+    boxes[bestI] = around(boxes[bestI], boxes[bestJ]);
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestJ));
   }
 }
 
@@ -70,8 +84,32 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
   const double ratio = surface_.devicePixelRatio();
   const int width = surface_.pixelWidth(), height = surface_.pixelHeight();
   const DamageTracker::Damage damage =
-      tracker_.update(root, Rect::fromLTWH(origin.dx, origin.dy, size.width, size.height));
+      tracker_.update(root, Rect::fromLTWH(origin.dx, origin.dy, size.width, size.height), ratio);
   boxes_.clear();
+  move_.reset();
+  if (!damage.full && damage.copy) {
+    const auto& copy = *damage.copy;
+    const long x0 = std::lround((copy.area.left - origin.dx) * ratio),
+               y0 = std::lround((copy.area.top - origin.dy) * ratio),
+               x1 = std::lround((copy.area.right - origin.dx) * ratio),
+               y1 = std::lround((copy.area.bottom - origin.dy) * ratio),
+               dx = std::lround(copy.by.dx * ratio), dy = std::lround(copy.by.dy * ratio);
+    if (x0 >= 0 && y0 >= 0 && x1 <= width && y1 <= height && x0 < x1 && y0 < y1 && x0 - dx >= 0 &&
+        y0 - dy >= 0 && x1 - dx <= width && y1 - dy <= height) {
+      move_ = Move{{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                    static_cast<int>(y1 - y0)},
+                   static_cast<int>(dx),
+                   static_cast<int>(dy)};
+    }
+  }
+  if (!damage.full && damage.copy && !move_) {
+    // The copy cannot be made: everything is composed.
+    cleared_->drewAnywhere();
+    boxes_.push_back({0, 0, width, height});
+    compose(root, origin);
+    return boxes_;
+  }
+  if (move_) movePixels(*move_);
   if (damage.full) {
     // Whatever else drew on the surface is not known: everything is cleared.
     cleared_->drewAnywhere();
@@ -93,6 +131,30 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
   }
   compose(root, origin);
   return boxes_;
+}
+
+void FrameCompositor::movePixels(const Move& move) {
+  auto& canvas = static_cast<CairoCanvas&>(surface_.canvas());
+  cairo_surface_t* target = cairo_get_target(canvas.context());
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const Box& b = move.into;
+  const std::size_t bytes = static_cast<std::size_t>(b.width) * 4;
+  auto row = [&](int y) {
+    std::memmove(data + static_cast<std::ptrdiff_t>(y) * stride + b.x * 4,
+                 data + static_cast<std::ptrdiff_t>(y - move.dy) * stride + (b.x - move.dx) * 4,
+                 bytes);
+  };
+  // Rows in the order that reads each source row before it is overwritten.
+  if (move.dy > 0) {
+    for (int y = b.y + b.height - 1; y >= b.y; --y) row(y);
+  } else {
+    for (int y = b.y; y < b.y + b.height; ++y) row(y);
+  }
+  cairo_surface_mark_dirty(target);
+  // Tiles known to hold the background may hold something else now.
+  cleared_->drew({b.x, b.y, b.x + b.width, b.y + b.height});
 }
 
 void FrameCompositor::compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin) {

@@ -2,11 +2,14 @@
 // Keeps a frame's pixels on a surface and composes each new frame of a layer tree only where it
 // differs from the last (a partial present): the damaged areas, rounded out to whole device
 // pixels, are cleared to the background and composed again under a clip of them all; the rest
-// of the surface keeps its pixels. A first frame, a new root or another origin is composed whole.
+// of the surface keeps its pixels. Where layers only moved together by whole device pixels (a
+// scroll), the pixels already on the surface are moved and only what came in is composed. A
+// first frame, a new root or another origin is composed whole.
 // Tiles the last frames left holding nothing but the background are not cleared again.
 // What it leaves is what clearing and composing the whole frame would leave; a clear that the
 // layers' opaque pixels cover is never drawn.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/painting/color.hpp"
@@ -36,16 +39,25 @@ class FrameCompositor {
   // `origin` (logical pixels) at the surface's top-left corner. Answers the boxes composed.
   const std::vector<Box>& present(const std::shared_ptr<const OffsetLayer>& root,
                                   Offset origin = {});
+  // The box the last present moved pixels into, and by how many device pixels; none when it
+  // moved none.
+  struct Move {
+    Box into;
+    int dx = 0, dy = 0;
+  };
+  const std::optional<Move>& lastMove() const { return move_; }
   // The next present composes everything (something else drew on the surface).
   void invalidate() { tracker_.reset(); }
 
  private:
   void compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin);
+  void movePixels(const Move& move);
 
   RasterSurface& surface_;
   Color background_;
   DamageTracker tracker_;
   std::vector<Box> boxes_;
+  std::optional<Move> move_;
   // The surface's tiles known to hold the background since the last frame: clearing a damaged
   // area leaves them be.
   std::unique_ptr<raster::BackgroundMap> cleared_;

@@ -101,7 +101,7 @@ const DamageTracker::Placed* DamageTracker::find(const Index& index,
 }
 
 DamageTracker::Damage DamageTracker::update(const std::shared_ptr<const OffsetLayer>& root,
-                                            const Rect& viewport) {
+                                            const Rect& viewport, double devicePixelRatio) {
   now_.clear();
   if (root) walk(root, Affine{}, viewport, {});
   nowIndex_.clear();
@@ -150,11 +150,17 @@ DamageTracker::Damage DamageTracker::update(const std::shared_ptr<const OffsetLa
     // drawn in another place among the others: it may now show above or below a neighbour.
     std::vector<std::pair<std::size_t, std::size_t>> byOld = common;
     std::sort(byOld.begin(), byOld.end());
+    bool reordered = false;
     for (std::size_t i = 0; i < common.size(); ++i) {
       if (common[i].first == byOld[i].first) continue;
+      reordered = true;
       add(last_[byOld[i].first].rect);
       add(now_[common[i].second].rect);
     }
+    // Layers drawn in another order may now overlap otherwise: no copy can tell.
+    if (!reordered && devicePixelRatio > 0 && std::isfinite(devicePixelRatio) &&
+        !damage.rects.empty())
+      findCopy(damage, devicePixelRatio);
   }
   std::swap(last_, now_);
   std::swap(lastIndex_, nowIndex_);
@@ -163,6 +169,170 @@ DamageTracker::Damage DamageTracker::update(const std::shared_ptr<const OffsetLa
   viewport_ = viewport;
   valid_ = !ambiguous;
   return damage;
+}
+
+namespace {
+
+bool sameLinear(const auto& a, const auto& b) {
+  return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy;
+}
+
+bool near(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); }
+
+bool nearRect(const Rect& a, const Rect& b) {
+  return near(a.left, b.left) && near(a.top, b.top) && near(a.right, b.right) &&
+         near(a.bottom, b.bottom);
+}
+
+// r less the area, as up to four rectangles.
+void addOutside(std::vector<Rect>& out, const Rect& r, const Rect& area) {
+  const Rect in = r.intersect(area);
+  if (in.isEmpty()) {
+    out.push_back(r);
+    return;
+  }
+  auto add = [&out](const Rect& part) {
+    if (!part.isEmpty()) out.push_back(part);
+  };
+  add(Rect::fromLTRB(r.left, r.top, r.right, in.top));
+  add(Rect::fromLTRB(r.left, in.bottom, r.right, r.bottom));
+  add(Rect::fromLTRB(r.left, in.top, in.left, in.bottom));
+  add(Rect::fromLTRB(in.right, in.top, r.right, in.bottom));
+}
+
+}  // namespace
+
+void DamageTracker::findCopy(Damage& damage, double ratio) const {
+  // A layer that moved: the same picture and effects, the same scale, another translation.
+  auto moveOf = [](const Placed& now, const Placed& old) -> std::optional<Offset> {
+    if (!now.picture || now.picture != old.picture || now.effects != old.effects ||
+        !sameLinear(now.transform, old.transform))
+      return std::nullopt;
+    return Offset(now.transform.x0 - old.transform.x0, now.transform.y0 - old.transform.y0);
+  };
+  // The move of the layer covering most: what a scroll moves.
+  std::optional<Offset> by;
+  double most = 0;
+  for (const Placed& p : now_) {
+    const Placed* o = find(lastIndex_, last_, p.layer.get());
+    if (!o) continue;
+    const auto move = moveOf(p, *o);
+    if (!move || (move->dx == 0 && move->dy == 0)) continue;
+    const double a = std::max(p.rect.width() * p.rect.height(), o->rect.width() * o->rect.height());
+    if (a > most) {
+      most = a;
+      by = move;
+    }
+  }
+  if (!by) return;
+  const double dx = by->dx * ratio, dy = by->dy * ratio;
+  if (!std::isfinite(dx) || !std::isfinite(dy) || std::abs(dx - std::round(dx)) > 1e-6 ||
+      std::abs(dy - std::round(dy)) > 1e-6) {
+    return;
+  }
+  const Offset shift = *by;
+  auto movedTogether = [&](const Placed& p, const Placed& o) {
+    const auto move = moveOf(p, o);
+    if (!move || !near(move->dx, shift.dx) || !near(move->dy, shift.dy)) return false;
+    // A volatile picture's second frame comes from a cache: other pixels than the first's.
+    if (p.picture->isVolatile() && o.frames == 1) return false;
+    return p.clip == o.clip || nearRect(p.clip, o.clip.shift(shift));
+  };
+  // What shows both before and after the move, within every clip that stayed where it was.
+  Rect area = viewport_.intersect(viewport_.shift(shift));
+  std::vector<const OffsetLayer*> moved;
+  for (const Placed& p : now_) {
+    const Placed* o = find(lastIndex_, last_, p.layer.get());
+    if (!o || !movedTogether(p, *o)) continue;
+    moved.push_back(p.layer.get());
+    if (p.clip == o->clip && !nearRect(p.clip, o->clip.shift(shift)))
+      area = area.intersect(p.clip).intersect(p.clip.shift(shift));
+  }
+  if (area.isEmpty()) return;
+  // Inwards to whole device pixels of the viewport.
+  const Offset origin = viewport_.topLeft();
+  const double l = std::ceil((area.left - origin.dx) * ratio - 1e-6),
+               t = std::ceil((area.top - origin.dy) * ratio - 1e-6),
+               r = std::floor((area.right - origin.dx) * ratio + 1e-6),
+               b = std::floor((area.bottom - origin.dy) * ratio + 1e-6);
+  if (!(l < r && t < b)) return;
+  area = Rect::fromLTRB(origin.dx + l / ratio, origin.dy + t / ratio, origin.dx + r / ratio,
+                        origin.dy + b / ratio);
+  std::sort(moved.begin(), moved.end());
+  auto isMoved = [&](const OffsetLayer* layer) {
+    return std::binary_search(moved.begin(), moved.end(), layer);
+  };
+  // Outside the copied area the pixels stay: what differs there as without a copy. Inside it,
+  // what every other layer draws, now and (moved with the copy) before.
+  std::vector<Rect> rects;
+  for (const Rect& r0 : damage.rects) addOutside(rects, r0, area);
+  auto inside = [&](const Rect& r0) {
+    const Rect in = r0.intersect(area);
+    if (!in.isEmpty()) rects.push_back(in);
+  };
+  // A layer that did not move with the others changes nothing inside when it leaves the same
+  // there before and after: nothing, or one opaque colour under everything it draws (a page's
+  // background); otherwise what it draws, now and (moved with the copy) before, is drawn again.
+  const Rect before = area.shift(-shift);
+  auto coverOf = [](const Placed* placed, Rect where) -> Picture::AreaCover {
+    using Kind = Picture::AreaCover::Kind;
+    if (!placed || placed->rect.intersect(where).isEmpty()) return {Kind::nothing, Color(0), 0, {}};
+    const Affine& m = placed->transform;
+    const Rect& c = placed->clip;
+    // Within the clip (but for rounding: the area lies on device pixels found by division).
+    constexpr double kSlack = 1e-6;
+    if (!placed->picture || !placed->effects.empty() || m.xy != 0 || m.yx != 0 || !(m.xx > 0) ||
+        !(m.yy > 0) || where.left < c.left - kSlack || where.top < c.top - kSlack ||
+        where.right > c.right + kSlack || where.bottom > c.bottom + kSlack)
+      return {Kind::other, Color(0), 0, {}};
+    where = where.intersect(c);
+    return placed->picture->coverWithin(
+        Rect::fromLTRB((where.left - m.x0) / m.xx, (where.top - m.y0) / m.yy,
+                       (where.right - m.x0) / m.xx, (where.bottom - m.y0) / m.yy));
+  };
+  // Where a layer's marks lie in the root.
+  auto markIn = [](const Placed& placed, const Rect& mark, Offset by) {
+    const Affine& m = placed.transform;
+    return Rect::fromLTRB(mark.left * m.xx + m.x0, mark.top * m.yy + m.y0, mark.right * m.xx + m.x0,
+                          mark.bottom * m.yy + m.y0)
+        .shift(by);
+  };
+  // What a layer that did not move with the others draws inside: only its marks when it leaves
+  // the same under them before and after, else everything it draws, now and (moved with the
+  // copy) before.
+  auto drawnInside = [&](const Placed* now, const Placed* old) {
+    using Kind = Picture::AreaCover::Kind;
+    const Picture::AreaCover a = coverOf(now, area), b = coverOf(old, before);
+    // The same calls up to the fills: the same layers lie hidden under them.
+    const bool same = a.sameBase(b) && a.kind != Kind::other &&
+                      (a.kind == Kind::nothing || now->picture == old->picture ||
+                       now->picture->sameStart(*old->picture, a.decidedBy));
+    if (!same) {
+      if (now) inside(now->rect);
+      if (old) inside(old->rect.shift(shift));
+      return;
+    }
+    for (const Rect& mark : a.marks) inside(markIn(*now, mark, {}));
+    for (const Rect& mark : b.marks) inside(markIn(*old, mark, shift));
+  };
+  for (const Placed& p : now_) {
+    if (isMoved(p.layer.get())) continue;
+    drawnInside(&p, find(lastIndex_, last_, p.layer.get()));
+  }
+  for (const Placed& o : last_) {
+    // Those still drawn were seen above.
+    if (isMoved(o.layer.get()) || find(nowIndex_, now_, o.layer.get())) continue;
+    drawnInside(nullptr, &o);
+  }
+  // Only when it saves drawing: moving a pixel costs less than composing one, not nothing.
+  auto total = [](const std::vector<Rect>& list) {
+    double sum = 0;
+    for (const Rect& x : list) sum += x.width() * x.height();
+    return sum;
+  };
+  if (total(rects) + area.width() * area.height() / 4 >= total(damage.rects)) return;
+  damage.rects = std::move(rects);
+  damage.copy = Damage::Copy{shift, area};
 }
 
 }  // namespace ui

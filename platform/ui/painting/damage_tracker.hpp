@@ -28,11 +28,21 @@ class DamageTracker {
     // Otherwise the areas to draw again, in the root's coordinates, within the viewport (none:
     // the frame shows what the last one showed).
     std::vector<Rect> rects;
+    // Where layers only moved together by whole device pixels (a scroll): the last frame's
+    // pixels of area.shift(-by) are to be copied into area first; `rects` is then what differs
+    // after the copy. Area lies on whole device pixels of the viewport.
+    struct Copy {
+      Offset by;
+      Rect area;
+    };
+    std::optional<Copy> copy;
   };
 
   // Walks the tree under root as it stands now (the root's picture drawn at the origin; only
-  // what lies within viewport is shown) and answers what differs from the last call.
-  Damage update(const std::shared_ptr<const OffsetLayer>& root, const Rect& viewport);
+  // what lies within viewport is shown) and answers what differs from the last call. With a
+  // device pixel ratio, layers that moved by whole device pixels may be answered as a copy.
+  Damage update(const std::shared_ptr<const OffsetLayer>& root, const Rect& viewport,
+                double devicePixelRatio = 0);
   // The next update answers a full damage (the pixels kept are no longer the last frame's).
   void reset();
 
@@ -57,6 +67,9 @@ class DamageTracker {
             const Rect& clip, const std::vector<const Picture*>& effects);
   static const Placed* find(const Index& index, const std::vector<Placed>& placed,
                             const OffsetLayer* layer);
+  // The copy that explains most of the change, with the damage left after it; none when no
+  // layers moved together by whole device pixels.
+  void findCopy(Damage& damage, double ratio) const;
 
   std::shared_ptr<const OffsetLayer> root_;
   Rect viewport_;

@@ -39,6 +39,105 @@ bool samePaint(const Paint& a, const Paint& b) {
 
 }  // namespace
 
+Picture::AreaCover Picture::coverWithin(const Rect& area) const {
+  using Kind = AreaCover::Kind;
+  const AreaCover other{Kind::other, Color(0), 0, {}};
+  struct State {
+    Offset shift;
+    std::optional<Rect> clip;
+    bool plain = true;  // only moves and hard rectangular clips so far
+  };
+  State state;
+  std::vector<State> saved;
+  AreaCover cover;
+  // Layers drawn after a fill show over it.
+  bool drewLayer = false;
+  // Coordinates within a millionth of a pixel of an edge cover the pixel there.
+  constexpr double kSlack = 1e-6;
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    const Command& command = commands_[i];
+    if (std::holds_alternative<Save>(command)) {
+      saved.push_back(state);
+    } else if (std::holds_alternative<SaveLayer>(command)) {
+      saved.push_back(state);
+      state.plain = false;
+    } else if (std::holds_alternative<Restore>(command)) {
+      if (!saved.empty()) {
+        state = saved.back();
+        saved.pop_back();
+      }
+    } else if (const auto* t = std::get_if<Translate>(&command)) {
+      state.shift += Offset(t->dx, t->dy);
+    } else if (std::holds_alternative<Scale>(command) || std::holds_alternative<Rotate>(command) ||
+               std::holds_alternative<Transform>(command) ||
+               std::holds_alternative<ClipRRect>(command) ||
+               std::holds_alternative<ClipPath>(command)) {
+      state.plain = false;
+    } else if (const auto* c = std::get_if<ClipRect>(&command)) {
+      if (c->op != ClipOp::intersect || c->antiAlias) {
+        state.plain = false;
+      } else {
+        const Rect r = Rect::fromLTRB(std::min(c->rect.left, c->rect.right),
+                                      std::min(c->rect.top, c->rect.bottom),
+                                      std::max(c->rect.left, c->rect.right),
+                                      std::max(c->rect.top, c->rect.bottom))
+                           .shift(state.shift);
+        state.clip = state.clip ? state.clip->intersect(r) : r;
+      }
+    } else if (std::holds_alternative<DrawLayer>(command)) {
+      if (cover.kind == Kind::solid) drewLayer = true;
+    } else {
+      if (i >= drawBoxes_.size()) return other;  // unbounded
+      const Box& box = drawBoxes_[i];
+      if (!box.overlaps(area)) continue;
+      // A plain opaque fill of the whole area sets its colour under everything after it.
+      const auto* fill = std::get_if<DrawRect>(&command);
+      const Paint* paint = fill ? &paints_[fill->paint] : nullptr;
+      bool covers = fill && !drewLayer && state.plain && paint->style == PaintingStyle::fill &&
+                    !paint->shader && !paint->colorFilter && paint->maskBlurSigma == 0 &&
+                    paint->color.alpha() == 255 &&
+                    (paint->blendMode == BlendMode::srcOver || paint->blendMode == BlendMode::src);
+      if (covers) {
+        Rect r = Rect::fromLTRB(std::min(fill->rect.left, fill->rect.right),
+                                std::min(fill->rect.top, fill->rect.bottom),
+                                std::max(fill->rect.left, fill->rect.right),
+                                std::max(fill->rect.top, fill->rect.bottom))
+                     .shift(state.shift);
+        if (state.clip) r = r.intersect(*state.clip);
+        covers = r.left <= area.left + kSlack && r.top <= area.top + kSlack &&
+                 r.right >= area.right - kSlack && r.bottom >= area.bottom - kSlack;
+      }
+      if (covers) {
+        // Whatever was drawn before lies under it.
+        cover = {Kind::solid, paint->color, i + 1, {}};
+        continue;
+      }
+      cover.marks.push_back(
+          Rect::fromLTRB(box.left, box.top, box.right, box.bottom).intersect(area));
+    }
+  }
+  return cover;
+}
+
+bool Picture::sameStart(const Picture& other, std::size_t count) const {
+  if (commands_.size() < count || other.commands_.size() < count) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!(commands_[i] == other.commands_[i])) return false;
+    const bool samePaints = std::visit(
+        [&](const auto& c) {
+          if constexpr (requires { c.paint; }) {
+            return c.paint < paints_.size() && c.paint < other.paints_.size() &&
+                   samePaint(paints_[c.paint], other.paints_[c.paint]);
+          } else {
+            return true;
+          }
+        },
+        commands_[i]);
+    if (!samePaints) return false;
+  }
+  return true;
+}
+
 bool Picture::sameAs(const Picture& other) const {
   if (this == &other) return true;
   if (commands_.size() != other.commands_.size() || paints_.size() != other.paints_.size())

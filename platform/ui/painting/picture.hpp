@@ -186,6 +186,23 @@ class Picture {
   // Whether both draw the same: the same calls with equal arguments (paragraphs, images, paths
   // and layers the same objects).
   bool sameAs(const Picture& other) const;
+  // What the picture's own drawing leaves on the pixels within `area` (picture space), but for
+  // some marks: under them nothing, or one opaque colour (plain fills that each cover the area
+  // whole, under nothing but moves and hard rectangular clips; what the layers drawn before them
+  // draw there is hidden); `other` when that cannot be told. `decidedBy`: how many of the first
+  // commands decide it. The marks: where the other drawings reach (within the area).
+  struct AreaCover {
+    enum class Kind { nothing, solid, other } kind = Kind::nothing;
+    Color color{0};
+    std::size_t decidedBy = 0;
+    std::vector<Rect> marks;
+    bool sameBase(const AreaCover& o) const {
+      return kind == o.kind && color == o.color && decidedBy == o.decidedBy;
+    }
+  };
+  AreaCover coverWithin(const Rect& area) const;
+  // Whether both start with the same `count` calls, with equal arguments.
+  bool sameStart(const Picture& other, std::size_t count) const;
 
   // The cache slot a raster canvas may fill (see PictureRasterCache).
   const std::shared_ptr<PictureRasterCache>& rasterCache() const { return rasterCache_; }

@@ -268,6 +268,31 @@ TEST(FrameCompositor, AnOriginInsideTheRootShowsThatPartAndAMovedOriginIsWhole) 
   }
 }
 
+// A list of rounded rows, half of them translucent, over a page of its own colour or none; the
+// row numbered `tapped` turns green (set through setTapped).
+WidgetPtr rowList(const std::shared_ptr<ScrollController>& controller, int& tapped,
+                  StateSetter& setTapped, int rows, bool page) {
+  WidgetPtr list = make<StatefulBuilder>(
+      {.builder = [controller, &tapped, &setTapped, rows](BuildContext&, const StateSetter& set) {
+        setTapped = set;
+        return ListView::builder(
+            {.controller = controller,
+             .itemBuilder = [&tapped](BuildContext&, int i) -> WidgetPtr {
+               return make<Padding>(
+                   {.padding = EdgeInsets::symmetric(8, 4),
+                    .child = make<Container>(
+                        {.padding = EdgeInsets::all(3),
+                         .decoration = BoxDecoration{.color = Color(i == tapped ? 0xFF20A040
+                                                                    : i % 2     ? 0x803366CC
+                                                                                : 0xFFCC6633),
+                                                     .borderRadius = BorderRadius::circular(5)},
+                         .child = make<Text>("Row " + std::to_string(i))})});
+             },
+             .itemCount = rows});
+      }});
+  return page ? make<ColoredBox>({.color = Color(0xFFF4F0E8), .child = list}) : list;
+}
+
 // A list scrolled by whole and partial pixels, forward into new rows and back: each frame the
 // compositor presents matches the same frame composed whole on a new screen. On a page of its own
 // colour and on none, where the screen's background shows between the rows (the compositor then
@@ -281,24 +306,7 @@ TEST(FrameCompositor, AScrolledListPresentedInPartsLooksLikeItComposedWhole) {
     auto controller = std::make_shared<ScrollController>();
     int tapped = -1;
     StateSetter setTapped;
-    WidgetPtr list = make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
-      setTapped = set;
-      return ListView::builder(
-          {.controller = controller,
-           .itemBuilder = [&tapped](BuildContext&, int i) -> WidgetPtr {
-             return make<Padding>(
-                 {.padding = EdgeInsets::symmetric(8, 4),
-                  .child = make<Container>(
-                      {.padding = EdgeInsets::all(3),
-                       .decoration = BoxDecoration{.color = Color(i == tapped ? 0xFF20A040
-                                                                  : i % 2     ? 0x803366CC
-                                                                              : 0xFFCC6633),
-                                                   .borderRadius = BorderRadius::circular(5)},
-                       .child = make<Text>("Row " + std::to_string(i))})});
-           },
-           .itemCount = 60});
-    }});
-    tester.pumpWidget(page ? make<ColoredBox>({.color = Color(0xFFF4F0E8), .child = list}) : list);
+    tester.pumpWidget(rowList(controller, tapped, setTapped, 60, page));
     RenderView& view = tester.binding().renderView();
     RasterSurface kept(120, 90, 3);
     FrameCompositor compositor(kept, kBackground);
@@ -328,6 +336,66 @@ TEST(FrameCompositor, AScrolledListPresentedInPartsLooksLikeItComposedWhole) {
       view.compose(canvas);
       canvas.restoreToCount(0);
       ASSERT_TRUE(sameBytes(kept, whole));
+    }
+  }
+}
+
+// A list scrolled by whole device pixels: the compositor moves the pixels on screen and composes
+// only the band that came in (and what changed meanwhile); each frame must still match the same
+// frame composed whole, at several pixel ratios, from a position between pixels too, on the
+// screen's background and on a page of its own colour (one fill under the rows).
+TEST(FrameCompositor, AScrollByWholeDevicePixelsMovesThePixelsAndComposesOnlyWhatCameIn) {
+  for (const auto& [ratio, page] : std::vector<std::pair<double, bool>>{
+           {1.0, false}, {2.0, false}, {3.0, false}, {2.625, false}, {3.0, true}, {2.0, true}}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio) + (page ? " on a page" : ""));
+    testing::WidgetTester tester;
+    tester.setLogicalSize({120, 90});
+    tester.setDevicePixelRatio(ratio);
+    auto controller = std::make_shared<ScrollController>();
+    int tapped = -1;
+    StateSetter setTapped;
+    tester.pumpWidget(rowList(controller, tapped, setTapped, 80, page));
+    RenderView& view = tester.binding().renderView();
+    RasterSurface kept(120, 90, ratio);
+    FrameCompositor compositor(kept, kBackground);
+    const long long all = static_cast<long long>(kept.pixelWidth()) * kept.pixelHeight();
+    double at = 10.37;  // between device pixels: the rows' rasters are drawn at a phase
+    controller->jumpTo(at);
+    tester.pump();
+    compositor.present(view.layer());
+    struct Step {
+      const char* name;
+      int devicePixels;  // scrolled down
+      bool changeRow;    // a row in view changes colour in the same frame
+      bool moves;        // the pixels are moved
+    };
+    const Step steps[] = {
+        {"30 device pixels down", 30, false, true}, {"one device pixel down", 1, false, true},
+        {"12 device pixels up", -12, false, true},  {"7 down while a row changes", 7, true, true},
+        {"the same place again", 0, false, false},  {"more than a screen down", 400, false, false},
+        {"40 down into new rows", 40, false, true},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      at += step.devicePixels / ratio;
+      controller->jumpTo(at);
+      if (step.changeRow) {
+        const int row = static_cast<int>(at / 26) + 1;
+        setTapped([&] { tapped = row; });
+      }
+      tester.pump();
+      const long long area = areaOf(compositor.present(view.layer()));
+      RasterSurface whole(120, 90, ratio, false);
+      auto& canvas = static_cast<CairoCanvas&>(whole.canvas());
+      canvas.drawColor(kBackground, BlendMode::src);
+      view.compose(canvas);
+      canvas.restoreToCount(0);
+      ASSERT_TRUE(sameBytes(kept, whole));
+      EXPECT_EQ(compositor.lastMove().has_value(), step.moves);
+      if (step.moves) {
+        EXPECT_EQ(compositor.lastMove()->dy, -step.devicePixels);
+        EXPECT_LT(area, all / 2);
+      }
     }
   }
 }

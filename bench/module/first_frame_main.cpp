@@ -1,0 +1,63 @@
+// A fresh process's start of the module up to its first frame drawn into pixels, as the demo
+// host starts it: the launch argument, the module's asset root and the demo fixtures, the initial
+// URL given as the only argument. Ends the moment the frame is drawn (exit status 0; 1 when the
+// module did not start or drew no frame), so its parent can time the whole start, process and
+// libraries included.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/demo_host/demo_host.hpp"
+#include "host/test_host/test_host.hpp"
+#include "platform/channels/binary_messenger.hpp"
+#include "platform/runtime/clock.hpp"
+#include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/event_loop.hpp"
+#include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/rendering/render_view.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
+#include "platform/ui/services/asset_bundle.hpp"
+#include "platform/ui/text/text_engine.hpp"
+#include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/frame_compositor.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/raster_surface.hpp"
+
+extern "C" int nimbo_app_main(channels::BinaryMessenger* messenger, int argc,
+                              const char* const* argv, const char* initialUrl);
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+    return 1;
+  }
+  runtime::setDebugPrintSink([](std::string_view) {});
+  auto clock = std::make_shared<runtime::FakeClock>(runtime::RealClock().now());
+  runtime::EventLoop loop(clock);
+  runtime::EventLoop::Scope scope(loop);
+  ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  ui::setAssetRoot(NIMBO_MODULE_ASSETS_DIR);
+  ui::PlatformDispatcher dispatcher;
+  ui::SchedulerBinding scheduler;
+  ui::WidgetsBinding binding;
+  channels::MessengerLink link;
+  host::TestHost testHost(link.hostSide());
+  for (const char* channel : {"nimbo.container", "plugins.device_info", "plugins.package_info"})
+    testHost.listen(channel);
+  host::DemoHost demo(testHost, NIMBO_FIXTURES_DIR);
+  const char* const launch[] = {"--theme", "light"};
+  if (nimbo_app_main(&link.moduleSide(), 2, launch, argv[1]) != 0) return 1;
+  ui::RenderView& view = binding.renderView();
+  // Virtual time: frames come as soon as the module asks for them.
+  for (int i = 0; i < 200 && view.frameCount() == 0; ++i) loop.advance(runtime::Duration(16'000));
+  if (view.frameCount() == 0) return 1;
+  const ui::ViewConfiguration& config = view.configuration();
+  ui::RasterSurface screen(config.size.width, config.size.height, config.devicePixelRatio);
+  ui::FrameCompositor compositor(screen, ui::Color(0xFFFFFFFF));
+  compositor.present(view.layer());
+  // The pixels are there: what follows (taking the module down) is not part of a start.
+  std::fflush(stdout);
+  _exit(screen.pixelAt(0, 0) != 0 ? 0 : 1);
+}
