@@ -10,7 +10,7 @@ set(NIMBO_TEST_SHARDS 0 CACHE STRING "Processes per test program (0: one per tes
 
 # nimbo_test(NAME SOURCES ... LIBS ...): one GoogleTest executable per folder, registered with CTest.
 function(nimbo_test name)
-  if(NOT NIMBO_TESTS OR NIMBO_FUZZ)
+  if(NOT NIMBO_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})

@@ -15,12 +15,18 @@ inline void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// A folder under the temporary folder, named for the target and the process, emptied by the
-// caller for each input.
+// A folder named for the target and the process, emptied by the caller for each input: in
+// shared memory where the system has it, so that writing and syncing the files of an input
+// (a settings database among them) costs no disk, else under the temporary folder.
 inline const std::filesystem::path& scratchFolder(std::string_view target) {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("nimbo-" + std::string(target) + "-" + std::to_string(getpid()));
+  static const std::filesystem::path path = [&] {
+    std::error_code error;
+    const std::filesystem::path shm = "/dev/shm";
+    const auto base = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0
+                          ? shm
+                          : std::filesystem::temp_directory_path();
+    return base / ("nimbo-" + std::string(target) + "-" + std::to_string(getpid()));
+  }();
   return path;
 }
 

@@ -36,6 +36,8 @@ void writeRows(const std::filesystem::path& file, FuzzedDataProvider& input,
     sqlite3_close(db);
     return;
   }
+  // One transaction, never synced: the rows are the input, not what is tested.
+  sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
   sqlite3_exec(db,
                "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, kind INTEGER "
                "NOT NULL, value) WITHOUT ROWID",
@@ -73,6 +75,7 @@ void writeRows(const std::filesystem::path& file, FuzzedDataProvider& input,
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
 }
 

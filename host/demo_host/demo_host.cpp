@@ -5,6 +5,7 @@
 
 #include "host/demo_host/demo_history.hpp"
 #include "platform/channels/json_value.hpp"
+#include "platform/channels/standard_method_codec.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/uri.hpp"
@@ -34,6 +35,22 @@ bool isSafeFileName(const std::string& name) {
   });
 }
 
+// The reply of a host-replies table as the channel carries it. What the channel cannot carry
+// (lists and maps nested deeper than its codec allows) is refused here, naming the file and the
+// method: the module would otherwise get no answer at all and say only that nobody implements
+// the method.
+Value carriedReply(const std::filesystem::path& file, const std::string& method,
+                   const runtime::Json& json) {
+  try {
+    Value value = channels::valueFromJson(json);
+    (void)channels::StandardMethodCodec().encodeSuccessEnvelope(value);
+    return value;
+  } catch (const runtime::Error& e) {
+    throw runtime::FormatException(file.string() + ": the reply of \"" + method +
+                                   "\" cannot be sent over the channel: " + e.toString());
+  }
+}
+
 }  // namespace
 
 DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
@@ -55,13 +72,13 @@ DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
     for (const auto& entry : table.items()) {
       // Named, not a structured binding: lambdas cannot capture those with every compiler.
       const std::string& method = entry.key();
-      const runtime::Json& value = entry.value();
+      Value value = carriedReply(file, method, entry.value());
       auto same = std::find_if(replies.begin(), replies.end(),
                                [&](const auto& r) { return r.first == method; });
       if (same != replies.end()) {
-        same->second = channels::valueFromJson(value);
+        same->second = std::move(value);
       } else {
-        replies.emplace_back(method, channels::valueFromJson(value));
+        replies.emplace_back(method, std::move(value));
       }
     }
   }

@@ -42,6 +42,43 @@ VARIANTS = {
 CUT_LISTS = ("no_items", "one_item")
 
 
+# Odd characters a server may send: control characters, noncharacters, emoji (with joiners and
+# a flag) and line breaks around a text. These change every server text, the ones the runs tap
+# among them (a button's label is where such a text shows most), so their runs look at the
+# first screen only.
+ODD_ENDING = ("\u0001\u0007\u001b\u007f\u0085\u009f\ufffe\uffff\U0001fffe"
+              "\U0001f600\U0001f469\u200d\U0001f469\u200d\U0001f467\U0001f1e8\U0001f1f3")
+ODD_TEXT_VARIANTS = {
+    "odd_characters": "server texts ending in control characters, noncharacters and emoji",
+    "line_breaks": "server texts with a line break before and after",
+}
+VARIANTS.update(ODD_TEXT_VARIANTS)
+
+
+def odd_text(text, variant):
+    if variant == "odd_characters":
+        return text + ODD_ENDING
+    return "\n" + text + "\n"
+
+
+# No pictures and no background mask colour of a group: nothing but the pictures' stand-ins
+# under texts laid over pictures. Only the co-funding pages show a group's mask colour.
+NO_MASK = "no_images_no_mask"
+VARIANTS[NO_MASK] = "no picture answers and no group background mask colour"
+# Variants that concern only some families (every other variant runs on every family).
+VARIANT_FAMILIES = {NO_MASK: ("funding",)}
+# Variants whose runs look at the first screen only (their taps cannot find what they tap).
+FIRST_SCREEN = CUT_LISTS + tuple(ODD_TEXT_VARIANTS)
+
+
+def drop_mask_colours(value):
+    if isinstance(value, dict):
+        return {k: drop_mask_colours(v) for k, v in value.items() if k != "background_mask_color"}
+    if isinstance(value, list):
+        return [drop_mask_colours(v) for v in value]
+    return value
+
+
 def is_server_text(text, keep):
     return text not in keep and any(ord(c) > 127 for c in text)
 
@@ -108,6 +145,8 @@ def transform(value, variant, keep, key=None, grown=False):
                 return json.dumps(transform(inner, variant, keep), ensure_ascii=False)
             except ValueError:
                 pass
+        if variant in ODD_TEXT_VARIANTS:
+            return odd_text(value, variant) if is_server_text(value, ()) else value
         if not is_server_text(value, keep):
             return value
         if variant == "long":
@@ -127,6 +166,8 @@ def transform_api(entries, variant, keep):
         for field in ("data", "error"):
             if field in entry:
                 entry[field] = transform(entry[field], variant, keep)
+                if variant == NO_MASK:
+                    entry[field] = drop_mask_colours(entry[field])
         out.append(entry)
     return out
 
@@ -144,7 +185,7 @@ def make_variant(source, out, variant, keep):
         path = os.path.join(source, name)
         target = os.path.join(out, name)
         if name == "images":
-            if variant != "no_images":
+            if variant not in ("no_images", NO_MASK):
                 os.symlink(os.path.abspath(path), target)
         elif name == "api":
             os.makedirs(target)

@@ -22,7 +22,13 @@ import routes  # noqa: E402
 # Problems that are being mended elsewhere, as (family, text the problem line holds, why): they
 # are printed but do not fail the sweep (a family with only these reports itself skipped). Keep
 # this list short and take an entry off as soon as its problem is gone.
-KNOWN = []
+KNOWN = [
+    # A label from the server with line breaks around it has three lines; the sheets' action
+    # buttons and the shop's tabs have the room of one.
+    ("beans_redeem", "lines lie past its height of 40.0 pixels", "action button label with line breaks"),
+    ("beans_entrance", "lines lie past its height of 40.0 pixels", "action button label with line breaks"),
+    ("beans_shop", "lines lie past its height of 46.0 pixels", "tab label with line breaks"),
+]
 
 THEMES = ("light", "dark")
 SKIPPED = 77
@@ -34,15 +40,16 @@ def known_entry(family, problem):
 
 def runs_of(family, stress_root):
     """Every (label, argv-without-host) of a family."""
-    out = []
+    out, seen = [], set()
     for name, args, url in routes.FAMILIES[family]:
         pinned = "--fixtures" in args
         folders = [("normal", None)]
         if not pinned:
-            folders += [(v, os.path.join(stress_root, v)) for v in make_stress_fixtures.VARIANTS]
+            folders += [(v, os.path.join(stress_root, v)) for v in make_stress_fixtures.VARIANTS
+                        if family in make_stress_fixtures.VARIANT_FAMILIES.get(v, (family,))]
         for variant, folder in folders:
             steps = args
-            cut = variant in make_stress_fixtures.CUT_LISTS or variant in routes.FIRST_SCREEN_ONLY.get(name, ())
+            cut = variant in make_stress_fixtures.FIRST_SCREEN or variant in routes.FIRST_SCREEN_ONLY.get(name, ())
             if cut and any(a in ("--tap", "--scroll-to") for a in args):
                 # The tapped rows are gone; the first screen is still worth a look.
                 steps, name_used = [], name + "(first screen)"
@@ -52,6 +59,10 @@ def runs_of(family, stress_root):
                 argv = ["--strict", "--theme", theme] + list(steps)
                 if folder:
                     argv += ["--fixtures", folder]
+                # First screens of runs that differ only in their taps are one run.
+                if (tuple(argv), url) in seen:
+                    continue
+                seen.add((tuple(argv), url))
                 out.append(("%s %s %s" % (name_used, variant, theme), argv, url))
     return out
 

@@ -68,13 +68,21 @@ HostReply TestHost::scriptedReply(const MethodCall& call) {
 
 channels::Reply TestHost::encode(const HostReply& reply) {
   const channels::StandardMethodCodec codec;
-  switch (reply.kind) {
-    case HostReply::Kind::success:
-      return codec.encodeSuccessEnvelope(reply.value);
-    case HostReply::Kind::error:
-      return codec.encodeErrorEnvelope(reply.code, reply.message, reply.details);
-    case HostReply::Kind::notImplemented:
-      return channels::Reply();
+  try {
+    switch (reply.kind) {
+      case HostReply::Kind::success:
+        return codec.encodeSuccessEnvelope(reply.value);
+      case HostReply::Kind::error:
+        return codec.encodeErrorEnvelope(reply.code, reply.message, reply.details);
+      case HostReply::Kind::notImplemented:
+        return channels::Reply();
+    }
+  } catch (...) {
+    // A scripted reply the codec cannot carry (nested too deeply, a text that is not UTF-8) is
+    // an error reply that says so; an empty reply would read as a method nobody implements.
+    return codec.encodeErrorEnvelope(
+        "bad-reply", "the reply cannot be encoded: " + runtime::errorText(std::current_exception()),
+        channels::Value());
   }
   return channels::Reply();
 }

@@ -10,9 +10,12 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "platform/foundation/dispatch_queue.hpp"
+#include "platform/foundation/http_redirect.hpp"
+#include "platform/foundation/http_reply_headers.hpp"
 #include "platform/foundation/network_settings.hpp"
 
 namespace foundation {
@@ -43,7 +46,7 @@ struct Transfer {
   int redirects = 0;
   std::string data;
   std::size_t maxData = CurlTransport::kMaxReplySize;
-  HTTPHeaderFields replyHeaders;
+  HTTPReplyHeaders replyHeaders;
   bool tooLarge = false;
   bool badReplyHeader = false;
   URLTransport::Completion done;
@@ -67,34 +70,13 @@ std::size_t onBody(char* ptr, std::size_t size, std::size_t count, void* user) {
   return n;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() &&
-         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 std::size_t onHeader(char* ptr, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  std::string_view line(ptr, n);
-  // Each response of a redirect chain (and an interim 100) starts with its status line.
-  if (line.starts_with("HTTP/")) {
-    t->replyHeaders.clear();
-    return n;
-  }
-  const auto colon = line.find(':');
-  if (colon == std::string_view::npos || colon == 0) return n;
-  const auto value = trim(line.substr(colon + 1));
-  // A CR or another control character inside a value could split or smuggle headers further
-  // on: the whole reply is refused.
-  if (!isValidHeaderValue(value)) {
+  if (!t->replyHeaders.readLine(std::string_view(ptr, n))) {
     t->badReplyHeader = true;
     return 0;
   }
-  t->replyHeaders.emplace_back(std::string(trim(line.substr(0, colon))), std::string(value));
   return n;
 }
 
@@ -157,18 +139,6 @@ URLError errorFor(CURLcode code, const Transfer& t) {
 
 std::string hostForCurl(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
-}
-
-int defaultPort(const std::string& scheme) { return scheme == "http" ? 80 : 443; }
-
-// Same scheme, host and port: where a request's own header fields may go.
-bool sameOrigin(const URL& a, const URL& b) {
-  return a.scheme() == b.scheme() && equalsIgnoringCase(a.host(), b.host()) &&
-         a.port().value_or(defaultPort(a.scheme())) == b.port().value_or(defaultPort(b.scheme()));
-}
-
-bool isRedirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 // Sets up the transfer's handle for its current hop. False when libcurl refuses.
@@ -259,31 +229,19 @@ bool configure(Transfer& t) {
 // Turns the transfer into the next hop of a redirect to `location`; an error when it may not
 // be followed.
 std::optional<URLError> redirect(Transfer& t, long status, const char* location) {
-  using C = URLError::Code;
   if (++t.redirects > CurlTransport::kMaxRedirects) {
-    return URLError(C::httpTooManyRedirects, "too many redirects");
+    return URLError(URLError::Code::httpTooManyRedirects, "too many redirects");
   }
-  auto next = URL::URLWithString(location);
-  if (!next || next->host().empty()) return URLError(C::badServerResponse, "a bad redirect");
-  if (next->scheme() != "https") {
-    return URLError(C::unsupportedURL, "redirects are followed to https only");
-  }
-  // As browsers do: a 303 asks for a GET, and a POST answered by 301 or 302 becomes a GET.
-  const bool toGet = (status == 303 && t.method != "HEAD") ||
-                     ((status == 301 || status == 302) && t.method == "POST");
-  if (toGet) {
-    t.method = "GET";
+  auto next = followRedirect(t.url, t.method, std::move(t.requestHeaders), status, location);
+  if (auto* refused = std::get_if<URLError>(&next)) return std::move(*refused);
+  auto& hop = std::get<HTTPRedirect>(next);
+  if (hop.dropsBody) {
     t.body.reset();
     t.bodyFile.reset();
-    std::erase_if(t.requestHeaders, [](const auto& h) {
-      return equalsIgnoringCase(h.first, "Content-Type") ||
-             equalsIgnoringCase(h.first, "Content-Length");
-    });
   }
-  // The request's own fields (credentials, signatures, cookies among them) are for the
-  // server they were made for: another scheme, host or port gets none of them.
-  if (!sameOrigin(t.url, *next)) t.requestHeaders.clear();
-  t.url = std::move(*next);
+  t.url = std::move(hop.url);
+  t.method = std::move(hop.method);
+  t.requestHeaders = std::move(hop.headers);
   return std::nullopt;
 }
 
@@ -361,7 +319,8 @@ struct CurlTransport::Impl {
           long status = 0;
           curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
           char* location = nullptr;
-          if (isRedirect(status)) curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
+          if (isRedirectStatus(status))
+            curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
           if (location) {
             if (auto refused = redirect(*t, status, location)) {
               finish(std::move(t), {std::nullopt, {}, std::move(refused)});
@@ -374,7 +333,7 @@ struct CurlTransport::Impl {
             continue;
           }
           result.response =
-              URLResponse(t->url, static_cast<int>(status), std::move(t->replyHeaders));
+              URLResponse(t->url, static_cast<int>(status), t->replyHeaders.takeFields());
           result.data = std::move(t->data);
         } else {
           result.error = errorFor(code, *t);

@@ -195,6 +195,34 @@ double widestUnbreakable(PangoLayout* layout) {
   return static_cast<double>(widest) / PANGO_SCALE;
 }
 
+bool isNoncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
+
+// The text as Pango gets it. Control characters (other than tab and the line breaks) and
+// noncharacters have no glyph in a phone's text engine, but Pango draws each as a box of its
+// hex code, a letter wide, which widens a label past the room measured for its words. Each
+// becomes an invisible character of the same UTF-16 length: WORD JOINER, or LANGUAGE TAG
+// beyond the BMP (NUL, which Pango refuses, too). NEL is a line separator, as U+2028 is.
+std::string shownText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t len = 1;
+    const char32_t c = decodeAt(text, i, len);
+    len = std::min(len, text.size() - i);
+    if (c == 0x85) {
+      out += "\xE2\x80\xA8";
+    } else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c < 0xA0) ||
+               isNoncharacter(c)) {
+      out += c > 0xFFFF ? "\xF3\xA0\x80\x81" : "\xE2\x81\xA0";
+    } else {
+      out.append(text, i, len);
+    }
+    i += len;
+  }
+  return out;
+}
+
 void setLayoutWidth(PangoLayout* layout, double width) {
   pango_layout_set_width(layout, std::isfinite(width) ? std::max(0, toPangoUnits(width)) : -1);
 }
@@ -285,16 +313,7 @@ struct PangoParagraph::Impl {
         plain += kObjectReplacement;
         placeholders.push_back(placeholderInfo(static_cast<int>(i), start));
       } else {
-        std::string text = runtime::toValidUtf8(run.text);
-        // Pango refuses NUL bytes; U+FFFD has the same UTF-16 length.
-        std::string clean;
-        for (char c : text) {
-          if (c == '\0')
-            clean += "\xEF\xBF\xBD";
-          else
-            clean += c;
-        }
-        plain += clean;
+        plain += shownText(runtime::toValidUtf8(run.text));
       }
       segments.push_back({start, static_cast<int>(plain.size()), static_cast<int>(i)});
     }

@@ -219,6 +219,7 @@ TEST_F(DemoHostTest, ServesPicturesOfTensOfMegabytesAndSaysWhyItServesNoLargerOn
 }
 
 TEST_F(DemoHostTest, ABadFixtureFileIsAnErrorNamingIt) {
+  const std::string deep = "{\"getAll\": " + std::string(300, '[') + std::string(300, ']') + "}";
   struct Case {
     const char* file;
     const char* text;
@@ -237,6 +238,9 @@ TEST_F(DemoHostTest, ABadFixtureFileIsAnErrorNamingIt) {
       {"api/method.json", R"([{"method": 1, "path": "/x", "data": 1}])", "method"},
       {"host_replies.json", "nope", "host_replies.json"},
       {"host_replies/list.json", "[1, 2]", "not a JSON object"},
+      // Deeper than the channel's codec goes, though JSON reads it: refused before the module
+      // can get no answer for it.
+      {"host_replies/deep.json", deep.c_str(), "the reply of \"getAll\" cannot be sent"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

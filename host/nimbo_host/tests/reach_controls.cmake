@@ -63,4 +63,10 @@ run(host-calls 0 "== host call onPageHide null\n  replied null\n== host call onP
 # Bad arguments stop the run with an error naming the call.
 run(host-call-bad-json 1 "--host-call onPageShow: the arguments are not JSON"
     --host-call onPageShow "{bad" ${demo})
+# JSON that reads but nests deeper than the channel carries stops the run the same way.
+# (Objects, not lists: square brackets would change how CMake splits the arguments.)
+string(REPEAT "{\"a\":" 300 open)
+string(REPEAT "}" 300 close)
+run(host-call-too-deep 1 "--host-call onPageShow: cannot be sent to the module"
+    --host-call onPageShow "${open}1${close}" ${demo})
 run(asset-not-there 1 "no text \"ic_not_an_icon\" on the screen" --tap ic_not_an_icon ${demo})

@@ -52,6 +52,31 @@ TEST(TestHost, AnswersWithScriptedValuesErrorsAndNotImplemented) {
   EXPECT_EQ(f.host.callsTo("doRequest").at(0).arguments.toString(), "{method: GET}");
 }
 
+// A list nested `depth` deep around one integer.
+Value nested(std::size_t depth) {
+  Value v(std::int64_t{1});
+  for (std::size_t i = 0; i < depth; ++i) v = Value::list({v});
+  return v;
+}
+
+TEST(TestHost, AReplyTheCodecCannotCarryIsAnErrorReplyNotAnEmptyOne) {
+  Fixture f;
+  f.host.replyValue("getAll", nested(300));
+  f.host.replyValue("text", Value(std::string("\xFF")));
+  f.host.hold("held").replyValue("held", nested(300));
+  const std::string expected =
+      "PlatformException(bad-reply, the reply cannot be encoded: Invalid argument(s): ";
+  EXPECT_EQ(outcome(f.channel.invokeMethod("getAll"), f.fake).rfind(expected, 0), 0u);
+  EXPECT_EQ(outcome(f.channel.invokeMethod("text"), f.fake).rfind(expected, 0), 0u);
+  auto held = f.channel.invokeMethod("held");
+  f.fake.flush();
+  f.host.release(0);
+  EXPECT_EQ(outcome(held, f.fake).rfind(expected, 0), 0u);
+  // A deep reply the codec carries still arrives.
+  f.host.replyValue("deep", nested(200));
+  EXPECT_EQ(outcome(f.channel.invokeMethod("deep"), f.fake).rfind("value [[[", 0), 0u);
+}
+
 TEST(TestHost, ReleasesHeldRepliesInAnyOrder) {
   Fixture f;
   f.host.hold("doRequest");

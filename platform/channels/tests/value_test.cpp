@@ -103,7 +103,7 @@ TEST(ValueTest, LookupsByKeyAndIndex) {
 
 TEST(ValueTest, IntegersOutsideInt64AreRefused) {
   EXPECT_EQ(Value(std::uint64_t{1} << 62).asInt(), std::int64_t{1} << 62);
-  EXPECT_THROW(Value(std::numeric_limits<std::uint64_t>::max()), runtime::RangeError);
+  EXPECT_THROW((void)Value(std::numeric_limits<std::uint64_t>::max()), runtime::RangeError);
   EXPECT_EQ(Value(std::uint32_t{4000000000u}).asInt(), 4000000000LL);
 }
 

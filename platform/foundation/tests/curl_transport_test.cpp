@@ -149,6 +149,8 @@ TEST(CurlTransport, RepliesThatAreNotSoundHttpAreBadServerResponses) {
        "HTTP/1.1 200 OK\r\nX-Split: a\rSet-Cookie: b\r\nContent-Length: 2\r\n\r\n{}"},
       {"control character in a header value",
        std::string("HTTP/1.1 200 OK\r\nX-Odd: a\x01z\r\nContent-Length: 2\r\n\r\n{}")},
+      {"control character in a header name",
+       std::string("HTTP/1.1 200 OK\r\nX-\x1bOdd: z\r\nContent-Length: 2\r\n\r\n{}")},
   };
   CurlTransport transport;
   for (const auto& c : cases) {

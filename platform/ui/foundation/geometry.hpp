@@ -12,9 +12,15 @@ inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Linear interpolation between two doubles (t outside 0..1 extrapolates).
 constexpr double lerpDouble(double a, double b, double t) { return a + (b - a) * t; }
 
+// Offset, Size and Alignment have constructors, not only aggregate initialisation: the code is
+// written Offset(x, y), and clang (the sanitizer and fuzzing compiler) does not yet take
+// parentheses for an aggregate.
 struct Offset {
   double dx = 0;
   double dy = 0;
+
+  constexpr Offset() = default;
+  constexpr Offset(double dx, double dy) : dx(dx), dy(dy) {}
 
   static constexpr Offset zero() { return {0, 0}; }
 
@@ -50,6 +56,9 @@ struct Offset {
 struct Size {
   double width = 0;
   double height = 0;
+
+  constexpr Size() = default;
+  constexpr Size(double width, double height) : width(width), height(height) {}
 
   static constexpr Size zero() { return {0, 0}; }
   static constexpr Size infinite() { return {kInfinity, kInfinity}; }

@@ -5,9 +5,13 @@
 
 namespace ui {
 
+// A constructor for Alignment(x, y), as for Offset.
 struct Alignment {
   double x = 0;
   double y = 0;
+
+  constexpr Alignment() = default;
+  constexpr Alignment(double x, double y) : x(x), y(y) {}
 
   static constexpr Alignment topLeft() { return {-1, -1}; }
   static constexpr Alignment topCenter() { return {0, -1}; }

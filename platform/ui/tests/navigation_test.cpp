@@ -373,7 +373,6 @@ TEST(Navigation, PageRoutesSlideInFromTheSide) {
 TEST(Navigation, ModalBottomSheetSlidesUpAndClosesOnBarrierTap) {
   WidgetTester t;
   App app;
-  std::optional<BuildContext*> context;
   t.pumpWidget(app.widget());
   bool closed = false;
   showModalBottomSheet(*app.key->currentContext(), {.builder = [](BuildContext&) {

@@ -276,6 +276,39 @@ TEST_F(PangoEngineTest, IntrinsicWidths) {
   EXPECT_NEAR(cjk->maxIntrinsicWidth(), 30, 0.5);
 }
 
+TEST_F(PangoEngineTest, ControlCharactersAndNoncharactersTakeNoRoom) {
+  // A phone's text engine draws no glyph for them; Pango would draw a box a letter wide for each,
+  // past the width measured for the words.
+  const double plain = laidOut("兑换", kInfinity, sized(17))->longestLine();
+  const double withEmoji = laidOut("兑换😀", kInfinity, sized(17))->longestLine();
+  struct Case {
+    const char* name;
+    std::string text;
+    double width;
+  };
+  const Case cases[] = {
+      {"C0 controls", "兑换\x01\x07\x1b\x7f", plain},
+      {"NUL", std::string("兑\0换", 7), plain},
+      {"C1 controls", "兑换\u0080\u009f", plain},
+      {"noncharacters", "兑换\ufffe\uffff\ufdd0\U0001fffe\U0010ffff", plain},
+      {"a noncharacter before an emoji", "兑换\ufffe😀", withEmoji},
+      {"controls before an emoji", "兑换\x01\x1b\ufffe😀", withEmoji},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = make(c.text, sized(17));
+    EXPECT_NEAR(p->maxIntrinsicWidth(), c.width, 0.01);
+    p->layout(p->maxIntrinsicWidth());
+    EXPECT_EQ(p->computeLineMetrics().size(), 1u);
+    // Positions still count the text as given.
+    EXPECT_EQ(runtime::utf16Length(p->plainText()), runtime::utf16Length(c.text));
+  }
+  // Tabs and line breaks keep their meaning; NEL is a line break, as U+2028 is.
+  EXPECT_EQ(laidOut("兑换\u0085兑换", kInfinity, sized(17))->computeLineMetrics().size(), 2u);
+  EXPECT_EQ(laidOut("兑换\n兑换", kInfinity, sized(17))->computeLineMetrics().size(), 2u);
+  EXPECT_GT(laidOut("a\tb", kInfinity)->longestLine(), laidOut("ab", kInfinity)->longestLine());
+}
+
 TEST_F(PangoEngineTest, OddInputLaysOutWithoutHarm) {
   std::string bad = std::string("a\xFF\xFE") + std::string(1, '\0') + "b";
   auto p = make(bad);

@@ -23,6 +23,12 @@ ui::WidgetPtr NMBFeatureCustomBgImageWidget::build(ui::BuildContext& context) co
   ui::WidgetList layers = {ui::Positioned::fill(
       ui::make<ui::Image>({.image = ImageLoader::load(url, ratio), .fit = ui::BoxFit::cover}))};
   const auto mask = group ? funding_ui::maskColor(group->background_mask_color) : std::nullopt;
+  if (group && !mask) {
+    // Without a mask nothing but the picture lies under the group's white texts: until it is
+    // there, and when it fails, a dark tile (the top row's pill colour) stands in for it.
+    layers.insert(layers.begin(),
+                  ui::Positioned::fill(ui::make<ui::ColoredBox>({.color = ui::Color(0x80000000)})));
+  }
   if (mask) {
     layers.push_back(ui::Positioned::fill(ui::make<ui::Container>({
         .decoration =

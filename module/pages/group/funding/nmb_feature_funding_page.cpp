@@ -193,7 +193,7 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
   template <class Store>
   void load(runtime::Future<Json> request, std::uint64_t& counter, Store store) {
     const auto seq = ++counter;
-    request.then(whileMounted([this, seq, &counter, store](const Json& reply) {
+    request.then(whileMounted([seq, &counter, store](const Json& reply) {
       if (seq != counter) return;
       if (const Json* data = fundingReplyPart(reply, "data")) {
         store(*data);

@@ -145,6 +145,40 @@ TEST_F(FundingBlocksTest, LongServerTextsStayOnOneLineOnThePreviewAndTheProgress
   }
 }
 
+TEST_F(FundingBlocksTest, TheGroupTextsOfTheBackgroundCardReadWithoutMaskOrPicture) {
+  usePango();
+  m.start(kRoutePage);
+  auto bg = std::make_shared<NMBFundingCustomBgImage>();
+  struct Case {
+    const char* name;
+    const char* mask;
+    const char* picture;
+  };
+  // The mask's gradient carries the texts where there is one; without it the picture's stand-in
+  // does, while the picture loads and when it fails.
+  const Case cases[] = {
+      {"no mask, a picture that fails", "", "https://img.test/no_such_picture.png"},
+      {"no mask, no picture", "", ""},
+      {"mask, a picture that fails", "#3F7E6B", "https://img.test/no_such_picture.png"},
+  };
+  for (const auto& c : cases) {
+    for (const auto brightness : {ui::Brightness::light, ui::Brightness::dark}) {
+      SCOPED_TRACE(std::string(c.name) + (brightness == ui::Brightness::dark ? ", dark" : ""));
+      auto f = funding();
+      f.group->background_mask_color = c.mask;
+      f.group->member_count = 12873;
+      bg->custom_bg_image = c.picture;
+      show(buildFundingPreview(f, bg, "42", FundingFeatureType::customBgImage, true), brightness);
+      settle();
+      EXPECT_TRUE(find::text("散步").exists());
+      m.tester.checkLegibility();
+      std::string problems;
+      for (const auto& p : m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+      EXPECT_EQ(problems, "");
+    }
+  }
+}
+
 TEST_F(FundingBlocksTest, TheOwnersButtonActsOnceTheFundingHasStarted) {
   m.start(kRoutePage);
   auto like = std::make_shared<NMBFundingCustomLikeText>();
