@@ -280,6 +280,11 @@ def podcast_colours(dark, light):
     return change
 
 
+def podcast_no_scheme(items):
+    for item in items:
+        item.pop("colorScheme", None)
+
+
 def podcast_times(items):
     # A host that stored a broken clock: an hour-long cast at 19 digits, a position past the end.
     items[0].update(duration=9.2e18, lastPlayedPos=9.2e18)
@@ -302,6 +307,7 @@ PODCAST_CASES = {
     "podcast_cover_broken": (KINDS_PODCAST, "cover bytes that are no picture", 6, podcast_covers(COVER_BROKEN), 2, 1.0),
     "podcast_colour_white": (KINDS_PODCAST, "colour scheme #FFFFFF", 4, podcast_colours("#FFFFFF", "#FFFFFF"), 2, 1.0),
     "podcast_colour_bad": (KINDS_PODCAST, "colours that are no colour", 4, podcast_colours("nope", ""), 2, 1.0),
+    "podcast_no_scheme": (KINDS_PODCAST, "no colour scheme (the default orange)", 4, podcast_no_scheme, 2, 1.0),
     "podcast_times": (KINDS_PODCAST, "19-digit durations, positions past the end, rate 100", 4, podcast_times, 2, 100.0),
 }
 
