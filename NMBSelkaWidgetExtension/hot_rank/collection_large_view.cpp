@@ -83,8 +83,10 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
                        .lineLimit(1);
     AnyView block =
         HStack(VerticalAlignment::top, std::nullopt,
-               ViewList{parts::rankText(item, parts::kRankShare * proxy.size.width),
-                        VStack(HorizontalAlignment::leading, 2, ViewList{firstLine, info})})
+               ViewList{
+                   parts::rankText(item, parts::kRankShare * (proxy.size.width - coverWidth - 20)),
+                   VStack(HorizontalAlignment::leading, 2, ViewList{firstLine, info})
+                       .layoutPriority(parts::kRowTextPriority)})
             .layoutPriority(parts::kRowTextPriority);
     AnyView line =
         HStack(VerticalAlignment::center, std::nullopt,
