@@ -103,7 +103,13 @@ std::string contentTypeOf(const std::string& path) {
             api.answer(request.method, request.path, FixtureApiServer::requestPairs(request));
         reply.status = answer.status;
         reply.body = answer.body;
-        reply.contentType = answer.contentType;
+        // The server library compresses a reply typed exactly "application/json" with brotli
+        // at its slowest quality when the client accepts it, as the extension's session does:
+        // seconds for a reply near the widget's 1 MiB cap, where an API host answers at once.
+        // The same type with its charset goes out as it is.
+        reply.contentType = answer.contentType == "application/json"
+                                ? std::string("application/json; charset=utf-8")
+                                : answer.contentType;
         exchange.source = answer.source;
       }
       exchange.status = reply.status;
