@@ -1,6 +1,8 @@
 #include "NMBSelkaWidgetExtension/hot_rank/collection_accessory_rectangular_view.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "NMBSelkaWidgetExtension/hot_rank/subject_item_parts.hpp"
 #include "platform/viewkit/geometry_reader.hpp"
@@ -13,14 +15,14 @@ namespace {
 using namespace viewkit;
 
 constexpr std::size_t kLockScreenRows = 3;
-// The most of a row's width the rating takes: a long null-rating reason is cut there, so the
-// title keeps the rest.
+// The least of a row's width a long rating keeps beside a long title.
 constexpr double kRatingShare = 0.5;
 
 namespace lock_screen_face {
 
-// One entry of the lock screen: the trend icon keeps its size and the rating its width first, so
-// a long title is cut; a rating text longer than its share of the row is cut too.
+// One entry of the lock screen: the trend icon keeps its size; the title and the rating share
+// the rest. A rating keeps its whole text, or half the row when it is longer, and takes more of
+// what the title leaves: a short title leaves an ordinary number whole, a long one is cut first.
 struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
   NMBSubjectItem item;
   double maxRatingWidth;
@@ -29,15 +31,14 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
       : item(std::move(i)), maxRatingWidth(ratingWidth) {}
 
   AnyView body(const EnvironmentValues&) const {
+    const Font font = Font::system(12);
+    const std::string rating = item.ratingText();
+    const double kept = std::min(lineWidthOf(rating, font), maxRatingWidth);
     return HStack(ViewList{subject_item_parts::trendIcon(item),
-                           Text(item.title).font(Font::system(12)).lineLimit(1),
-                           Text(item.ratingText())
-                               .font(Font::system(12))
-                               .lineLimit(1)
-                               .opacity(0.5)
-                               .frame({.maxWidth = maxRatingWidth})
-                               .fixedSize(true, false)
-                               .layoutPriority(1)});
+                           // Laid out first, in what the rating's least width leaves.
+                           Text(item.title).font(font).lineLimit(1).layoutPriority(1),
+                           Text(rating).font(font).lineLimit(1).opacity(0.5).frame(
+                               {.minWidth = std::isfinite(kept) ? kept : 0.0})});
   }
 };
 

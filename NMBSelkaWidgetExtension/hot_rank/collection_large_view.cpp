@@ -4,6 +4,7 @@
 
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/medium_header_view.hpp"
+#include "NMBSelkaWidgetExtension/hot_rank/subject_collection_request.hpp"
 #include "NMBSelkaWidgetExtension/hot_rank/subject_item_parts.hpp"
 #include "NMBSelkaWidgetExtension/web_image/nmb_web_image.hpp"
 #include "platform/viewkit/geometry_reader.hpp"
@@ -19,7 +20,7 @@ using namespace viewkit;
 constexpr double kLargeHeaderHeight = 38;
 // Under the header and under the last row.
 constexpr double kLargeGap = 5;
-constexpr std::size_t kLargeRows = 5;
+constexpr std::size_t kLargeRows = kMostEntriesDrawn;
 // The most of a row's width the cover takes: a single entry's row is so high that a cover of its
 // height would leave the rank, texts and trend no room.
 constexpr double kCoverShare = 1.0 / 3;
@@ -83,8 +84,10 @@ AnyView SubjectCollectionItemLargeView::body(const EnvironmentValues& environmen
                        .lineLimit(1);
     AnyView block =
         HStack(VerticalAlignment::top, std::nullopt,
-               ViewList{parts::rankText(item, parts::kRankShare * proxy.size.width),
-                        VStack(HorizontalAlignment::leading, 2, ViewList{firstLine, info})})
+               ViewList{
+                   parts::rankText(item, parts::kRankShare * (proxy.size.width - coverWidth - 20)),
+                   VStack(HorizontalAlignment::leading, 2, ViewList{firstLine, info})
+                       .layoutPriority(parts::kRowTextPriority)})
             .layoutPriority(parts::kRowTextPriority);
     AnyView line =
         HStack(VerticalAlignment::center, std::nullopt,

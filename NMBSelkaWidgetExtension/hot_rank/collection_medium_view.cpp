@@ -59,16 +59,18 @@ AnyView SubjectCollectionItemMediumView::body(const EnvironmentValues& environme
                             .drawnAt({coverWidth, coverHeight}, imagekit::BoxFit::fill);
     cover.configurations.push_back([](Image image) { return image.scaledToFill(); });
     AnyView line =
-        HStack(VerticalAlignment::center, std::nullopt,
-               ViewList{cover.frame({.width = coverWidth, .height = coverHeight})
-                            .clipShape(ClipShape::roundedRectangle(3))
-                            .padding(EdgeInsets{.leading = 15, .trailing = 5})
-                            .fixedSize(),
-                        parts::rankText(item, parts::kRankShare * proxy.size.width),
-                        parts::titleText(item),
-                        parts::typeBadge(item, parts::kBadgeShare * proxy.size.width),
-                        parts::ratingText(item, /*medium=*/false), Spacer(20),
-                        parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
+        HStack(
+            VerticalAlignment::center, std::nullopt,
+            ViewList{cover.frame({.width = coverWidth, .height = coverHeight})
+                         .clipShape(ClipShape::roundedRectangle(3))
+                         .padding(EdgeInsets{.leading = 15, .trailing = 5})
+                         .fixedSize(),
+                     parts::rankText(item, parts::kRankShare * (proxy.size.width - coverWidth - 20))
+                         .layoutPriority(parts::kRankPriority),
+                     parts::titleText(item),
+                     parts::typeBadge(item, parts::kBadgeShare * proxy.size.width),
+                     parts::ratingText(item, /*medium=*/false), Spacer(20),
+                     parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
             .foregroundColor(ui::Color(0xFFFFFFFF))
             .frame({.height = std::max(h - parts::separatorHeight(scale), 0.0)});
     return ViewList{VStack(HorizontalAlignment::leading, 0,

@@ -35,9 +35,9 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
       AnyView line =
           HStack(
               VerticalAlignment::center, std::nullopt,
-              ViewList{parts::rankText(item, parts::kRankShare * proxy.size.width)
-                           .padding(EdgeInsets{.top = -2, .leading = 15})
-                           .fixedSize(),
+              ViewList{parts::rankText(item, parts::kRankShare * proxy.size.width,
+                                       EdgeInsets{.top = -2, .leading = 15})
+                           .layoutPriority(parts::kRankPriority),
                        parts::titleText(item), parts::ratingText(item, /*medium=*/true), Spacer(0),
                        parts::trendIcon(item).padding(Edges::trailing(), 15).fixedSize()})
               .foregroundColor(kSmallWhite)

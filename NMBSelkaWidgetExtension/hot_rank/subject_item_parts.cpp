@@ -1,9 +1,11 @@
 #include "NMBSelkaWidgetExtension/hot_rank/subject_item_parts.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "NMBSelkaWidgetExtension/util/url_appending_query_items.hpp"
+#include "platform/runtime/text.hpp"
 #include "platform/viewkit/button.hpp"
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/image.hpp"
@@ -34,16 +36,28 @@ AnyView linked(AnyView row, const std::optional<foundation::URL>& link) {
 }
 
 AnyView titleText(const NMBSubjectItem& item) {
-  return Text(item.title)
-      .font(Font::system(13, Font::Weight::medium))
-      .lineLimit(1)
-      .layoutPriority(kRowTextPriority);
+  const Font font = Font::system(13, Font::Weight::medium);
+  AnyView title = Text(item.title).font(font).lineLimit(1);
+  // However long the texts beside it, the title keeps its first character before the ellipsis.
+  const auto characters = runtime::graphemes(item.title);
+  if (!characters.empty()) {
+    title = title.frame({.minWidth = lineWidthOf(characters.front() + "\u2026", font)});
+  }
+  return title.layoutPriority(kRowTextPriority);
 }
 
-AnyView rankText(const NMBSubjectItem& item, std::optional<double> maxWidth) {
-  auto rank = Text(std::to_string(item.rank)).font(Font::custom("Optima", 15).bold().italicised());
-  if (!maxWidth) return rank.fixedSize();
-  return rank.lineLimit(1).minimumScaleFactor(0.5).frame({.maxWidth = *maxWidth}).fixedSize();
+AnyView rankText(const NMBSubjectItem& item, std::optional<double> leastWidth, EdgeInsets padding) {
+  const std::string digits = std::to_string(item.rank);
+  auto rank = Text(digits).font(Font::custom("Optima", 15).bold().italicised());
+  if (!leastWidth) return rank.fixedSize().padding(padding);
+  // Whole at its size, or the part of the row it is given, whichever is less (rounded up, so
+  // that a whole rank is never cut for a fraction of a point); the least width is kept outside
+  // the padding, which a frame would not pass on.
+  const Font font = Font::custom("Optima", 15).bold().italicised();
+  const double least = std::ceil(std::min(lineWidthOf(digits, font), std::max(*leastWidth, 0.0))) +
+                       padding.leading + padding.trailing;
+  return rank.lineLimit(1).minimumScaleFactor(0.5).padding(padding).frame(
+      {.minWidth = std::isfinite(least) ? least : 0.0, .alignment = Alignment::leading()});
 }
 
 AnyView trendIcon(const NMBSubjectItem& item) {

@@ -6,6 +6,7 @@
 
 #include "NMBSelkaWidgetExtension/hot_rank/nmb_subject_collection_item_array.hpp"
 #include "platform/foundation/url.hpp"
+#include "platform/viewkit/edge_insets.hpp"
 #include "platform/viewkit/view.hpp"
 
 namespace selka::subject_item_parts {
@@ -29,16 +30,22 @@ viewkit::AnyView linked(viewkit::AnyView row, const std::optional<foundation::UR
 // does, so they are cut only when the row is really too narrow.
 inline constexpr double kRowTextPriority = 1;
 
-// The title on one line, 13 pt medium.
+// The title on one line, 13 pt medium; never narrower than its first character and the
+// ellipsis.
 viewkit::AnyView titleText(const NMBSubjectItem& item);
-// The rank as a plain decimal integer in Optima 15 pt, bold and italic, never cut. (Rows fix the
-// size of the rank, the trend and the cover with their paddings: the texts beside them give way.)
-// With a maximum width a longer rank shrinks down to half its size there, and is then cut with
-// an ellipsis: a 19-digit rank would not leave a narrow row room.
+// The rank as a plain decimal integer in Optima 15 pt, bold and italic. Without a least width it
+// keeps its size whole (the rows' trend and cover keep theirs with their paddings). With one it
+// is a text of the row that gives way after the title, badge and rating: it keeps its whole
+// text, or the least width when that is less, and takes what they leave it (a short title
+// leaves it more); a 19-digit rank shrinks there down to half its size, then is cut with an
+// ellipsis.
 viewkit::AnyView rankText(const NMBSubjectItem& item,
-                          std::optional<double> maxWidth = std::nullopt);
-// The most of a row's width a rank takes, so the title, badge and rating keep room beside it.
-inline constexpr double kRankShare = 1.0 / 3;
+                          std::optional<double> leastWidth = std::nullopt,
+                          viewkit::EdgeInsets padding = {});
+// The least part of the room beside the cover that a rank keeps, and where it stands among the
+// row's texts: below the title, badge and rating, above the row's flexible space.
+inline constexpr double kRankShare = 1.0 / 5;
+inline constexpr double kRankPriority = 0.5;
 // The trend asset at its natural size.
 viewkit::AnyView trendIcon(const NMBSubjectItem& item);
 // The type name on a white 10% plate with corners of 3, on one line at its own size. With a

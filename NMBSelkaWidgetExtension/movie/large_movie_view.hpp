@@ -29,6 +29,10 @@ struct LargeDateView : viewkit::View<LargeDateView> {
   viewkit::AnyView body(const viewkit::EnvironmentValues& environment) const;
 };
 
+// The least height of the large card's info row (its insets, 5 above and 20 below, and the info
+// column's rule, 66 high under an inset of 10): the cover is never taller than the card less this.
+inline constexpr double kLargeInfoRowLeastHeight = 5 + 10 + 66 + 20;
+
 struct LargeMovieView : viewkit::View<LargeMovieView> {
   MovieModel movieModel;
   explicit LargeMovieView(MovieModel model) : movieModel(std::move(model)) {}

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "NMBSelkaWidgetExtension/movie/large_movie_view.hpp"
 #include "NMBSelkaWidgetExtension/movie/subject_calendar_request.hpp"
 #include "NMBSelkaWidgetExtension/request/app_group.hpp"
 #include "NMBSelkaWidgetExtension/session/api_session.hpp"
@@ -102,7 +103,11 @@ std::optional<imagekit::PixelBox> Provider::posterBoxFor(
   const auto pixels = [](double points) {
     return std::max(1, static_cast<int>(std::ceil(points * kPosterScale)));
   };
-  return imagekit::PixelBox{pixels(context.displaySize.width), pixels(context.displaySize.height),
+  double height = context.displaySize.height;
+  if (context.family != widgetkit::WidgetFamily::systemMedium) {
+    height = std::max(height - kLargeInfoRowLeastHeight, 1.0);
+  }
+  return imagekit::PixelBox{pixels(context.displaySize.width), pixels(height),
                             imagekit::BoxFit::fill};
 }
 

@@ -55,8 +55,9 @@ class Provider final : public widgetkit::TimelineProvider<SimpleEntry> {
   // The cached payload, else the bundle's sample, with no images. A sample that is missing or
   // does not read is a packaging fault: throws runtime::StateError.
   SimpleEntry placeholderEntry() const;
-  // The box the family's card draws the poster in (the whole widget bounds it: the large card's
-  // cover is as wide and less tall, so the centred part of the box holds what it shows); none
+  // The box the family's card draws the poster in: the whole widget for the medium card; for the
+  // large card its cover at the most, as wide as the widget and less tall by the info row's
+  // least height (a cover made lower by a longer info row shows the centred part of it). None
   // for the lock-screen card, which shows no poster.
   static std::optional<imagekit::PixelBox> posterBoxFor(
       const widgetkit::TimelineProviderContext& context);

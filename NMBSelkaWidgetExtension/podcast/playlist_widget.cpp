@@ -235,10 +235,11 @@ AnyView PlaylistWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
   ui::Color color = kDefaultColor;
   bool isDark = true;
   if (const AudioItem* first = entry.currentItem(); first && first->colorScheme) {
-    color = carryingWhiteText(
-        UIColorWithHexString(first->colorScheme->primaryColorDarkStr).value_or(kDefaultColor));
+    color = UIColorWithHexString(first->colorScheme->primaryColorDarkStr).value_or(kDefaultColor);
     isDark = first->colorScheme->isDark;
   }
+  // The default orange as much as a server's colour: white at 30% must read on it.
+  color = carryingWhiteText(color);
   const auto shown = std::make_shared<const PlaylistEntry>(entry);
   AnyView list = viewkit::GeometryReader([shown](const viewkit::GeometryProxy& proxy) {
     if (shown->items.empty())

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "NMBSelkaWidgetExtension/web_image/image_cache.hpp"
+#include "NMBSelkaWidgetExtension/web_image/web_picture.hpp"
 #include "platform/foundation/testing/loopback_https_server.hpp"
 #include "platform/foundation/testing/main_queue_loop.hpp"
 #include "platform/foundation/testing/test_certificate_authority.hpp"
@@ -34,9 +37,12 @@ class ImageLoaderTest : public ::testing::Test {
   void SetUp() override {
     ImageCache::shared().cache.removeAllObjects();
     ca_.emplace(foundation::testing::TestCertificateAuthority::create(dir_.path()));
-    server_.emplace(*ca_, [](const LoopbackHttpsServer::Received& r) {
+    server_.emplace(*ca_, [this](const LoopbackHttpsServer::Received& r) {
       if (r.path == "/cover.png") return LoopbackHttpsServer::Reply{200, tinyPng(), "image/png"};
-      if (r.path == "/poster.png") return LoopbackHttpsServer::Reply{200, posterPng(), "image/png"};
+      if (r.path == "/poster.png") {
+        ++posterFetches_;
+        return LoopbackHttpsServer::Reply{200, posterPng(), "image/png"};
+      }
       return LoopbackHttpsServer::Reply{200, "<html>no image</html>", "text/html"};
     });
     auto config = foundation::URLSessionConfiguration::defaultSessionConfiguration();
@@ -55,6 +61,7 @@ class ImageLoaderTest : public ::testing::Test {
   std::optional<foundation::testing::TestCertificateAuthority> ca_;
   std::optional<LoopbackHttpsServer> server_;
   std::optional<imagekit::ImageManager> manager_;
+  std::atomic<int> posterFetches_{0};
 };
 
 TEST_F(ImageLoaderTest, OneAttemptPublishesTheImageAndALaterLoaderStartsFromTheCache) {
@@ -112,6 +119,28 @@ TEST_F(ImageLoaderTest, ThePictureIsMadeForItsBoxAndSharedByTheLoadersOfThatBox)
   ImageLoader other(url, *manager_, {10, 10, imagekit::BoxFit::fill});
   EXPECT_FALSE(other.image());
   EXPECT_EQ(ImageCache::shared().cache.totalCost(), 30u * 40u * 4u);
+}
+
+// The snapshot's poster and the timeline's: while one is held, the other is the same pixels.
+TEST_F(ImageLoaderTest, AWebPictureStillHeldIsSharedNotFetchedAndDecodedAgain) {
+  const std::string url = server_->baseURL() + "/poster.png";
+  const imagekit::PixelBox box{30, 40, imagekit::BoxFit::fill};
+  const auto load = [&](const imagekit::PixelBox& at) {
+    WebPicture picture;
+    loadWebPicture(*manager_, url, at, [&](WebPicture p) { picture = std::move(p); });
+    main_.run();
+    return picture;
+  };
+  auto first = load(box);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(load(box).get(), first.get());
+  EXPECT_EQ(posterFetches_.load(), 1);
+  // Another box is another picture; once nothing holds it, the next load fetches again.
+  EXPECT_NE(load({10, 10, imagekit::BoxFit::fill}).get(), first.get());
+  EXPECT_EQ(posterFetches_.load(), 2);
+  first.reset();
+  EXPECT_TRUE(load(box));
+  EXPECT_EQ(posterFetches_.load(), 3);
 }
 
 TEST(ImageCacheTest, OneSharedCacheOfSixImagesAndFourMegabytes) {

@@ -22,7 +22,8 @@ WebPicture decodeWebPicture(const imagekit::ImageManager& manager,
 
 // Fetches (through the manager's downloader) and decodes the picture at `url` to the box off the
 // main thread, and completes once on the main queue: with the picture, or none when there is no
-// URL or the fetch or the decode failed. Nothing is cached.
+// URL or the fetch or the decode failed. A picture of the same URL and box that something still
+// holds is shared, not fetched again; nothing else is kept.
 void loadWebPicture(imagekit::ImageManager& manager, std::optional<std::string_view> url,
                     imagekit::PixelBox box, std::function<void(WebPicture)> completion);
 

@@ -11,13 +11,17 @@
 // committed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/imagekit/bitmap.hpp"
 #include "platform/imagekit/png_coder.hpp"
@@ -28,11 +32,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kCeilingMB = 30.0;
+// Under the widget's 1 MiB reply cap, with room for the envelope.
+constexpr std::size_t kReplyBudget = 1000 * 1000;
 
 struct Figures {
   double peakMB = -1;
   double writtenMB = -1;
   double privateMB = -1;
+  int timelineEntries = -1;
+  bool pictureTooLarge = false;
   bool ok = false;
 };
 
@@ -53,6 +61,11 @@ Figures runOnce(const std::string& arguments) {
       figures.writtenMB = written;
     }
     if (std::sscanf(line.data(), "private memory: %lf MB", &value) == 1) figures.privateMB = value;
+    if (std::strstr(line.data(), "(too large: ") != nullptr) figures.pictureTooLarge = true;
+    int entries = 0;
+    if (std::sscanf(line.data(), "timeline: %d entr", &entries) == 1) {
+      figures.timelineEntries = entries;
+    }
   }
   figures.ok = pclose(pipe) == 0 && figures.peakMB > 0;
   std::error_code ec;
@@ -64,13 +77,13 @@ Figures runOnce(const std::string& arguments) {
   return figures;
 }
 
-void report(benchmark::State& state, const std::string& name, const std::string& arguments) {
+Figures report(benchmark::State& state, const std::string& name, const std::string& arguments) {
   Figures figures;
   for (auto _ : state) {
     figures = runOnce(arguments);
     if (!figures.ok) {
       state.SkipWithError("selka-widget failed");
-      return;
+      return figures;
     }
   }
   state.counters["resident_peak_MB"] = figures.peakMB;
@@ -83,6 +96,7 @@ void report(benchmark::State& state, const std::string& name, const std::string&
       "ceiling), %.1f MB private at the end\n",
       name.c_str(), figures.peakMB, figures.writtenMB, 100.0 * figures.writtenMB / kCeilingMB,
       kCeilingMB, figures.privateMB);
+  return figures;
 }
 
 // --- Fixtures made at start ---------------------------------------------------------------
@@ -95,22 +109,47 @@ std::string longText(std::size_t characters) {
   return text;
 }
 
-void writePicture(const fs::path& path, int width, int height) {
+// Pixels like a photograph's, as far as a coder is concerned: broad soft shapes, finer detail
+// and grain, opaque, no two rows alike (a gradient would compress to almost nothing).
+imagekit::Bitmap photoLike(int width, int height) {
   imagekit::Bitmap bitmap(width, height);
+  std::uint32_t seed = 0x9E3779B9u;
+  const auto noise = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return static_cast<int>(seed % 13) - 6;
+  };
   for (int y = 0; y < height; ++y) {
     auto row = bitmap.row(y);
     for (int x = 0; x < width; ++x) {
+      const double u = static_cast<double>(x) / width;
+      const double v = static_cast<double>(y) / height;
+      const double shape = std::sin(u * 7.3 + std::cos(v * 5.1) * 2) * std::cos(v * 6.7 - u * 3);
+      const double detail = std::sin(u * 97 + v * 41) * std::sin(v * 83 - u * 29);
+      const auto channel = [&](double base, double a, double b) {
+        return static_cast<std::uint8_t>(
+            std::clamp(base + a * shape + b * detail + noise(), 0.0, 255.0));
+      };
       const auto at = static_cast<std::size_t>(x) * 4;
-      row[at] = static_cast<std::uint8_t>((x * 255) / width);
-      row[at + 1] = static_cast<std::uint8_t>((y * 255) / height);
-      row[at + 2] = static_cast<std::uint8_t>(((x ^ y) & 0x3F) + 96);
+      row[at] = channel(128, 90, 30);
+      row[at + 1] = channel(110, 60, 25);
+      row[at + 2] = channel(95, -70, 20);
       row[at + 3] = 255;
     }
   }
-  const auto bytes = imagekit::PngCoder().encode(bitmap, imagekit::ImageFormat::png, {});
+  return bitmap;
+}
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+void writePicture(const fs::path& path, int width, int height) {
+  writeBytes(path,
+             imagekit::PngCoder().encode(photoLike(width, height), imagekit::ImageFormat::png, {}));
 }
 
 runtime::Json readJson(const fs::path& path) {
@@ -134,12 +173,15 @@ fs::path copyFixture(const fs::path& root, const std::string& base, const std::s
 
 struct MadeFixtures {
   fs::path root;
-  fs::path moviePictures;     // 1080 x 1600 poster, 512 x 512 grant icon
-  fs::path hotRankPictures;   // six 300 x 400 covers
-  fs::path longTitle;         // a 200,000-character movie title
-  fs::path longComment;       // a 2-million-character comment: a 6 MB reply, over the widget's cap
-  fs::path longHitmap;        // 100,000 days
-  fs::path longHotRank;       // 5,000 items
+  fs::path moviePictures;  // 1080 x 1600 poster, 512 x 512 grant icon
+  // Uncovered posters about the card's own pixel size, PNG.
+  std::vector<std::pair<std::string, fs::path>> cardSizePosters;
+  fs::path hotRankPictures;  // six 300 x 400 covers
+  fs::path longTitle;        // a 200,000-character movie title
+  fs::path longComment;      // a 2-million-character comment: a 6 MB reply, over the widget's cap
+  fs::path longHitmap;       // 100,000 days
+  fs::path longHotRank;      // as many items as fit under the reply cap, real covers
+  std::size_t longHotRankItems = 0;
   fs::path playlistState;     // app-group state with 1,000 episodes
   fs::path playlistPictures;  // 600 x 600 podcast covers
 
@@ -151,6 +193,13 @@ struct MadeFixtures {
     moviePictures = copyFixture(root, "grant", "movie-pictures");
     writePicture(moviePictures / "images/movie_poster.png", 1080, 1600);
     writePicture(moviePictures / "images/grant_icon.png", 512, 512);
+
+    for (const auto& [width, height] : {std::pair{540, 800}, {1080, 1600}, {1200, 1800}}) {
+      const std::string name = std::to_string(width) + "x" + std::to_string(height);
+      const auto folder = copyFixture(root, "plain", "poster-" + name);
+      writePicture(folder / "images/movie_poster.png", width, height);
+      cardSizePosters.emplace_back(name, folder);
+    }
 
     hotRankPictures = copyFixture(root, "plain", "hot-rank-pictures");
     for (int i = 1; i <= 6; ++i) {
@@ -183,17 +232,27 @@ struct MadeFixtures {
       writeJson(longHitmap / "api/hitmap.json", hitmap);
     }
 
+    // As many entries as a reply under the widget's 1 MiB cap holds (a larger one is refused,
+    // and would measure a failed fetch).
     longHotRank = copyFixture(root, "plain", "long-hot-rank");
     {
       auto rank = readJson(longHotRank / "api/hot_rank.json");
       auto& items = rank[0]["data"]["subject_collection_items"];
       const auto first = items[0];
       items = runtime::Json::array();
-      for (int i = 0; i < 5000; ++i) {
+      for (int i = 0; i < 2000; ++i) {
         auto item = first;
         item["id"] = std::to_string(36711023 + i);
         item["rank_value"] = i + 1;
+        item["cover"]["url"] =
+            "https://api.nimbo.test/images/hot_rank_cover_" + std::to_string(i % 6 + 1) + ".png";
         items.push_back(std::move(item));
+      }
+      while (runtime::json::encode(rank).size() > kReplyBudget) items.erase(items.size() - 1);
+      longHotRankItems = items.size();
+      for (int i = 1; i <= 6; ++i) {
+        writePicture(longHotRank / ("images/hot_rank_cover_" + std::to_string(i) + ".png"), 300,
+                     400);
       }
       writeJson(longHotRank / "api/hot_rank.json", rank);
     }
@@ -274,6 +333,28 @@ BENCHMARK(BM_DailyMovieWithServerPictures)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The goal for a poster about the card's size: the pixels held once.
+constexpr double kPosterGoalMB = 15.0;
+
+void BM_DailyMovieWithCardSizePoster(benchmark::State& state) {
+  static const char* const kFamilies[] = {"medium", "large"};
+  const auto& [name, folder] = made().cardSizePosters[static_cast<std::size_t>(state.range(0))];
+  const char* family = kFamilies[state.range(1)];
+  const auto figures =
+      report(state, std::string("daily movie ") + family + ", uncovered " + name + " poster",
+             std::string("NMBSelkaWidget --family ") + family + " --api " + folder.string());
+  // A poster past the extension's download cap would measure the fallback picture.
+  if (figures.ok && figures.pictureTooLarge) {
+    state.SkipWithError("the poster is past the extension's download cap");
+  } else if (figures.ok && figures.writtenMB > kPosterGoalMB) {
+    state.SkipWithError("a card-size poster passes the 15 MB goal");
+  }
+}
+BENCHMARK(BM_DailyMovieWithCardSizePoster)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_HotRankWithServerCovers(benchmark::State& state) {
   static const char* const kFamilies[] = {"medium", "large"};
   const char* family = kFamilies[state.range(0)];
@@ -312,11 +393,21 @@ void BM_HitmapOfAHundredThousandDays(benchmark::State& state) {
 }
 BENCHMARK(BM_HitmapOfAHundredThousandDays)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_HotRankOfFiveThousandItems(benchmark::State& state) {
-  report(state, "hot-rank large, 5,000 items",
-         "SubjectCollectionWidget --family large --api " + made().longHotRank.string());
+void BM_HotRankOfAFullReply(benchmark::State& state) {
+  static const char* const kFamilies[] = {"medium", "large"};
+  const char* family = kFamilies[state.range(0)];
+  const auto figures =
+      report(state,
+             std::string("hot-rank ") + family + ", " + std::to_string(made().longHotRankItems) +
+                 " items just under the reply cap, real covers",
+             std::string("SubjectCollectionWidget --family ") + family + " --api " +
+                 made().longHotRank.string());
+  // A refused reply gives no entry: that would measure a failed fetch.
+  if (figures.ok && figures.timelineEntries != 1) {
+    state.SkipWithError("the reply made no timeline entry");
+  }
 }
-BENCHMARK(BM_HotRankOfFiveThousandItems)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HotRankOfAFullReply)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

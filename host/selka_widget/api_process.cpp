@@ -17,6 +17,7 @@
 #include "platform/foundation/network_settings.hpp"
 #include "platform/foundation/testing/loopback_https_server.hpp"
 #include "platform/foundation/testing/test_certificate_authority.hpp"
+#include "platform/imagekit/manager/image_downloader.hpp"
 #include "platform/runtime/errors.hpp"
 
 namespace host {
@@ -24,7 +25,11 @@ namespace {
 
 using foundation::testing::LoopbackHttpsServer;
 
-constexpr std::size_t kMaxImageBytes = 4 * 1024 * 1024;
+// The most of a picture file the stand-in serves. A server sends what it has: the extension's
+// own download cap stops a larger picture, as it would a server's, and the log says so.
+constexpr std::size_t kMaxServedImageBytes = 64 * 1024 * 1024;
+
+std::size_t extensionDownloadCap() { return imagekit::ImageDownloaderOptions{}.maxBytes; }
 
 // The file of "/images/<name>" when <name> is a plain file name of the images folder.
 std::optional<std::string> imageBytes(const std::filesystem::path& fixtures,
@@ -38,11 +43,11 @@ std::optional<std::string> imageBytes(const std::filesystem::path& fixtures,
     return std::nullopt;
   }
   // Only the file's own size is taken: a buffer of the largest size allowed would be cleared
-  // whole (4 MB) for every image answered, which cost each widget run about a second.
+  // whole for every image answered, which cost each widget run about a second.
   const auto file = fixtures / "images" / name;
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > kMaxImageBytes) return std::nullopt;
+  if (ec || size > kMaxServedImageBytes) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -50,6 +55,16 @@ std::optional<std::string> imageBytes(const std::filesystem::path& fixtures,
   // A file that changed size while being read is left out like an unreadable one.
   if (in.gcount() != static_cast<std::streamsize>(size) || in.peek() != EOF) return std::nullopt;
   return bytes;
+}
+
+// The log's source of a served picture; one past the extension's cap is marked too large.
+std::string imageSource(const std::string& path, std::size_t size) {
+  std::string source = "images" + path.substr(7);
+  if (size > extensionDownloadCap()) {
+    source += " (too large: " + std::to_string(size) + " bytes, past the extension's " +
+              std::to_string(extensionDownloadCap()) + "-byte download cap)";
+  }
+  return source;
 }
 
 std::string contentTypeOf(const std::string& path) {
@@ -80,15 +95,21 @@ std::string contentTypeOf(const std::string& path) {
         exchange.source = "(refused before it was read: " + *request.refused + ")";
       } else if (auto bytes = imageBytes(fixtures, request.path)) {
         reply.status = 200;
+        exchange.source = imageSource(request.path, bytes->size());
         reply.body = std::move(*bytes);
         reply.contentType = contentTypeOf(request.path);
-        exchange.source = "images" + request.path.substr(7);
       } else {
         const auto answer =
             api.answer(request.method, request.path, FixtureApiServer::requestPairs(request));
         reply.status = answer.status;
         reply.body = answer.body;
-        reply.contentType = answer.contentType;
+        // The server library compresses a reply typed exactly "application/json" with brotli
+        // at its slowest quality when the client accepts it, as the extension's session does:
+        // seconds for a reply near the widget's 1 MiB cap, where an API host answers at once.
+        // The same type with its charset goes out as it is.
+        reply.contentType = answer.contentType == "application/json"
+                                ? std::string("application/json; charset=utf-8")
+                                : answer.contentType;
         exchange.source = answer.source;
       }
       exchange.status = reply.status;

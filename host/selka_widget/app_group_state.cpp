@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/property_list_serialization.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/json.hpp"
@@ -27,6 +28,19 @@ foundation::PropertyValue typedValue(const runtime::Json& typedValueJson, runtim
   if (type == "json") {
     const std::string text = runtime::json::encode(value);
     return foundation::Data(text.begin(), text.end());
+  }
+  if (type == "list" || type == "map") {
+    // Stored as the suite's own list or map, as the host stores the event log.
+    if (type == "list" ? !value.is_array() : !value.is_object()) {
+      throw runtime::FormatException(what + ": a " + type + " must be a JSON " +
+                                     (type == "list" ? "array" : "object"));
+    }
+    auto stored = foundation::PropertyListSerialization::propertyListWithJson(value);
+    if (!stored) {
+      throw runtime::FormatException(what + ": a " + type +
+                                     " holds a null or nests too deep for the suite");
+    }
+    return *std::move(stored);
   }
   if (type == "date") {
     double offset = 0;

@@ -44,23 +44,34 @@ icu::UnicodeString zoneId(std::string_view zone) {
       icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())));
 }
 
-// The zone's offset from UTC, in milliseconds, for a wall-clock time there.
-std::optional<std::int32_t> zoneOffsetForLocal(std::string_view zone, double localMillis) {
+// The zone's offset from UTC, in milliseconds, for a wall-clock time there: the offset of the
+// one moment that shows that time, or of the earlier of two where a change repeats it. None for
+// an unknown zone, and for a time that a change skips (`skipped` is set then).
+std::optional<std::int32_t> zoneOffsetForLocal(std::string_view zone, double localMillis,
+                                               bool& skipped) {
+  skipped = false;
   if (!isKnownTimeZone(zone)) return std::nullopt;
   std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(zoneId(zone)));
   if (!tz) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
-  // Guess with the offset at the wall time taken as UTC, then correct once.
-  std::int32_t raw = 0;
-  std::int32_t dst = 0;
-  tz->getOffset(localMillis, false, raw, dst, status);
+  const auto offsetAt = [&](double utcMillis) {
+    std::int32_t raw = 0;
+    std::int32_t dst = 0;
+    tz->getOffset(utcMillis, false, raw, dst, status);
+    return raw + dst;
+  };
+  // The offsets in force a day either side; a wall time is shown by the moments whose own
+  // offset is the one that makes them show it.
+  constexpr double kDay = 86400000.0;
+  std::optional<std::int32_t> found;
+  for (const std::int32_t candidate :
+       {offsetAt(localMillis - kDay), offsetAt(localMillis), offsetAt(localMillis + kDay)}) {
+    if (offsetAt(localMillis - candidate) != candidate) continue;
+    if (!found || candidate > *found) found = candidate;
+  }
   if (U_FAILURE(status)) return std::nullopt;
-  const std::int32_t first = raw + dst;
-  tz->getOffset(localMillis - first, false, raw, dst, status);
-  if (U_FAILURE(status)) return std::nullopt;
-  const std::int32_t second = raw + dst;
-  // Where the two differ the wall time lies at a change: take the larger (earlier) offset.
-  return std::max(first, second);
+  if (!found) skipped = true;
+  return found;
 }
 
 }  // namespace
@@ -73,7 +84,8 @@ bool isKnownTimeZone(std::string_view zone) {
   return U_SUCCESS(status) && !canonical.isEmpty();
 }
 
-std::optional<runtime::Instant> parseLaunchTime(std::string_view text, std::string_view zone) {
+std::optional<runtime::Instant> parseLaunchTime(std::string_view text, std::string_view zone,
+                                                std::string* problem) {
   // YYYY-MM-DDTHH:MM
   if (text.size() < 16 || text[4] != '-' || text[7] != '-' ||
       (text[10] != 'T' && text[10] != ' ') || text[13] != ':') {
@@ -109,7 +121,13 @@ std::optional<runtime::Instant> parseLaunchTime(std::string_view text, std::stri
     if (!h || !m || *h > 23 || *m > 59) return std::nullopt;
     offsetSeconds = (*h * 3600 + *m * 60) * (rest[0] == '-' ? -1 : 1);
   } else if (rest.empty()) {
-    const auto offset = zoneOffsetForLocal(zone, static_cast<double>(localSeconds) * 1000.0);
+    bool skipped = false;
+    const auto offset =
+        zoneOffsetForLocal(zone, static_cast<double>(localSeconds) * 1000.0, skipped);
+    if (skipped && problem != nullptr) {
+      *problem = std::string(text) + " does not exist in " + std::string(zone) +
+                 ": the clocks skip it at a change of offset";
+    }
     if (!offset) return std::nullopt;
     offsetSeconds = *offset / 1000;
   } else {

@@ -290,7 +290,9 @@ int run(const Options& options) {
     return fail("--zone: " + e.toString());
   }
   if (!options.now.empty()) {
-    start = host::parseLaunchTime(options.now, foundation::TimeZone::currentIdentifier());
+    std::string problem;
+    start = host::parseLaunchTime(options.now, foundation::TimeZone::currentIdentifier(), &problem);
+    if (!problem.empty()) return fail("--now: " + problem);
     if (!start) {
       return fail("--now: not a time of the form 2026-05-01T21:30[:00][Z|+08:00] in zone " +
                   foundation::TimeZone::currentIdentifier());
@@ -501,7 +503,9 @@ int main(int argc, char** argv) {
                  "links it opens and the intents it performs are printed");
   app.add_option("--app-group-state", options.appGroupState,
                  "Write these values into the app group first, as the host application would "
-                 "(JSON: key -> {\"text\"|\"integer\"|\"real\"|\"bool\"|\"date\"|\"json\": value})")
+                 "(JSON: key -> {\"text\"|\"integer\"|\"real\"|\"bool\"|\"date\"|\"json\"|"
+                 "\"list\"|\"map\": value}; json is stored as encoded data, list and map as "
+                 "the suite's own values)")
       ->check(CLI::ExistingFile);
   app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
   app.add_flag("--strict", options.strict,

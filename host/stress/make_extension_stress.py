@@ -164,6 +164,23 @@ def hot_ranks(p):
         item["rank_value"] = BIG - i
 
 
+def hot_ranks_beside(title, rated, count=None):
+    # 19-digit ranks beside a title of the case's, rated or not yet out.
+    def change(p):
+        items = p["hot_rank"]["subject_collection_items"]
+        if count is not None:
+            del items[count:]
+        for i, item in enumerate(items):
+            item["rank_value"] = BIG - i
+            item["title"] = title
+            if rated:
+                item["rating"] = {"value": 8.5, "star_count": 4.0}
+            else:
+                item.pop("rating", None)
+                item["null_rating_reason"] = "尚未上映"
+    return change
+
+
 def hot_covers_in_turn(p):
     for i, item in enumerate(p["hot_rank"]["subject_collection_items"]):
         if i % 3 == 2:
@@ -224,6 +241,12 @@ WIDGET_CASES = {
                                    hot_unrated(long_text("评价人数不足", spaces=False))),
     "hot_ratings": (KINDS_HOT, "ratings 0, 10, 123456789.25, -3.5, 9.87654321, 1e-9", hot_ratings),
     "hot_big_ranks": (KINDS_HOT, "ranks of 19 digits", hot_ranks),
+    "hot_big_rank_long_title": (KINDS_HOT, "one entry, a 19-digit rank, a title without a break",
+                                hot_ranks_beside("W" * LONG, True, 1)),
+    "hot_big_ranks_unrated": (KINDS_HOT, "19-digit ranks beside 尚未上映",
+                              hot_ranks_beside("雾港来信", False)),
+    "hot_big_ranks_short_title": (KINDS_HOT, "19-digit ranks beside a short title",
+                                  hot_ranks_beside("短标题", True)),
     "hot_items_1": (KINDS_HOT, "one entry", hot_items(1)),
     "hot_items_3": (KINDS_HOT, "three entries", hot_items(3)),
     "hot_items_50": (KINDS_HOT, "fifty entries", hot_items(50)),
@@ -280,6 +303,11 @@ def podcast_colours(dark, light):
     return change
 
 
+def podcast_no_scheme(items):
+    for item in items:
+        item.pop("colorScheme", None)
+
+
 def podcast_times(items):
     # A host that stored a broken clock: an hour-long cast at 19 digits, a position past the end.
     items[0].update(duration=9.2e18, lastPlayedPos=9.2e18)
@@ -302,6 +330,7 @@ PODCAST_CASES = {
     "podcast_cover_broken": (KINDS_PODCAST, "cover bytes that are no picture", 6, podcast_covers(COVER_BROKEN), 2, 1.0),
     "podcast_colour_white": (KINDS_PODCAST, "colour scheme #FFFFFF", 4, podcast_colours("#FFFFFF", "#FFFFFF"), 2, 1.0),
     "podcast_colour_bad": (KINDS_PODCAST, "colours that are no colour", 4, podcast_colours("nope", ""), 2, 1.0),
+    "podcast_no_scheme": (KINDS_PODCAST, "no colour scheme (the default orange)", 4, podcast_no_scheme, 2, 1.0),
     "podcast_times": (KINDS_PODCAST, "19-digit durations, positions past the end, rate 100", 4, podcast_times, 2, 100.0),
 }
 

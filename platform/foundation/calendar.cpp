@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/foundation/chinese_month_table.hpp"
 #include "platform/foundation/time_zone.hpp"
 #include "platform/runtime/errors.hpp"
 
@@ -48,6 +49,28 @@ void check(UErrorCode status) {
     throw runtime::ArgumentError(std::string("calendar: ") + u_errorName(status));
 }
 
+// Julian day number of 1970-01-01.
+constexpr std::int64_t kJulianDayOf1970 = 2440588;
+
+// ICU's Chinese calendar reckons new moons with a short lunar theory that misplaces those a few
+// minutes from midnight by a day; within the table's years the published months stand instead.
+// The era and year keep ICU's counting: 60-year cycles, the 78th beginning in 1984.
+bool readPublishedChineseDay(const icu::Calendar& local, Calendar::DateComponents& out) {
+  UErrorCode status = U_ZERO_ERROR;
+  const std::int64_t julianDay = local.get(UCAL_JULIAN_DAY, status);
+  check(status);
+  const auto day = chineseDayFromMonthTable(julianDay - kJulianDayOf1970);
+  if (!day) return false;
+  const std::int64_t sinceCycle78 = day->year - 1984;
+  const std::int64_t cycles = sinceCycle78 >= 0 ? sinceCycle78 / 60 : (sinceCycle78 - 59) / 60;
+  out.era = 78 + cycles;
+  out.year = sinceCycle78 - cycles * 60 + 1;
+  out.month = day->month;
+  out.day = day->day;
+  out.isLeapMonth = day->isLeapMonth;
+  return true;
+}
+
 }  // namespace
 
 Calendar::Calendar(Identifier identifier, std::string timeZone)
@@ -74,6 +97,7 @@ Calendar::DateComponents Calendar::components(runtime::Instant moment) const {
   out.weekday = calendar->get(UCAL_DAY_OF_WEEK, status);
   out.isLeapMonth = calendar->get(UCAL_IS_LEAP_MONTH, status) != 0;
   check(status);
+  if (identifier_ == Identifier::chinese) readPublishedChineseDay(*calendar, out);
   return out;
 }
 

@@ -56,6 +56,9 @@ std::string parserMessage(const std::exception& error) {
 class Builder {
  public:
   explicit Builder(int maxDepth) : maxDepth_(maxDepth) {}
+  // The elements of the list under `key` in the root object go through `keep` as each is read.
+  Builder(int maxDepth, std::string key, const ListElementFilter* keep)
+      : maxDepth_(maxDepth), filteredKey_(std::move(key)), keep_(keep) {}
 
   bool null() { return place(Json(nullptr)) != nullptr; }
   bool boolean(bool value) { return place(Json(value)) != nullptr; }
@@ -92,6 +95,8 @@ class Builder {
   struct Frame {
     Json* node;
     std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+    bool filtered = false;
+    std::size_t read = 0;  // elements of a filtered list read so far
   };
 
   bool open(Json container) {
@@ -101,21 +106,32 @@ class Builder {
       error_ += " levels";
       return false;
     }
-    Json* node = place(std::move(container));
+    const bool filtered = keep_ != nullptr && container.is_array() && stack_.size() == 1 &&
+                          stack_.back().node->is_object() && key_ == filteredKey_;
+    Json* node = place(std::move(container), /*whole=*/false);
     if (node == nullptr) return false;
-    stack_.push_back(Frame{node, nullptr});
+    stack_.push_back(Frame{node, nullptr, filtered});
     return true;
   }
 
   bool close() {
     stack_.pop_back();
+    // A container just read whole inside the filtered list.
+    if (!stack_.empty() && stack_.back().filtered) filter(stack_.back());
     return true;
+  }
+
+  // Hands the filtered list's last element to the filter, and drops it when it says so.
+  void filter(Frame& list) {
+    auto& array = *list.node->get_ptr<Json::array_t*>();
+    if (!(*keep_)(array.back(), list.read++)) array.pop_back();
   }
 
   // Puts a value where the parser is: the root, the end of the open list, or the pending key of
   // the open object. Returns where it went; child containers stay put while they are open
   // because only the innermost container ever grows.
-  Json* place(Json value) {
+  // `whole`: the value is complete (no container still to be filled).
+  Json* place(Json value, bool whole = true) {
     if (stack_.empty()) {
       root_ = std::move(value);
       return &root_;
@@ -124,6 +140,11 @@ class Builder {
     if (frame.node->is_array()) {
       auto& array = *frame.node->get_ptr<Json::array_t*>();
       array.push_back(std::move(value));
+      if (whole && frame.filtered) {
+        // A value read whole: nothing points into it later, kept or not.
+        filter(frame);
+        return frame.node;
+      }
       return &array.back();
     }
     auto& object = *frame.node->get_ptr<Json::object_t*>();
@@ -154,6 +175,8 @@ class Builder {
   }
 
   int maxDepth_;
+  std::string filteredKey_;
+  const ListElementFilter* keep_ = nullptr;
   Json root_;
   std::vector<Frame> stack_;
   std::string key_;
@@ -308,6 +331,21 @@ class Encoder {
 
 Json decode(std::string_view text, int maxDepth) {
   Builder builder(maxDepth);
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text.data(), text.data() + text.size(), &builder);
+  } catch (const nlohmann::json::exception& error) {
+    throw FormatException(parserMessage(error));
+  }
+  if (!ok) {
+    throw FormatException(builder.error().empty() ? "Invalid JSON" : builder.error());
+  }
+  return std::move(builder.root());
+}
+
+Json decodeFilteringList(std::string_view text, const std::string& listKey,
+                         const ListElementFilter& keep, int maxDepth) {
+  Builder builder(maxDepth, listKey, &keep);
   bool ok = false;
   try {
     ok = Json::sax_parse(text.data(), text.data() + text.size(), &builder);

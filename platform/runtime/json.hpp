@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -19,6 +20,15 @@ inline constexpr int kMaxDepth = 512;
 // with a FormatException naming what is wrong and where; nothing is returned partially.
 // A key given twice keeps its first position and its last value.
 Json decode(std::string_view text, int maxDepth = kMaxDepth);
+
+// Whether to keep an element of a list being read, given the element and its position.
+using ListElementFilter = std::function<bool(const Json& element, std::size_t index)>;
+
+// decode for a text whose root object holds a long list under `listKey`: each element of that
+// list goes through `keep` as soon as it is read, and is dropped from the result at once when
+// `keep` says no, so that the whole list is never held. An exception from `keep` ends the decode.
+Json decodeFilteringList(std::string_view text, const std::string& listKey,
+                         const ListElementFilter& keep, int maxDepth = kMaxDepth);
 
 // Encodes a value as the runtime language's JSON encoder would: no spaces (or, with indent > 0,
 // one entry per line indented by that many spaces), reals as doubleToString writes them

@@ -118,6 +118,12 @@ ui::TextStyle textStyleFor(const EnvironmentValues& env) {
   return style;
 }
 
+double lineWidthOf(const std::string& text, const Font& font) {
+  EnvironmentValues environment;
+  environment.font = font;
+  return lineWidth(text, textStyleFor(environment));
+}
+
 ui::WidgetPtr Text::build(const ViewContext& context) const {
   const EnvironmentValues& env = context.environment;
   ui::TextStyle style = textStyleFor(env);

@@ -26,4 +26,8 @@ struct Text : View<Text> {
 // The toolkit's style for text drawn under this environment.
 ui::TextStyle textStyleFor(const EnvironmentValues& environment);
 
+// The width `text` takes on one line in `font` (as the platform's string measuring gives it): for
+// views that must leave a text a given part of itself.
+double lineWidthOf(const std::string& text, const Font& font);
+
 }  // namespace viewkit

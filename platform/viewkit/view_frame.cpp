@@ -72,10 +72,14 @@ void RenderViewFrame::performLayout() {
   const double width = finiteOr(chosen(w, c.maxWidth, childSize.width), childSize.width);
   const double height = finiteOr(chosen(h, c.maxHeight, childSize.height), childSize.height);
   // A fixed side is that long even where less was offered (it then overflows, as views do);
-  // other sides stay within the constraints.
+  // other sides stay within the constraints, but for a least length.
   const ui::Size bounded = c.constrain(ui::Size{std::max(0.0, width), std::max(0.0, height)});
-  setSize({w.fixed ? std::max(0.0, width) : bounded.width,
-           h.fixed ? std::max(0.0, height) : bounded.height});
+  // So is a least length: what holds the frame makes room for it, or overflows.
+  const auto side = [](const Side& s, double length, double within) {
+    if (s.fixed) return std::max(0.0, length);
+    return s.min ? std::max(within, std::min(length, *s.min)) : within;
+  };
+  setSize({side(w, width, bounded.width), side(h, height, bounded.height)});
   setChildOffset(options_.alignment.toUi().inscribeOffset(childSize, size()));
   excess_ = {w.fixed ? lengthPast(size().width, c.maxWidth) : 0.0,
              h.fixed ? lengthPast(size().height, c.maxHeight) : 0.0};

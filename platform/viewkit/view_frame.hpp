@@ -5,7 +5,8 @@
 // so `maxWidth = infinity` fills the proposal and `minWidth` never lets it be narrower. Without
 // a proposal in a direction the ideal length (else the child's) stands in for it. The child is
 // placed by the alignment. A fixed side keeps its length even where less is offered: a squeezed
-// view to the screen checks, or the overflow of the stack that holds it.
+// view to the screen checks, or the overflow of the stack that holds it. So does a least
+// length, which a stack therefore keeps in reserve for the view.
 #include "platform/ui/rendering/render_shifted_box.hpp"
 #include "platform/ui/widgets/render_object_widget.hpp"
 #include "platform/viewkit/view.hpp"

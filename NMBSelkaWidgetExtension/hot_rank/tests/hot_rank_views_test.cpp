@@ -290,11 +290,35 @@ TEST(HotRankViewsTest, OnTheLockScreenTheIconKeepsItsSizeAndALongReasonLeavesThe
     EXPECT_LE(icon.right, title.left);
     EXPECT_LE(title.right, rating.left);
     EXPECT_LE(rating.right, width);
-    // The title gives way first, yet keeps a third of the line or its whole width; the rating
-    // takes at most half the line.
-    EXPECT_GE(title.width(), std::min(width / 3, 12.0 * runtime::graphemes(c.title).size()));
-    EXPECT_LE(rating.width(), width / 2);
+    // The title gives way first, yet keeps a third of the line (to a whole glyph of the test
+    // engine) or its whole width; beside a title cut, the rating takes at most half the line
+    // and what the cut title leaves unused (less than a glyph).
+    const double wholeTitle = 12.0 * static_cast<double>(runtime::graphemes(c.title).size());
+    EXPECT_GE(title.width(), std::min(width / 3 - 12, wholeTitle));
+    if (title.width() < wholeTitle) {
+      EXPECT_LE(rating.width(), width / 2 + 12);
+    }
   }
+}
+
+// The rating's half-line cap is for a rating that would push the title out: beside a short
+// title an ordinary number the server sends with all its digits stays whole.
+TEST(HotRankViewsTest, OnTheLockScreenARatingBesideAShortTitleIsNotCut) {
+  const double width = widgetkit::widgetSize(WidgetFamily::accessoryRectangular).width;
+  auto collection = payload(1);
+  auto& item = collection.items[0];
+  item.title = "条目";
+  item.rating->value = 0.3000001;
+  ui::testing::WidgetTester tester;
+  Shown shown;
+  show(tester, shown, entryOf(collection), WidgetFamily::accessoryRectangular);
+  EXPECT_THAT(tester.takeScreenProblems(), IsEmpty());
+  const std::string text = item.ratingText();
+  ASSERT_GT(12.0 * static_cast<double>(text.size()), width / 2);
+  const auto rating = tester.getRect(find::text(text));
+  EXPECT_EQ(rating.width(), 12.0 * static_cast<double>(text.size()));
+  EXPECT_LE(rating.right, width);
+  EXPECT_EQ(tester.getRect(find::text("条目")).width(), 24);
 }
 
 TEST(HotRankViewsTest, OnTheSmallFaceANineteenDigitRankShrinksAndIsCutBesideTheTitle) {
@@ -326,6 +350,67 @@ TEST(HotRankViewsTest, OnTheSmallFaceANineteenDigitRankShrinksAndIsCutBesideTheT
     EXPECT_LE(title.right, rating.left);
     EXPECT_GT(rating.width(), 0);
     EXPECT_LE(rating.right, width);
+  }
+}
+
+// Beside a 19-digit rank every face keeps each text of the row readable: nothing overflows, no
+// text is cut to its ellipsis alone, a title keeps at least its first character, and a short
+// title stays whole while the rank takes the room it leaves.
+TEST(HotRankViewsTest, BesideANineteenDigitRankEveryTextKeepsSomethingToShow) {
+  struct Case {
+    WidgetFamily family;
+    std::size_t entries;
+    std::string title;
+    bool rated;
+    // 13 points a glyph in the test engine: the first one and the ellipsis at least, or the
+    // whole short title where the row has room for it beside the rank's least part.
+    double leastTitle;
+  };
+  const std::string longTitle(200, 'W');
+  const Case cases[] = {
+      {WidgetFamily::systemLarge, 1, longTitle, true, 26},
+      {WidgetFamily::systemLarge, 5, longTitle, false, 26},
+      {WidgetFamily::systemLarge, 5, "短标题", true, 39},
+      {WidgetFamily::systemMedium, 3, "短标题", false, 39},
+      {WidgetFamily::systemMedium, 3, longTitle, true, 26},
+      {WidgetFamily::systemSmall, 3, "短标题", true, 26},
+      {WidgetFamily::systemSmall, 3, longTitle, false, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(widgetkit::toString(c.family)) + ", " + std::to_string(c.entries) +
+                 " entries, " + (c.title == longTitle ? "long" : "short") + " title, " +
+                 (c.rated ? "rated" : "not yet out"));
+    auto collection = payload(c.entries);
+    for (auto& item : collection.items) {
+      item.rank = std::numeric_limits<std::int64_t>::max();
+      item.title = c.title;
+      if (c.rated) {
+        item.rating = SubjectRating{.value = 8.5, .starCount = 4};
+      } else {
+        item.rating.reset();
+        item.nullRatingReason = "尚未上映";
+      }
+    }
+    ui::DebugChecksScope checks;
+    ui::testing::WidgetTester tester;
+    Shown shown;
+    show(tester, shown, entryOf(collection), c.family);
+    for (const auto& problem : tester.takeScreenProblems()) ADD_FAILURE() << problem.toString();
+    const double width = widgetkit::widgetSize(c.family).width;
+    // A long title's text is held cut to what a line can show.
+    const auto titles = find::textContaining(c.title.substr(0, 20));
+    const auto ratings = find::text(collection.items[0].ratingText());
+    const std::size_t rows =
+        std::min<std::size_t>(c.entries, c.family == WidgetFamily::systemLarge ? 5 : 3);
+    ASSERT_THAT(titles, ui::testing::findsNWidgets(rows));
+    for (std::size_t i = 0; i < rows; ++i) {
+      const auto title = tester.getRect(titles.at(i));
+      const auto rating = tester.getRect(ratings.at(i));
+      EXPECT_GE(title.width(), c.leastTitle);
+      EXPECT_GT(rating.width(), 0);
+      EXPECT_LE(title.right, rating.left);
+      EXPECT_LE(rating.right, width);
+    }
   }
 }
 

@@ -207,5 +207,43 @@ TEST(SubjectCollectionRequestTest, AReplyThatDoesNotDecodeIsAnUnexpectedObject) 
   EXPECT_EQ(request.bodyParameters(), nullptr);
 }
 
+// A reply near the cap holds thousands of entries: the parser keeps those a face draws and
+// checks the others as it lets them go, so one bad entry anywhere still fails the payload.
+TEST(SubjectCollectionRequestTest, TheReplyKeepsTheEntriesAFaceDrawsAndChecksEveryOther) {
+  const SubjectCollectionRequest request;
+  const foundation::URLResponse response(
+      *foundation::URL::URLWithString("https://api.nimbo.test/x"), 200);
+  const auto reply = [](std::size_t count, std::optional<std::size_t> bad) {
+    runtime::Json json = runtime::json::decode(R"({"subject_collection":{"title":"t",
+        "background_color_scheme":{"is_dark":false,"primary_color_dark":"#203040",
+        "primary_color_light":"#8090A0"},"uri":"tavlin://nimbo.test/hot"},
+        "subject_collection_items":[]})");
+    for (std::size_t i = 0; i < count; ++i) {
+      runtime::Json item = {{"id", std::to_string(i)},
+                            {"type", "movie"},
+                            {"type_name", "电影"},
+                            {"rank_value", static_cast<int>(i + 1)},
+                            {"title", "条目"},
+                            {"card_subtitle", "甲"},
+                            {"uri", "tavlin://nimbo.test/movie/1"}};
+      if (bad && *bad == i) item["rank_value"] = "first";
+      json["subject_collection_items"].push_back(item);
+    }
+    return runtime::json::encode(json);
+  };
+  const auto read = [&](const std::string& text) {
+    return request.response(request.dataParser()->parse(text), response);
+  };
+  EXPECT_EQ(read(reply(3, std::nullopt)).items.size(), 3u);
+  const auto many = read(reply(2000, std::nullopt));
+  ASSERT_EQ(many.items.size(), kMostEntriesDrawn);
+  EXPECT_EQ(many.items[4].id, "4");
+  for (const std::size_t bad : {std::size_t{2}, std::size_t{1999}}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(read(reply(2000, bad)), foundation::SessionTaskError);
+  }
+  EXPECT_EQ(request.dataParser()->contentType(), "application/json");
+}
+
 }  // namespace
 }  // namespace selka

@@ -41,6 +41,17 @@ TEST(DateComponentTest, LunarDatesAsATable) {
       {"eleventh month", 1733025600, "Asia/Shanghai", "1", "星期日", "十二月", "农历冬月初一"},
       // 2024-11-05 12:00 Shanghai: no leading zero in the day.
       {"fifth of a month", 1730779200, "Asia/Shanghai", "5", "星期二", "十一月", "农历十月初五"},
+      // New moons minutes from midnight, Beijing time, as the published calendar places them:
+      // 2027-02-06 23:56 opens the year 2027 that day, 2030-02-03 00:07 opens 2030.
+      {"2027's new year's eve", 1801841400, "Asia/Shanghai", "5", "星期五", "二月", "农历腊月廿九"},
+      {"2027's new year's day", 1801845000, "Asia/Shanghai", "6", "星期六", "二月", "农历正月初一"},
+      {"2027's lantern festival", 1803096000, "Asia/Shanghai", "20", "星期六", "二月",
+       "农历正月十五"},
+      {"2030's new year's eve", 1896235200, "Asia/Shanghai", "2", "星期六", "二月", "农历腊月三十"},
+      {"2030's new year's day", 1896279000, "Asia/Shanghai", "3", "星期日", "二月", "农历正月初一"},
+      // 2033-12-22 opens the leap eleventh month.
+      {"a leap eleventh month", 2018836800, "Asia/Shanghai", "22", "星期四", "十二月",
+       "农历冬月初一"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

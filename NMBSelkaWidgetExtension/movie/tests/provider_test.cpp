@@ -250,7 +250,8 @@ TEST_F(ProviderTest, ThePosterIsDecodedToTheFamilysCardAndNotLoadedForTheLockScr
   // The cards fill their box; the poster is cut to the box's shape and never made larger.
   const Case cases[] = {
       {widgetkit::WidgetFamily::systemMedium, true, 1080, 504},
-      {widgetkit::WidgetFamily::systemLarge, true, 1080, 1133},
+      // The large card's cover at the most: the card less its info row's least height.
+      {widgetkit::WidgetFamily::systemLarge, true, 1080, 834},
       {widgetkit::WidgetFamily::accessoryRectangular, false, 0, 0},
   };
   for (const auto& c : cases) {
@@ -339,10 +340,11 @@ TEST_F(ProviderTest, APosterUnderAGrantDialogIsLoadedOnlyAtTheSizeTheBlurDrawsIt
     std::string body;
     int width, height;
   } cases[] = {
-      // The large card at the display's scale: the box of 1092 x 1146 cuts the poster's height.
-      {"no dialog", plain, 1080, 1133},
-      // Blurred at a pixel a point, 364 x 382 points and 19 more at every edge.
-      {"under a dialog", covered, 402, 420},
+      // The large card's cover at the display's scale: the box of 1092 x 843 (the card less
+      // its info row's least 101 points) cuts the poster's height.
+      {"no dialog", plain, 1080, 834},
+      // Blurred at a pixel a point, 364 x 281 points and 19 more at every edge.
+      {"under a dialog", covered, 402, 319},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -497,18 +497,23 @@ TEST_F(PodcastViewsTest, PlaylistRowsKeepTheirHeightsAndOnlyWholeRowsAreDrawn) {
   }
 }
 
-// The playlist's texts are white: a scheme colour they would vanish on is darkened under them.
+// The playlist's texts are white: a scheme colour they would vanish on is darkened under them,
+// and so is the default orange of an episode without a scheme (or with an unreadable one).
 TEST_F(PodcastViewsTest, PlaylistTextsReadOnAnySchemeColour) {
   ui::DebugChecksScope checks;
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   const auto configuration = PlaylistWidget().body({17, 0, 0});
-  const char* const colours[] = {"#FFFFFF", "#E57437", "#224466"};
+  const char* const colours[] = {nullptr, "#FFFFFF", "#E57437", "#224466", "not a colour"};
   for (const bool isDark : {true, false}) {
     for (const char* colour : colours) {
-      SCOPED_TRACE(std::string(colour) + (isDark ? " dark" : " light"));
+      SCOPED_TRACE(std::string(colour ? colour : "no scheme") + (isDark ? " dark" : " light"));
       auto entry = entryWith(episodes(6), AudioPlayState::playing, true);
-      entry.items.front().colorScheme = CollectionColorScheme{
-          .isDark = isDark, .primaryColorDarkStr = colour, .primaryColorLightStr = colour};
+      if (colour) {
+        entry.items.front().colorScheme = CollectionColorScheme{
+            .isDark = isDark, .primaryColorDarkStr = colour, .primaryColorLightStr = colour};
+      } else {
+        entry.items.front().colorScheme.reset();
+      }
       std::vector<std::string> problems;
       selka::testing::drawWidgetEntry<PlaylistWidgetEntryView>(
           configuration, entry, widgetkit::WidgetFamily::systemLarge, &problems, assets_);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace host {
 namespace {
 
@@ -27,6 +29,13 @@ TEST(LaunchTimeTest, ReadsLocalTimesInTheZoneAndExplicitOffsets) {
       {"2026-05-01T09:30", "America/New_York", 1777642200},
       {"2026-01-01T00:00", "America/New_York", 1767243600},
       {"2024-02-29T00:00Z", "UTC", 1709164800},
+      // Before a spring change the hour has the winter offset alone: 01:30 CET is 00:30Z.
+      {"2025-03-30T01:30", "Europe/Berlin", 1743294600},
+      {"2025-03-30T03:00", "Europe/Berlin", 1743296400},
+      {"2026-03-08T01:30", "America/New_York", 1772951400},
+      // An hour an autumn change repeats is its first, summer, moment; the next is winter's.
+      {"2025-10-26T02:30", "Europe/Berlin", 1761438600},
+      {"2025-10-26T03:30", "Europe/Berlin", 1761445800},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + c.zone);
@@ -53,6 +62,18 @@ TEST(LaunchTimeTest, RejectsBadTextsDatesAndZones) {
   EXPECT_FALSE(isKnownTimeZone(""));
   // An explicit offset needs no zone.
   EXPECT_TRUE(parseLaunchTime("2026-05-01T10:00Z", "Mars/Olympus"));
+}
+
+TEST(LaunchTimeTest, RefusesATimeTheClocksSkip) {
+  std::string problem;
+  EXPECT_FALSE(parseLaunchTime("2025-03-30T02:30", "Europe/Berlin", &problem));
+  EXPECT_EQ(problem,
+            "2025-03-30T02:30 does not exist in Europe/Berlin: the clocks skip it at a change of "
+            "offset");
+  problem.clear();
+  EXPECT_TRUE(parseLaunchTime("2025-03-30T02:30+02:00", "Europe/Berlin", &problem));
+  EXPECT_TRUE(parseLaunchTime("2025-03-30T01:59", "Europe/Berlin", &problem));
+  EXPECT_EQ(problem, "");
 }
 
 TEST(LaunchTimeTest, ShiftedClockStartsAtTheGivenMomentAndRunsOn) {

@@ -276,4 +276,47 @@ TEST(SelkaWidgetProgramTest, SaysWhyNoTimelinePictureIsDrawnForAnEmptyTimeline) 
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.png"));
 }
 
+// A copy of the plain fixtures whose poster is a file of `bytes` bytes (no picture: only its size
+// matters to the stand-in and to the extension's download cap).
+std::filesystem::path fixturesWithPosterOf(const runtime::testing::TempDir& dir,
+                                           std::size_t bytes) {
+  const auto root = dir.path() / "fixtures";
+  std::filesystem::copy(std::string(SELKA_WIDGET_FIXTURES) + "/plain", root,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(root / "images/movie_poster.png", std::ios::binary | std::ios::trunc)
+      << std::string(bytes, 'x');
+  return root;
+}
+
+TEST(SelkaWidgetProgramTest, ServesPicturesOfAnySizeAndSaysWhichPassTheExtensionsCap) {
+  constexpr std::size_t kCap = 4 * 1024 * 1024;
+  {
+    runtime::testing::TempDir dir;
+    const auto run = runProgram("NMBSelkaWidget --family medium --api " +
+                                fixturesWithPosterOf(dir, kCap).string());
+    EXPECT_THAT(run.out,
+                HasSubstr("GET /images/movie_poster.png -> 200 images/movie_poster.png\n"));
+  }
+  runtime::testing::TempDir dir;
+  const auto run = runProgram("NMBSelkaWidget --family medium --api " +
+                              fixturesWithPosterOf(dir, kCap + 1).string());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("GET /images/movie_poster.png -> 200 images/movie_poster.png "
+                                 "(too large: 4194305 bytes, past the extension's 4194304-byte "
+                                 "download cap)"));
+}
+
+TEST(SelkaWidgetProgramTest, ReadsLocalTimesAroundAChangeOfOffsetAndRefusesSkippedOnes) {
+  const auto before = runProgram(
+      "NMBSelkaWidget --family medium --zone Europe/Berlin --now "
+      "2025-03-30T01:30");
+  EXPECT_EQ(before.status, 0) << before.out;
+  EXPECT_THAT(before.out, HasSubstr("now 2025-03-30T00:30:0"));
+  const auto skipped = runProgram(
+      "NMBSelkaWidget --family medium --zone Europe/Berlin --now "
+      "2025-03-30T02:30");
+  EXPECT_EQ(skipped.status, 2) << skipped.out;
+  EXPECT_THAT(skipped.out, HasSubstr("--now: 2025-03-30T02:30 does not exist in Europe/Berlin"));
+}
+
 }  // namespace

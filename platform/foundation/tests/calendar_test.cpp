@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/foundation/time_zone.hpp"
+#include "platform/runtime/date_time.hpp"
 #include "platform/runtime/errors.hpp"
 
 namespace foundation {
@@ -40,6 +41,124 @@ TEST(CalendarTest, TheChineseCalendarMarksALeapMonthWithTheNumberItRepeats) {
   EXPECT_EQ(plain.month, 2);
   EXPECT_EQ(plain.day, 6);
   EXPECT_FALSE(plain.isLeapMonth);
+}
+
+// Noon of a day in Shanghai.
+runtime::Instant noonInShanghai(const std::string& date) {
+  return runtime::DateTime::parse(date + "T12:00:00+08:00", *runtime::TimeZone::named("UTC"))
+      .instant;
+}
+
+// Lunar dates as the Hong Kong Observatory's Gregorian-lunar calendar conversion tables
+// (1901-2100) and the Purple Mountain Observatory's calendars publish them: new year's days
+// across the table's range, every new moon of 2024-2036 that falls within half an hour of
+// midnight in Beijing with the day before it, the leap months of 2023-2036 (2033's after the
+// eleventh month), and mid-autumn days.
+TEST(CalendarTest, TheChineseCalendarGivesThePublishedDates) {
+  struct Case {
+    const char* date;
+    std::int64_t month;
+    std::int64_t day;
+    bool leap;
+  };
+  const Case cases[] = {
+      {"1900-01-31", 1, 1, false},
+      {"1916-02-03", 1, 1, false},
+      {"1933-01-26", 1, 1, false},
+      {"1949-01-29", 1, 1, false},
+      {"1966-01-21", 1, 1, false},
+      {"1985-02-20", 1, 1, false},
+      {"2000-02-05", 1, 1, false},
+      {"2010-02-14", 1, 1, false},
+      {"2020-01-25", 1, 1, false},
+      {"2024-02-10", 1, 1, false},
+      {"2025-01-29", 1, 1, false},
+      {"2026-02-17", 1, 1, false},
+      {"2028-01-26", 1, 1, false},
+      {"2029-02-13", 1, 1, false},
+      {"2031-01-23", 1, 1, false},
+      {"2032-02-11", 1, 1, false},
+      {"2033-01-31", 1, 1, false},
+      {"2034-02-19", 1, 1, false},
+      {"2035-02-08", 1, 1, false},
+      {"2036-01-28", 1, 1, false},
+      {"2050-01-23", 1, 1, false},
+      {"2100-02-09", 1, 1, false},
+      // New moons near midnight, Beijing time.
+      {"2026-10-09", 8, 29, false},
+      {"2026-10-10", 9, 1, false},  // 23:50
+      {"2027-02-05", 12, 29, false},
+      {"2027-02-06", 1, 1, false},  // 23:56
+      {"2027-02-20", 1, 15, false},
+      {"2029-07-10", 5, 29, false},
+      {"2029-07-11", 6, 1, false},  // 23:51
+      {"2030-02-02", 12, 30, false},
+      {"2030-02-03", 1, 1, false},  // 00:07
+      {"2031-02-20", 1, 29, false},
+      {"2031-02-21", 2, 1, false},  // 23:49
+      {"2032-03-11", 1, 30, false},
+      {"2032-03-12", 2, 1, false},  // 00:25
+      {"2034-09-12", 7, 30, false},
+      {"2034-09-13", 8, 1, false},  // 00:14
+      {"2036-12-16", 10, 29, false},
+      {"2036-12-17", 11, 1, false},  // 23:34
+      // Leap months.
+      {"2023-03-21", 2, 30, false},
+      {"2023-03-22", 2, 1, true},
+      {"2025-07-25", 6, 1, true},
+      {"2028-06-23", 5, 1, true},
+      {"2031-04-22", 3, 1, true},
+      {"2033-12-21", 11, 30, false},
+      {"2033-12-22", 11, 1, true},
+      {"2036-07-23", 6, 1, true},
+      // Mid-autumn.
+      {"2024-09-17", 8, 15, false},
+      {"2027-09-15", 8, 15, false},
+      {"2030-09-12", 8, 15, false},
+      {"2033-09-08", 8, 15, false},
+      {"2036-10-04", 8, 15, false},
+  };
+  const Calendar chinese(Calendar::Identifier::chinese, "Asia/Shanghai");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    const auto lunar = chinese.components(noonInShanghai(c.date));
+    EXPECT_EQ(lunar.month, c.month);
+    EXPECT_EQ(lunar.day, c.day);
+    EXPECT_EQ(lunar.isLeapMonth, c.leap);
+  }
+}
+
+TEST(CalendarTest, TheChineseCalendarReadsTheDayOfItsOwnZone) {
+  // 2027-02-06 20:00 in Shanghai, 12:00 UTC, 04:00 in Los Angeles: the first lunar day.
+  const auto evening = noonInShanghai("2027-02-06") + runtime::seconds(8 * 3600);
+  // 2027-02-07 02:00 in Shanghai is still 2027-02-06 18:00 in UTC.
+  const auto night = evening + runtime::seconds(6 * 3600);
+  for (const char* zone : {"Asia/Shanghai", "UTC", "America/Los_Angeles"}) {
+    SCOPED_TRACE(zone);
+    const auto lunar = Calendar(Calendar::Identifier::chinese, zone).components(evening);
+    EXPECT_EQ(lunar.month, 1);
+    EXPECT_EQ(lunar.day, 1);
+  }
+  EXPECT_EQ(Calendar(Calendar::Identifier::chinese, "Asia/Shanghai").components(night).day, 2);
+  EXPECT_EQ(Calendar(Calendar::Identifier::chinese, "UTC").components(night).day, 1);
+}
+
+TEST(CalendarTest, TheChineseCalendarCountsYearsInSixtyYearCycles) {
+  const Calendar chinese(Calendar::Identifier::chinese, "Asia/Shanghai");
+  struct Case {
+    const char* date;
+    std::int64_t era;
+    std::int64_t year;
+  };
+  for (const Case& c :
+       {Case{"1984-02-02", 78, 1}, Case{"2024-02-10", 78, 41}, Case{"2044-01-30", 79, 1},
+        Case{"1984-02-01", 77, 60}, Case{"1900-01-31", 76, 37}, Case{"1899-12-01", 76, 36},
+        Case{"2101-03-01", 79, 58}}) {
+    SCOPED_TRACE(c.date);
+    const auto lunar = chinese.components(noonInShanghai(c.date));
+    EXPECT_EQ(lunar.era, c.era);
+    EXPECT_EQ(lunar.year, c.year);
+  }
 }
 
 TEST(CalendarTest, StartOfDayAndWholeDaysFollowTheWallClockAcrossAChangeOfOffset) {

@@ -72,9 +72,16 @@ void ImageDownloader::download(std::optional<std::string_view> text, Completion 
               completion(ImageLoadError(Kind::tooLarge, "the image passes the size cap"));
               return;
             }
-            const std::string& bytes = data ? *data : std::string();
-            completion(
-                std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+            // One copy of the bytes goes on: the reply's text is let go before the completion
+            // decodes them.
+            std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+            if (data) {
+              bytes = std::make_shared<const std::vector<std::uint8_t>>(data->begin(), data->end());
+              data.reset();
+            } else {
+              bytes = std::make_shared<const std::vector<std::uint8_t>>();
+            }
+            completion(std::move(bytes));
           })
       ->resume();
 }

@@ -84,6 +84,31 @@ TEST(JsonDecode, ErrorMessagesStayShortAndValidUtf8) {
   EXPECT_NO_THROW(json::encode(Json(message)));
 }
 
+TEST(JsonDecode, AFilteredListKeepsOnlyTheElementsItsFilterKeeps) {
+  std::vector<std::size_t> seen;
+  const auto keepEven = [&seen](const Json& element, std::size_t index) {
+    seen.push_back(index);
+    return element.is_object() ? element.contains("keep") : index % 2 == 0;
+  };
+  const Json kept = json::decodeFilteringList(
+      R"({"a":[1,2],"items":[10,{"x":[1]},{"keep":[2,3]},13,[14]],"b":{"items":[5,6]}})", "items",
+      keepEven);
+  EXPECT_EQ(json::encode(kept),
+            R"({"a":[1,2],"items":[10,{"keep":[2,3]},[14]],"b":{"items":[5,6]}})");
+  EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  // Without the list, or with another kind under the key, it is a plain decode.
+  EXPECT_EQ(json::encode(json::decodeFilteringList(R"({"items":{"a":1}})", "items", keepEven)),
+            R"({"items":{"a":1}})");
+  EXPECT_EQ(json::encode(json::decodeFilteringList("[1,2]", "items", keepEven)), "[1,2]");
+  // The filter's exception ends the decode; bad text fails as decode does.
+  EXPECT_THROW(json::decodeFilteringList(
+                   R"({"items":[1]})", "items",
+                   [](const Json&, std::size_t) -> bool { throw runtime::ArgumentError("no"); }),
+               runtime::ArgumentError);
+  EXPECT_THROW(json::decodeFilteringList(R"({"items":[1,)", "items", keepEven),
+               runtime::FormatException);
+}
+
 TEST(JsonDecode, RefusesNestingDeeperThanTheLimit) {
   const auto nested = [](int depth, const std::string& open, const std::string& close) {
     std::string text;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/ui/gestures/tap.hpp"
+#include "platform/ui/rendering/ellipsis_only_text_check.hpp"
 #include "platform/ui/rendering/semantics_configuration.hpp"
 
 namespace ui {
@@ -96,11 +97,14 @@ void RenderParagraph::performLayout() {
   bool heightOverflow = size().height < textSize.height || painter_.didExceedMaxLines();
   overflowed_ = widthOverflow || heightOverflow;
   needsClip_ = overflowed_ && config_.overflow != TextOverflow::visible;
-  // A fade or an ellipsis shows the text goes on; a visible overflow is not cut.
-  debugNoteLayoutProblem(overflowed_ && config_.overflow == TextOverflow::clip);
+  // A fade or an ellipsis shows the text goes on; a visible overflow is not cut. An ellipsis
+  // alone shows nothing of it, though.
+  debugNoteLayoutProblem(overflowed_ && (config_.overflow == TextOverflow::clip ||
+                                         config_.overflow == TextOverflow::ellipsis));
 }
 
 std::optional<ScreenProblem> RenderParagraph::debugLayoutProblem() const {
+  if (config_.overflow == TextOverflow::ellipsis) return debugEllipsisOnlyProblem(*this);
   if (!overflowed_ || config_.overflow != TextOverflow::clip || !painter_.paragraph())
     return std::nullopt;
   constexpr double kTolerance = 0.5;

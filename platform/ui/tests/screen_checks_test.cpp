@@ -182,6 +182,40 @@ TEST(ScreenChecks, ClippedTexts) {
   }
 }
 
+// An ellipsis shows the text goes on, but not when it is all that shows.
+TEST(ScreenChecks, ATextCutToNothingButItsEllipsis) {
+  struct Case {
+    const char* name;
+    const char* text;
+    double width;
+    bool reported;
+  };
+  // The fixed engine: 14-pixel cells, the ellipsis one of them.
+  const Case cases[] = {
+      {"the first letter and the ellipsis", "Hello world", 28, false},
+      {"the ellipsis alone", "Hello world", 20, true},
+      {"one letter that fits", "H", 20, false},
+      {"a text that is an ellipsis", "\u2026", 14, false},
+      {"nothing but spaces", "      ", 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WidgetTester t;
+    t.pumpWidget(topLeft(make<SizedBox>(
+        {.width = c.width,
+         .child = make<Text>(c.text, {.overflow = TextOverflow::ellipsis, .maxLines = 1})})));
+    const auto problems = t.takeScreenProblems();
+    if (!c.reported) {
+      EXPECT_THAT(descriptions(problems), ::testing::IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind(), ScreenProblemKind::cutText);
+    EXPECT_THAT(problems[0].description(), HasSubstr("cut to nothing but its ellipsis"));
+    EXPECT_THAT(problems[0].where(), HasSubstr("\"Hello world\", RenderParagraph"));
+  }
+}
+
 TEST(ScreenChecks, AProblemTheTestDidNotTakeFailsIt) {
   EXPECT_NONFATAL_FAILURE(
       {
