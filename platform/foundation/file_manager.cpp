@@ -117,6 +117,18 @@ bool FileManager::writeAtomically(const std::filesystem::path& path, const Data&
   return runtime::writeFileAtomically(path, data, error);
 }
 
+bool FileManager::writeAtomically(
+    const std::filesystem::path& path,
+    const std::function<bool(const runtime::ByteWriter& write)>& produce,
+    std::error_code& error) const {
+  error.clear();
+  if (!isSafeFileName(path.filename().string())) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  return runtime::writeFileAtomically(path, produce, error);
+}
+
 std::optional<Data> FileManager::contentsAtPath(const std::filesystem::path& path,
                                                 std::size_t maxSize) const {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

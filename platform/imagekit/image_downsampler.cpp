@@ -74,12 +74,6 @@ std::vector<std::pair<int, int>> spans(double start, double length, int count, i
   return out;
 }
 
-// Whether the orientation turns the picture a quarter (its sides swap).
-bool turnsQuarter(ImageOrientation orientation) {
-  return orientation == ImageOrientation::leftMirrored || orientation == ImageOrientation::right ||
-         orientation == ImageOrientation::rightMirrored || orientation == ImageOrientation::left;
-}
-
 // Whether the stored x and y axes run against the upright picture's axes they show as.
 std::pair<bool, bool> mirrors(ImageOrientation orientation) {
   switch (orientation) {
@@ -125,7 +119,7 @@ RowDownsampler::RowDownsampler(int sourceWidth, int sourceHeight, const PixelBox
     : sourceWidth_(sourceWidth),
       sourceHeight_(sourceHeight),
       orientation_(orientation),
-      turns_(turnsQuarter(orientation)),
+      turns_(swapsSides(orientation)),
       output_(std::move(output)),
       out_(1, 1) {
   if (sourceWidth < 1 || sourceHeight < 1) {
@@ -153,7 +147,7 @@ RowDownsampler::RowDownsampler(int sourceWidth, int sourceHeight, const PixelBox
 
 std::pair<int, int> RowDownsampler::resultSize(int sourceWidth, int sourceHeight,
                                                const PixelBox& box, ImageOrientation orientation) {
-  const bool turns = turnsQuarter(orientation);
+  const bool turns = swapsSides(orientation);
   const Plan plan = planFor(std::max(1, turns ? sourceHeight : sourceWidth),
                             std::max(1, turns ? sourceWidth : sourceHeight), box);
   return {plan.width, plan.height};
@@ -162,7 +156,7 @@ std::pair<int, int> RowDownsampler::resultSize(int sourceWidth, int sourceHeight
 std::uint64_t RowDownsampler::memoryFor(int sourceWidth, int sourceHeight, const PixelBox& box,
                                         ImageOrientation orientation, bool toOutput) {
   if (sourceWidth < 1 || sourceHeight < 1) return 0;
-  const bool turns = turnsQuarter(orientation);
+  const bool turns = swapsSides(orientation);
   const Plan plan =
       planFor(turns ? sourceHeight : sourceWidth, turns ? sourceWidth : sourceHeight, box);
   const std::uint64_t width = static_cast<std::uint64_t>(plan.width);

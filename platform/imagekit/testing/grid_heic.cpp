@@ -180,7 +180,11 @@ std::vector<std::uint8_t> gridHeic(const Bitmap& bitmap, const GridHeicOptions& 
   if (columns > 256 || rows > 256) throw std::invalid_argument("too many tiles for a grid");
   const int count = columns * rows;
   std::vector<Coded> tiles(static_cast<std::size_t>(count));
-  std::atomic<int> next{0};
+  std::atomic<int> next{options.reuseFirstTile ? count : 0};
+  if (options.reuseFirstTile) {
+    tiles[0] = encodeTile(bitmap, 0, 0, options.tileWidth, options.tileHeight, options.quality);
+    for (auto& tile : tiles) tile = tiles[0];
+  }
   std::vector<std::thread> workers;
   const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
   for (int t = 0; t < std::min(threads, count); ++t) {

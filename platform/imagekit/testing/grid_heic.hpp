@@ -16,6 +16,9 @@ struct GridHeicOptions {
   // 1 about the horizontal one, -1 none), written in that order.
   int rotation = 0;
   int mirror = -1;
+  // Every tile coded once, from the first: a file of a large photo's layout and decoding cost,
+  // made in the time of one tile (its picture repeats).
+  bool reuseFirstTile = false;
   // A thumbnail image of about this longer side beside the grid (0: none), its sides multiples
   // of 64.
   int thumbnail = 0;

@@ -25,7 +25,7 @@
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/testing/camera_picture.hpp"
 #include "platform/imagekit/testing/grid_heic.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/imagekit/tiff_coder.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 
