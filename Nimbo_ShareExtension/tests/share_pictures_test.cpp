@@ -55,6 +55,20 @@ class SharePicturesTest : public testing::ShareWorld {
     return foundation::NSItemProvider::withContentsOfURL(
         *foundation::URL::URLWithString("file://" + path.string()));
   }
+  // Taps 发布 and gives the parts of the one upload, the post having succeeded.
+  std::vector<foundation::testing::FormPart> postedUpload(ShareViewController& controller) {
+    fake_->enqueue(Reply::http(200, R"({"id":"a"})"));
+    fake_->enqueue(Reply::http(200, "{}"));
+    EXPECT_TRUE(controller.tap("发布"));
+    runUntil([&] { return controller.presentedAlert().has_value(); });
+    EXPECT_EQ(controller.presentedAlert()->title, "发送成功");
+    const auto uploads = sentTo("/api/v2/topic/upload");
+    if (uploads.size() != 1) {
+      ADD_FAILURE() << uploads.size() << " uploads";
+      return {};
+    }
+    return partsOf(uploads[0].request);
+  }
   std::vector<foundation::testing::FakeTransport::Sent> sentTo(std::string_view path) const {
     std::vector<foundation::testing::FakeTransport::Sent> out;
     for (const auto& s : fake_->sent()) {
@@ -155,14 +169,7 @@ TEST_F(SharePicturesTest, APictureRemovedAfterTheSheetShowedStillPostsAndHandsOv
   ASSERT_EQ(controller->viewModel()->images().size(), 1u);
   std::filesystem::remove(path);
   // The copy in the extension's folder is what is read now.
-  fake_->enqueue(Reply::http(200, R"({"id":"a"})"));
-  fake_->enqueue(Reply::http(200, "{}"));
-  ASSERT_TRUE(controller->tap("发布"));
-  runUntil([&] { return controller->presentedAlert().has_value(); });
-  EXPECT_EQ(controller->presentedAlert()->title, "发送成功");
-  const auto uploads = sentTo("/api/v2/topic/upload");
-  ASSERT_EQ(uploads.size(), 1u);
-  const auto parts = partsOf(uploads[0].request);
+  const auto parts = postedUpload(*controller);
   ASSERT_FALSE(parts.empty());
   EXPECT_GT(parts[0].data.size(), 100u) << "the upload has its picture";
 }
@@ -268,17 +275,8 @@ class CameraPhotoTest : public SharePicturesTest {
     auto controller = open({std::any(item("words", {file(path)}))});
     EXPECT_EQ(controller->viewModel()->images().size(), 1u);
     EXPECT_EQ(controller->viewModel()->unreadableImages(), 0u);
-    fake_->enqueue(Reply::http(200, R"({"id":"a"})"));
-    fake_->enqueue(Reply::http(200, "{}"));
-    EXPECT_TRUE(controller->tap("发布"));
-    runUntil([&] { return controller->presentedAlert().has_value(); });
-    EXPECT_EQ(controller->presentedAlert()->title, "发送成功");
-    const auto uploads = sentTo("/api/v2/topic/upload");
-    if (uploads.size() != 1) {
-      ADD_FAILURE() << "no upload";
-      return {};
-    }
-    const auto parts = partsOf(uploads[0].request);
+    const auto parts = postedUpload(*controller);
+    if (parts.empty()) return {};
     const std::vector<std::uint8_t> jpeg(parts.at(0).data.begin(), parts.at(0).data.end());
     EXPECT_EQ(imagekit::detectFormat(jpeg), imagekit::ImageFormat::jpeg);
     return SizeOfRows::of(jpeg);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/imagekit/seed_edits.hpp"
 #include "platform/imagekit/avif_coder.hpp"
 #include "platform/imagekit/heic_coder.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
@@ -73,17 +74,6 @@ struct Context {
 Context& context() {
   static Context* made = new Context();
   return *made;
-}
-
-Bytes edited(const Bytes& seed, const std::uint8_t* edits, std::size_t size) {
-  Bytes out = seed;
-  std::size_t at = 0;
-  for (; at + 3 <= size; at += 3) {
-    const std::size_t offset = (std::size_t{edits[at]} << 8 | edits[at + 1]) % out.size();
-    out[offset] = edits[at + 2];
-  }
-  if (at < size) out.resize(out.size() * edits[at] / 256 + 1);
-  return out;
 }
 
 void check(bool condition) {
@@ -147,11 +137,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<Bytes>& seeds = context().seeds;
-  if (size > 0 && data[0] >= 1 && data[0] <= seeds.size()) {
-    run(edited(seeds[data[0] - 1u], data + 1, size - 1));
-  } else {
-    run(Bytes(data, data + size));
-  }
+  run(fuzz::inputBytes(context().seeds, data, size));
   return 0;
 }

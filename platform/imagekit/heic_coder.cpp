@@ -244,7 +244,7 @@ class PlaneConverter {
           b = cb + half;
         } else {
           if (!full_) {
-            luma = (luma - 16 * scale * ((1 << bits_) - 1) / 255.0) * 255.0 / 219.0;
+            luma = (luma - 16) * 255.0 / 219.0;
             cb *= 255.0 / 224.0;
             cr *= 255.0 / 224.0;
           }
@@ -253,7 +253,7 @@ class PlaneConverter {
           b = luma + bCb_ * cb;
         }
       } else if (!full_) {
-        luma = (luma - 16 * scale * ((1 << bits_) - 1) / 255.0) * 255.0 / 219.0;
+        luma = (luma - 16) * 255.0 / 219.0;
         r = g = b = luma;
       }
       std::uint8_t* p = out + static_cast<std::size_t>(x) * 4;

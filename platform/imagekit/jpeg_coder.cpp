@@ -247,18 +247,26 @@ bool readToSink(j_decompress_ptr info, ErrorManager* errors, long maxMemory, con
   return true;
 }
 
-bool writeJpeg(j_compress_ptr info, ErrorManager* errors, Destination* destination,
-               const std::uint8_t* pixels, int width, int height, int quality, JSAMPROW rgb) {
-  if (setjmp(errors->jump)) return false;
+// Sets a compression of RGB rows up at the quality, on libjpeg's defaults. Called only from a
+// function that set the error jump.
+void setUpCompress(j_compress_ptr info, Destination* destination, JDIMENSION width,
+                   JDIMENSION height, int quality, bool optimize) {
   jpeg_create_compress(info);
   info->dest = &destination->base;
-  info->image_width = static_cast<JDIMENSION>(width);
-  info->image_height = static_cast<JDIMENSION>(height);
+  info->image_width = width;
+  info->image_height = height;
   info->input_components = 3;
   info->in_color_space = JCS_RGB;
   jpeg_set_defaults(info);
   jpeg_set_quality(info, quality, TRUE);
-  info->optimize_coding = TRUE;
+  info->optimize_coding = optimize ? TRUE : FALSE;
+}
+
+bool writeJpeg(j_compress_ptr info, ErrorManager* errors, Destination* destination,
+               const std::uint8_t* pixels, int width, int height, int quality, JSAMPROW rgb) {
+  if (setjmp(errors->jump)) return false;
+  setUpCompress(info, destination, static_cast<JDIMENSION>(width), static_cast<JDIMENSION>(height),
+                quality, true);
   jpeg_start_compress(info, TRUE);
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   while (info->next_scanline < info->image_height) {
@@ -292,16 +300,8 @@ bool transcodeRows(j_decompress_ptr in, j_compress_ptr out, ErrorManager* errors
     std::snprintf(errors->message, sizeof errors->message, "unexpected output layout");
     std::longjmp(errors->jump, 1);
   }
-  jpeg_create_compress(out);
-  out->dest = &destination->base;
-  out->image_width = in->output_width;
-  out->image_height = in->output_height;
-  out->input_components = 3;
-  out->in_color_space = JCS_RGB;
-  jpeg_set_defaults(out);
-  jpeg_set_quality(out, quality, TRUE);
   // Optimised Huffman tables would keep every coefficient of the image until the end.
-  out->optimize_coding = FALSE;
+  setUpCompress(out, destination, in->output_width, in->output_height, quality, false);
   jpeg_start_compress(out, TRUE);
   for (jpeg_saved_marker_ptr marker = in->marker_list; marker; marker = marker->next) {
     if (marker->marker == JPEG_APP0 + 1) {
@@ -526,16 +526,9 @@ std::vector<std::uint8_t> orientationExif(ImageOrientation orientation) {
 bool startCompress(j_compress_ptr info, ErrorManager* errors, Destination* destination, int width,
                    int height, int quality, const std::uint8_t* exif, unsigned exifSize) {
   if (setjmp(errors->jump)) return false;
-  jpeg_create_compress(info);
-  info->dest = &destination->base;
-  info->image_width = static_cast<JDIMENSION>(width);
-  info->image_height = static_cast<JDIMENSION>(height);
-  info->input_components = 3;
-  info->in_color_space = JCS_RGB;
-  jpeg_set_defaults(info);
-  jpeg_set_quality(info, quality, TRUE);
   // Optimised Huffman tables would keep every coefficient of the picture until the end.
-  info->optimize_coding = FALSE;
+  setUpCompress(info, destination, static_cast<JDIMENSION>(width), static_cast<JDIMENSION>(height),
+                quality, false);
   jpeg_start_compress(info, TRUE);
   if (exifSize > 0) jpeg_write_marker(info, JPEG_APP0 + 1, exif, exifSize);
   return true;

@@ -188,14 +188,21 @@ bool readToSink(png_structp png, png_infop info, png_uint_32 height, RowSink* si
   return true;
 }
 
-bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool opaque,
-                png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
+// Writes the header of RGBA rows (RGB when opaque). Called only from a function that set the
+// error jump.
+void writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
+                 bool opaque) {
   png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   // Opaque rows keep their fourth byte in memory; libpng drops it on the way out.
   if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
+}
+
+bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool opaque,
+                png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  writeHeader(png, info, width, height, opaque);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
   return true;
@@ -204,10 +211,7 @@ bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 
 bool startWrite(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
                 bool opaque) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
+  writeHeader(png, info, width, height, opaque);
   return true;
 }
 

@@ -308,7 +308,7 @@ void readScanlines(TIFF* tif, const MemoryFile& file, const Reading& reading, Ro
   }
 }
 
-void readBands(TIFF* tif, const MemoryFile& file, TIFFRGBAImage& reader, const Reading& reading,
+void readBands(const MemoryFile& file, TIFFRGBAImage& reader, const Reading& reading,
                RowSink& sink) {
   // libtiff packs A, B, G, R from the high byte down: on a little-endian machine the bytes in
   // memory are R, G, B, A, which is the bitmap's order.
@@ -329,7 +329,6 @@ void readBands(TIFF* tif, const MemoryFile& file, TIFFRGBAImage& reader, const R
       sink.addRow(row);
     }
   }
-  (void)tif;
 }
 
 }  // namespace
@@ -402,7 +401,7 @@ void TiffCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
   if (reading.scanlines) {
     readScanlines(tif.get(), file, reading, sink);
   } else {
-    readBands(tif.get(), file, reader, reading, sink);
+    readBands(file, reader, reading, sink);
   }
 }
 
