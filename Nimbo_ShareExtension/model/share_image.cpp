@@ -339,6 +339,7 @@ std::shared_ptr<const ShareImage> ShareImage::fromBitmap(imagekit::Bitmap bitmap
 bool ShareImage::writeJpeg(double quality, const JpegSink& sink) const {
   const DecodeSlot slot;
   const double level = std::clamp(quality, 0.0, 1.0);
+  auto huffman = imagekit::JpegCoder::Huffman::standard;
   if (source_->format == imagekit::ImageFormat::jpeg && !source_->postedBox) {
     const auto bytes = bytesOf(*source_);
     if (!bytes) return false;
@@ -349,14 +350,16 @@ bool ShareImage::writeJpeg(double quality, const JpegSink& sink) const {
                                      imagekit::JpegCoder::OverCap::scaleDown, kDecodeMemory);
       return true;
     } catch (const imagekit::ImageError& e) {
-      // CMYK data goes through the rows of the decoder.
+      // CMYK data goes through the rows of the decoder, encoded as a whole bitmap was (the same
+      // bytes as before).
       if (e.kind() != imagekit::ImageError::Kind::unsupported) {
         runtime::debugPrint(std::string("share: a picture cannot be encoded: ") + e.what());
         return false;
       }
+      huffman = imagekit::JpegCoder::Huffman::optimized;
     }
   }
-  imagekit::JpegCoder::RowEncoder encoder(level, sink);
+  imagekit::JpegCoder::RowEncoder encoder(level, sink, huffman);
   return encodeRows(*source_, encoder, false);
 }
 

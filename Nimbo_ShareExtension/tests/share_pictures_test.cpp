@@ -9,6 +9,7 @@
 #include "Nimbo_ShareExtension/requests/share_requests.hpp"
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
 #include "platform/imagekit/heic_coder.hpp"
+#include "platform/imagekit/jpeg_coder.hpp"
 #include "platform/imagekit/testing/camera_picture.hpp"
 #include "platform/imagekit/testing/camera_samples.hpp"
 #include "platform/imagekit/testing/grid_heic.hpp"
@@ -313,6 +314,26 @@ TEST_F(CameraPhotoTest, ATwentyFourMegapixelHeicShowsAndPostsWhole) {
   const auto image = posted(path);
   EXPECT_EQ(image.width, 6000);
   EXPECT_EQ(image.height, 4000);
+}
+
+TEST_F(SharePicturesTest, ACmykJpegIsUploadedAsTheEncodingOfItsWholeDecode) {
+  // CMYK data cannot be re-encoded as it is: its rows go to the encoder, with the tables a whole
+  // bitmap's encoding has, so its upload is what it was.
+  std::vector<std::uint8_t> cmyk;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      cmyk.insert(cmyk.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6),
+                               static_cast<std::uint8_t>(x + y), 30});
+    }
+  }
+  const auto data = imagekit::testing::jpegFile(60, 40, JCS_CMYK, 4, cmyk);
+  const auto image = ShareImage::fromData(data);
+  ASSERT_TRUE(image);
+  const auto upload = uploadImageData(*image);
+  ASSERT_TRUE(upload);
+  const imagekit::JpegCoder coder;
+  EXPECT_EQ(*upload, coder.encode(coder.decode(data, {}).bitmap(), imagekit::ImageFormat::jpeg,
+                                  {.compressionQuality = 0.8}));
 }
 
 TEST_F(SharePicturesTest, TheSheetSaysHowManySharedPicturesItCannotUseBeforeAnythingIsPosted) {

@@ -524,11 +524,11 @@ std::vector<std::uint8_t> orientationExif(ImageOrientation orientation) {
 }
 
 bool startCompress(j_compress_ptr info, ErrorManager* errors, Destination* destination, int width,
-                   int height, int quality, const std::uint8_t* exif, unsigned exifSize) {
+                   int height, int quality, bool optimize, const std::uint8_t* exif,
+                   unsigned exifSize) {
   if (setjmp(errors->jump)) return false;
-  // Optimised Huffman tables would keep every coefficient of the picture until the end.
   setUpCompress(info, destination, static_cast<JDIMENSION>(width), static_cast<JDIMENSION>(height),
-                quality, false);
+                quality, optimize);
   jpeg_start_compress(info, TRUE);
   if (exifSize > 0) jpeg_write_marker(info, JPEG_APP0 + 1, exif, exifSize);
   return true;
@@ -550,6 +550,7 @@ bool finishCompress(j_compress_ptr info, ErrorManager* errors) {
 
 struct JpegCoder::RowEncoder::State {
   int quality;
+  bool optimize;
   Sink sink;
   ErrorManager errors;
   Compressor compressor;
@@ -565,9 +566,11 @@ struct JpegCoder::RowEncoder::State {
   }
 };
 
-JpegCoder::RowEncoder::RowEncoder(double quality, Sink sink) : state_(std::make_unique<State>()) {
+JpegCoder::RowEncoder::RowEncoder(double quality, Sink sink, Huffman huffman)
+    : state_(std::make_unique<State>()) {
   state_->quality =
       std::max(1, static_cast<int>(std::lround(detail::checkedQuality(quality) * 100)));
+  state_->optimize = huffman == Huffman::optimized;
   state_->sink = std::move(sink);
   initErrors(&state_->errors);
   state_->compressor.info.err = &state_->errors.base;
@@ -580,9 +583,15 @@ JpegCoder::RowEncoder::RowEncoder(double quality, Sink sink) : state_(std::make_
 JpegCoder::RowEncoder::~RowEncoder() = default;
 
 std::uint64_t JpegCoder::RowEncoder::memoryFor(const RowLayout& layout) const {
-  return detail::sum(
-      detail::product(static_cast<std::uint64_t>(layout.width), 3 + kRowWorkBytesPerPixel),
-      sizeof(State));
+  const auto width = static_cast<std::uint64_t>(layout.width);
+  std::uint64_t bytes =
+      detail::sum(detail::product(width, 3 + kRowWorkBytesPerPixel), sizeof(State));
+  // Optimised tables keep the picture's coefficients: 4:2:0 colour, two bytes each.
+  if (state_->optimize) {
+    bytes =
+        detail::sum(bytes, detail::product(width, static_cast<std::uint64_t>(layout.height), 3));
+  }
+  return bytes;
 }
 
 void JpegCoder::RowEncoder::begin(const RowLayout& layout) {
@@ -598,7 +607,7 @@ void JpegCoder::RowEncoder::begin(const RowLayout& layout) {
                         ? std::vector<std::uint8_t>()
                         : orientationExif(layout.orientation);
   if (!startCompress(&state.compressor.info, &state.errors, &state.destination, layout.width,
-                     layout.height, state.quality, exif.data(),
+                     layout.height, state.quality, state.optimize, exif.data(),
                      static_cast<unsigned>(exif.size()))) {
     state.fail();
   }

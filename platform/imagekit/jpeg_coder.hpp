@@ -49,9 +49,13 @@ class JpegCoder final : public ImageCoder {
   // held. Alpha goes as encode drops it (over black). An orientation other than up is written
   // as an Exif tag, so the picture shows upright without being turned here. Throws ImageError
   // (encodeFailed) when the sink refuses a piece; finish ends the data.
+  //
+  // Huffman tables optimised for the picture (the encoding encode makes, a little smaller) keep
+  // all its coefficients until the end: three bytes a pixel.
+  enum class Huffman { standard, optimized };
   class RowEncoder final : public RowSink {
    public:
-    RowEncoder(double quality, Sink sink);
+    RowEncoder(double quality, Sink sink, Huffman huffman = Huffman::standard);
     ~RowEncoder() override;
     RowEncoder(const RowEncoder&) = delete;
     RowEncoder& operator=(const RowEncoder&) = delete;
