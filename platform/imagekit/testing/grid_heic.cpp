@@ -264,54 +264,64 @@ std::vector<std::uint8_t> gridHeic(const Bitmap& bitmap, const GridHeicOptions& 
   }
   iref = box("iref", iref, 0);
 
-  // Properties: every tile's hvcC, the tile size, the grid size, its turns, the thumbnail's.
+  // Properties: the tiles' decoder configurations (one for all that are alike, as cameras write
+  // them), the tile size, the grid size, its turns, the thumbnail's. Indices count from 1.
   Writer properties;
-  for (const Coded& tile : tiles) properties.append(tile.hvcC);
+  std::vector<Bytes> configurations;
+  std::vector<std::uint32_t> tileConfiguration;
+  for (const Coded& tile : tiles) {
+    auto found = std::find(configurations.begin(), configurations.end(), tile.hvcC);
+    if (found == configurations.end()) {
+      configurations.push_back(tile.hvcC);
+      properties.append(tile.hvcC);
+      found = configurations.end() - 1;
+    }
+    tileConfiguration.push_back(static_cast<std::uint32_t>(found - configurations.begin()) + 1);
+  }
   const auto ispe = [](int width, int height) {
     Writer w;
     w.u32(static_cast<std::uint32_t>(width));
     w.u32(static_cast<std::uint32_t>(height));
     return box("ispe", w.bytes, 0);
   };
+  std::uint32_t nextIndex = static_cast<std::uint32_t>(configurations.size()) + 1;
   properties.append(ispe(options.tileWidth, options.tileHeight));
+  const std::uint32_t tileSize = nextIndex++;
   properties.append(ispe(bitmap.width(), bitmap.height()));
-  std::vector<std::uint8_t> gridProperties = {static_cast<std::uint8_t>(count + 2)};
-  std::uint8_t nextIndex = static_cast<std::uint8_t>(count + 3);
+  std::vector<std::uint32_t> gridProperties = {nextIndex++};
+  constexpr std::uint32_t kEssential = 0x8000;
   if (options.rotation != 0) {
     properties.append(box("irot", {static_cast<std::uint8_t>(options.rotation & 3)}));
-    gridProperties.push_back(static_cast<std::uint8_t>(0x80 | nextIndex++));
+    gridProperties.push_back(kEssential | nextIndex++);
   }
   if (options.mirror >= 0) {
     properties.append(box("imir", {static_cast<std::uint8_t>(options.mirror & 1)}));
-    gridProperties.push_back(static_cast<std::uint8_t>(0x80 | nextIndex++));
+    gridProperties.push_back(kEssential | nextIndex++);
   }
-  std::uint8_t thumbHvcC = 0;
-  std::uint8_t thumbIspe = 0;
+  std::uint32_t thumbHvcC = 0;
+  std::uint32_t thumbIspe = 0;
   if (options.thumbnail > 0) {
     properties.append(thumbnail.hvcC);
     thumbHvcC = nextIndex++;
     properties.append(ispe(thumbWidth, thumbHeight));
     thumbIspe = nextIndex++;
   }
+  // Associations with 15-bit indices (flag 1), so that any number of properties fits.
   Writer ipma;
   ipma.u32(itemCount);
-  ipma.u16(1);
-  ipma.u8(static_cast<std::uint32_t>(gridProperties.size()));
-  for (const std::uint8_t p : gridProperties) ipma.u8(p);
+  const auto associate = [&ipma](std::uint32_t id, const std::vector<std::uint32_t>& indices) {
+    ipma.u16(id);
+    ipma.u8(static_cast<std::uint32_t>(indices.size()));
+    for (const std::uint32_t index : indices) ipma.u16(index);
+  };
+  associate(1, gridProperties);
   for (int i = 0; i < count; ++i) {
-    ipma.u16(static_cast<std::uint32_t>(i) + 2);
-    ipma.u8(2);
-    ipma.u8(0x80 | static_cast<std::uint32_t>(i + 1));
-    ipma.u8(static_cast<std::uint32_t>(count + 1));
+    associate(static_cast<std::uint32_t>(i) + 2,
+              {kEssential | tileConfiguration[static_cast<std::size_t>(i)], tileSize});
   }
-  if (options.thumbnail > 0) {
-    ipma.u16(thumbId);
-    ipma.u8(2);
-    ipma.u8(0x80 | thumbHvcC);
-    ipma.u8(thumbIspe);
-  }
+  if (options.thumbnail > 0) associate(thumbId, {kEssential | thumbHvcC, thumbIspe});
   Bytes iprp = box("ipco", properties.bytes);
-  const Bytes ipmaBox = box("ipma", ipma.bytes, 0);
+  const Bytes ipmaBox = box("ipma", ipma.bytes, 0, 1);
   iprp.insert(iprp.end(), ipmaBox.begin(), ipmaBox.end());
   iprp = box("iprp", iprp);
 

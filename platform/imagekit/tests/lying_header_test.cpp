@@ -44,6 +44,7 @@ using testing::Bytes;
 // What may be taken beyond the parent's memory: the libraries' small state, never a picture.
 constexpr std::uint64_t kChildAllowance = 32u << 20;
 
+#if !defined(__SANITIZE_ADDRESS__)
 std::uint64_t dataSegmentBytes() {
   std::ifstream status("/proc/self/status");
   std::string key;
@@ -57,6 +58,7 @@ std::uint64_t dataSegmentBytes() {
   }
   return 0;
 }
+#endif
 
 std::string kindName(ImageError::Kind kind) {
   switch (kind) {
