@@ -13,6 +13,7 @@
 // machine, of the same pictures); --benchmark_filter picks cases by name.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -111,9 +112,21 @@ const std::vector<std::string>& photos(const std::string& format, int megapixels
 // quality, about 50 MB, under the file cap (every upload encoding of it stays over 12 MiB, so
 // the loop runs to its end).
 const std::vector<std::string>& largeJpeg() {
-  static const std::vector<std::string> paths = writeCopies(
-      "camera48", ".jpg", jpegOf(imagekit::testing::cameraPicture(8000, 6000, 5), 1.0, 36 << 20), 1,
-      "8000 x 6000 px");
+  static const std::vector<std::string> paths = [] {
+    // A camera's strong grain (high sensitivity in low light) on top of the scene.
+    auto photo = imagekit::testing::cameraPicture(8000, 6000, 5);
+    std::uint32_t state = 11;
+    auto pixels = photo.pixels();
+    for (std::size_t at = 0; at < pixels.size(); at += 4) {
+      state = state * 1664525u + 1013904223u;
+      const int grain = static_cast<int>(state >> 27) - 16;
+      for (int c = 0; c < 3; ++c) {
+        auto& v = pixels[at + static_cast<std::size_t>(c)];
+        v = static_cast<std::uint8_t>(std::clamp(v + grain, 0, 255));
+      }
+    }
+    return writeCopies("camera48", ".jpg", jpegOf(photo, 1.0, 36 << 20), 1, "8000 x 6000 px");
+  }();
   return paths;
 }
 

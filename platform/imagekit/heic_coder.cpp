@@ -428,6 +428,7 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
   const std::uint64_t sinkMemory = sink.memoryFor(layout);
 
   // A grid of several rows of tiles, as cameras write, is decoded a row of tiles at a time.
+  std::uint32_t tileWidth = 0;
   std::uint32_t tileHeight = 0;
   std::vector<std::uint32_t> tiles;
   if (grid && grid->rows > 1 && !alpha && !info.cropped) {
@@ -437,8 +438,9 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
       }
     }
     if (!tiles.empty()) {
-      const auto tile = meta->item(tiles.front()).size;
-      if (tile) tileHeight = tile->second;
+      if (const auto tile = meta->item(tiles.front()).size) {
+        std::tie(tileWidth, tileHeight) = *tile;
+      }
     }
   }
   const bool bands =
@@ -447,7 +449,6 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
       std::uint64_t{tileHeight} * grid->rows >= height &&
       heif::referencesWithTiles(*meta, primaryId, {tiles.begin(), tiles.begin() + grid->columns});
   if (bands) {
-    const std::uint64_t tileWidth = (width + grid->columns - 1) / grid->columns;
     const std::uint64_t decoding =
         detail::product(planeBytes(tileWidth, tileHeight, info, false), kDecodeCopies,
                         std::min<std::uint64_t>(kTileDecoders, grid->columns));
