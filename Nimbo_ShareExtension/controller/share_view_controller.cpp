@@ -80,19 +80,22 @@ std::shared_ptr<const ShareImage> imageOfItem(const std::any& item) {
   return nullptr;
 }
 
-// A shared link is kept as it came (a web page, or a link into an app), but for a file: its path
-// would go to the server as the post's link.
-bool isSharedLink(const foundation::URL& url) {
+std::string lowerScheme(const foundation::URL& url) {
   std::string scheme = url.scheme();
   std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return scheme;
+}
+
+// A shared link is kept as it came (a web page, or a link into an app), but for a file: its path
+// would go to the server as the post's link.
+bool isSharedLink(const foundation::URL& url) {
+  const std::string scheme = lowerScheme(url);
   return !scheme.empty() && scheme != "file";
 }
 
 bool isWebURL(const foundation::URL& url) {
-  std::string scheme = url.scheme();
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string scheme = lowerScheme(url);
   return (scheme == "http" || scheme == "https") && !url.host().empty();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -57,11 +58,13 @@ class SharePicturesTest : public testing::ShareWorld {
         *foundation::URL::URLWithString("file://" + path.string()));
   }
   // Taps 发布 and gives the parts of the one upload, the post having succeeded.
-  std::vector<foundation::testing::FormPart> postedUpload(ShareViewController& controller) {
+  std::vector<foundation::testing::FormPart> postedUpload(
+      ShareViewController& controller, std::chrono::seconds patience = std::chrono::seconds(20)) {
     fake_->enqueue(Reply::http(200, R"({"id":"a"})"));
     fake_->enqueue(Reply::http(200, "{}"));
     EXPECT_TRUE(controller.tap("发布"));
-    runUntil([&] { return controller.presentedAlert().has_value(); });
+    runUntil([&] { return controller.presentedAlert().has_value(); }, patience);
+    if (!controller.presentedAlert()) return {};
     EXPECT_EQ(controller.presentedAlert()->title, "发送成功");
     const auto uploads = sentTo("/api/v2/topic/upload");
     if (uploads.size() != 1) {
@@ -268,15 +271,38 @@ class SizeOfRows final : public imagekit::RowSink {
   imagekit::RowLayout layout_;
 };
 
-// A picture of the size cameras take, as a file of the test's folder.
+// A picture of the size cameras take, as a file of the test's folder. Reading and encoding one
+// takes minutes under the sanitizers, which the coders' own tests run over smaller pictures of
+// the same layouts: these run in the plain build only.
 class CameraPhotoTest : public SharePicturesTest {
  protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a camera-size photo under the sanitizers";
+#endif
+    SharePicturesTest::SetUp();
+  }
+  // A camera-size picture made quickly: one camera-like tile repeated.
+  static imagekit::Bitmap cameraSize(int width, int height, std::uint32_t seed) {
+    const auto tile = imagekit::testing::cameraPicture(512, 512, seed);
+    imagekit::Bitmap photo(width, height);
+    for (int y = 0; y < height; ++y) {
+      const auto from = tile.row(y % 512);
+      auto to = photo.row(y);
+      for (int x = 0; x < width; x += 512) {
+        const auto count = static_cast<std::size_t>(std::min(512, width - x)) * 4;
+        std::copy_n(from.begin(), count, to.begin() + static_cast<std::ptrdiff_t>(x) * 4);
+      }
+    }
+    return photo;
+  }
+
   // Posts the one picture shared and gives the size of the upload's picture.
   imagekit::RowLayout posted(const std::filesystem::path& path) {
     auto controller = open({std::any(item("words", {file(path)}))});
     EXPECT_EQ(controller->viewModel()->images().size(), 1u);
     EXPECT_EQ(controller->viewModel()->unreadableImages(), 0u);
-    const auto parts = postedUpload(*controller);
+    const auto parts = postedUpload(*controller, std::chrono::seconds(120));
     if (parts.empty()) return {};
     const std::vector<std::uint8_t> jpeg(parts.at(0).data.begin(), parts.at(0).data.end());
     EXPECT_EQ(imagekit::detectFormat(jpeg), imagekit::ImageFormat::jpeg);
@@ -286,7 +312,7 @@ class CameraPhotoTest : public SharePicturesTest {
 
 TEST_F(CameraPhotoTest, AProgressiveFullColourTwelveMegapixelJpegShowsAndPosts) {
   // 74 MB of coefficients while it decodes: more than a reading shares, read alone.
-  const auto photo = imagekit::testing::cameraPicture(4032, 3024, 7);
+  const auto photo = cameraSize(4032, 3024, 7);
   std::vector<std::uint8_t> rgb;
   rgb.reserve(std::size_t{4032} * 3024 * 3);
   for (int y = 0; y < photo.height(); ++y) {
@@ -303,14 +329,11 @@ TEST_F(CameraPhotoTest, AProgressiveFullColourTwelveMegapixelJpegShowsAndPosts) 
 
 TEST_F(CameraPhotoTest, ATwentyFourMegapixelHeicShowsAndPostsWhole) {
   // A camera's grid of 512-pixel tiles, 6000 x 4000 (once over the pixel cap of a whole decode),
-  // its one tile coded for all.
-  imagekit::Bitmap photo(6000, 4000);
-  const auto tile = imagekit::testing::cameraPicture(512, 512, 8);
-  for (int y = 0; y < 512; ++y) {
-    std::copy(tile.row(y).begin(), tile.row(y).end(), photo.row(y).begin());
-  }
+  // its one tile coded for all, and a thumbnail the sheet shows.
   const auto path = write(
-      "photo.heic", imagekit::testing::gridHeic(photo, {.quality = 0.7, .reuseFirstTile = true}));
+      "photo.heic",
+      imagekit::testing::gridHeic(cameraSize(6000, 4000, 8),
+                                  {.quality = 0.7, .reuseFirstTile = true, .thumbnail = 512}));
   const auto image = posted(path);
   EXPECT_EQ(image.width, 6000);
   EXPECT_EQ(image.height, 4000);
