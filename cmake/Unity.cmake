@@ -18,6 +18,7 @@ set(NIMBO_UNITY_ALONE
   platform/channels/tests/standard_method_codec_test.cpp
   platform/foundation/curl_transport.cpp
   platform/foundation/property_list_serialization.cpp
+  platform/imagekit/jpeg_coder.cpp
   platform/imagekit/png_coder.cpp
   platform/imagekit/tests/gif_coder_test.cpp
   platform/imagekit/tests/jpeg_coder_test.cpp

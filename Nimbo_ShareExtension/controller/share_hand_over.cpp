@@ -39,14 +39,19 @@ SavedImages saveSharedImages(const std::vector<std::shared_ptr<const ShareImage>
   const auto& files = foundation::FileManager::defaultManager();
   for (std::size_t i = 0; i < images.size(); ++i) {
     const auto name = "image_" + std::to_string(i);
-    const bool alpha = images[i] && images[i]->hasAlphaChannel();
-    auto data = !images[i] ? std::nullopt : alpha ? images[i]->pngData() : images[i]->jpegData(0.9);
+    const auto& image = images[i];
+    const bool alpha = image && image->hasAlphaChannel();
+    // Each picture is encoded into its file as it is read: no encoding is held whole.
+    const auto produce = [&](const runtime::ByteWriter& write) {
+      return image && (alpha ? image->writePng(write) : image->writeJpeg(0.9, write));
+    };
     std::error_code writeError;
     // The host would open a post with a picture missing: one that fails fails the hand-over.
-    if (!data ||
-        !files.writeAtomically(folder / (name + (alpha ? ".png" : ".jpg")), *data, writeError)) {
-      logLeftOut(name,
-                 data ? "cannot be written: " + writeError.message() : "cannot be read or encoded");
+    if (!files.writeAtomically(folder / (name + (alpha ? ".png" : ".jpg")), produce, writeError)) {
+      // A picture that was not made leaves the write cancelled; a write error says its own.
+      const bool unwritten = writeError && writeError != std::errc::operation_canceled;
+      logLeftOut(name, unwritten ? "cannot be written: " + writeError.message()
+                                 : std::string("cannot be read or encoded"));
       removeSharedImages(*container, key);
       return {std::nullopt, true};
     }

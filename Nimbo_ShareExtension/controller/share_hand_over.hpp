@@ -26,8 +26,8 @@ std::optional<foundation::URL> handOverURL(
     std::string_view appHost, const std::vector<std::pair<std::string, std::string>>& query);
 
 // Writes the images into <container>/ShareImages/<key>/image_<i>.png (with an alpha channel) or
-// .jpg (JPEG at 0.9), each file atomically. The key is a new lower-case UUID. None without a
-// container or when the folder cannot be made.
+// .jpg (JPEG at 0.9), each file atomically and as it is encoded from the picture's source. The
+// key is a new lower-case UUID. None without a container or when the folder cannot be made.
 struct SavedImages {
   std::optional<std::string> key;
   // An image could not be encoded or written: the folder is gone again and the hand-over fails.

@@ -80,10 +80,22 @@ std::shared_ptr<const ShareImage> imageOfItem(const std::any& item) {
   return nullptr;
 }
 
-bool isWebURL(const foundation::URL& url) {
+std::string lowerScheme(const foundation::URL& url) {
   std::string scheme = url.scheme();
   std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return scheme;
+}
+
+// A shared link is kept as it came (a web page, or a link into an app), but for a file: its path
+// would go to the server as the post's link.
+bool isSharedLink(const foundation::URL& url) {
+  const std::string scheme = lowerScheme(url);
+  return !scheme.empty() && scheme != "file";
+}
+
+bool isWebURL(const foundation::URL& url) {
+  const std::string scheme = lowerScheme(url);
   return (scheme == "http" || scheme == "https") && !url.host().empty();
 }
 
@@ -192,12 +204,14 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
             "public.url",
             [group, accumulator](std::any loaded, std::optional<std::string>) mutable {
               if (const auto* url = std::any_cast<foundation::URL>(&loaded)) {
-                if (isWebURL(*url)) {
+                if (isSharedLink(*url)) {
                   {
                     std::lock_guard lock(accumulator->lock);
                     accumulator->shareInfo.url = *url;
                   }
                   runtime::debugPrint("share: link loaded: " + url->absoluteString());
+                } else {
+                  runtime::debugPrint("share: a file link is not shared: " + url->absoluteString());
                 }
               }
               group.leave();
@@ -213,8 +227,13 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
     {
       std::lock_guard lock(accumulator->lock);
       copy = accumulator->shareInfo;
-      for (auto& image : accumulator->images)
-        if (image) copy.images.push_back(std::move(image));
+      for (auto& image : accumulator->images) {
+        if (image) {
+          copy.images.push_back(std::move(image));
+        } else {
+          ++copy.unreadableImages;
+        }
+      }
     }
     keepAlive->reset();
     if (*done) (*done)(std::move(copy));
@@ -224,6 +243,7 @@ void ShareViewController::loadShareInfo(const foundation::NSExtensionContext& co
 void ShareViewController::applyShareInfo(ShareInfo info) {
   shareInfo_ = info;
   viewModel_->setImages(info.images);
+  viewModel_->setUnreadableImages(info.unreadableImages);
   if (info.url) {
     viewModel_->setTitle(info.contentText.value_or(""));
     viewModel_->setContent("");
@@ -266,11 +286,10 @@ void ShareViewController::loadCover() {
       url->absoluteString(), [weak](imagekit::ImageLoadResult result) {
         const auto self = weak.lock();
         if (!self || !result.image) return;
-        const auto thumb = scaledToFit(result.image->bitmap(), ShareImage::kThumbnailPixels);
-        const auto pixels = thumb.pixels();
-        self->viewModel_->setCoverImage(std::make_shared<const ui::Bitmap>(
-            thumb.width(), thumb.height(),
-            std::vector<std::uint8_t>(pixels.begin(), pixels.end())));
+        // The card draws its cover filling a 70 pt square.
+        self->viewModel_->setCoverImage(toUiBitmap(imagekit::downsampledToBox(
+            result.image->bitmap(),
+            {ShareImage::kThumbnailPixels, ShareImage::kThumbnailPixels, imagekit::BoxFit::fill})));
       });
 }
 

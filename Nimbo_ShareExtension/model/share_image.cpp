@@ -1,6 +1,7 @@
 #include "Nimbo_ShareExtension/model/share_image.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "platform/foundation/uuid.hpp"
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/jpeg_coder.hpp"
+#include "platform/imagekit/png_coder.hpp"
 #include "platform/runtime/debug_print.hpp"
 
 namespace share {
@@ -22,6 +24,8 @@ struct ShareImage::Source {
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   std::shared_ptr<const imagekit::Bitmap> pixels;
   imagekit::ImageFormat format = imagekit::ImageFormat::undefined;
+  // The box the picture is posted within (a raw camera file's preview); none: its own size.
+  std::optional<imagekit::PixelBox> postedBox;
 
   Source() = default;
   Source(const Source&) = delete;
@@ -35,10 +39,8 @@ struct ShareImage::Source {
 
 namespace {
 
-// Files larger than this are not read (a camera photo is a few MB).
-constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
-
-// At most two images are read and decoded at once, whatever the number of loads in flight.
+// One picture is read at a time, whatever the number of loads and uploads in flight: each
+// reading may take up to kDecodeMemory, and the extension's whole allowance is not much more.
 class DecodeSlot {
  public:
   DecodeSlot() { gate().wait(); }
@@ -48,7 +50,7 @@ class DecodeSlot {
 
  private:
   static foundation::DispatchSemaphore& gate() {
-    static foundation::DispatchSemaphore semaphore(2);
+    static foundation::DispatchSemaphore semaphore(1);
     return semaphore;
   }
 };
@@ -67,137 +69,177 @@ struct SourceBytes {
 std::optional<SourceBytes> bytesOf(const ShareImage::Source& source) {
   if (source.bytes) return SourceBytes{nullptr, source.bytes};
   if (source.copy) {
-    if (auto mapping = foundation::MappedFile::open(*source.copy, kMaxFileBytes)) {
+    if (auto mapping = foundation::MappedFile::open(*source.copy, ShareImage::kMaxFileBytes)) {
       return SourceBytes{std::move(mapping), nullptr};
     }
   }
   return std::nullopt;
 }
 
-std::shared_ptr<const ui::Bitmap> toUiBitmap(const imagekit::Bitmap& bitmap) {
-  const auto span = bitmap.pixels();
-  return std::make_shared<const ui::Bitmap>(bitmap.width(), bitmap.height(),
-                                            std::vector<std::uint8_t>(span.begin(), span.end()));
-}
-
-// A PNG's size from its header (IHDR comes first); none for other data.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> pngSize(imagekit::ByteView data) {
-  if (imagekit::detectFormat(data) != imagekit::ImageFormat::png || data.size() < 24) {
-    return std::nullopt;
-  }
-  const auto be32 = [&](std::size_t at) {
-    return (std::uint64_t{data[at]} << 24) | (std::uint64_t{data[at + 1]} << 16) |
-           (std::uint64_t{data[at + 2]} << 8) | std::uint64_t{data[at + 3]};
-  };
-  return std::pair{be32(16), be32(20)};
-}
-
-// What a progressive JPEG holds while it decodes: all its DCT coefficients (two bytes each, 64 a
-// block of every component). Two decodes run at once, so each gets less than half of the
-// system's ceiling.
-constexpr std::uint64_t kMaxProgressiveCoefficientBytes = 40u * 1024u * 1024u;
-
-struct ProgressiveJpeg {
-  std::uint64_t width = 0;
-  std::uint64_t height = 0;
-  std::uint64_t coefficientBytes = 0;
-};
-
-// A progressive JPEG's size and coefficient memory from its frame header; none for other data (a
-// baseline JPEG too, which decodes a row of blocks at a time).
-std::optional<ProgressiveJpeg> progressiveJpeg(imagekit::ByteView data) {
-  if (imagekit::detectFormat(data) != imagekit::ImageFormat::jpeg) return std::nullopt;
-  std::size_t at = 2;
-  while (at + 4 <= data.size()) {
-    if (data[at] != 0xFF) return std::nullopt;
-    const std::uint8_t marker = data[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
-      at += 2;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // scan or end: no frame seen
-    const std::size_t length = (std::size_t{data[at + 2]} << 8) | data[at + 3];
-    const bool frame =
-        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-      if (!progressive || at + 10 > data.size()) return std::nullopt;
-      ProgressiveJpeg jpeg;
-      jpeg.height = (std::uint64_t{data[at + 5]} << 8) | data[at + 6];
-      jpeg.width = (std::uint64_t{data[at + 7]} << 8) | data[at + 8];
-      const std::size_t components = data[at + 9];
-      if (at + 10 + components * 3 > data.size()) return std::nullopt;
-      std::uint64_t maxH = 1;
-      std::uint64_t maxV = 1;
-      for (std::size_t c = 0; c < components; ++c) {
-        const std::uint8_t sampling = data[at + 11 + c * 3];
-        maxH = std::max<std::uint64_t>(maxH, sampling >> 4);
-        maxV = std::max<std::uint64_t>(maxV, sampling & 0x0F);
-      }
-      for (std::size_t c = 0; c < components; ++c) {
-        const std::uint8_t sampling = data[at + 11 + c * 3];
-        const std::uint64_t w = (jpeg.width * (sampling >> 4) + maxH - 1) / maxH;
-        const std::uint64_t h = (jpeg.height * (sampling & 0x0F) + maxV - 1) / maxV;
-        jpeg.coefficientBytes += ((w + 7) / 8) * ((h + 7) / 8) * 64 * 2;
-      }
-      return jpeg;
-    }
-    if (length < 2) return std::nullopt;
-    at += 2 + length;
-  }
-  return std::nullopt;
-}
-
-// Full-size pixels, or, for a PNG over the pixel cap (a long screenshot), pixels scaled down by
-// the smallest whole factor that brings them under it, read row by row.
-imagekit::Image decodeForEncoding(imagekit::ByteView data) {
+// How every reading of a shared picture is bounded.
+imagekit::DecodeOptions readingOptions() {
   imagekit::DecodeOptions options;
   options.firstFrameOnly = true;
-  options.maxPixels = ShareImage::kMaxDecodedPixels;
-  if (const auto size = pngSize(data)) {
-    const auto [w, h] = *size;
-    if (w > 0 && h > 0 && w * h > ShareImage::kMaxDecodedPixels) {
-      std::uint64_t factor = 2;
-      while (((w + factor - 1) / factor) * ((h + factor - 1) / factor) >
-             ShareImage::kMaxDecodedPixels) {
-        ++factor;
-      }
-      options.maxPixelSize = static_cast<std::uint32_t>(std::max(w, h) / factor);
-    }
-  }
-  return shareImageCoders().decode(data, options);
+  options.maxPixels = ShareImage::kMaxPostedPixels;
+  options.maxMemory = ShareImage::kDecodeMemory;
+  return options;
 }
 
-// Thumbnail, size and alpha channel of encoded data. A JPEG or a PNG decodes at a reduced scale;
-// other formats decode whole (under the cap) and are scaled down here.
-std::shared_ptr<const ShareImage> fromEncoded(std::shared_ptr<const ShareImage::Source> source,
-                                              imagekit::ByteView data, const std::string& what) {
-  // A large progressive JPEG alone would take the extension past its memory ceiling.
-  if (const auto jpeg = progressiveJpeg(data);
-      jpeg && jpeg->coefficientBytes > kMaxProgressiveCoefficientBytes) {
-    logLeftOut(what, "progressive JPEG of " + std::to_string(jpeg->width) + " x " +
-                         std::to_string(jpeg->height) + " pixels needs " +
-                         std::to_string(jpeg->coefficientBytes >> 20) +
-                         " MB to decode, more than the extension may take");
-    return nullptr;
-  }
-  try {
-    imagekit::DecodeOptions options;
-    options.firstFrameOnly = true;
-    options.maxPixelSize = ShareImage::kThumbnailPixels;
-    if (source->format == imagekit::ImageFormat::jpeg ||
-        source->format == imagekit::ImageFormat::png) {
-      options.maxPixels = ShareImage::kMaxStreamedPixels;
-    } else {
-      options.maxPixels = ShareImage::kMaxDecodedPixels;
+constexpr imagekit::PixelBox kThumbnailBox{ShareImage::kThumbnailPixels,
+                                           ShareImage::kThumbnailPixels, imagekit::BoxFit::fill};
+
+// A fit box for a picture of more pixels than it is posted with: the largest of its shape under
+// the count.
+imagekit::PixelBox postedBoxFor(std::uint64_t width, std::uint64_t height) {
+  const double scale = std::sqrt(static_cast<double>(ShareImage::kMaxPostedPixels) /
+                                 static_cast<double>(width * height));
+  return {std::max(1, static_cast<int>(std::floor(static_cast<double>(width) * scale))),
+          std::max(1, static_cast<int>(std::floor(static_cast<double>(height) * scale))),
+          imagekit::BoxFit::fit};
+}
+
+// The rows a picture is posted with, handed to an encoder: through a downsampler when the
+// picture is posted within a box or over the pixel count, and turned upright first when the
+// encoder cannot carry a turn (PNG).
+class PostedRows final : public imagekit::RowSink {
+ public:
+  PostedRows(imagekit::RowSink& encoder, std::optional<imagekit::PixelBox> box, bool turns)
+      : encoder_(encoder), box_(box), turns_(turns) {}
+
+  std::uint64_t memoryFor(const imagekit::RowLayout& layout) const override {
+    const auto box = boxFor(layout);
+    std::uint64_t bytes = encoder_.memoryFor(encodedLayout(layout));
+    if (box || mustTurn(layout)) {
+      bytes += imagekit::RowDownsampler::memoryFor(layout.width, layout.height, boxOrWhole(box),
+                                                   layout.orientation, !mustTurn(layout));
     }
-    const auto image = shareImageCoders().decode(data, options);
+    return bytes;
+  }
+
+  void begin(const imagekit::RowLayout& layout) override {
+    layout_ = layout;
+    const auto box = boxFor(layout);
+    if (mustTurn(layout)) {
+      // Gathered and turned, then encoded upright.
+      rows_.emplace(layout.width, layout.height, boxOrWhole(box), layout.orientation);
+      return;
+    }
+    if (box) {
+      rows_.emplace(layout.width, layout.height, *box, layout.orientation,
+                    [this](std::span<const std::uint8_t> row) { encoder_.addRow(row); });
+    }
+    encoder_.begin(encodedLayout(layout));
+  }
+
+  void addRow(std::span<const std::uint8_t> row) override {
+    if (rows_) {
+      rows_->addRow(row);
+    } else {
+      encoder_.addRow(row);
+    }
+  }
+
+  // After the last row.
+  void finish() {
+    if (!rows_) return;
+    if (!mustTurn(layout_)) {
+      std::move(*rows_).finish();
+      return;
+    }
+    const imagekit::Bitmap upright = std::move(*rows_).finish();
+    rows_.reset();
+    encoder_.begin({layout_.format, upright.width(), upright.height(), layout_.alpha,
+                    imagekit::ImageOrientation::up});
+    for (int y = 0; y < upright.height(); ++y) encoder_.addRow(upright.row(y));
+  }
+
+ private:
+  bool mustTurn(const imagekit::RowLayout& layout) const {
+    return turns_ && layout.orientation != imagekit::ImageOrientation::up;
+  }
+  std::optional<imagekit::PixelBox> boxFor(const imagekit::RowLayout& layout) const {
+    if (box_) return box_;
+    const auto pixels =
+        static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height);
+    if (pixels > ShareImage::kMaxPostedPixels) {
+      return imagekit::swapsSides(layout.orientation) ? postedBoxFor(layout.height, layout.width)
+                                                      : postedBoxFor(layout.width, layout.height);
+    }
+    return std::nullopt;
+  }
+  static imagekit::PixelBox boxOrWhole(const std::optional<imagekit::PixelBox>& box) {
+    return box.value_or(imagekit::PixelBox{1 << 30, 1 << 30, imagekit::BoxFit::fit});
+  }
+  imagekit::RowLayout encodedLayout(const imagekit::RowLayout& layout) const {
+    imagekit::RowLayout encoded = layout;
+    if (const auto box = boxFor(layout); box || mustTurn(layout)) {
+      const bool quarter = imagekit::swapsSides(layout.orientation);
+      const auto [width, height] = imagekit::RowDownsampler::resultSize(
+          layout.width, layout.height, boxOrWhole(box), layout.orientation);
+      if (mustTurn(layout)) {
+        encoded.width = width;
+        encoded.height = height;
+        encoded.orientation = imagekit::ImageOrientation::up;
+      } else {
+        encoded.width = quarter ? height : width;
+        encoded.height = quarter ? width : height;
+      }
+    }
+    return encoded;
+  }
+
+  imagekit::RowSink& encoder_;
+  std::optional<imagekit::PixelBox> box_;
+  bool turns_;
+  imagekit::RowLayout layout_;
+  std::optional<imagekit::RowDownsampler> rows_;
+};
+
+// Reads the source's rows into the encoder (finished by `finish`); false when the picture cannot
+// be read or encoded. Runs in the decode slot.
+template <class Encoder>
+bool encodeRows(const ShareImage::Source& source, Encoder& encoder, bool turns) {
+  try {
+    PostedRows rows(encoder, source.postedBox, turns);
+    if (source.pixels) {
+      const imagekit::Bitmap& bitmap = *source.pixels;
+      const imagekit::RowLayout layout{imagekit::ImageFormat::undefined, bitmap.width(),
+                                       bitmap.height(), !bitmap.isOpaque(),
+                                       imagekit::ImageOrientation::up};
+      rows.begin(layout);
+      for (int y = 0; y < bitmap.height(); ++y) rows.addRow(bitmap.row(y));
+    } else {
+      const auto bytes = bytesOf(source);
+      if (!bytes) return false;
+      imagekit::DecodeOptions options = readingOptions();
+      if (source.postedBox) options.maxPixelSize = imagekit::decodeSizeHintFor(*source.postedBox);
+      shareImageCoders().readRows(bytes->view(), options, rows);
+    }
+    rows.finish();
+    encoder.finish();
+    return true;
+  } catch (const std::exception& e) {
+    runtime::debugPrint(std::string("share: a picture cannot be encoded: ") + e.what());
+    return false;
+  }
+}
+
+// The thumbnail of pixels, as the sheet draws it.
+std::shared_ptr<const ui::Bitmap> thumbnailOf(const imagekit::Bitmap& bitmap) {
+  imagekit::RowDownsampler rows(bitmap.width(), bitmap.height(), kThumbnailBox);
+  for (int y = 0; y < bitmap.height(); ++y) rows.addRow(bitmap.row(y));
+  return toUiBitmap(std::move(rows).finish());
+}
+
+// Thumbnail and alpha channel of encoded data, decoded straight to the sheet's square.
+std::shared_ptr<const ShareImage> fromEncoded(std::shared_ptr<ShareImage::Source> source,
+                                              imagekit::ByteView data, const std::string& what) {
+  try {
+    const DecodeSlot slot;
+    imagekit::Image image = shareImageCoders().decodeToBox(data, readingOptions(), kThumbnailBox);
     const bool alpha = image.hasAlphaChannel();
-    auto thumbnail = toUiBitmap(scaledToFit(image.bitmap(), ShareImage::kThumbnailPixels));
+    auto frames = std::move(image).takeFrames();
+    auto thumbnail = toUiBitmap(std::move(frames.front().bitmap));
     return std::make_shared<const ShareImage>(std::move(source), alpha, std::move(thumbnail));
   } catch (const std::exception& e) {
     logLeftOut(what,
@@ -219,8 +261,8 @@ std::optional<std::filesystem::path> copyIntoTemporaryFolder(const std::filesyst
     return std::nullopt;
   }
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) {
-    logLeftOut(path.filename().string(), ec ? "cannot be read" : "larger than 64 MB");
+  if (ec || size > ShareImage::kMaxFileBytes) {
+    logLeftOut(path.filename().string(), ec ? "cannot be read" : "larger than 256 MB");
     return std::nullopt;
   }
   auto copy = folder / (foundation::UUID().uuidString() + path.extension().string());
@@ -232,13 +274,31 @@ std::optional<std::filesystem::path> copyIntoTemporaryFolder(const std::filesyst
   return copy;
 }
 
-}  // namespace
+// The file's copy as a source, and its bytes; none (logged) when it cannot be made or read.
+std::optional<std::pair<std::shared_ptr<ShareImage::Source>, SourceBytes>> copiedSource(
+    const std::filesystem::path& path) {
+  auto source = std::make_shared<ShareImage::Source>();
+  source->copy = copyIntoTemporaryFolder(path);
+  if (!source->copy) return std::nullopt;
+  auto bytes = bytesOf(*source);
+  if (!bytes) {
+    logLeftOut(path.filename().string(), "cannot be read");
+    return std::nullopt;
+  }
+  source->format = imagekit::detectFormat(bytes->view());
+  return std::pair{std::move(source), std::move(*bytes)};
+}
 
-// The pixels to encode (see decodeForEncoding); none when the source cannot be read.
-std::optional<imagekit::Bitmap> fullBitmapOf(const ShareImage::Source& source);
+}  // namespace
 
 void logLeftOut(const std::string& what, const std::string& reason) {
   runtime::debugPrint("share: picture left out: " + what + ": " + reason);
+}
+
+std::shared_ptr<const ui::Bitmap> toUiBitmap(imagekit::Bitmap bitmap) {
+  const int width = bitmap.width();
+  const int height = bitmap.height();
+  return std::make_shared<const ui::Bitmap>(width, height, std::move(bitmap).takePixels());
 }
 
 ShareImage::ShareImage(std::shared_ptr<const Source> source, bool alpha,
@@ -246,7 +306,6 @@ ShareImage::ShareImage(std::shared_ptr<const Source> source, bool alpha,
     : source_(std::move(source)), alpha_(alpha), thumbnail_(std::move(thumbnail)) {}
 
 std::shared_ptr<const ShareImage> ShareImage::fromData(std::vector<std::uint8_t> data) {
-  const DecodeSlot slot;
   auto source = std::make_shared<Source>();
   source->format = imagekit::detectFormat(data);
   source->bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(data));
@@ -254,113 +313,66 @@ std::shared_ptr<const ShareImage> ShareImage::fromData(std::vector<std::uint8_t>
 }
 
 std::shared_ptr<const ShareImage> ShareImage::fromFile(const std::filesystem::path& path) {
-  // Items load side by side; a few camera files at a time is what memory allows.
-  const DecodeSlot slot;
-  auto source = std::make_shared<Source>();
-  source->copy = copyIntoTemporaryFolder(path);
-  if (!source->copy) return nullptr;
-  const auto bytes = bytesOf(*source);
-  if (!bytes) {
-    logLeftOut(path.filename().string(), "cannot be read");
-    return nullptr;
-  }
-  source->format = imagekit::detectFormat(bytes->view());
-  return fromEncoded(source, bytes->view(), path.filename().string());
+  auto copied = copiedSource(path);
+  if (!copied) return nullptr;
+  return fromEncoded(std::move(copied->first), copied->second.view(), path.filename().string());
 }
 
 std::shared_ptr<const ShareImage> ShareImage::downsampledFromFile(const std::filesystem::path& path,
                                                                   std::uint32_t maxPixelSize) {
-  const DecodeSlot slot;
-  const auto name = path.filename().string();
   if (maxPixelSize == 0) return nullptr;
-  const auto mapping = foundation::MappedFile::open(path, kMaxFileBytes);
-  if (!mapping) {
-    logLeftOut(name, std::filesystem::exists(path) ? "cannot be read" : "no such file");
-    return nullptr;
-  }
-  try {
-    imagekit::DecodeOptions options;
-    options.firstFrameOnly = true;
-    options.maxPixelSize = maxPixelSize;
-    options.maxPixels = kMaxStreamedPixels;
-    auto image = shareImageCoders().decode(mapping->bytes(), options);
-    return fromBitmap(scaledToFit(
-        image.bitmap(), static_cast<int>(std::min<std::uint32_t>(maxPixelSize, 1 << 16))));
-  } catch (const std::exception& e) {
-    logLeftOut(name, std::string("no preview that decodes: ") + e.what());
-    return nullptr;
-  }
+  auto copied = copiedSource(path);
+  if (!copied) return nullptr;
+  const int side = static_cast<int>(std::min<std::uint32_t>(maxPixelSize, 1 << 16));
+  copied->first->postedBox = imagekit::PixelBox{side, side, imagekit::BoxFit::fit};
+  return fromEncoded(std::move(copied->first), copied->second.view(), path.filename().string());
 }
 
 std::shared_ptr<const ShareImage> ShareImage::fromBitmap(imagekit::Bitmap bitmap) {
   auto source = std::make_shared<Source>();
   const bool alpha = !bitmap.isOpaque();
-  auto thumbnail = toUiBitmap(scaledToFit(bitmap, kThumbnailPixels));
+  auto thumbnail = thumbnailOf(bitmap);
   source->pixels = std::make_shared<const imagekit::Bitmap>(std::move(bitmap));
   return std::make_shared<const ShareImage>(std::move(source), alpha, std::move(thumbnail));
 }
 
-std::optional<imagekit::Bitmap> ShareImage::fullBitmap() const { return fullBitmapOf(*source_); }
-
-std::optional<imagekit::Bitmap> fullBitmapOf(const ShareImage::Source& source) {
-  if (source.pixels) return *source.pixels;
-  const auto bytes = bytesOf(source);
-  if (!bytes) return std::nullopt;
-  try {
-    auto image = decodeForEncoding(bytes->view());
-    auto frames = std::move(image).takeFrames();
-    return std::move(frames.front().bitmap);
-  } catch (const std::exception&) {
-    return std::nullopt;
+bool ShareImage::writeJpeg(double quality, const JpegSink& sink) const {
+  const DecodeSlot slot;
+  const double level = std::clamp(quality, 0.0, 1.0);
+  auto huffman = imagekit::JpegCoder::Huffman::standard;
+  if (source_->format == imagekit::ImageFormat::jpeg && !source_->postedBox) {
+    const auto bytes = bytesOf(*source_);
+    if (!bytes) return false;
+    try {
+      // A photo past the pixel count (a 200-megapixel camera mode) goes out at a reduced scale:
+      // the sheet shows it, so the post and the hand-over must carry it too.
+      imagekit::JpegCoder::transcode(bytes->view(), level, kMaxPostedPixels, sink,
+                                     imagekit::JpegCoder::OverCap::scaleDown, kDecodeMemory);
+      return true;
+    } catch (const imagekit::ImageError& e) {
+      // CMYK data goes through the rows of the decoder, encoded as a whole bitmap was (the same
+      // bytes as before).
+      if (e.kind() != imagekit::ImageError::Kind::unsupported) {
+        runtime::debugPrint(std::string("share: a picture cannot be encoded: ") + e.what());
+        return false;
+      }
+      huffman = imagekit::JpegCoder::Huffman::optimized;
+    }
   }
+  imagekit::JpegCoder::RowEncoder encoder(level, sink, huffman);
+  return encodeRows(*source_, encoder, false);
 }
 
-namespace {
-
-std::optional<std::vector<std::uint8_t>> encodeJpeg(const imagekit::Bitmap& bitmap,
-                                                    double quality) {
-  try {
-    imagekit::EncodeOptions options;
-    options.compressionQuality = std::clamp(quality, 0.0, 1.0);
-    return shareImageCoders().encode(bitmap, imagekit::ImageFormat::jpeg, options);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+bool ShareImage::writePng(const JpegSink& sink) const {
+  const DecodeSlot slot;
+  imagekit::PngCoder::RowEncoder encoder(sink);
+  return encodeRows(*source_, encoder, true);
 }
-
-}  // namespace
 
 ShareImage::JpegStreamEncoder ShareImage::jpegStreamEncoder() const {
-  if (source_->format == imagekit::ImageFormat::jpeg) {
-    auto bytes = bytesOf(*source_);
-    if (!bytes) return {};
-    auto shared = std::make_shared<const SourceBytes>(std::move(*bytes));
-    auto source = source_;
-    // CMYK data goes the long way, through a full decode made on first need.
-    auto fallback = std::make_shared<std::optional<imagekit::Bitmap>>();
-    return [shared, source, fallback](double quality, const JpegSink& sink) {
-      try {
-        // A photo past the cap (a 200-megapixel camera mode) goes out at a reduced scale: the
-        // sheet shows it, so the post and the hand-over must carry it too.
-        imagekit::JpegCoder::transcode(shared->view(), quality, kMaxStreamedPixels, sink,
-                                       imagekit::JpegCoder::OverCap::scaleDown);
-        return true;
-      } catch (const imagekit::ImageError& e) {
-        if (e.kind() != imagekit::ImageError::Kind::unsupported) return false;
-      }
-      if (!*fallback) *fallback = fullBitmapOf(*source);
-      if (!*fallback) return false;
-      const auto data = encodeJpeg(**fallback, quality);
-      return data && sink(data->data(), data->size());
-    };
-  }
-  auto bitmap = fullBitmap();
-  if (!bitmap) return {};
-  auto shared = std::make_shared<const imagekit::Bitmap>(std::move(*bitmap));
-  return [shared](double quality, const JpegSink& sink) {
-    const auto data = encodeJpeg(*shared, quality);
-    return data && sink(data->data(), data->size());
-  };
+  if (!source_->pixels && !bytesOf(*source_)) return {};
+  auto self = std::make_shared<const ShareImage>(source_, alpha_, thumbnail_);
+  return [self](double quality, const JpegSink& sink) { return self->writeJpeg(quality, sink); };
 }
 
 ShareImage::JpegEncoder ShareImage::jpegEncoder() const {
@@ -384,46 +396,12 @@ std::optional<std::vector<std::uint8_t>> ShareImage::jpegData(double quality) co
 }
 
 std::optional<std::vector<std::uint8_t>> ShareImage::pngData() const {
-  auto bitmap = fullBitmap();
-  if (!bitmap) return std::nullopt;
-  try {
-    return shareImageCoders().encode(*bitmap, imagekit::ImageFormat::png);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-imagekit::Bitmap scaledToFit(const imagekit::Bitmap& bitmap, int maxSide) {
-  const int w = bitmap.width();
-  const int h = bitmap.height();
-  const int longer = std::max(w, h);
-  if (maxSide < 1 || longer <= maxSide) return bitmap;
-  const int outW = std::max(1, static_cast<int>(static_cast<long long>(w) * maxSide / longer));
-  const int outH = std::max(1, static_cast<int>(static_cast<long long>(h) * maxSide / longer));
-  imagekit::Bitmap out(outW, outH);
-  const auto src = bitmap.pixels();
-  auto dst = out.pixels();
-  for (int y = 0; y < outH; ++y) {
-    const int y0 = static_cast<int>(static_cast<long long>(y) * h / outH);
-    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * h / outH));
-    for (int x = 0; x < outW; ++x) {
-      const int x0 = static_cast<int>(static_cast<long long>(x) * w / outW);
-      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * w / outW));
-      std::uint64_t sum[4] = {0, 0, 0, 0};
-      for (int sy = y0; sy < y1; ++sy) {
-        const std::size_t row = static_cast<std::size_t>(sy) * bitmap.stride();
-        for (int sx = x0; sx < x1; ++sx) {
-          const std::size_t at = row + static_cast<std::size_t>(sx) * 4;
-          for (int c = 0; c < 4; ++c) sum[c] += src[at + static_cast<std::size_t>(c)];
-        }
-      }
-      const std::uint64_t count = static_cast<std::uint64_t>(y1 - y0) * (x1 - x0);
-      const std::size_t at = (static_cast<std::size_t>(y) * outW + x) * 4;
-      for (int c = 0; c < 4; ++c) {
-        dst[at + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(sum[c] / count);
-      }
-    }
-  }
+  std::vector<std::uint8_t> out;
+  const bool made = writePng([&out](const std::uint8_t* bytes, std::size_t count) {
+    out.insert(out.end(), bytes, bytes + count);
+    return true;
+  });
+  if (!made) return std::nullopt;
   return out;
 }
 

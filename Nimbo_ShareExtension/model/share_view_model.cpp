@@ -1,5 +1,6 @@
 #include "Nimbo_ShareExtension/model/share_view_model.hpp"
 
+#include <string>
 #include <utility>
 
 #include "platform/foundation/dispatch_queue.hpp"
@@ -37,6 +38,16 @@ void ShareViewModel::setUrlCardInfo(std::optional<runtime::Json> info) {
 void ShareViewModel::setCoverImage(std::shared_ptr<const ui::Bitmap> cover) {
   coverImage_ = std::move(cover);
   objectDidChange();
+}
+
+void ShareViewModel::setUnreadableImages(std::size_t count) {
+  unreadableImages_ = count;
+  objectDidChange();
+}
+
+std::string ShareViewModel::unreadableImagesNotice() const {
+  if (unreadableImages_ == 0) return "";
+  return "有 " + std::to_string(unreadableImages_) + " 张图片无法使用，已略去";
 }
 
 void ShareViewModel::removeImageAt(std::size_t index) {

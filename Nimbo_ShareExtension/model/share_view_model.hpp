@@ -38,6 +38,13 @@ class ShareViewModel : public viewkit::ObservableObject,
   // nothing.
   void removeImageAt(std::size_t index);
 
+  // How many of the shared pictures cannot be used (the sheet says so before anything is
+  // posted: a post must not seem to carry every picture shared).
+  std::size_t unreadableImages() const { return unreadableImages_; }
+  void setUnreadableImages(std::size_t count);
+  // The sheet's words for them; empty when there are none.
+  std::string unreadableImagesNotice() const;
+
   // The card's cover, once loaded (the sheet shows a placeholder until then).
   const std::shared_ptr<const ui::Bitmap>& coverImage() const { return coverImage_; }
   void setCoverImage(std::shared_ptr<const ui::Bitmap> cover);
@@ -53,6 +60,7 @@ class ShareViewModel : public viewkit::ObservableObject,
   std::string content_;
   std::optional<runtime::Json> urlCardInfo_;
   std::shared_ptr<const ui::Bitmap> coverImage_;
+  std::size_t unreadableImages_ = 0;
 };
 
 }  // namespace share

@@ -73,17 +73,47 @@ TEST_F(ShareControllerTest, CollectsImagesTheLastLinkAndTheLastPresentText) {
   EXPECT_EQ(info.images.size(), 2u) << "bad data, a web URL and the image-and-URL's link add none";
   ASSERT_TRUE(info.url);
   EXPECT_EQ(info.url->absoluteString(), "https://one.example/")
-      << "the link that finished last wins; an ftp link is no link";
+      << "the link that finished last wins over the ftp link and the second";
   // Each picture left out says why.
   std::size_t leftOut = 0;
   for (const auto& line : log) leftOut += line.starts_with("share: picture left out: ");
   EXPECT_EQ(leftOut, 2u) << "the undecodable data and the web URL";
+  EXPECT_EQ(info.unreadableImages, 2u);
+  EXPECT_EQ(controller->viewModel()->unreadableImagesNotice(), "有 2 张图片无法使用，已略去");
   EXPECT_EQ(info.contentText, "first text") << "an item without text keeps the earlier one";
   EXPECT_EQ(controller->viewModel()->title(), "first text") << "with a link the text is the title";
   EXPECT_EQ(controller->viewModel()->content(), "");
 }
 
+TEST_F(ShareControllerTest, AnAppLinkIsKeptWithItsTitleAndAFileLinkIsNot) {
+  fake_->enqueue(Reply::http(200, R"({"data":{"title":"动态"}})"));
+  auto app = open({std::any(item("看看这条", {link("tavlin://nimbo.test/status/1234")}))});
+  ASSERT_TRUE(app->shareInfo() && app->shareInfo()->url);
+  EXPECT_EQ(app->shareInfo()->url->absoluteString(), "tavlin://nimbo.test/status/1234");
+  EXPECT_EQ(app->viewModel()->title(), "看看这条");
+  EXPECT_EQ(app->viewModel()->content(), "");
+  // Its card is asked for as any link's.
+  runUntil([&] { return app->viewModel()->cardData().has_value(); });
+  ASSERT_FALSE(fake_->sent().empty());
+  EXPECT_EQ(fake_->sent().back().request.url().path(), "/api/v2/get_url_info");
+
+  // A file's link would send a path of the device: it is left out, the text stays the body.
+  auto local = open({std::any(item("words", {link("file:///private/var/mobile/notes.txt")}))});
+  ASSERT_TRUE(local->shareInfo());
+  EXPECT_FALSE(local->shareInfo()->url);
+  EXPECT_EQ(local->viewModel()->title(), "");
+  EXPECT_EQ(local->viewModel()->content(), "words");
+}
+
 TEST_F(ShareControllerTest, ImagesKeepTheAttachmentsOrderWhateverOrderTheyLoadIn) {
+  // Three pictures of one colour each, told apart by it.
+  const auto coloured = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    imagekit::Bitmap bitmap(40, 30);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) bitmap.setPixel(x, y, {r, g, b, 255});
+    }
+    return imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::jpeg);
+  };
   // The first picture's load waits until the second's has been made: it finishes last.
   std::mutex mutex;
   std::condition_variable changed;
@@ -92,23 +122,29 @@ TEST_F(ShareControllerTest, ImagesKeepTheAttachmentsOrderWhateverOrderTheyLoadIn
   first->registerItem("public.jpeg", [&]() -> std::any {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return secondMade; });
-    return foundation::Data(testing::encodedImage(60, 30, imagekit::ImageFormat::jpeg));
+    return foundation::Data(coloured(250, 0, 0));
   });
   auto second = std::make_shared<foundation::NSItemProvider>();
   second->registerItem("public.jpeg", [&]() -> std::any {
-    auto image = ShareImage::fromData(testing::encodedImage(20, 30, imagekit::ImageFormat::jpeg));
+    auto image = ShareImage::fromData(coloured(0, 250, 0));
     std::lock_guard lock(mutex);
     secondMade = true;
     changed.notify_all();
     return image;
   });
-  auto controller = open({std::any(item(std::nullopt, {first, second, jpeg(30, 60)}))});
+  auto third = provider("public.jpeg", std::any(foundation::Data(coloured(0, 0, 250))));
+  auto controller = open({std::any(item(std::nullopt, {first, second, third}))});
   const auto& images = controller->viewModel()->images();
   ASSERT_EQ(images.size(), 3u);
-  std::vector<std::pair<int, int>> sizes;
-  for (const auto& image : images)
-    sizes.emplace_back(image->thumbnail()->width(), image->thumbnail()->height());
-  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{60, 30}, {20, 30}, {30, 60}}));
+  std::vector<std::string> colours;
+  for (const auto& image : images) {
+    const auto& thumb = *image->thumbnail();
+    const std::size_t centre =
+        (static_cast<std::size_t>(thumb.height() / 2) * thumb.width() + thumb.width() / 2) * 4;
+    const auto* p = &thumb.pixels()[centre];
+    colours.push_back(p[0] > 200 ? "red" : p[1] > 200 ? "green" : p[2] > 200 ? "blue" : "?");
+  }
+  EXPECT_EQ(colours, (std::vector<std::string>{"red", "green", "blue"}));
 }
 
 TEST_F(ShareControllerTest, TextWithoutLinkIsTheBodyAndOtherInputOpensEmpty) {

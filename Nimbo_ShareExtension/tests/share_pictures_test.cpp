@@ -1,17 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "Nimbo_ShareExtension/controller/share_hand_over.hpp"
 #include "Nimbo_ShareExtension/requests/share_requests.hpp"
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
 #include "platform/imagekit/heic_coder.hpp"
-#include "platform/imagekit/tests/camera_samples.hpp"
+#include "platform/imagekit/jpeg_coder.hpp"
+#include "platform/imagekit/testing/camera_picture.hpp"
+#include "platform/imagekit/testing/camera_samples.hpp"
+#include "platform/imagekit/testing/grid_heic.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/imagekit/tiff_coder.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 #include "platform/runtime/debug_print.hpp"
+
+// jpeglib.h needs size_t and FILE first.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
 namespace share {
 namespace {
@@ -44,6 +57,22 @@ class SharePicturesTest : public testing::ShareWorld {
     return foundation::NSItemProvider::withContentsOfURL(
         *foundation::URL::URLWithString("file://" + path.string()));
   }
+  // Taps 发布 and gives the parts of the one upload, the post having succeeded.
+  std::vector<foundation::testing::FormPart> postedUpload(
+      ShareViewController& controller, std::chrono::seconds patience = std::chrono::seconds(20)) {
+    fake_->enqueue(Reply::http(200, R"({"id":"a"})"));
+    fake_->enqueue(Reply::http(200, "{}"));
+    EXPECT_TRUE(controller.tap("发布"));
+    runUntil([&] { return controller.presentedAlert().has_value(); }, patience);
+    if (!controller.presentedAlert()) return {};
+    EXPECT_EQ(controller.presentedAlert()->title, "发送成功");
+    const auto uploads = sentTo("/api/v2/topic/upload");
+    if (uploads.size() != 1) {
+      ADD_FAILURE() << uploads.size() << " uploads";
+      return {};
+    }
+    return partsOf(uploads[0].request);
+  }
   std::vector<foundation::testing::FakeTransport::Sent> sentTo(std::string_view path) const {
     std::vector<foundation::testing::FakeTransport::Sent> out;
     for (const auto& s : fake_->sent()) {
@@ -58,8 +87,8 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
   struct Case {
     std::string name;
     std::vector<std::uint8_t> data;
-    int thumbWidth;
-    int thumbHeight;
+    int uploadWidth;
+    int uploadHeight;
   };
   const auto bitmap = halves(120, 90);
   std::vector<Case> cases = {
@@ -70,27 +99,42 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
                                     {.compressionQuality = 0.9}),
        120, 90},
       {"scan.tiff", imagekit::TiffCoder().encode(bitmap, imagekit::ImageFormat::tiff, {}), 120, 90},
-      {"raw.dng", imagekit::testing::rawCameraFile(files_.path(), 1024), 210, 157},
-      // A long screenshot over the full-decode cap: scaled as it is read.
+      // Its preview, at most 2000 px.
+      {"raw.dng", imagekit::testing::rawCameraFile(files_.path(), 1024), 1024, 768},
+      // A long screenshot over 16 megapixels: read a row at a time, posted whole.
       {"long.png",
        imagekit::ImageCodersManager::shared().encode(halves(1179, 16000),
                                                      imagekit::ImageFormat::png),
-       15, 210},
+       1179, 16000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto controller = open({std::any(item(std::nullopt, {file(write(c.name, c.data))}))});
     ASSERT_EQ(controller->viewModel()->images().size(), 1u);
+    // The thumbnail is what the sheet's square shows: the picture's centre, at most 210 px.
     const auto& thumb = controller->viewModel()->images()[0]->thumbnail();
-    EXPECT_NEAR(thumb->width(), c.thumbWidth, 1);
-    EXPECT_NEAR(thumb->height(), c.thumbHeight, 1);
+    const int side = std::min({210, c.uploadWidth, c.uploadHeight});
+    EXPECT_EQ(thumb->width(), side);
+    EXPECT_EQ(thumb->height(), side);
     const int left =
         thumb->pixels()[(static_cast<std::size_t>(thumb->height() / 2) * thumb->width() + 1) * 4];
     EXPECT_LT(left, c.name == "raw.dng" ? 256 : 90) << "the dark half shows";
-    // And it gives upload data (JPEG).
+    // And it gives upload data: JPEG of the whole picture.
     const auto upload = uploadImageData(*controller->viewModel()->images()[0]);
     ASSERT_TRUE(upload);
     EXPECT_EQ(imagekit::detectFormat(*upload), imagekit::ImageFormat::jpeg);
+    const auto posted = imagekit::ImageCodersManager::shared().decode(*upload);
+    EXPECT_EQ(posted.width(), c.uploadWidth);
+    EXPECT_EQ(posted.height(), c.uploadHeight);
+    // The hand-over's file is the same picture, written as it was encoded.
+    const auto saved = saveSharedImages(controller->viewModel()->images(), container());
+    ASSERT_TRUE(saved.key);
+    std::ifstream in(container() / "ShareImages" / *saved.key / "image_0.jpg", std::ios::binary);
+    const std::vector<std::uint8_t> handed{std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>()};
+    const auto written = imagekit::ImageCodersManager::shared().decode(handed);
+    EXPECT_EQ(written.width(), c.uploadWidth);
+    EXPECT_EQ(written.height(), c.uploadHeight);
   }
   // A raw file without a preview that decodes is the one case left without a picture.
   const auto sensorOnly = imagekit::testing::rawCameraFile(files_.path(), 0);
@@ -129,14 +173,7 @@ TEST_F(SharePicturesTest, APictureRemovedAfterTheSheetShowedStillPostsAndHandsOv
   ASSERT_EQ(controller->viewModel()->images().size(), 1u);
   std::filesystem::remove(path);
   // The copy in the extension's folder is what is read now.
-  fake_->enqueue(Reply::http(200, R"({"id":"a"})"));
-  fake_->enqueue(Reply::http(200, "{}"));
-  ASSERT_TRUE(controller->tap("发布"));
-  runUntil([&] { return controller->presentedAlert().has_value(); });
-  EXPECT_EQ(controller->presentedAlert()->title, "发送成功");
-  const auto uploads = sentTo("/api/v2/topic/upload");
-  ASSERT_EQ(uploads.size(), 1u);
-  const auto parts = partsOf(uploads[0].request);
+  const auto parts = postedUpload(*controller);
   ASSERT_FALSE(parts.empty());
   EXPECT_GT(parts[0].data.size(), 100u) << "the upload has its picture";
 }
@@ -171,39 +208,17 @@ TEST_F(SharePicturesTest, APictureThatCannotBeReadAtPostTimeFailsThePostAndTheHa
   EXPECT_FALSE(opened);
 }
 
-TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeUnderTheCeilingIsLeftOutSayingWhy) {
-  // Frame headers alone: what a progressive file would hold while it decodes is known from them.
+TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeWithinTheCeilingIsLeftOutSayingWhy) {
+  // Headers alone: what a progressive file would hold while it decodes is known from them.
   const auto headers = [](std::uint8_t frame, int width, int height, std::uint8_t lumaSampling) {
     const auto byte = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
-    return std::vector<std::uint8_t>{0xFF,
-                                     0xD8,
-                                     0xFF,
-                                     0xE0,
-                                     0x00,
-                                     0x04,
-                                     0x00,
-                                     0x00,
-                                     0xFF,
-                                     frame,
-                                     0x00,
-                                     0x11,
-                                     8,
-                                     byte(height >> 8),
-                                     byte(height),
-                                     byte(width >> 8),
-                                     byte(width),
-                                     3,
-                                     1,
-                                     lumaSampling,
-                                     0,
-                                     2,
-                                     0x11,
-                                     1,
-                                     3,
-                                     0x11,
-                                     1,
-                                     0xFF,
-                                     0xD9};
+    return std::vector<std::uint8_t>{
+        0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00,
+        // The frame: 8 bits, the size, three components.
+        0xFF, frame, 0x00, 0x11, 8, byte(height >> 8), byte(height), byte(width >> 8), byte(width),
+        3, 1, lumaSampling, 0, 2, 0x11, 1, 3, 0x11, 1,
+        // The first scan's header (the DC coefficients of all three); no data follows.
+        0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 0, 0, 0xFF, 0xD9};
   };
   struct Case {
     std::string name;
@@ -211,8 +226,8 @@ TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeUnderTheCeilingIsLeftO
     bool tooLarge;
   };
   const std::vector<Case> cases = {
-      {"progressive 4:4:4, 12 MP (72 MB of coefficients)", headers(0xC2, 4000, 3000, 0x11), true},
-      {"progressive 4:2:0, 12 MP (36 MB)", headers(0xC2, 4000, 3000, 0x22), false},
+      {"progressive 4:4:4, 48 MP (275 MB of coefficients)", headers(0xC2, 8000, 6000, 0x11), true},
+      {"progressive 4:4:4, 12 MP (74 MB: read alone)", headers(0xC2, 4032, 3024, 0x11), false},
       {"baseline, 48 MP (a row of blocks at a time)", headers(0xC0, 8000, 6000, 0x11), false},
   };
   for (const auto& c : cases) {
@@ -223,12 +238,140 @@ TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeUnderTheCeilingIsLeftO
     auto controller = open({std::any(item(std::nullopt, {file(write("photo.jpg", c.data))}))});
     runtime::setDebugPrintSink(previous);
     EXPECT_TRUE(controller->viewModel()->images().empty()) << "no pixel data follows";
+    EXPECT_EQ(controller->viewModel()->unreadableImages(), 1u);
     const bool said = std::any_of(log.begin(), log.end(), [](const std::string& line) {
-      return line.find("photo.jpg: progressive JPEG of 4000 x 3000 pixels needs") !=
-             std::string::npos;
+      return line.find("photo.jpg: JPEG data: ") != std::string::npos &&
+             line.find("needs") != std::string::npos &&
+             line.find("more than the memory ceiling of 80.0 MB") != std::string::npos;
     });
     EXPECT_EQ(said, c.tooLarge);
   }
+}
+
+// The size of a picture's rows, read from its header alone.
+class SizeOfRows final : public imagekit::RowSink {
+ public:
+  struct Known {};
+  std::uint64_t memoryFor(const imagekit::RowLayout&) const override { return 0; }
+  void begin(const imagekit::RowLayout& layout) override {
+    layout_ = layout;
+    throw Known{};
+  }
+  void addRow(std::span<const std::uint8_t>) override {}
+  static imagekit::RowLayout of(const std::vector<std::uint8_t>& data) {
+    SizeOfRows rows;
+    try {
+      imagekit::ImageCodersManager::shared().readRows(data, {}, rows);
+    } catch (const Known&) {
+    }
+    return rows.layout_;
+  }
+
+ private:
+  imagekit::RowLayout layout_;
+};
+
+// A picture of the size cameras take, as a file of the test's folder. Reading and encoding one
+// takes minutes under the sanitizers, which the coders' own tests run over smaller pictures of
+// the same layouts: these run in the plain build only.
+class CameraPhotoTest : public SharePicturesTest {
+ protected:
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a camera-size photo under the sanitizers";
+#endif
+    SharePicturesTest::SetUp();
+  }
+  // A camera-size picture made quickly: one camera-like tile repeated.
+  static imagekit::Bitmap cameraSize(int width, int height, std::uint32_t seed) {
+    const auto tile = imagekit::testing::cameraPicture(512, 512, seed);
+    imagekit::Bitmap photo(width, height);
+    for (int y = 0; y < height; ++y) {
+      const auto from = tile.row(y % 512);
+      auto to = photo.row(y);
+      for (int x = 0; x < width; x += 512) {
+        const auto count = static_cast<std::size_t>(std::min(512, width - x)) * 4;
+        std::copy_n(from.begin(), count, to.begin() + static_cast<std::ptrdiff_t>(x) * 4);
+      }
+    }
+    return photo;
+  }
+
+  // Posts the one picture shared and gives the size of the upload's picture.
+  imagekit::RowLayout posted(const std::filesystem::path& path) {
+    auto controller = open({std::any(item("words", {file(path)}))});
+    EXPECT_EQ(controller->viewModel()->images().size(), 1u);
+    EXPECT_EQ(controller->viewModel()->unreadableImages(), 0u);
+    const auto parts = postedUpload(*controller, std::chrono::seconds(120));
+    if (parts.empty()) return {};
+    const std::vector<std::uint8_t> jpeg(parts.at(0).data.begin(), parts.at(0).data.end());
+    EXPECT_EQ(imagekit::detectFormat(jpeg), imagekit::ImageFormat::jpeg);
+    return SizeOfRows::of(jpeg);
+  }
+};
+
+TEST_F(CameraPhotoTest, AProgressiveFullColourTwelveMegapixelJpegShowsAndPosts) {
+  // 74 MB of coefficients while it decodes: more than a reading shares, read alone.
+  const auto photo = cameraSize(4032, 3024, 7);
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(std::size_t{4032} * 3024 * 3);
+  for (int y = 0; y < photo.height(); ++y) {
+    const auto row = photo.row(y);
+    for (int x = 0; x < photo.width(); ++x)
+      rgb.insert(rgb.end(), {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]});
+  }
+  const auto path = write("progressive.jpg", imagekit::testing::jpegFile(4032, 3024, JCS_RGB, 3,
+                                                                         rgb, std::nullopt, true));
+  const auto image = posted(path);
+  EXPECT_EQ(image.width, 4032);
+  EXPECT_EQ(image.height, 3024);
+}
+
+TEST_F(CameraPhotoTest, ATwentyFourMegapixelHeicShowsAndPostsWhole) {
+  // A camera's grid of 512-pixel tiles, 6000 x 4000 (once over the pixel cap of a whole decode),
+  // its one tile coded for all, and a thumbnail the sheet shows.
+  const auto path = write(
+      "photo.heic",
+      imagekit::testing::gridHeic(cameraSize(6000, 4000, 8),
+                                  {.quality = 0.7, .reuseFirstTile = true, .thumbnail = 512}));
+  const auto image = posted(path);
+  EXPECT_EQ(image.width, 6000);
+  EXPECT_EQ(image.height, 4000);
+}
+
+TEST_F(SharePicturesTest, ACmykJpegIsUploadedAsTheEncodingOfItsWholeDecode) {
+  // CMYK data cannot be re-encoded as it is: its rows go to the encoder, with the tables a whole
+  // bitmap's encoding has, so its upload is what it was.
+  std::vector<std::uint8_t> cmyk;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      cmyk.insert(cmyk.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6),
+                               static_cast<std::uint8_t>(x + y), 30});
+    }
+  }
+  const auto data = imagekit::testing::jpegFile(60, 40, JCS_CMYK, 4, cmyk);
+  const auto image = ShareImage::fromData(data);
+  ASSERT_TRUE(image);
+  const auto upload = uploadImageData(*image);
+  ASSERT_TRUE(upload);
+  const imagekit::JpegCoder coder;
+  EXPECT_EQ(*upload, coder.encode(coder.decode(data, {}).bitmap(), imagekit::ImageFormat::jpeg,
+                                  {.compressionQuality = 0.8}));
+}
+
+TEST_F(SharePicturesTest, TheSheetSaysHowManySharedPicturesItCannotUseBeforeAnythingIsPosted) {
+  const auto good =
+      file(write("good.jpg", testing::encodedImage(40, 30, imagekit::ImageFormat::jpeg)));
+  const auto broken =
+      file(write("broken.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2}));
+  const auto missing = file(files_.path() / "gone.heic");
+  auto controller = open({std::any(item("words", {broken, good, missing}))});
+  ASSERT_EQ(controller->viewModel()->images().size(), 1u);
+  EXPECT_EQ(controller->viewModel()->unreadableImages(), 2u);
+  EXPECT_EQ(controller->viewModel()->unreadableImagesNotice(), "有 2 张图片无法使用，已略去");
+  // All good: nothing said.
+  auto fine = open({std::any(item("words", {good}))});
+  EXPECT_EQ(fine->viewModel()->unreadableImagesNotice(), "");
 }
 
 TEST_F(SharePicturesTest, AnUploadReplyWithoutATextIdFailsThePost) {

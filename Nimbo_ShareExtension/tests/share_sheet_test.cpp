@@ -5,7 +5,10 @@
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
 #include "Nimbo_ShareExtension/views/share_alert_view.hpp"
 #include "Nimbo_ShareExtension/views/share_view.hpp"
+#include "platform/ui/testing/finders.hpp"
+#include "platform/ui/testing/widget_tester.hpp"
 #include "platform/viewkit/divider.hpp"
+#include "platform/viewkit/tests/view_test_support.hpp"
 #include "platform/viewkit/view_renderer.hpp"
 
 namespace share {
@@ -63,6 +66,24 @@ TEST_F(ShareSheetTest, DisabledPostButtonIgnoresTheTapAndDeleteRemovesTheImage) 
   EXPECT_TRUE(controller->viewModel()->images().empty());
   EXPECT_FALSE(controller->tap("发布")) << "nothing to post";
   EXPECT_TRUE(controller->isSheetShown());
+}
+
+TEST_F(ShareSheetTest, TheSheetSaysHowManyPicturesItCannotUseUnderTheStrip) {
+  auto model = ShareViewModel::make();
+  model->setImages(
+      {ShareImage::fromData(testing::encodedImage(40, 40, imagekit::ImageFormat::png))});
+  model->setContent("正文");
+  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{10}}) {
+    SCOPED_TRACE(count);
+    model->setUnreadableImages(count);
+    ui::testing::WidgetTester tester;
+    viewkit::testing::showView(tester, ShareView(model, {}, {}, {}), {430, 873});
+    EXPECT_EQ(ui::testing::find::textContaining("张图片无法使用").exists(), count > 0);
+    if (count > 0) {
+      EXPECT_TRUE(ui::testing::find::text("有 " + std::to_string(count) + " 张图片无法使用，已略去")
+                      .exists());
+    }
+  }
 }
 
 // Brightness of an ARGB pixel (its green channel is enough for these greys).

@@ -102,10 +102,11 @@ class ShareWorld : public ::testing::Test {
     return controller;
   }
 
-  // Runs the main loop until the test's condition holds: replies come back from other threads.
+  // Runs the main loop until the test's condition holds: replies come back from other threads
+  // (a camera-size photo takes its time to be read and encoded there).
   template <class Condition>
-  void runUntil(Condition condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  void runUntil(Condition condition, std::chrono::seconds patience = std::chrono::seconds(20)) {
+    const auto limit = std::chrono::steady_clock::now() + patience;
     while (!condition()) {
       main_.fake().flush();
       if (std::chrono::steady_clock::now() > limit) {

@@ -94,6 +94,12 @@ struct SheetBody : View<SheetBody> {
     std::weak_ptr<ShareViewModel> weak = model;
     ViewList form;
     if (!model->images().empty()) form.push_back(ImageScrollView{{}, model});
+    if (const auto notice = model->unreadableImagesNotice(); !notice.empty()) {
+      form.push_back(Text(notice)
+                         .font(Font::footnote())
+                         .foregroundColor(secondaryText(env))
+                         .padding(Edges::horizontal(), kSidePadding));
+    }
     form.push_back(
         TextField("标题", {[weak] { return weak.lock() ? weak.lock()->title() : std::string(); },
                            [weak](std::string text) {

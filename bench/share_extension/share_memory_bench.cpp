@@ -1,56 +1,68 @@
-// Peak memory of the share extension's process sharing ten 12-megapixel photos (4000 x 3000
-// JPEG files, as a camera leaves them), as share-extension reports it: the sheet shown and drawn,
-// then either the post (ten uploads at once and the topic post, against the loopback API in a
-// process of its own) or the hand-over (ten files written to the app group). Two posts at the
-// file cap follow: one 8000 x 6000 JPEG of about 50 MB (noise at nearly full quality, so every
-// upload encoding stays over 12 MiB and the loop runs to its end), and ten 48-megapixel photos.
-// Figures: the resident peak (VmHWM) and the part of it the process wrote itself (the peak less the
-// file-backed pages of libraries and fonts, which the system does not count), against the
-// system's 120 MB ceiling for share extensions; the target is a third of it.
+// Peak memory of the share extension's process sharing camera photos, as share-extension reports
+// it (the part of the resident peak the process wrote itself: its sampled anonymous peak, which
+// the system charges against its 120 MB ceiling; the target is a third of it), with the sheet
+// shown, the post (the uploads and the topic post, against the loopback API in a process of its
+// own) or the hand-over (the files written to the app group).
+//
+// The photos are made at run time, like a camera's (a scene with texture and grain, never a flat
+// gradient) and never kept in the tree: JPEG (4000 x 3000 as a phone leaves it, an 8000 x 6000 of
+// about 35 to 50 MB at the file cap, and ten 48-megapixel ones), and HEIC (a camera's grid of
+// 512-pixel tiles), WebP, TIFF and PNG at 12, 24 and 48 megapixels, two and ten at a time.
+// SHARE_EXTENSION in the environment runs another build of the runner; SHARE_EXTENSION_BEFORE runs
+// an older build too, case by case beside this one (a before-and-after figure from one run on one
+// machine, of the same pictures); --benchmark_filter picks cases by name.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/imagekit/bitmap.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
+#include "platform/imagekit/testing/camera_picture.hpp"
+#include "platform/imagekit/testing/grid_heic.hpp"
+#include "platform/imagekit/tiff_coder.hpp"
+#include "platform/imagekit/webp_coder.hpp"
 
 namespace {
 
 constexpr double kCeilingMB = 120.0;
 constexpr double kTargetMB = kCeilingMB / 3;
-constexpr int kPhotos = 10;
 
-// A grainy picture, so it compresses like a photo; `noise` 0 to 255 is the grain's strength.
-imagekit::Bitmap grainy(int width, int height, unsigned noise) {
-  imagekit::Bitmap bitmap(width, height);
-  std::mt19937 random(7);
-  auto pixels = bitmap.pixels();
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
-      pixels[at] = static_cast<std::uint8_t>((x / 16 + random() % noise) % 256);
-      pixels[at + 1] = static_cast<std::uint8_t>((y / 12 + random() % noise) % 256);
-      pixels[at + 2] = static_cast<std::uint8_t>(((x + y) / 28 + random() % noise) % 256);
-      pixels[at + 3] = 255;
-    }
-  }
-  return bitmap;
+std::filesystem::path folder() {
+  const auto path = std::filesystem::temp_directory_path() / "share-extension-bench";
+  std::filesystem::create_directories(path);
+  return path;
 }
 
-// `count` copies of one JPEG file in the bench's folder; the paths.
-// The quality is lowered by steps of 0.01 until the file is at most maxBytes.
-std::vector<std::string> writeCopies(const std::string& stem, const imagekit::Bitmap& bitmap,
-                                     double quality, int count,
-                                     std::size_t maxBytes = std::size_t{1} << 40) {
-  const auto folder = std::filesystem::temp_directory_path() / "share-extension-bench";
-  std::filesystem::create_directories(folder);
+// `count` copies of one file in the bench's folder; the paths.
+std::vector<std::string> writeCopies(const std::string& stem, const std::string& extension,
+                                     const std::vector<std::uint8_t>& data, int count,
+                                     const std::string& what) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) {
+    const auto path = folder() / (stem + "_" + std::to_string(i) + extension);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+    out.push_back(path.string());
+  }
+  std::printf("%d x %s: %s, %.1f MB each\n", count, stem.c_str(), what.c_str(),
+              data.size() / 1048576.0);
+  std::fflush(stdout);
+  return out;
+}
+
+// JPEG at the quality, lowered by steps of 0.01 while larger than maxBytes.
+std::vector<std::uint8_t> jpegOf(const imagekit::Bitmap& bitmap, double quality,
+                                 std::size_t maxBytes = std::size_t{1} << 40) {
   imagekit::EncodeOptions options;
   options.compressionQuality = quality;
   auto jpeg =
@@ -60,121 +72,231 @@ std::vector<std::string> writeCopies(const std::string& stem, const imagekit::Bi
     jpeg =
         imagekit::ImageCodersManager::shared().encode(bitmap, imagekit::ImageFormat::jpeg, options);
   }
-  std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) {
-    const auto path = folder / (stem + "_" + std::to_string(i) + ".jpg");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(jpeg.data()),
-               static_cast<std::streamsize>(jpeg.size()));
-    out.push_back(path.string());
+  return jpeg;
+}
+
+struct Size {
+  int width;
+  int height;
+};
+const std::map<int, Size> kMegapixels = {
+    {12, {4000, 3000}}, {24, {6000, 4000}}, {48, {8000, 6000}}};
+
+// Ten files of a photo of that format and size (made once).
+const std::vector<std::string>& photos(const std::string& format, int megapixels) {
+  static std::map<std::pair<std::string, int>, std::vector<std::string>> made;
+  const auto key = std::pair{format, megapixels};
+  if (const auto found = made.find(key); found != made.end()) return found->second;
+  const Size size = megapixels == 16 ? Size{4000, 4000} : kMegapixels.at(megapixels);
+  const auto photo = imagekit::testing::cameraPicture(size.width, size.height,
+                                                      static_cast<std::uint32_t>(megapixels));
+  std::vector<std::uint8_t> data;
+  std::string extension = "." + format;
+  if (format == "jpg") {
+    data = jpegOf(photo, 0.9);
+  } else if (format == "heic") {
+    data = imagekit::testing::gridHeic(photo, {.quality = 0.8});
+  } else if (format == "webp") {
+    data = imagekit::WebPCoder().encode(photo, imagekit::ImageFormat::webP,
+                                        {.compressionQuality = 0.9});
+  } else if (format == "tiff") {
+    data = imagekit::TiffCoder().encode(photo, imagekit::ImageFormat::tiff, {});
+  } else {
+    data = imagekit::ImageCodersManager::shared().encode(photo, imagekit::ImageFormat::png);
   }
-  std::printf("%d x %s: %d x %d px, %.1f MB each as JPEG\n", count, stem.c_str(), bitmap.width(),
-              bitmap.height(), jpeg.size() / 1048576.0);
-  return out;
+  const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height) + " px";
+  return made[key] = writeCopies(format + std::to_string(megapixels), extension, data, 10, what);
 }
 
-// Ten camera-sized JPEG files with grain (a few MB each).
-const std::vector<std::string>& photos() {
-  static const std::vector<std::string> paths =
-      writeCopies("photo", grainy(4000, 3000, 48), 0.9, kPhotos);
+// One 48-megapixel camera JPEG at nearly full quality, about 35 MB; and one of grain at full
+// quality, about 50 MB, under the file cap (every upload encoding of it stays over 12 MiB, so
+// the loop runs to its end).
+const std::vector<std::string>& largeJpeg() {
+  static const std::vector<std::string> paths = [] {
+    // A camera's strong grain (high sensitivity in low light) on top of the scene.
+    auto photo = imagekit::testing::cameraPicture(8000, 6000, 5);
+    std::uint32_t state = 11;
+    auto pixels = photo.pixels();
+    for (std::size_t at = 0; at < pixels.size(); at += 4) {
+      state = state * 1664525u + 1013904223u;
+      const int grain = static_cast<int>(state >> 27) - 16;
+      for (int c = 0; c < 3; ++c) {
+        auto& v = pixels[at + static_cast<std::size_t>(c)];
+        v = static_cast<std::uint8_t>(std::clamp(v + grain, 0, 255));
+      }
+    }
+    return writeCopies("camera48", ".jpg", jpegOf(photo, 1.0, 36 << 20), 1, "8000 x 6000 px");
+  }();
   return paths;
 }
 
-// One 48-megapixel picture of noise at nearly full quality: about 50 MB, under the 64 MB file
-// cap.
-const std::vector<std::string>& hugePhoto() {
-  static const std::vector<std::string> paths =
-      writeCopies("huge", grainy(8000, 6000, 256), 1.0, 1, 55'000'000);
+const std::vector<std::string>& noiseJpeg() {
+  static const std::vector<std::string> paths = [] {
+    imagekit::Bitmap bitmap(8000, 6000);
+    std::uint32_t state = 7;
+    auto pixels = bitmap.pixels();
+    for (std::size_t at = 0; at < pixels.size(); at += 4) {
+      for (int c = 0; c < 3; ++c) {
+        state = state * 1664525u + 1013904223u;
+        pixels[at + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(state >> 24);
+      }
+      pixels[at + 3] = 255;
+    }
+    return writeCopies("noise48", ".jpg", jpegOf(bitmap, 1.0, 55'000'000), 1, "8000 x 6000 px");
+  }();
   return paths;
 }
 
-// Ten 48-megapixel photos with grain.
-const std::vector<std::string>& bigPhotos() {
-  static const std::vector<std::string> paths =
-      writeCopies("big", grainy(8000, 6000, 48), 0.9, kPhotos);
-  return paths;
+std::vector<std::string> first(const std::vector<std::string>& paths, int count) {
+  return {paths.begin(), paths.begin() + count};
 }
 
 struct Figures {
   double peakMB = -1;
   double writtenMB = -1;
+  int shown = -1;
   bool ok = false;
 };
 
-Figures runOnce(const std::string& arguments, const std::vector<std::string>& images) {
-  // SHARE_EXTENSION in the environment runs another build of the runner (an older one, for a
-  // before-and-after figure).
-  const char* program = std::getenv("SHARE_EXTENSION");
-  std::string command = std::string(program ? program : SHARE_EXTENSION_PROGRAM) + " " + arguments;
+Figures runOnce(const std::string& program, const std::string& arguments,
+                const std::vector<std::string>& images) {
+  std::string command = program + " " + arguments;
   for (const auto& photo : images) command += " --image " + photo;
   command += " 2>&1";
   Figures figures;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return figures;
-  std::array<char, 4096> line{};
+  std::array<char, 8192> line{};
   while (fgets(line.data(), line.size(), pipe) != nullptr) {
     double value = 0;
     double written = 0;
+    int shown = 0;
     if (std::sscanf(line.data(), "peak memory: %lf MB resident (VmHWM), about %lf MB", &value,
                     &written) == 2) {
       figures.peakMB = value;
       figures.writtenMB = written;
+    }
+    if (figures.shown < 0 && std::sscanf(line.data(), "sheet: shown, %d image", &shown) == 1) {
+      figures.shown = shown;
     }
   }
   figures.ok = pclose(pipe) == 0 && figures.peakMB > 0;
   return figures;
 }
 
-void report(benchmark::State& state, const char* name, const std::string& arguments,
-            const std::vector<std::string>& images = photos()) {
+enum class Action { sheet, drawn, post, handOver };
+
+std::string argumentsFor(Action action) {
+  switch (action) {
+    case Action::sheet:
+      return "--text bench";
+    case Action::drawn:
+      return "--text bench --png " +
+             (std::filesystem::temp_directory_path() / "share-extension-bench.png").string();
+    case Action::post:
+      return std::string("--text bench --tap 发布 --api ") + SHARE_EXTENSION_FIXTURES;
+    case Action::handOver:
+      return "--text bench --tap 打开栗坊编辑";
+  }
+  return "";
+}
+
+void report(benchmark::State& state, const std::string& name, const std::string& arguments,
+            const std::vector<std::string>& images) {
+  const char* program = std::getenv("SHARE_EXTENSION");
+  const char* before = std::getenv("SHARE_EXTENSION_BEFORE");
   Figures figures;
+  Figures earlier;
   for (auto _ : state) {
-    figures = runOnce(arguments, images);
+    if (before) earlier = runOnce(before, arguments, images);
+    figures = runOnce(program ? program : SHARE_EXTENSION_PROGRAM, arguments, images);
     if (!figures.ok) {
       state.SkipWithError("share-extension failed");
       return;
     }
   }
+  if (before) {
+    state.counters["before_written_peak_MB"] = earlier.writtenMB;
+    std::printf("%s, before: %d of %zu shown; peak %.1f MB resident, %.1f MB written%s\n",
+                name.c_str(), earlier.shown, images.size(), earlier.peakMB, earlier.writtenMB,
+                earlier.ok ? "" : " (the run failed)");
+  }
   state.counters["resident_peak_MB"] = figures.peakMB;
   state.counters["written_peak_MB"] = figures.writtenMB;
+  state.counters["pictures_shown"] = figures.shown;
   state.counters["ceiling_MB"] = kCeilingMB;
   state.counters["written_to_ceiling"] = figures.writtenMB / kCeilingMB;
   std::printf(
-      "%s: peak %.1f MB resident, %.1f MB written by the process (%.0f%% of the %.0f MB "
-      "ceiling; target under %.0f MB)\n",
-      name, figures.peakMB, figures.writtenMB, 100.0 * figures.writtenMB / kCeilingMB, kCeilingMB,
-      kTargetMB);
+      "%s: %d of %zu shown; peak %.1f MB resident, %.1f MB written by the process (%.0f%% of "
+      "the %.0f MB ceiling; target under %.0f MB: %s)\n",
+      name.c_str(), figures.shown, images.size(), figures.peakMB, figures.writtenMB,
+      100.0 * figures.writtenMB / kCeilingMB, kCeilingMB, kTargetMB,
+      figures.writtenMB <= kTargetMB ? "met" : "MISSED");
+  std::fflush(stdout);
 }
 
-void BM_TenPhotosPosted(benchmark::State& state) {
-  report(state, "ten 12 MP photos, posted",
-         std::string("--text bench --tap 发布 --api ") + SHARE_EXTENSION_FIXTURES);
+void add(const std::string& name, Action action, std::function<std::vector<std::string>()> images) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [name, action, images](benchmark::State& state) {
+                                 report(state, name, argumentsFor(action), images());
+                               })
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_TenPhotosPosted)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_TenPhotosHandedOver(benchmark::State& state) {
-  report(state, "ten 12 MP photos, handed over", "--text bench --tap 打开栗坊编辑");
+const char* actionName(Action action) {
+  switch (action) {
+    case Action::sheet:
+      return "sheet";
+    case Action::drawn:
+      return "sheet drawn";
+    case Action::post:
+      return "posted";
+    case Action::handOver:
+      return "handed over";
+  }
+  return "";
 }
-BENCHMARK(BM_TenPhotosHandedOver)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_TenPhotosSheetOnly(benchmark::State& state) {
-  const auto png = std::filesystem::temp_directory_path() / "share-extension-bench.png";
-  report(state, "ten 12 MP photos, sheet drawn", "--text bench --png " + png.string());
+void registerAll() {
+  // Camera JPEGs, as before.
+  add("JPEG 12 MP x1 sheet", Action::sheet, [] { return first(photos("jpg", 12), 1); });
+  add("JPEG 12 MP x10 sheet drawn", Action::drawn, [] { return photos("jpg", 12); });
+  add("JPEG 12 MP x10 posted", Action::post, [] { return photos("jpg", 12); });
+  add("JPEG 12 MP x10 handed over", Action::handOver, [] { return photos("jpg", 12); });
+  add("JPEG 48 MP x1 of about 35 MB handed over", Action::handOver, [] { return largeJpeg(); });
+  add("JPEG 48 MP x1 of noise, about 50 MB, posted", Action::post, [] { return noiseJpeg(); });
+  add("JPEG 48 MP x10 posted", Action::post, [] { return photos("jpg", 48); });
+  add("PNG 4000 x 4000 x1 sheet", Action::sheet, [] { return first(photos("png", 16), 1); });
+  // The other formats a phone saves or a user shares, at three camera sizes.
+  for (const auto& [format, label] : std::vector<std::pair<std::string, std::string>>{
+           {"heic", "HEIC"}, {"webp", "WebP"}, {"tiff", "TIFF"}, {"png", "PNG"}}) {
+    for (const int megapixels : {12, 24, 48}) {
+      const std::string size = label + " " + std::to_string(megapixels) + " MP";
+      const std::string f = format;
+      const int mp = megapixels;
+      add(size + " x1 sheet", Action::sheet, [f, mp] { return first(photos(f, mp), 1); });
+      add(size + " x1 posted", Action::post, [f, mp] { return first(photos(f, mp), 1); });
+      for (const Action action : {Action::sheet, Action::post, Action::handOver}) {
+        add(size + " x2 " + actionName(action), action,
+            [f, mp] { return first(photos(f, mp), 2); });
+      }
+      add(size + " x10 sheet", Action::sheet, [f, mp] { return photos(f, mp); });
+      if (megapixels == 12) {
+        add(size + " x10 posted", Action::post, [f, mp] { return photos(f, mp); });
+        add(size + " x10 handed over", Action::handOver, [f, mp] { return photos(f, mp); });
+      }
+    }
+  }
 }
-BENCHMARK(BM_TenPhotosSheetOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_HugePhotoPosted(benchmark::State& state) {
-  report(state, "one 48 MP photo of about 50 MB, posted",
-         std::string("--text bench --tap 发布 --api ") + SHARE_EXTENSION_FIXTURES, hugePhoto());
-}
-BENCHMARK(BM_HugePhotoPosted)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_TenBigPhotosPosted(benchmark::State& state) {
-  report(state, "ten 48 MP photos, posted",
-         std::string("--text bench --tap 发布 --api ") + SHARE_EXTENSION_FIXTURES, bigPhotos());
-}
-BENCHMARK(BM_TenBigPhotosPosted)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  registerAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

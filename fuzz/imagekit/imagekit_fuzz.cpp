@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/imagekit/seed_edits.hpp"
 #include "platform/imagekit/avif_coder.hpp"
 #include "platform/imagekit/frame_reader.hpp"
 #include "platform/imagekit/gif_coder.hpp"
@@ -80,17 +81,6 @@ Context& context() {
   return *made;
 }
 
-Bytes edited(const Bytes& seed, const std::uint8_t* edits, std::size_t size) {
-  Bytes out = seed;
-  std::size_t at = 0;
-  for (; at + 3 <= size; at += 3) {
-    const std::size_t offset = (std::size_t{edits[at]} << 8 | edits[at + 1]) % out.size();
-    out[offset] = edits[at + 2];
-  }
-  if (at < size) out.resize(out.size() * edits[at] / 256 + 1);
-  return out;
-}
-
 void check(const Bytes& data) {
   const ImageFormat format = detectFormat(data);
   Context& ctx = context();
@@ -135,11 +125,6 @@ void check(const Bytes& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<Bytes>& seeds = context().seeds;
-  if (size > 0 && data[0] >= 1 && data[0] <= seeds.size()) {
-    check(edited(seeds[data[0] - 1u], data + 1, size - 1));
-  } else {
-    check(Bytes(data, data + size));
-  }
+  check(fuzz::inputBytes(context().seeds, data, size));
   return 0;
 }

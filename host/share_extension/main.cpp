@@ -347,6 +347,9 @@ int run(const Options& options) {
               << model.images().size() << " image(s), title \"" << model.title() << "\", text \""
               << model.content() << "\", card " << (model.cardData() ? "shown" : "none")
               << ", 发布 " << (model.canPost() ? "enabled" : "disabled");
+    if (const auto notice = model.unreadableImagesNotice(); !notice.empty()) {
+      std::cout << ", notice \"" << notice << "\"";
+    }
     if (controller->isProgressViewShown()) std::cout << "; progress panel shown";
     if (context->state() != foundation::NSExtensionContext::State::open) {
       std::cout << "; request " << stateName(context->state());

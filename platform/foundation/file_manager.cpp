@@ -109,12 +109,21 @@ std::optional<std::filesystem::path> FileManager::containerURLForSecurityApplica
 
 bool FileManager::writeAtomically(const std::filesystem::path& path, const Data& data,
                                   std::error_code& error) const {
+  return writeAtomically(
+      path, [&data](const runtime::ByteWriter& write) { return write(data.data(), data.size()); },
+      error);
+}
+
+bool FileManager::writeAtomically(
+    const std::filesystem::path& path,
+    const std::function<bool(const runtime::ByteWriter& write)>& produce,
+    std::error_code& error) const {
   error.clear();
   if (!isSafeFileName(path.filename().string())) {
     error = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  return runtime::writeFileAtomically(path, data, error);
+  return runtime::writeFileAtomically(path, produce, error);
 }
 
 std::optional<Data> FileManager::contentsAtPath(const std::filesystem::path& path,

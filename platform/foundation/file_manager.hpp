@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "platform/foundation/property_value.hpp"
+#include "platform/runtime/atomic_write.hpp"
 
 namespace foundation {
 
@@ -38,6 +40,10 @@ class FileManager {
   // so readers see either the old or the new content. On failure nothing is left behind and the
   // old content stays.
   bool writeAtomically(const std::filesystem::path& path, const Data& data,
+                       std::error_code& error) const;
+  // The same for bytes made as they are written (runtime::writeFileAtomically's producer).
+  bool writeAtomically(const std::filesystem::path& path,
+                       const std::function<bool(const runtime::ByteWriter& write)>& produce,
                        std::error_code& error) const;
 
   // The file's bytes; none when it cannot be read or is larger than maxSize.

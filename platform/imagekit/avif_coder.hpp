@@ -11,6 +11,8 @@ class AvifCoder final : public ImageCoder {
   std::string_view name() const override { return "AVIF"; }
   bool canDecode(ByteView data) const override;
   Image decode(ByteView data, const DecodeOptions& options) const override;
+  // The first frame's planes decoded, made RGBA a band of rows at a time (never a whole copy).
+  void readRows(ByteView data, const DecodeOptions& options, RowSink& sink) const override;
   bool canEncode(ImageFormat format) const override;
   std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
                                    const EncodeOptions& options) const override;

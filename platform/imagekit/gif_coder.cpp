@@ -88,6 +88,7 @@ class Decoder {
     screenHeight_ = gif_->SHeight;
     if (screenWidth_ > 0 && screenHeight_ > 0) {
       detail::checkPixels("GIF", screenWidth_, screenHeight_, 1, cap_);
+      checkMemory(1);
     }
   }
 
@@ -136,6 +137,16 @@ class Decoder {
                      std::string("GIF data is malformed: ") + (text ? text : "unknown error"));
   }
 
+  // The canvas, a copy of it for a frame that restores the one before, and the frames kept.
+  void checkMemory(std::uint64_t frames) const {
+    if (mode_ == Mode::scan) return;
+    const std::uint64_t canvas = detail::product(static_cast<std::uint64_t>(screenWidth_),
+                                                 static_cast<std::uint64_t>(screenHeight_), 4);
+    detail::checkMemory("GIF", static_cast<std::uint64_t>(screenWidth_),
+                        static_cast<std::uint64_t>(screenHeight_),
+                        detail::product(canvas, frames + 2), options_);
+  }
+
   bool readExtension() {
     int code = 0;
     GifByteType* block = nullptr;
@@ -174,6 +185,7 @@ class Decoder {
         screenHeight_ = desc.Top + desc.Height;
       }
       detail::checkPixels("GIF", screenWidth_, screenHeight_, 1, cap_);
+      checkMemory(1);
     }
     // Every decoded pixel costs time even when it falls outside the canvas.
     const std::uint64_t area = std::uint64_t(desc.Width) * std::uint64_t(desc.Height);
@@ -182,6 +194,7 @@ class Decoder {
     if (mode_ == Mode::whole) {
       decodedPixels_ += area;
       detail::checkPixels("GIF", screenWidth_, screenHeight_, frameCount, cap_);
+      checkMemory(frameCount);
     } else {
       decodedPixels_ = area;
     }

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/imagekit/coder_support.hpp"
+#include "platform/imagekit/heif_boxes.hpp"
 
 namespace imagekit {
 // Named, so that its helpers stay apart from the other coders' when sources are built together.
@@ -37,6 +40,11 @@ using HeifImage = std::unique_ptr<heif_image, HeifImageDeleter>;
 
 void check(const heif_error& error, const char* what) {
   if (error.code == heif_error_Ok) return;
+  // libheif's own limits refuse sizes before anything is allocated for them.
+  if (error.subcode == heif_suberror_Security_limit_exceeded) {
+    throw ImageError(ImageError::Kind::tooLarge, std::string("HEIC ") + what + ": " +
+                                                     (error.message ? error.message : "too large"));
+  }
   if (error.code == heif_error_Memory_allocation_error) throw std::bad_alloc();
   const ImageError::Kind kind =
       error.code == heif_error_Unsupported_filetype || error.code == heif_error_Unsupported_feature
@@ -48,12 +56,14 @@ void check(const heif_error& error, const char* what) {
 
 // The thumbnail to decode for a reduced-size request: the smallest one whose longer side is
 // still at least the size asked for; none when no thumbnail is that large.
-Handle thumbnailFor(heif_image_handle* primary, std::uint32_t maxPixelSize) {
+std::pair<Handle, heif_item_id> thumbnailFor(heif_image_handle* primary,
+                                             std::uint32_t maxPixelSize) {
   const int count = heif_image_handle_get_number_of_thumbnails(primary);
-  if (count <= 0) return nullptr;
+  if (count <= 0) return {};
   std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
   heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
   Handle best;
+  heif_item_id bestId = 0;
   int bestLonger = 0;
   for (const heif_item_id id : ids) {
     heif_image_handle* raw = nullptr;
@@ -64,10 +74,278 @@ Handle thumbnailFor(heif_image_handle* primary, std::uint32_t maxPixelSize) {
     if (longer < static_cast<std::int64_t>(maxPixelSize)) continue;
     if (!best || longer < bestLonger) {
       best = std::move(thumbnail);
+      bestId = id;
       bestLonger = longer;
     }
   }
-  return best;
+  return {std::move(best), bestId};
+}
+
+// The file's bytes as libheif reads them, some runs replaced: a grid made one row of its tiles.
+struct PatchedFile {
+  ByteView data;
+  std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> patches;
+  std::size_t position = 0;
+};
+
+std::int64_t positionOf(void* user) {
+  return static_cast<std::int64_t>(static_cast<PatchedFile*>(user)->position);
+}
+
+int readFrom(void* out, std::size_t size, void* user) {
+  auto* file = static_cast<PatchedFile*>(user);
+  if (file->position > file->data.size() || size > file->data.size() - file->position) return 1;
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::memcpy(bytes, file->data.data() + file->position, size);
+  for (const auto& [at, patch] : file->patches) {
+    const std::size_t from = std::max(at, file->position);
+    const std::size_t to = std::min(at + patch.size(), file->position + size);
+    if (from < to)
+      std::memcpy(bytes + (from - file->position), patch.data() + (from - at), to - from);
+  }
+  file->position += size;
+  return 0;
+}
+
+int seekTo(std::int64_t position, void* user) {
+  auto* file = static_cast<PatchedFile*>(user);
+  if (position < 0 || static_cast<std::uint64_t>(position) > file->data.size()) return 1;
+  file->position = static_cast<std::size_t>(position);
+  return 0;
+}
+
+heif_reader_grow_status waitForSize(std::int64_t size, void* user) {
+  return size >= 0 &&
+                 static_cast<std::uint64_t>(size) <= static_cast<PatchedFile*>(user)->data.size()
+             ? heif_reader_grow_status_size_reached
+             : heif_reader_grow_status_size_beyond_eof;
+}
+
+// Tiles libheif decodes side by side.
+constexpr int kTileDecoders = 4;
+// What the HEVC decoder and libheif hold of a picture they decode, in copies of its planes: the
+// decoder's pictures and the copy handed out.
+constexpr std::uint64_t kDecodeCopies = 5;
+
+// Bytes a pixel of decoded planes takes: luma, the two chroma planes at their sampling, and
+// alpha; 4:4:4 when the layout is not known.
+std::uint64_t planeBytes(std::uint64_t width, std::uint64_t height, const heif::ItemInfo& info,
+                         bool alpha) {
+  const std::uint64_t sample = info.bitDepth > 8 ? 2 : 1;
+  const std::uint64_t luma = detail::product(width, height, sample);
+  std::uint64_t chroma = 0;
+  switch (info.chroma.value_or(3)) {
+    case 0:
+      break;
+    case 1:
+      chroma = luma / 2;
+      break;
+    case 2:
+      chroma = luma;
+      break;
+    default:
+      chroma = detail::product(luma, 2);
+  }
+  return detail::sum(detail::sum(luma, chroma), alpha ? luma : 0);
+}
+
+// The planes of a decoded picture and how to make RGBA of them.
+class PlaneConverter {
+ public:
+  explicit PlaneConverter(const heif_image* image, const heif_image_handle* handle) {
+    const heif_colorspace space = heif_image_get_colorspace(image);
+    chroma_ = heif_image_get_chroma_format(image);
+    if (space != heif_colorspace_YCbCr && space != heif_colorspace_monochrome) {
+      throw ImageError(ImageError::Kind::malformed, "HEIC image decodes to no YCbCr planes");
+    }
+    width_ = heif_image_get_width(image, heif_channel_Y);
+    height_ = heif_image_get_height(image, heif_channel_Y);
+    bits_ = heif_image_get_bits_per_pixel_range(image, heif_channel_Y);
+    y_ = heif_image_get_plane_readonly(image, heif_channel_Y, &yStride_);
+    if (chroma_ != heif_chroma_monochrome) {
+      cb_ = heif_image_get_plane_readonly(image, heif_channel_Cb, &cbStride_);
+      cr_ = heif_image_get_plane_readonly(image, heif_channel_Cr, &crStride_);
+      if (!cb_ || !cr_) throw ImageError(ImageError::Kind::malformed, "HEIC image has no colour");
+    }
+    if (heif_image_has_channel(image, heif_channel_Alpha)) {
+      alpha_ = heif_image_get_plane_readonly(image, heif_channel_Alpha, &alphaStride_);
+      alphaBits_ = heif_image_get_bits_per_pixel_range(image, heif_channel_Alpha);
+      premultiplied_ = heif_image_is_premultiplied_alpha(const_cast<heif_image*>(image)) != 0;
+    }
+    if (!y_ || width_ <= 0 || height_ <= 0 || bits_ < 1 || bits_ > 16) {
+      throw ImageError(ImageError::Kind::malformed, "HEIC image has no pixels");
+    }
+    shiftX_ = chroma_ == heif_chroma_420 || chroma_ == heif_chroma_422 ? 1 : 0;
+    shiftY_ = chroma_ == heif_chroma_420 ? 1 : 0;
+    // The matrix and range of the picture, as its colour profile says; BT.601, full range when
+    // it says nothing (as libheif takes it).
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || !nclx) {
+      nclx = nullptr;
+      if (handle) heif_image_handle_get_nclx_color_profile(handle, &nclx);
+    }
+    double kr = 0.299;
+    double kb = 0.114;
+    if (nclx) {
+      full_ = nclx->full_range_flag != 0;
+      switch (nclx->matrix_coefficients) {
+        case 1:
+          kr = 0.2126;
+          kb = 0.0722;
+          break;
+        case 4:
+          kr = 0.30;
+          kb = 0.11;
+          break;
+        case 7:
+          kr = 0.212;
+          kb = 0.087;
+          break;
+        case 9:
+        case 10:
+          kr = 0.2627;
+          kb = 0.0593;
+          break;
+        case 0:
+          identity_ = true;
+          break;
+        default:
+          break;
+      }
+      heif_nclx_color_profile_free(nclx);
+    }
+    const double kg = 1 - kr - kb;
+    rCr_ = 2 * (1 - kr);
+    gCb_ = -2 * kb * (1 - kb) / kg;
+    gCr_ = -2 * kr * (1 - kr) / kg;
+    bCb_ = 2 * (1 - kb);
+  }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Row y as RGBA with straight alpha.
+  void row(int y, std::uint8_t* out) const {
+    const double scale = 255.0 / ((1 << bits_) - 1);
+    const double half = static_cast<double>(1 << (bits_ - 1)) * scale;
+    const int cy = y >> shiftY_;
+    for (int x = 0; x < width_; ++x) {
+      double luma = sample(y_, yStride_, x, y, bits_) * scale;
+      double r = luma;
+      double g = luma;
+      double b = luma;
+      if (cb_) {
+        double cb = sample(cb_, cbStride_, x >> shiftX_, cy, bits_) * scale - half;
+        double cr = sample(cr_, crStride_, x >> shiftX_, cy, bits_) * scale - half;
+        if (identity_) {
+          // G, B, R stored as Y, Cb, Cr.
+          r = cr + half;
+          g = luma;
+          b = cb + half;
+        } else {
+          if (!full_) {
+            luma = (luma - 16) * 255.0 / 219.0;
+            cb *= 255.0 / 224.0;
+            cr *= 255.0 / 224.0;
+          }
+          r = luma + rCr_ * cr;
+          g = luma + gCb_ * cb + gCr_ * cr;
+          b = luma + bCb_ * cb;
+        }
+      } else if (!full_) {
+        luma = (luma - 16) * 255.0 / 219.0;
+        r = g = b = luma;
+      }
+      std::uint8_t* p = out + static_cast<std::size_t>(x) * 4;
+      p[0] = clamped(r);
+      p[1] = clamped(g);
+      p[2] = clamped(b);
+      p[3] = 255;
+      if (alpha_) {
+        const double a =
+            sample(alpha_, alphaStride_, x, y, alphaBits_) * 255.0 / ((1 << alphaBits_) - 1);
+        p[3] = clamped(a);
+        if (premultiplied_ && p[3] != 0 && p[3] != 255) {
+          for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
+        }
+      }
+    }
+  }
+
+ private:
+  static double sample(const std::uint8_t* plane, int stride, int x, int y, int bits) {
+    const std::uint8_t* rowStart =
+        plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+    if (bits <= 8) return rowStart[x];
+    std::uint16_t value = 0;
+    std::memcpy(&value, rowStart + static_cast<std::size_t>(x) * 2, 2);
+    return value;
+  }
+  static std::uint8_t clamped(double value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+  }
+
+  heif_chroma chroma_ = heif_chroma_undefined;
+  int width_ = 0;
+  int height_ = 0;
+  int bits_ = 8;
+  int alphaBits_ = 8;
+  const std::uint8_t* y_ = nullptr;
+  const std::uint8_t* cb_ = nullptr;
+  const std::uint8_t* cr_ = nullptr;
+  const std::uint8_t* alpha_ = nullptr;
+  int yStride_ = 0;
+  int cbStride_ = 0;
+  int crStride_ = 0;
+  int alphaStride_ = 0;
+  int shiftX_ = 0;
+  int shiftY_ = 0;
+  bool full_ = true;
+  bool identity_ = false;
+  bool premultiplied_ = false;
+  double rCr_ = 0;
+  double gCb_ = 0;
+  double gCr_ = 0;
+  double bCb_ = 0;
+};
+
+// The picture of the handle decoded into its planes as they are coded (no conversion), turned
+// by libheif only when asked to (a cropped picture, whose crop it applies too).
+HeifImage decodePlanes(heif_image_handle* handle, const heif::ItemInfo& info, bool transform) {
+  std::unique_ptr<heif_decoding_options, HeifOptionsDeleter> decoding(
+      heif_decoding_options_alloc());
+  if (!decoding) throw std::bad_alloc();
+  decoding->ignore_transformations = transform ? 0 : 1;
+  heif_colorspace space = heif_colorspace_YCbCr;
+  heif_chroma chroma = heif_chroma_444;
+  switch (info.chroma.value_or(3)) {
+    case 0:
+      space = heif_colorspace_monochrome;
+      chroma = heif_chroma_monochrome;
+      break;
+    case 1:
+      chroma = heif_chroma_420;
+      break;
+    case 2:
+      chroma = heif_chroma_422;
+      break;
+    default:
+      break;
+  }
+  heif_image* raw = nullptr;
+  check(heif_decode_image(handle, &raw, space, chroma, decoding.get()), "image does not decode");
+  return HeifImage(raw);
+}
+
+Context contextOf(ByteView data) {
+  Context context(heif_context_alloc());
+  if (!context) throw std::bad_alloc();
+  heif_context_set_max_decoding_threads(context.get(), kTileDecoders);
+  check(
+      heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(), nullptr),
+      "data is malformed");
+  return context;
 }
 
 heif_error writeToVector(heif_context*, const void* data, size_t size, void* userdata) {
@@ -92,58 +370,146 @@ bool HeicCoder::canEncode(ImageFormat format) const {
 }
 
 Image HeicCoder::decode(ByteView data, const DecodeOptions& options) const {
+  detail::BitmapRowSink sink(options.applyOrientation);
+  readRows(data, options, sink, detail::pixelCap(options));
+  return std::move(sink).image();
+}
+
+void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& sink) const {
+  readRows(data, options, sink, kMaxPixelsCeiling);
+}
+
+void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& sink,
+                         std::uint64_t pixelCap) const {
   using namespace heic_detail;
-  Context context(heif_context_alloc());
-  if (!context) throw std::bad_alloc();
-  check(
-      heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(), nullptr),
-      "data is malformed");
+  // The boxes first: what the file declares is checked before libheif reads anything.
+  const std::optional<heif::Meta> meta = heif::Meta::read(data);
+  if (meta) {
+    const heif::ItemInfo declared = meta->item(meta->primary());
+    const std::optional<heif::Grid> layout = meta->grid(meta->primary());
+    const auto size =
+        layout ? std::optional(std::pair{layout->width, layout->height}) : declared.size;
+    if (size) detail::checkPixels("HEIC", size->first, size->second, 1, kMaxPixelsCeiling);
+  }
+  Context context = contextOf(data);
   heif_image_handle* rawPrimary = nullptr;
   check(heif_context_get_primary_image_handle(context.get(), &rawPrimary), "has no image");
   Handle primary(rawPrimary);
-  const bool alpha = heif_image_handle_has_alpha_channel(primary.get()) != 0;
+  heif_item_id primaryId = 0;
+  heif_context_get_primary_image_ID(context.get(), &primaryId);
 
   Handle thumbnail;
+  heif_item_id thumbnailId = 0;
   if (options.maxPixelSize && *options.maxPixelSize > 0) {
-    thumbnail = thumbnailFor(primary.get(), *options.maxPixelSize);
+    std::tie(thumbnail, thumbnailId) = thumbnailFor(primary.get(), *options.maxPixelSize);
   }
   heif_image_handle* handle = thumbnail ? thumbnail.get() : primary.get();
-  const int width = heif_image_handle_get_width(handle);
-  const int height = heif_image_handle_get_height(handle);
-  if (width <= 0 || height <= 0) {
+  const heif_item_id id = thumbnail ? thumbnailId : primaryId;
+  heif::ItemInfo info = meta ? meta->item(id) : heif::ItemInfo{};
+  const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+  std::uint64_t width =
+      static_cast<std::uint64_t>(std::max(0, heif_image_handle_get_width(handle)));
+  std::uint64_t height =
+      static_cast<std::uint64_t>(std::max(0, heif_image_handle_get_height(handle)));
+  const std::optional<heif::Grid> grid =
+      meta && !thumbnail ? meta->grid(primaryId) : std::optional<heif::Grid>();
+  if (grid) {
+    width = grid->width;
+    height = grid->height;
+  }
+  if (width == 0 || height == 0) {
     throw ImageError(ImageError::Kind::malformed, "HEIC image has no size");
   }
-  // Checked before libheif allocates the planes.
-  detail::checkPixels("HEIC", static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
-                      1, detail::pixelCap(options));
+  detail::checkPixels("HEIC", width, height, 1, pixelCap);
+  const ImageOrientation orientation = info.cropped ? ImageOrientation::up : info.orientation;
+  const RowLayout layout{ImageFormat::heic, static_cast<int>(width), static_cast<int>(height),
+                         alpha, orientation};
+  const std::uint64_t row = detail::product(width, 4);
+  const std::uint64_t sinkMemory = sink.memoryFor(layout);
 
-  std::unique_ptr<heif_decoding_options, HeifOptionsDeleter> decoding(
-      heif_decoding_options_alloc());
-  if (!decoding) throw std::bad_alloc();
-  decoding->ignore_transformations = options.applyOrientation ? 0 : 1;
-  heif_image* rawImage = nullptr;
-  check(heif_decode_image(handle, &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                          decoding.get()),
-        "image does not decode");
-  HeifImage image(rawImage);
-  const int outWidth = heif_image_get_width(rawImage, heif_channel_interleaved);
-  const int outHeight = heif_image_get_height(rawImage, heif_channel_interleaved);
-  int stride = 0;
-  const std::uint8_t* plane =
-      heif_image_get_plane_readonly(rawImage, heif_channel_interleaved, &stride);
-  if (!plane || outWidth <= 0 || outHeight <= 0 || stride < outWidth * 4) {
-    throw ImageError(ImageError::Kind::malformed, "HEIC image has no pixels");
+  // A grid of several rows of tiles, as cameras write, is decoded a row of tiles at a time.
+  std::uint32_t tileWidth = 0;
+  std::uint32_t tileHeight = 0;
+  std::vector<std::uint32_t> tiles;
+  if (grid && grid->rows > 1 && !alpha && !info.cropped) {
+    for (const heif::Reference& reference : meta->references()) {
+      if (reference.type == heif::fourcc("dimg") && reference.from == primaryId) {
+        tiles = reference.to;
+      }
+    }
+    if (!tiles.empty()) {
+      if (const auto tile = meta->item(tiles.front()).size) {
+        std::tie(tileWidth, tileHeight) = *tile;
+      }
+    }
   }
-  detail::checkPixels("HEIC", static_cast<std::uint64_t>(outWidth),
-                      static_cast<std::uint64_t>(outHeight), 1, detail::pixelCap(options));
-  Bitmap bitmap(outWidth, outHeight);
-  for (int y = 0; y < outHeight; ++y) {
-    std::memcpy(bitmap.row(y).data(), plane + static_cast<std::size_t>(y) * stride,
-                bitmap.stride());
+  const bool bands =
+      tileHeight > 0 &&
+      tiles.size() == std::size_t{grid ? grid->rows : 0} * (grid ? grid->columns : 0) &&
+      std::uint64_t{tileHeight} * grid->rows >= height &&
+      heif::referencesWithTiles(*meta, primaryId, {tiles.begin(), tiles.begin() + grid->columns});
+  if (bands) {
+    const std::uint64_t decoding =
+        detail::product(planeBytes(tileWidth, tileHeight, info, false), kDecodeCopies,
+                        std::min<std::uint64_t>(kTileDecoders, grid->columns));
+    const std::uint64_t band = planeBytes(width, tileHeight, info, false);
+    detail::checkMemory("HEIC", width, height,
+                        detail::sum(detail::sum(decoding, band), detail::sum(row, sinkMemory)),
+                        options);
+    sink.begin(layout);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(row));
+    for (std::uint32_t r = 0; r < grid->rows && std::uint64_t{r} * tileHeight < height; ++r) {
+      const auto bandHeight = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(tileHeight, height - std::uint64_t{r} * tileHeight));
+      PatchedFile file{data, {}, 0};
+      const auto first = tiles.begin() + static_cast<std::ptrdiff_t>(r) * grid->columns;
+      const auto references =
+          heif::referencesWithTiles(*meta, primaryId, {first, first + grid->columns});
+      if (!references) throw ImageError(ImageError::Kind::malformed, "HEIC grid is malformed");
+      file.patches.emplace_back(meta->referenceBox()->offset, *references);
+      file.patches.emplace_back(grid->data.offset, heif::oneRowGrid(*grid, bandHeight));
+      Context bandContext(heif_context_alloc());
+      if (!bandContext) throw std::bad_alloc();
+      heif_context_set_max_decoding_threads(bandContext.get(), kTileDecoders);
+      const heif_reader reader{1, positionOf, readFrom, seekTo, waitForSize};
+      check(heif_context_read_from_reader(bandContext.get(), &reader, &file, nullptr),
+            "data is malformed");
+      heif_image_handle* rawBand = nullptr;
+      check(heif_context_get_primary_image_handle(bandContext.get(), &rawBand), "has no image");
+      Handle bandHandle(rawBand);
+      const HeifImage image = decodePlanes(bandHandle.get(), info, false);
+      const PlaneConverter planes(image.get(), primary.get());
+      if (static_cast<std::uint64_t>(planes.width()) != width ||
+          static_cast<std::uint32_t>(planes.height()) != bandHeight) {
+        throw ImageError(ImageError::Kind::malformed, "HEIC grid tiles do not fill the image");
+      }
+      for (std::uint32_t y = 0; y < bandHeight; ++y) {
+        planes.row(static_cast<int>(y), rgba.data());
+        sink.addRow(rgba);
+      }
+    }
+    return;
   }
-  Image result(ImageFormat::heic, std::move(bitmap));
-  result.setHasAlphaChannel(alpha);
-  return result;
+
+  // Otherwise the picture is decoded whole into its planes, converted a row at a time.
+  const std::uint64_t planes = planeBytes(width, height, info, alpha);
+  detail::checkMemory(
+      "HEIC", width, height,
+      detail::sum(detail::product(planes, kDecodeCopies), detail::sum(row, sinkMemory)), options);
+  const HeifImage image = decodePlanes(handle, info, info.cropped);
+  const PlaneConverter converter(image.get(), handle);
+  const RowLayout decoded{ImageFormat::heic, converter.width(), converter.height(), alpha,
+                          orientation};
+  if (static_cast<std::uint64_t>(decoded.width) > width ||
+      static_cast<std::uint64_t>(decoded.height) > height) {
+    throw ImageError(ImageError::Kind::malformed, "HEIC image is larger than it declares");
+  }
+  sink.begin(decoded);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(decoded.width) * 4);
+  for (int y = 0; y < decoded.height; ++y) {
+    converter.row(y, rgba.data());
+    sink.addRow(rgba);
+  }
 }
 
 std::vector<std::uint8_t> HeicCoder::encode(const Bitmap& bitmap, ImageFormat format,

@@ -10,6 +10,7 @@
 #include "platform/imagekit/image.hpp"
 #include "platform/imagekit/image_downsampler.hpp"
 #include "platform/imagekit/image_format.hpp"
+#include "platform/imagekit/row_sink.hpp"
 
 namespace imagekit {
 
@@ -19,6 +20,12 @@ class FrameReader;
 inline constexpr std::uint64_t kDefaultMaxPixels = std::uint64_t{64} * 1024 * 1024;
 // The highest cap that can be set.
 inline constexpr std::uint64_t kMaxPixelsCeiling = std::uint64_t{1} << 36;
+// A decode whose options set no memory ceiling may take this much for each pixel of its pixel cap
+// (a full decode at the cap, 4 bytes a pixel, and beside it the most any format needs to read it:
+// a progressive JPEG keeps up to 6 bytes of coefficients a pixel), and this much more for the
+// libraries' own buffers, whatever the picture's size.
+inline constexpr std::uint64_t kDefaultBytesPerCapPixel = 12;
+inline constexpr std::uint64_t kDefaultMemoryAllowance = std::uint64_t{4} << 20;
 // Longer animations are refused: each frame costs bookkeeping beyond its pixels.
 inline constexpr std::uint32_t kDefaultMaxFrames = 10000;
 
@@ -37,6 +44,12 @@ struct DecodeOptions {
   // whose longer side is still at least this; others ignore it. The pixel cap applies to what
   // is decoded. Unset: full size.
   std::optional<std::uint32_t> maxPixelSize = std::nullopt;
+  // The most memory, in bytes, a decode may take at once: its result and what it holds while it
+  // reads (rows, strips, planes, coefficients, the library's own buffers), as the data's header
+  // declares them. Checked before any of it is taken; a header that claims more (a lie, or a
+  // picture too large for the caller) fails with ImageError (tooLarge). Unset:
+  // kDefaultBytesPerCapPixel for each pixel of the pixel cap and kDefaultMemoryAllowance.
+  std::optional<std::uint64_t> maxMemory = std::nullopt;
 };
 
 struct EncodeOptions {
@@ -56,11 +69,18 @@ class ImageCoder {
   // Throws ImageError for data that does not give an image.
   virtual Image decode(ByteView data, const DecodeOptions& options) const = 0;
   // The first frame brought to the box: the pixels of downsampledToBox over the first frame of
-  // decode (options.maxPixelSize and firstFrameOnly are set here). The default decodes at the
-  // reduced scale decodeSizeHintFor(box) lets a coder take, then downsamples; a coder that
-  // reads rows one at a time downsamples them as they come, so the full size is never held.
-  // The pixel cap applies to what is held. Errors as decode.
+  // decode (options.maxPixelSize and firstFrameOnly are set here). The rows of readRows at the
+  // reduced scale decodeSizeHintFor(box) lets a coder take go through a RowDownsampler as they
+  // come, so a coder that reads rows, strips or bands never holds the full size. The pixel cap
+  // applies to what is held; the memory ceiling to all of it. Errors as decode.
   virtual Image decodeToBox(ByteView data, DecodeOptions options, const PixelBox& box) const;
+  // The first frame's rows, as stored, to the sink (see RowSink), at the reduced scale
+  // options.maxPixelSize lets the coder take, as decode would make it; the rows are not turned
+  // (the layout says how they are to be). The default decodes the whole frame, then hands its
+  // rows over; coders that read rows, strips, tiles or bands hand them over as they read, so
+  // what they hold is that and what the sink holds. Errors as decode; an exception of the
+  // sink's comes through.
+  virtual void readRows(ByteView data, const DecodeOptions& options, RowSink& sink) const;
   // The frames one at a time (see FrameReader), with the same errors as decode for data that
   // gives no first frame. The reader keeps the data. The default decodes the whole image here;
   // coders of animations read lazily. firstFrameOnly gives a one-frame reader.

@@ -98,6 +98,12 @@ Image ImageCodersManager::decodeToBox(ByteView data, DecodeOptions options,
   return coder->decodeToBox(data, options, box);
 }
 
+void ImageCodersManager::readRows(ByteView data, DecodeOptions options, RowSink& sink) const {
+  const auto coder = requireDecoder(data);
+  if (!options.maxPixels) options.maxPixels = maxPixels();
+  coder->readRows(data, options, sink);
+}
+
 std::unique_ptr<FrameReader> ImageCodersManager::readFrames(
     std::shared_ptr<const std::vector<std::uint8_t>> data, DecodeOptions options) const {
   if (!data) throw runtime::ArgumentError("no image data");

@@ -43,6 +43,9 @@ class ImageCodersManager {
   // The first frame brought to the box (ImageCoder::decodeToBox) by the first coder that
   // recognises the data; errors as decode.
   Image decodeToBox(ByteView data, DecodeOptions options, const PixelBox& box) const;
+  // The first frame's rows (ImageCoder::readRows) from the first coder that recognises the
+  // data; errors as decode.
+  void readRows(ByteView data, DecodeOptions options, RowSink& sink) const;
   // The frames one at a time, from the first coder that recognises the data; errors as decode.
   std::unique_ptr<FrameReader> readFrames(std::shared_ptr<const std::vector<std::uint8_t>> data,
                                           DecodeOptions options = {}) const;

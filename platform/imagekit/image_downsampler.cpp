@@ -74,12 +74,37 @@ std::vector<std::pair<int, int>> spans(double start, double length, int count, i
   return out;
 }
 
-Bitmap sizedFor(int sourceWidth, int sourceHeight, const PixelBox& box) {
-  if (sourceWidth < 1 || sourceHeight < 1) {
-    throw runtime::ArgumentError("a picture to downsample has a side below 1");
+// Whether the stored x and y axes run against the upright picture's axes they show as.
+std::pair<bool, bool> mirrors(ImageOrientation orientation) {
+  switch (orientation) {
+    case ImageOrientation::up:
+    case ImageOrientation::leftMirrored:
+      return {false, false};
+    case ImageOrientation::upMirrored:
+      return {true, false};
+    case ImageOrientation::down:
+    case ImageOrientation::rightMirrored:
+      return {true, true};
+    case ImageOrientation::downMirrored:
+    case ImageOrientation::right:
+      return {false, true};
+    case ImageOrientation::left:
+      return {true, false};
   }
-  const Plan plan = planFor(sourceWidth, sourceHeight, box);
-  return Bitmap(plan.width, plan.height);
+  return {false, false};
+}
+
+// Spans of the upright picture along one axis, as spans of the stored one: a mirrored axis
+// counts from the other end.
+std::vector<std::pair<int, int>> storedSpans(std::vector<std::pair<int, int>> upright,
+                                             bool mirrored, int limit) {
+  if (!mirrored) return upright;
+  std::vector<std::pair<int, int>> out(upright.size());
+  for (std::size_t i = 0; i < upright.size(); ++i) {
+    const auto [first, last] = upright[upright.size() - 1 - i];
+    out[i] = {limit - last, limit - first};
+  }
+  return out;
 }
 
 }  // namespace
@@ -89,15 +114,64 @@ std::uint32_t decodeSizeHintFor(const PixelBox& box) {
   return box.fit == BoxFit::fit ? longer : 2 * longer;
 }
 
-RowDownsampler::RowDownsampler(int sourceWidth, int sourceHeight, const PixelBox& box)
+RowDownsampler::RowDownsampler(int sourceWidth, int sourceHeight, const PixelBox& box,
+                               ImageOrientation orientation, Output output)
     : sourceWidth_(sourceWidth),
       sourceHeight_(sourceHeight),
-      out_(sizedFor(sourceWidth, sourceHeight, box)) {
-  const Plan plan = planFor(sourceWidth, sourceHeight, box);
+      orientation_(orientation),
+      turns_(swapsSides(orientation)),
+      output_(std::move(output)),
+      out_(1, 1) {
+  if (sourceWidth < 1 || sourceHeight < 1) {
+    throw runtime::ArgumentError("a picture to downsample has a side below 1");
+  }
+  // The box applies to the upright picture; its plan is taken back to the stored axes.
+  const int uprightWidth = turns_ ? sourceHeight : sourceWidth;
+  const int uprightHeight = turns_ ? sourceWidth : sourceHeight;
+  const Plan plan = planFor(uprightWidth, uprightHeight, box);
   keep_ = plan.keep;
+  storedWidth_ = turns_ ? plan.height : plan.width;
+  storedHeight_ = turns_ ? plan.width : plan.height;
+  if (!output_) {
+    out_ = Bitmap(storedWidth_, storedHeight_);
+  } else {
+    row_.assign(static_cast<std::size_t>(storedWidth_) * 4, 0);
+  }
   if (keep_) return;
-  columns_ = spans(plan.region.x, plan.region.width, plan.width, sourceWidth);
-  rows_ = spans(plan.region.y, plan.region.height, plan.height, sourceHeight);
+  auto across = spans(plan.region.x, plan.region.width, plan.width, uprightWidth);
+  auto down = spans(plan.region.y, plan.region.height, plan.height, uprightHeight);
+  const auto [mirrorX, mirrorY] = mirrors(orientation);
+  columns_ = storedSpans(turns_ ? std::move(down) : std::move(across), mirrorX, sourceWidth);
+  rows_ = storedSpans(turns_ ? std::move(across) : std::move(down), mirrorY, sourceHeight);
+}
+
+std::pair<int, int> RowDownsampler::resultSize(int sourceWidth, int sourceHeight,
+                                               const PixelBox& box, ImageOrientation orientation) {
+  const bool turns = swapsSides(orientation);
+  const Plan plan = planFor(std::max(1, turns ? sourceHeight : sourceWidth),
+                            std::max(1, turns ? sourceWidth : sourceHeight), box);
+  return {plan.width, plan.height};
+}
+
+std::uint64_t RowDownsampler::memoryFor(int sourceWidth, int sourceHeight, const PixelBox& box,
+                                        ImageOrientation orientation, bool toOutput) {
+  if (sourceWidth < 1 || sourceHeight < 1) return 0;
+  const bool turns = swapsSides(orientation);
+  const Plan plan =
+      planFor(turns ? sourceHeight : sourceWidth, turns ? sourceWidth : sourceHeight, box);
+  const std::uint64_t width = static_cast<std::uint64_t>(plan.width);
+  const std::uint64_t height = static_cast<std::uint64_t>(plan.height);
+  std::uint64_t bytes = (width + height) * 16;  // spans, and the row to hand over
+  if (!toOutput) bytes += width * height * 4 * (orientation == ImageOrientation::up ? 1 : 2);
+  // Output rows whose source rows overlap are open together: two at most, but for a source
+  // shorter than the box along the rows.
+  if (!plan.keep) bytes += std::max(width, height) * 4 * 8 * 2;
+  return bytes;
+}
+
+std::span<std::uint8_t> RowDownsampler::outputRow(int y) {
+  if (output_) return row_;
+  return out_.row(y);
 }
 
 void RowDownsampler::addRow(std::span<const std::uint8_t> row) {
@@ -108,12 +182,19 @@ void RowDownsampler::addRow(std::span<const std::uint8_t> row) {
     throw runtime::ArgumentError("a source row is shorter than the picture's width");
   }
   if (keep_) {
-    std::copy_n(row.begin(), out_.stride(), out_.row(y).begin());
+    const std::size_t bytes = static_cast<std::size_t>(sourceWidth_) * 4;
+    if (output_) {
+      output_(row.first(bytes));
+      ++emitted_;
+    } else {
+      std::copy_n(row.begin(), bytes, out_.row(y).begin());
+    }
     return;
   }
   // Output rows whose source rows begin here open; each open row that covers y takes it.
-  while (nextOut_ < height() && rows_[static_cast<std::size_t>(nextOut_)].first <= y) {
-    open_.push_back({nextOut_, std::vector<std::uint64_t>(out_.stride(), 0)});
+  while (nextOut_ < storedHeight_ && rows_[static_cast<std::size_t>(nextOut_)].first <= y) {
+    open_.push_back(
+        {nextOut_, std::vector<std::uint64_t>(static_cast<std::size_t>(storedWidth_) * 4, 0)});
     ++nextOut_;
   }
   for (auto& open : open_) {
@@ -139,7 +220,8 @@ void RowDownsampler::addRow(std::span<const std::uint8_t> row) {
 }
 
 void RowDownsampler::emit(Open& open) {
-  auto outRow = out_.row(open.outY);
+  auto outRow = outputRow(open.outY);
+  if (output_) std::fill(outRow.begin(), outRow.end(), 0);
   for (std::size_t ox = 0; ox < columns_.size(); ++ox) {
     const std::uint64_t* sum = &open.sums[ox * 4];
     const std::uint64_t count = std::max<std::uint64_t>(
@@ -153,13 +235,27 @@ void RowDownsampler::emit(Open& open) {
     }
     q[3] = static_cast<std::uint8_t>((a + count / 2) / count);
   }
+  if (output_) {
+    output_(outRow);
+    ++emitted_;
+  }
 }
 
 Bitmap RowDownsampler::finish() && {
   // Rows never given add nothing: what the open rows hold so far is what they show.
   for (auto& open : open_) emit(open);
   open_.clear();
-  return std::move(out_);
+  if (output_) {
+    // The rows nothing reached, transparent, so the output gets its whole picture.
+    std::fill(row_.begin(), row_.end(), 0);
+    while (emitted_ < storedHeight_) {
+      output_(row_);
+      ++emitted_;
+    }
+    return std::move(out_);
+  }
+  if (orientation_ == ImageOrientation::up) return std::move(out_);
+  return applyOrientation(out_, orientation_);
 }
 
 Bitmap downsampledToBox(Bitmap source, const PixelBox& box) {

@@ -55,14 +55,17 @@ ImageOrientation exifOrientation(ByteView exif) noexcept {
   return ImageOrientation::up;
 }
 
+bool swapsSides(ImageOrientation orientation) noexcept {
+  return orientation == ImageOrientation::leftMirrored || orientation == ImageOrientation::right ||
+         orientation == ImageOrientation::rightMirrored || orientation == ImageOrientation::left;
+}
+
 Bitmap applyOrientation(const Bitmap& bitmap, ImageOrientation orientation) {
   if (orientation == ImageOrientation::up) return bitmap;
   const int w = bitmap.width();
   const int h = bitmap.height();
-  const bool swapsSides =
-      orientation == ImageOrientation::leftMirrored || orientation == ImageOrientation::right ||
-      orientation == ImageOrientation::rightMirrored || orientation == ImageOrientation::left;
-  Bitmap out(swapsSides ? h : w, swapsSides ? w : h);
+  const bool turns = swapsSides(orientation);
+  Bitmap out(turns ? h : w, turns ? w : h);
   const auto source = bitmap.pixels();
   auto target = out.pixels();
   for (int y = 0; y < out.height(); ++y) {

@@ -21,6 +21,9 @@ enum class ImageOrientation {
 // the block is malformed or has no such tag.
 ImageOrientation exifOrientation(ByteView exif) noexcept;
 
+// Whether the orientation turns a picture a quarter, so that its sides swap.
+bool swapsSides(ImageOrientation orientation) noexcept;
+
 // The bitmap turned so that it shows upright; sides swap for the four quarter turns.
 Bitmap applyOrientation(const Bitmap& bitmap, ImageOrientation orientation);
 

@@ -29,8 +29,10 @@ struct Source {
   Failure* failure;
 };
 
-struct Sink {
-  std::vector<std::uint8_t>* out;
+// Where encoded bytes go: a vector, or a caller's sink.
+struct Output {
+  std::vector<std::uint8_t>* out = nullptr;
+  const PngCoder::Sink* bytes = nullptr;
 };
 
 [[noreturn]] void onError(png_structp png, png_const_charp message) {
@@ -52,14 +54,18 @@ void readData(png_structp png, png_bytep out, std::size_t length) {
 }
 
 void writeData(png_structp png, png_bytep data, std::size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  auto* sink = static_cast<Output*>(png_get_io_ptr(png));
   bool failed = false;
   try {
-    sink->out->insert(sink->out->end(), data, data + length);
+    if (sink->bytes) {
+      failed = !(*sink->bytes)(data, length);
+    } else {
+      sink->out->insert(sink->out->end(), data, data + length);
+    }
   } catch (...) {
     failed = true;
   }
-  if (failed) png_error(png, "out of memory");
+  if (failed) png_error(png, sink->bytes ? "the output refused the data" : "out of memory");
 }
 
 void flushData(png_structp) {}
@@ -84,6 +90,10 @@ bool readHeader(png_structp png, png_infop info, Header* header) {
                   png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   return true;
 }
+
+// What libpng holds while it reads rows of this width: the row being read and the one before
+// it, at up to 8 bytes a pixel (16-bit RGBA).
+std::uint64_t libpngRowBytes(png_uint_32 width) { return detail::product(width, 16); }
 
 // RGBA8 rows whatever the stored layout.
 void setRgbaTransforms(png_structp png, png_infop info) {
@@ -166,27 +176,53 @@ bool readScaled(png_structp png, png_infop info, png_uint_32 height, const RowSc
   return true;
 }
 
-// Reads a non-interlaced PNG one row at a time into `row`, handing each to the downsampler.
-bool readToBox(png_structp png, png_infop info, png_uint_32 height, RowDownsampler* rows,
-               std::uint8_t* row, std::size_t rowBytes) {
+// Reads a non-interlaced PNG one row at a time into `row`, handing each to the sink.
+bool readToSink(png_structp png, png_infop info, png_uint_32 height, RowSink* sink,
+                std::uint8_t* row, std::size_t rowBytes) {
   if (setjmp(png_jmpbuf(png))) return false;
   setRgbaTransforms(png, info);
   for (png_uint_32 y = 0; y < height; ++y) {
     png_read_row(png, row, nullptr);
-    rows->addRow({row, rowBytes});
+    sink->addRow({row, rowBytes});
   }
   return true;
 }
 
-bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool opaque,
-                png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
+// Writes the header of RGBA rows (RGB when opaque). Called only from a function that set the
+// error jump.
+void writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
+                 bool opaque) {
   png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   // Opaque rows keep their fourth byte in memory; libpng drops it on the way out.
   if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
+}
+
+bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool opaque,
+                png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  writeHeader(png, info, width, height, opaque);
   png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+bool startWrite(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
+                bool opaque) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  writeHeader(png, info, width, height, opaque);
+  return true;
+}
+
+bool writeRow(png_structp png, png_const_bytep row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_write_row(png, row);
+  return true;
+}
+
+bool endWrite(png_structp png) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_write_end(png, nullptr);
   return true;
 }
@@ -279,6 +315,12 @@ Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
     // What is decoded is the small bitmap; the source only has to be a sane size to read.
     detail::checkPixels("PNG", header.width, header.height, 1, kMaxPixelsCeiling);
     detail::checkPixels("PNG", outWidth, outHeight, 1, detail::pixelCap(options));
+    // libpng's rows and ours, the sums and counts of an output row (36 bytes a pixel) and the
+    // small bitmap.
+    const std::uint64_t memory =
+        detail::sum(detail::sum(libpngRowBytes(header.width), detail::product(header.width, 4)),
+                    detail::product(outWidth, std::uint64_t{outHeight} * 4 + 36));
+    detail::checkMemory("PNG", header.width, header.height, memory, options);
     Bitmap bitmap(static_cast<int>(outWidth), static_cast<int>(outHeight));
     std::vector<std::uint8_t> row(std::size_t{header.width} * 4);
     std::vector<std::uint64_t> sums(std::size_t{outWidth} * 4, 0);
@@ -293,6 +335,11 @@ Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
   }
 
   detail::checkPixels("PNG", header.width, header.height, 1, detail::pixelCap(options));
+  detail::checkMemory("PNG", header.width, header.height,
+                      detail::sum(libpngRowBytes(header.width),
+                                  detail::product(header.height, std::uint64_t{header.width} * 4 +
+                                                                     sizeof(png_bytep))),
+                      options);
   Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height));
   std::vector<png_bytep> rows(header.height);
   for (png_uint_32 y = 0; y < header.height; ++y) {
@@ -304,26 +351,27 @@ Image PngCoder::decode(ByteView data, const DecodeOptions& options) const {
   return image;
 }
 
-Image PngCoder::decodeToBox(ByteView data, DecodeOptions options, const PixelBox& box) const {
+void PngCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& sink) const {
   OpenedPng png(data);
   const Header& header = png.header;
-  Failure& failure = png.failure;
-  ReadStruct& read = png.read;
   // Interlaced rows only come together at the last pass, so those decode whole first.
-  if (header.interlaced) return ImageCoder::decodeToBox(data, options, box);
-
-  // What is held is the result; the source only has to be a sane size to read.
-  detail::checkPixels("PNG", header.width, header.height, 1, kMaxPixelsCeiling);
-  RowDownsampler rows(static_cast<int>(header.width), static_cast<int>(header.height), box);
-  detail::checkPixels("PNG", static_cast<std::uint64_t>(rows.width()),
-                      static_cast<std::uint64_t>(rows.height()), 1, detail::pixelCap(options));
-  std::vector<std::uint8_t> row(std::size_t{header.width} * 4);
-  if (!readToBox(read.png(), read.info(), header.height, &rows, row.data(), row.size())) {
-    fail(failure);
+  if (header.interlaced) {
+    ImageCoder::readRows(data, options, sink);
+    return;
   }
-  Image image(ImageFormat::png, std::move(rows).finish());
-  image.setHasAlphaChannel(header.alpha);
-  return image;
+  // What is held is a row and what the sink holds; the source only has to be a sane size.
+  detail::checkPixels("PNG", header.width, header.height, 1, kMaxPixelsCeiling);
+  const RowLayout layout{ImageFormat::png, static_cast<int>(header.width),
+                         static_cast<int>(header.height), header.alpha, ImageOrientation::up};
+  const std::uint64_t memory =
+      detail::sum(detail::sum(libpngRowBytes(header.width), detail::product(header.width, 4)),
+                  sink.memoryFor(layout));
+  detail::checkMemory("PNG", header.width, header.height, memory, options);
+  sink.begin(layout);
+  std::vector<std::uint8_t> row(std::size_t{header.width} * 4);
+  if (!readToSink(png.read.png(), png.read.info(), header.height, &sink, row.data(), row.size())) {
+    fail(png.failure);
+  }
 }
 
 std::vector<std::uint8_t> PngCoder::encode(const Bitmap& bitmap, ImageFormat format,
@@ -333,7 +381,7 @@ std::vector<std::uint8_t> PngCoder::encode(const Bitmap& bitmap, ImageFormat for
   WriteStruct write(&failure);
   if (!write.png() || !write.info()) throw std::bad_alloc();
   std::vector<std::uint8_t> out;
-  Sink sink{&out};
+  Output sink{&out, nullptr};
   png_set_write_fn(write.png(), &sink, writeData, flushData);
 
   std::vector<png_bytep> rows(static_cast<std::size_t>(bitmap.height()));
@@ -346,6 +394,71 @@ std::vector<std::uint8_t> PngCoder::encode(const Bitmap& bitmap, ImageFormat for
                      std::string("PNG encoding failed: ") + failure.message);
   }
   return out;
+}
+
+struct PngCoder::RowEncoder::State {
+  explicit State(PngCoder::Sink bytes) : bytesSink(std::move(bytes)), write(&failure) {}
+  PngCoder::Sink bytesSink;
+  Failure failure;
+  WriteStruct write;
+  Output sink;
+  png_uint_32 height = 0;
+  png_uint_32 written = 0;
+  int width = 0;
+  bool started = false;
+  bool finished = false;
+
+  [[noreturn]] void fail() const {
+    throw ImageError(ImageError::Kind::encodeFailed,
+                     std::string("PNG encoding failed: ") + failure.message);
+  }
+};
+
+PngCoder::RowEncoder::RowEncoder(Sink sink) : state_(std::make_unique<State>(std::move(sink))) {
+  if (!state_->write.png() || !state_->write.info()) throw std::bad_alloc();
+  state_->sink.bytes = &state_->bytesSink;
+  png_set_write_fn(state_->write.png(), &state_->sink, writeData, flushData);
+}
+
+PngCoder::RowEncoder::~RowEncoder() = default;
+
+std::uint64_t PngCoder::RowEncoder::memoryFor(const RowLayout& layout) const {
+  // libpng's row and the one before it (for the filters), and zlib's window and state.
+  constexpr std::uint64_t kZlib = 512 * 1024;
+  return detail::sum(detail::product(static_cast<std::uint64_t>(layout.width), 16), kZlib);
+}
+
+void PngCoder::RowEncoder::begin(const RowLayout& layout) {
+  State& state = *state_;
+  if (state.started) throw runtime::StateError("the PNG encoder has begun already");
+  state.started = true;
+  state.width = layout.width;
+  state.height = static_cast<png_uint_32>(layout.height);
+  if (!startWrite(state.write.png(), state.write.info(), static_cast<png_uint_32>(layout.width),
+                  state.height, !layout.alpha)) {
+    state.fail();
+  }
+}
+
+void PngCoder::RowEncoder::addRow(std::span<const std::uint8_t> row) {
+  State& state = *state_;
+  if (!state.started || state.finished) throw runtime::StateError("the PNG encoder is not open");
+  if (state.written >= state.height) return;
+  if (row.size() < static_cast<std::size_t>(state.width) * 4) {
+    throw runtime::ArgumentError("a row is shorter than the picture's width");
+  }
+  if (!writeRow(state.write.png(), row.data())) state.fail();
+  ++state.written;
+}
+
+void PngCoder::RowEncoder::finish() {
+  State& state = *state_;
+  if (!state.started || state.finished) throw runtime::StateError("the PNG encoder is not open");
+  if (state.written < state.height) {
+    throw ImageError(ImageError::Kind::encodeFailed, "the picture ended before its last row");
+  }
+  state.finished = true;
+  if (!endWrite(state.write.png())) state.fail();
 }
 
 }  // namespace imagekit

@@ -78,7 +78,15 @@ toff_t sizeProc(thandle_t handle) {
   return file->out ? file->out->size() : file->size;
 }
 
-int mapProc(thandle_t, void**, toff_t*) { return 0; }
+// Reading, libtiff takes strips straight from the data instead of copying each one first.
+int mapProc(thandle_t handle, void** base, toff_t* size) {
+  MemoryFile* file = fileOf(handle);
+  if (file->out || !file->data) return 0;
+  // libtiff only reads a mapped file opened for reading.
+  *base = const_cast<std::uint8_t*>(file->data);
+  *size = file->size;
+  return 1;
+}
 void unmapProc(thandle_t, void*, toff_t) {}
 
 int onError(TIFF*, void* user, const char*, const char* format, va_list args) {
@@ -98,14 +106,14 @@ struct TiffCloser {
 };
 using Tiff = std::unique_ptr<TIFF, TiffCloser>;
 
-Tiff open(MemoryFile* file, const char* mode) {
+Tiff open(MemoryFile* file, const char* mode, tmsize_t maxAllocation = tmsize_t{256} << 20) {
   std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
                                                                        TIFFOpenOptionsFree);
   if (!options) throw std::bad_alloc();
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, file);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, file);
-  // No single allocation of libtiff's own beyond 256 MiB, whatever a header claims.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t{256} << 20);
+  // No single allocation of libtiff's own beyond the ceiling, whatever a header claims.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), maxAllocation);
   return Tiff(TIFFClientOpenExt("memory", mode, file, readProc, writeProc, seekProc, closeProc,
                                 sizeProc, mapProc, unmapProc, options.get()));
 }
@@ -190,14 +198,163 @@ const Candidate* choose(const std::vector<Candidate>& found, const DecodeOptions
 }  // namespace
 }  // namespace tiff_detail
 
+namespace tiff_detail {
+namespace {
+
+// How the rows of a directory are read.
+struct Reading {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  // A long strip of a simple layout (8-bit RGB, RGBA or grey, not JPEG) is read a row at a
+  // time, converted here; everything else through libtiff's RGBA reader a band at a time: a
+  // strip, or a row of tiles.
+  bool scanlines = false;
+  std::uint32_t bandRows = 1;
+  std::uint64_t memory = 0;  // what the reading holds
+  // Scan lines: the samples of a pixel, the one that is alpha (none: -1), whether it is
+  // premultiplied, and whether grey runs from white.
+  int samples = 0;
+  int alphaSample = -1;
+  bool associated = false;
+  bool whiteIsZero = false;
+};
+
+// Bands longer than this through the RGBA reader would hold a large strip and its raster.
+constexpr std::uint32_t kMaxBandRows = 64;
+
+Reading readingOf(TIFF* tif, std::uint32_t width, std::uint32_t height) {
+  Reading reading;
+  reading.width = width;
+  reading.height = height;
+  std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, compression = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = 0xffff;
+  const std::uint64_t rowRaster = detail::product(width, 4);
+  if (TIFFIsTiled(tif)) {
+    std::uint32_t tileHeight = 0;
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+    reading.bandRows = std::clamp<std::uint32_t>(tileHeight, 1, height);
+    reading.memory = detail::sum(detail::product(rowRaster, reading.bandRows),
+                                 static_cast<std::uint64_t>(TIFFTileSize64(tif)));
+    return reading;
+  }
+  std::uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  reading.bandRows = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
+  std::uint16_t extraCount = 0;
+  std::uint16_t* extra = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+  const bool rgb = photometric == PHOTOMETRIC_RGB && (samples == 3 || samples == 4);
+  const bool grey =
+      (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) &&
+      samples == 1;
+  const bool simple = bits == 8 && planar == PLANARCONFIG_CONTIG && (rgb || grey) &&
+                      compression != COMPRESSION_JPEG && compression != COMPRESSION_OJPEG &&
+                      (samples != 4 || extraCount == 1);
+  if (simple && reading.bandRows > kMaxBandRows) {
+    reading.scanlines = true;
+    reading.samples = samples;
+    if (samples == 4) {
+      reading.alphaSample = 3;
+      // As libtiff's RGBA reader takes it: unspecified extra samples are premultiplied alpha.
+      reading.associated = extra[0] != EXTRASAMPLE_UNASSALPHA;
+    }
+    reading.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+    reading.memory = detail::sum(static_cast<std::uint64_t>(TIFFScanlineSize64(tif)), rowRaster);
+    return reading;
+  }
+  reading.memory = detail::sum(detail::product(rowRaster, reading.bandRows),
+                               static_cast<std::uint64_t>(TIFFStripSize64(tif)));
+  return reading;
+}
+
+// Premultiplied pixels made straight again.
+void unpremultiply(std::span<std::uint8_t> pixels) {
+  for (std::size_t at = 0; at + 3 < pixels.size(); at += 4) {
+    std::uint8_t* p = pixels.data() + at;
+    if (p[3] == 0 || p[3] == 255) continue;
+    for (int c = 0; c < 3; ++c) {
+      p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
+    }
+  }
+}
+
+void readScanlines(TIFF* tif, const MemoryFile& file, const Reading& reading, RowSink& sink) {
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(TIFFScanlineSize64(tif)));
+  std::vector<std::uint8_t> row(std::size_t{reading.width} * 4);
+  const auto samples = static_cast<std::size_t>(reading.samples);
+  if (line.size() < reading.width * samples) fail(file, "image data is damaged");
+  for (std::uint32_t y = 0; y < reading.height; ++y) {
+    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) fail(file, "image data is damaged");
+    for (std::uint32_t x = 0; x < reading.width; ++x) {
+      const std::uint8_t* in = &line[x * samples];
+      std::uint8_t* out = &row[std::size_t{x} * 4];
+      if (samples == 1) {
+        const std::uint8_t v = reading.whiteIsZero ? static_cast<std::uint8_t>(255 - in[0]) : in[0];
+        out[0] = out[1] = out[2] = v;
+        out[3] = 255;
+      } else {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = reading.alphaSample >= 0 ? in[reading.alphaSample] : 255;
+      }
+    }
+    if (reading.associated) unpremultiply(row);
+    sink.addRow(row);
+  }
+}
+
+void readBands(const MemoryFile& file, TIFFRGBAImage& reader, const Reading& reading,
+               RowSink& sink) {
+  // libtiff packs A, B, G, R from the high byte down: on a little-endian machine the bytes in
+  // memory are R, G, B, A, which is the bitmap's order.
+  static_assert(std::endian::native == std::endian::little);
+  std::vector<std::uint32_t> raster(std::size_t{reading.width} * reading.bandRows);
+  for (std::uint32_t top = 0; top < reading.height; top += reading.bandRows) {
+    const std::uint32_t rows = std::min(reading.bandRows, reading.height - top);
+    reader.row_offset = static_cast<int>(top);
+    reader.col_offset = 0;
+    if (!TIFFRGBAImageGet(&reader, raster.data(), reading.width, rows)) {
+      fail(file, "image data is damaged");
+    }
+    for (std::uint32_t y = 0; y < rows; ++y) {
+      auto* bytes = reinterpret_cast<std::uint8_t*>(raster.data() + std::size_t{y} * reading.width);
+      const std::span<std::uint8_t> row(bytes, std::size_t{reading.width} * 4);
+      // libtiff's RGBA reader gives premultiplied pixels for either kind of alpha.
+      if (reader.alpha != 0) unpremultiply(row);
+      sink.addRow(row);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tiff_detail
+
 bool TiffCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::tiff; }
 
 Image TiffCoder::decode(ByteView data, const DecodeOptions& options) const {
+  detail::BitmapRowSink sink(options.applyOrientation);
+  readRows(data, options, sink, detail::pixelCap(options));
+  return std::move(sink).image();
+}
+
+void TiffCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& sink) const {
+  readRows(data, options, sink, kMaxPixelsCeiling);
+}
+
+void TiffCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& sink,
+                         std::uint64_t pixelCap) const {
   using namespace tiff_detail;
   MemoryFile file;
   file.data = data.data();
   file.size = data.size();
-  Tiff tif = open(&file, "rm");
+  const std::uint64_t ceiling = detail::memoryCap(options);
+  Tiff tif = open(&file, "r",
+                  static_cast<tmsize_t>(std::min<std::uint64_t>(ceiling, std::uint64_t{1} << 40)));
   if (!tif) fail(file, "data is malformed");
 
   // The orientation of the first directory holds for the previews too.
@@ -209,47 +366,43 @@ Image TiffCoder::decode(ByteView data, const DecodeOptions& options) const {
   if (!chosen) {
     throw ImageError(ImageError::Kind::unsupported, "TIFF data has no image that can be read");
   }
-  detail::checkPixels("TIFF", chosen->width, chosen->height, 1, detail::pixelCap(options));
+  detail::checkPixels("TIFF", chosen->width, chosen->height, 1, pixelCap);
   if (!select(tif.get(), *chosen)) fail(file, "image cannot be read");
+  const Reading reading = readingOf(tif.get(), chosen->width, chosen->height);
 
   TIFFRGBAImage reader{};
-  char message[1024] = {};
-  if (!TIFFRGBAImageBegin(&reader, tif.get(), 1, message)) {
-    throw ImageError(ImageError::Kind::unsupported, std::string("TIFF image: ") + message);
-  }
+  bool readerBegun = false;
   struct EndReader {
     TIFFRGBAImage* reader;
-    ~EndReader() { TIFFRGBAImageEnd(reader); }
-  } end{&reader};
-  // Rows in stored order; the orientation is applied below like every other coder's.
-  reader.req_orientation = ORIENTATION_TOPLEFT;
-  reader.orientation = ORIENTATION_TOPLEFT;
-  // libtiff's RGBA reader gives premultiplied pixels for either kind of alpha.
-  const bool alpha = reader.alpha != 0;
-  Bitmap bitmap(static_cast<int>(chosen->width), static_cast<int>(chosen->height));
-  // libtiff packs A, B, G, R from the high byte down: on a little-endian machine the bytes in
-  // memory are R, G, B, A, which is the bitmap's order.
-  static_assert(std::endian::native == std::endian::little);
-  auto* raster = reinterpret_cast<std::uint32_t*>(bitmap.pixels().data());
-  if (!TIFFRGBAImageGet(&reader, raster, chosen->width, chosen->height)) {
-    fail(file, "image data is damaged");
-  }
-  if (alpha) {
-    for (std::size_t at = 0; at < bitmap.pixels().size(); at += 4) {
-      std::uint8_t* p = bitmap.pixels().data() + at;
-      if (p[3] == 0 || p[3] == 255) continue;
-      for (int c = 0; c < 3; ++c) {
-        p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
-      }
+    bool* begun;
+    ~EndReader() {
+      if (*begun) TIFFRGBAImageEnd(reader);
     }
+  } end{&reader, &readerBegun};
+  bool alpha = reading.alphaSample >= 0;
+  if (!reading.scanlines) {
+    char message[1024] = {};
+    if (!TIFFRGBAImageBegin(&reader, tif.get(), 1, message)) {
+      throw ImageError(ImageError::Kind::unsupported, std::string("TIFF image: ") + message);
+    }
+    readerBegun = true;
+    // Rows in stored order; the orientation goes with them, as every other coder's.
+    reader.req_orientation = ORIENTATION_TOPLEFT;
+    reader.orientation = ORIENTATION_TOPLEFT;
+    alpha = reader.alpha != 0;
   }
   const auto orientation = static_cast<ImageOrientation>(
       orientationTag >= 1 && orientationTag <= 8 ? orientationTag : 1);
-  Image image = options.applyOrientation && orientation != ImageOrientation::up
-                    ? Image(ImageFormat::tiff, applyOrientation(bitmap, orientation))
-                    : Image(ImageFormat::tiff, std::move(bitmap));
-  image.setHasAlphaChannel(alpha);
-  return image;
+  const RowLayout layout{ImageFormat::tiff, static_cast<int>(chosen->width),
+                         static_cast<int>(chosen->height), alpha, orientation};
+  detail::checkMemory("TIFF", chosen->width, chosen->height,
+                      detail::sum(reading.memory, sink.memoryFor(layout)), options);
+  sink.begin(layout);
+  if (reading.scanlines) {
+    readScanlines(tif.get(), file, reading, sink);
+  } else {
+    readBands(file, reader, reading, sink);
+  }
 }
 
 std::vector<std::uint8_t> TiffCoder::encode(const Bitmap& bitmap, ImageFormat format,

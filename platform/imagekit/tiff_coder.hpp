@@ -16,9 +16,16 @@ class TiffCoder final : public ImageCoder {
   std::string_view name() const override { return "TIFF"; }
   bool canDecode(ByteView data) const override;
   Image decode(ByteView data, const DecodeOptions& options) const override;
+  // The rows a strip, a row of tiles or (for a long strip of a simple layout) a row at a time.
+  void readRows(ByteView data, const DecodeOptions& options, RowSink& sink) const override;
   bool canEncode(ImageFormat format) const override { return format == ImageFormat::tiff; }
   std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
                                    const EncodeOptions& options) const override;
+
+ private:
+  // readRows with the pixel cap of the picture read (a whole decode holds all of it).
+  void readRows(ByteView data, const DecodeOptions& options, RowSink& sink,
+                std::uint64_t pixelCap) const;
 };
 
 }  // namespace imagekit

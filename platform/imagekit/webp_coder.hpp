@@ -10,7 +10,13 @@ class WebPCoder final : public ImageCoder {
  public:
   std::string_view name() const override { return "WebP"; }
   bool canDecode(ByteView data) const override;
+  // A still picture with DecodeOptions::maxPixelSize is decoded scaled by libwebp, its longer
+  // side brought to that size.
   Image decode(ByteView data, const DecodeOptions& options) const override;
+  // A still picture's rows: at the reduced scale from libwebp's scaled decode, at full size in
+  // bands of rows (each decoded by cropping), so what is held is a band. An animation's first
+  // frame is decoded whole.
+  void readRows(ByteView data, const DecodeOptions& options, RowSink& sink) const override;
   // An animation frame by frame on libwebp's animation decoder; a still image decoded at once.
   std::unique_ptr<FrameReader> readFrames(std::shared_ptr<const std::vector<std::uint8_t>> data,
                                           const DecodeOptions& options) const override;

@@ -32,6 +32,13 @@ bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
 
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          std::error_code& error) {
+  return writeFileAtomically(
+      path, [bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); }, error);
+}
+
+bool writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<bool(const ByteWriter& write)>& produce,
+                         std::error_code& error) {
   error.clear();
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   const std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -43,9 +50,23 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const std:
     return false;
   }
   const std::string temp(buffer.data());
-  bool ok = writeAll(fd, bytes.data(), bytes.size());
-  if (ok && ::fsync(fd) != 0) ok = false;
-  int savedErrno = ok ? 0 : errno;
+  int writeErrno = 0;
+  bool ok = false;
+  try {
+    ok = produce([fd, &writeErrno](const std::uint8_t* bytes, std::size_t count) {
+      if (writeErrno != 0) return false;
+      if (writeAll(fd, bytes, count)) return true;
+      writeErrno = errno != 0 ? errno : EIO;
+      return false;
+    });
+  } catch (...) {
+    ok = false;
+  }
+  if (writeErrno != 0) ok = false;
+  if (ok && ::fsync(fd) != 0) writeErrno = errno;
+  ok = ok && writeErrno == 0;
+  // Nothing written wrong but the bytes not all made: the write was called off.
+  int savedErrno = ok ? 0 : (writeErrno != 0 ? writeErrno : ECANCELED);
   if (::close(fd) != 0 && ok) {
     ok = false;
     savedErrno = errno;

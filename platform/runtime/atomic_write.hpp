@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,13 @@ namespace runtime {
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          std::error_code& error);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view text,
+                         std::error_code& error);
+// The same for bytes made as they are written: `produce` hands them to the writer piece by piece
+// (so a large file is never held whole) and answers whether it made them all. A false from it,
+// or a piece that cannot be written (the writer then answers false), fails the write as above.
+using ByteWriter = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
+bool writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<bool(const ByteWriter& write)>& produce,
                          std::error_code& error);
 
 }  // namespace runtime

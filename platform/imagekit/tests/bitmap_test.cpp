@@ -7,7 +7,7 @@
 #include "platform/imagekit/image.hpp"
 #include "platform/imagekit/image_orientation.hpp"
 #include "platform/imagekit/pixel_conversion.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/runtime/errors.hpp"
 
 namespace imagekit {

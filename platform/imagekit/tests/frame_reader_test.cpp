@@ -9,7 +9,7 @@
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/png_coder.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 
 namespace imagekit {

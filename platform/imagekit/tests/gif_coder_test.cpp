@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/imagekit/image_error.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 
 namespace imagekit {
 namespace {

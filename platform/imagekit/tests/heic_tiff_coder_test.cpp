@@ -7,8 +7,8 @@
 
 #include "platform/imagekit/heic_coder.hpp"
 #include "platform/imagekit/image_error.hpp"
-#include "platform/imagekit/tests/camera_samples.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/camera_samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/imagekit/tiff_coder.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 

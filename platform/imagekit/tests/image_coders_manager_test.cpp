@@ -7,7 +7,7 @@
 
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/png_coder.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/runtime/errors.hpp"
 
 namespace imagekit {

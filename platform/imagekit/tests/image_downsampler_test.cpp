@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/imagekit/image_orientation.hpp"
+
 namespace imagekit {
 namespace {
 
@@ -83,6 +89,79 @@ TEST(ImageDownsampler, AsksCodersForEnoughPixelsToFillTheBox) {
   EXPECT_EQ(decodeSizeHintFor({300, 200, BoxFit::fit}), 300u);
   EXPECT_EQ(decodeSizeHintFor({300, 200, BoxFit::fill}), 600u);
   EXPECT_EQ(decodeSizeHintFor({0, 0, BoxFit::stretch}), 2u);
+}
+
+}  // namespace
+}  // namespace imagekit
+
+namespace imagekit {
+namespace {
+
+// A picture whose every pixel differs, so a wrong turn or a shifted span shows.
+Bitmap distinct(int width, int height) {
+  Bitmap bitmap(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bitmap.setPixel(x, y,
+                      {static_cast<std::uint8_t>(x * 13 + y), static_cast<std::uint8_t>(y * 7),
+                       static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(200 + x % 50)});
+    }
+  }
+  return bitmap;
+}
+
+TEST(RowDownsampler, StoredRowsWithAnOrientationGiveTheTurnedPictureBroughtToTheBox) {
+  const Bitmap stored = distinct(37, 23);
+  const PixelBox boxes[] = {{10, 10, BoxFit::fill},  {30, 12, BoxFit::fill},
+                            {9, 20, BoxFit::fit},    {11, 5, BoxFit::stretch},
+                            {100, 100, BoxFit::fit}, {37, 23, BoxFit::fill}};
+  for (int o = 1; o <= 8; ++o) {
+    const auto orientation = static_cast<ImageOrientation>(o);
+    for (const PixelBox& box : boxes) {
+      SCOPED_TRACE("orientation " + std::to_string(o) + ", box " + std::to_string(box.width) +
+                   " x " + std::to_string(box.height) + " fit " +
+                   std::to_string(static_cast<int>(box.fit)));
+      const Bitmap want = downsampledToBox(applyOrientation(stored, orientation), box);
+      RowDownsampler rows(stored.width(), stored.height(), box, orientation);
+      EXPECT_EQ(rows.width(), want.width());
+      EXPECT_EQ(rows.height(), want.height());
+      for (int y = 0; y < stored.height(); ++y) rows.addRow(stored.row(y));
+      EXPECT_EQ(std::move(rows).finish(), want);
+
+      // Handed to an output instead, the rows are the result as stored: turned, the same.
+      std::vector<std::uint8_t> emitted;
+      int count = 0;
+      RowDownsampler streamed(stored.width(), stored.height(), box, orientation,
+                              [&](std::span<const std::uint8_t> row) {
+                                emitted.insert(emitted.end(), row.begin(), row.end());
+                                ++count;
+                              });
+      for (int y = 0; y < stored.height(); ++y) streamed.addRow(stored.row(y));
+      const int storedWidth = streamed.storedWidth();
+      const int storedHeight = streamed.storedHeight();
+      std::move(streamed).finish();
+      ASSERT_EQ(count, storedHeight);
+      EXPECT_EQ(applyOrientation(Bitmap(storedWidth, storedHeight, emitted), orientation), want);
+    }
+  }
+}
+
+TEST(RowDownsampler, AnOutputGetsEveryRowEvenWhenTheSourceEndsEarly) {
+  const Bitmap stored = distinct(20, 20);
+  for (const PixelBox box : {PixelBox{5, 5, BoxFit::fill}, PixelBox{40, 40, BoxFit::fit}}) {
+    int count = 0;
+    std::vector<std::uint8_t> last;
+    RowDownsampler rows(20, 20, box, ImageOrientation::up, [&](std::span<const std::uint8_t> row) {
+      ++count;
+      last.assign(row.begin(), row.end());
+    });
+    for (int y = 0; y < 7; ++y) rows.addRow(stored.row(y));
+    const int height = rows.storedHeight();
+    std::move(rows).finish();
+    EXPECT_EQ(count, height);
+    EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](std::uint8_t b) { return b == 0; }))
+        << "rows nothing reached are transparent";
+  }
 }
 
 }  // namespace

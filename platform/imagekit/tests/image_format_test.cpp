@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 
 namespace imagekit {
 namespace {

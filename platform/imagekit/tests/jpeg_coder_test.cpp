@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "platform/imagekit/image_error.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/runtime/errors.hpp"
 
 namespace imagekit {

@@ -6,7 +6,7 @@
 
 #include "platform/imagekit/image_downsampler.hpp"
 #include "platform/imagekit/image_error.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 
 namespace imagekit {
 namespace {

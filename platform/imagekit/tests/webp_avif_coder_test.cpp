@@ -11,7 +11,7 @@
 #include "platform/imagekit/avif_coder.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/imagekit/image_error.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 
 namespace imagekit {

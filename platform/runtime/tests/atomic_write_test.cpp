@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "platform/runtime/testing/temp_dir.hpp"
@@ -51,6 +52,33 @@ TEST(AtomicWriteTest, AFailureSaysWhyAndKeepsTheOldContent) {
   EXPECT_TRUE(error);
   EXPECT_EQ(contentsOf(folder / "inside"), "kept");
   EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+TEST(AtomicWriteTest, BytesMadeAsTheyAreWrittenReplaceTheFileOnlyWhenAllAreMade) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "image_0.jpg";
+  std::error_code error;
+  ASSERT_TRUE(writeFileAtomically(file, "old", error));
+  const auto pieces = [](bool last) {
+    return [last](const ByteWriter& write) {
+      const std::string a = "first ";
+      const std::string b = "second";
+      return write(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()) &&
+             write(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()) && last;
+    };
+  };
+  // The producer gives up half way: the old file stays, nothing is left beside it.
+  EXPECT_FALSE(writeFileAtomically(file, pieces(false), error));
+  EXPECT_EQ(error, std::errc::operation_canceled);
+  EXPECT_EQ(contentsOf(file), "old");
+  EXPECT_EQ(entriesIn(dir.path()), 1u);
+  // A producer that throws is one that gave up.
+  EXPECT_FALSE(writeFileAtomically(
+      file, [](const ByteWriter&) -> bool { throw std::runtime_error("no"); }, error));
+  EXPECT_EQ(contentsOf(file), "old");
+  EXPECT_EQ(entriesIn(dir.path()), 1u);
+  EXPECT_TRUE(writeFileAtomically(file, pieces(true), error)) << error.message();
+  EXPECT_EQ(contentsOf(file), "first second");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 
 #include <gif_lib.h>
 #include <webp/encode.h>
