@@ -20,6 +20,7 @@
 #include "module/widgets/button/nmb_button.hpp"
 #include "module/widgets/tab/round_tab_indicator.hpp"
 #include "platform/ui/painting/image_provider.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/tabs/tab.hpp"
 #include "platform/ui/tabs/tab_bar.hpp"
 #include "platform/ui/tabs/tab_bar_view.hpp"
@@ -48,10 +49,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
     background_ = HexColor(BeansGadgetShopAlertPage::kDefaultBackground);
     if (!widget().bagMode()) {
       tabs_ = std::make_shared<ui::TabController>(2, *this, 0);
-      tabListener_ = tabs_->listen(whileMounted([this] {
-        if (tabs_->indexIsChanging()) return;
-        if (auto color = currentTabColor()) setState([&] { background_ = *color; });
-      }));
+      tabListener_ = tabs_->listen(whileMounted([this] { followTab(true); }));
     }
   }
   void dispose() override {
@@ -74,6 +72,24 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
 
  private:
   bool onStoreTab() const { return tabs_ && tabs_->index() == kStoreTab; }
+
+  // The sheet takes the colour of the settled tab's selection. A page reached by a jump of the
+  // pages (a drag's end, a search that scrolls them) is built only in the frame after the tab
+  // settled: its selection, and the send button's, are read once it is there.
+  void followTab(bool waitForPage) {
+    if (tabs_->indexIsChanging()) return;
+    const auto& key = onStoreTab() ? storeKey_ : bagKey_;
+    if (waitForPage && key->currentStateBase() == nullptr) {
+      ui::SchedulerBinding::instance().addPostFrameCallback(
+          whileMounted([this, index = tabs_->index()](runtime::Duration) {
+            if (tabs_->index() == index) followTab(false);
+          }));
+      return;
+    }
+    setState([&] {
+      if (auto color = currentTabColor()) background_ = *color;
+    });
+  }
 
   // The colour of the selection of the tab now current: the default without a selection, none
   // (keep the current one) for a colour that cannot be read.

@@ -12,6 +12,9 @@
 #include "module/tests/beans/beans_alert_fixture.hpp"
 #include "module/widgets/animated/animated_color_box.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
+#include "platform/ui/tabs/tab_bar.hpp"
+#include "platform/ui/tabs/tab_bar_view.hpp"
+#include "platform/ui/tabs/tab_controller.hpp"
 #include "platform/ui/widgets/basic.hpp"
 
 namespace app {
@@ -82,12 +85,14 @@ class BeansGiftChooser : public testing::BeansAlertTest {
 class BeansGiftChooserCase : public BeansGiftChooser {
  public:
   void TestBody() override {}
+  using BeansGiftChooser::backgroundIs;
   using BeansGiftChooser::bagList;
   using BeansGiftChooser::data;
   using BeansGiftChooser::m;
   using BeansGiftChooser::openChooser;
   using BeansGiftChooser::requests;
   using BeansGiftChooser::scrollBagToEnd;
+  using BeansGiftChooser::sendButton;
   using BeansGiftChooser::settle;
   using BeansGiftChooser::tap;
   using BeansGiftChooser::usePango;
@@ -244,6 +249,56 @@ TEST_F(BeansGiftChooser, TheStoreTabBuysTheSelectedItemForTheShopsRecipient) {
       notifications(),
       std::vector<std::string>{
           R"(beansTransactionHandleSuccess {"shop_id":"13","source_type":"3","type":"buy_shop_item"})"});
+}
+
+// The store reached before its page was ever built: by a drag across the pages (the tab settles
+// as the finger lifts, before the store page's first frame) and by a tap whose animation ends
+// within one frame. The sheet takes the store selection's colour and the send button its price.
+TEST(BeansGiftChooserTable, TheStoreReachedBeforeItsPageWasBuiltShowsItsSelection) {
+  const std::vector<std::pair<const char*, std::function<void(BeansGiftChooserCase&)>>> ways = {
+      {"a drag across the pages",
+       [](BeansGiftChooserCase& t) {
+         t.m.tester.drag(find::byType<ui::TabBarView>(), ui::Offset{-300, 0});
+         t.settle();
+       }},
+      {"a drag of the whole page width",
+       [](BeansGiftChooserCase& t) {
+         t.m.tester.drag(find::byType<ui::TabBarView>(), ui::Offset{-390, 0});
+         t.settle();
+       }},
+      {"a jump of the pages, as a search that scrolls the lists makes",
+       [](BeansGiftChooserCase& t) {
+         auto& pages = t.m.tester.state<ui::ScrollableState>(
+             find::descendant(find::byType<ui::TabBarView>(), find::byType<ui::Scrollable>())
+                 .first());
+         pages.position().jumpTo(pages.position().maxScrollExtent());
+         t.settle();
+       }},
+      {"a fling",
+       [](BeansGiftChooserCase& t) {
+         t.m.tester.fling(find::byType<ui::TabBarView>(), ui::Offset{-200, 0}, 3000);
+         t.settle();
+       }},
+      {"a tap whose animation ends in one frame",
+       [](BeansGiftChooserCase& t) {
+         t.m.tester.tap(find::text(" 礼品店 "));
+         t.m.tester.pump(runtime::seconds(1));
+         t.settle();
+       }},
+  };
+  for (const auto& [name, reach] : ways) {
+    SCOPED_TRACE(name);
+    BeansGiftChooserCase t;
+    t.data["GET /beanpod/gadget/mine"] = page(0, 0, {});
+    t.openChooser();
+    ASSERT_TRUE(t.backgroundIs(0xFF93B0C9));
+    reach(t);
+    EXPECT_EQ(t.m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>()).controller->index(), 1);
+    EXPECT_TRUE(t.backgroundIs(0xFFF4C7A1));
+    EXPECT_EQ(t.sendButton().price, 120);
+    EXPECT_EQ(t.sendButton().label, "赠送");
+    EXPECT_TRUE(t.sendButton().enabled);
+  }
 }
 
 TEST_F(BeansGiftChooser, TheSendButtonIsBusyWhileTheSendRunsAndComesBackAfterAFailure) {
