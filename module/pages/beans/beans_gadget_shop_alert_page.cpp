@@ -209,7 +209,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                   }),
               }));
     } else {
-      const auto style = NMBTextStyles::h4(colors.neutral9);
+      const auto style = NMBTextStyles::h4(readableOn(colors.neutral9, sheetColor()));
       row.push_back(ui::make<ui::Text>("送给", ui::TextArgs{.style = style}));
       row.push_back(ui::make<ui::Padding>({
           .padding = ui::EdgeInsets{8, 0, 5, 0},
@@ -245,6 +245,9 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
     const auto& a = widget().args;
     if (a.beansCount < 1) return ui::SizedBox::shrink();
     const auto& colors = NMBColors::light();
+    const ui::Color fill = ui::Color(0xFF000000).withOpacity(0.2);
+    const ui::Color caption =
+        readableOn(colors.neutral9, ui::Color::alphaBlend(fill, sheetColor()));
     return ui::make<NMBButton>({
         .onPressed =
             [query = a.query] {
@@ -257,7 +260,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                           true);
               }
             },
-        .color = ui::Color(0xFF000000).withOpacity(0.2),
+        .color = fill,
         .height = 28,
         .padding = ui::EdgeInsets::zero(),
         .child = ui::make<ui::Row>({
@@ -272,7 +275,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                   .padding = ui::EdgeInsets{4, 0, 10, 1},
                                   .child = ui::make<ui::Text>(
                                       std::to_string(a.beansCount) + "小栗",
-                                      ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral9),
+                                      ui::TextArgs{.style = NMBTextStyles::p5(caption),
                                                    .overflow = ui::TextOverflow::ellipsis,
                                                    .maxLines = 1}),
                               })})},

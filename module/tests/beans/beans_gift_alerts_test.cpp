@@ -225,6 +225,33 @@ TEST(BeansGiftChooserTable, NineteenDigitAndNegativeNumbersStayInsideTheirBoxes)
   }
 }
 
+// Every text of the chooser reads on a gift colour near white or near black: the tabs, the
+// balance, the count-down, the gift's name with its unit value, its description and message, the
+// counts and prices of the cells, and the empty bag's text.
+TEST(BeansGiftChooserTable, EveryTextReadsOnANearWhiteOrNearBlackGiftColour) {
+  for (const char* color : {"ffe0b2", "fafafa", "ffffff", "000000", "1a1a1a"}) {
+    SCOPED_TRACE(color);
+    for (const bool emptyBag : {false, true}) {
+      SCOPED_TRACE(emptyBag ? "empty bag" : "a time-limited gadget in the bag");
+      BeansGiftChooserCase t;
+      t.usePango();
+      std::string shop = kGiftShop;
+      shop.replace(shop.find("f4c7a1"), 6, color);
+      t.data["GET /beanpod/shop/13"] = shop;
+      t.data["GET /beanpod/gadget/mine"] =
+          emptyBag ? page(0, 0, {})
+                   : page(0, 1, {gadget("g1", color, true, "2030-01-01 00:00:00")});
+      t.openChooser();
+      t.m.tester.checkLegibility();
+      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+      t.tap(" 礼品店 ");
+      ASSERT_TRUE(t.backgroundIs(0xFF000000 | std::stoul(color, nullptr, 16)));
+      t.m.tester.checkLegibility();
+      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    }
+  }
+}
+
 TEST_F(BeansGiftChooser, TheStoreTabBuysTheSelectedItemForTheShopsRecipient) {
   data["GET /beanpod/gadget/mine"] = page(0, 0, {});
   data["POST /beanpod/shop/13/item/1301/buy"] = R"({"toast_msg": "礼物已送出"})";
