@@ -9,6 +9,7 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/ui/readable_color.hpp"
+#include "module/widgets/refresh/load_on_if_end_in_reach.hpp"
 #include "platform/ui/painting/image_provider.hpp"
 #include "platform/ui/scrolling/bouncing_scroll_physics.hpp"
 #include "platform/ui/scrolling/keep_alive.hpp"
@@ -123,6 +124,12 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
       }
     });
     if (selectFirst && widget().onSelected) widget().onSelected(gadgets_.front());
+    // A row too short to scroll never reaches its end by a scroll.
+    if (hasMore_) {
+      loadOnIfEndInReach(scroll_, whileMounted([this] {
+                           if (hasMore_) loadNextPage(nextStart_);
+                         }));
+    }
   }
 
   void onScroll() {

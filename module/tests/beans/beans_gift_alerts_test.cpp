@@ -90,9 +90,11 @@ class BeansGiftChooserCase : public BeansGiftChooser {
   using BeansGiftChooser::data;
   using BeansGiftChooser::m;
   using BeansGiftChooser::openChooser;
+  using BeansGiftChooser::reply;
   using BeansGiftChooser::requests;
   using BeansGiftChooser::scrollBagToEnd;
   using BeansGiftChooser::sendButton;
+  using BeansGiftChooser::serve;
   using BeansGiftChooser::settle;
   using BeansGiftChooser::tap;
   using BeansGiftChooser::usePango;
@@ -137,6 +139,36 @@ TEST(BeansGiftChooserTable, PagesOneAtATimeAndTakesTheReplyToTheRequestThatIsOut
     t.scrollBagToEnd();
     EXPECT_EQ(t.m.host.heldCount(), 0u);
     EXPECT_EQ(t.requests().size(), 3u);
+  }
+}
+
+// A first page too short to fill the row (3 of 6): the row cannot be scrolled to its end, so it
+// asks for the next page by itself; a page that fails is not asked again by itself.
+TEST(BeansGiftChooserTable, AFirstPageShorterThanTheRowLoadsOnByItselfButNotAfterAFailure) {
+  for (const bool secondFails : {false, true}) {
+    SCOPED_TRACE(secondFails ? "the second page fails" : "the second page comes");
+    BeansGiftChooserCase t;
+    std::map<std::string, std::string> pages = {
+        {"0", page(0, 6, {gadget("g1", "93b0c9"), gadget("g2", "93b0c9"), gadget("g3", "93b0c9")})},
+        {"3", page(3, 6, {gadget("g4", "93b0c9"), gadget("g5", "93b0c9"), gadget("g6", "93b0c9")})},
+    };
+    if (secondFails) pages.erase("3");
+    t.m.host.respond("doRequest", [&t, &pages](const channels::MethodCall& call) {
+      if (call.arguments["url"].asString().find("/gadget/mine") == std::string::npos) {
+        return t.serve(call);
+      }
+      const auto it = pages.find(call.arguments["params"]["start"].toString());
+      return it == pages.end()
+                 ? t.reply("error", R"({"msg": "x", "localized_message": "稍后再试"})")
+                 : t.reply("data", it->second);
+    });
+    t.openChooser();
+    t.m.tester.pump(runtime::seconds(5));
+    t.settle();
+    const auto requests = t.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2], "GET /beanpod/gadget/mine {start: 3, count: 20, sticky_gadget_id: 0}");
+    EXPECT_EQ(find::byType<SingleSelect>().count(), secondFails ? 3u : 6u);
   }
 }
 
