@@ -140,7 +140,9 @@ def write_json(path, value):
         json.dump(value, f, ensure_ascii=False, indent=1)
 
 
-def make_variant(source, out, variant, keep):
+def write_folder(source, out, api, replies, images=True):
+    """A stress folder made from a fixture folder: `api` turns the entries of each api/*.json,
+    `replies` each host-replies object; the pictures are linked unless `images` is false."""
     if os.path.isdir(out):
         shutil.rmtree(out)
     os.makedirs(out)
@@ -148,21 +150,22 @@ def make_variant(source, out, variant, keep):
         path = os.path.join(source, name)
         target = os.path.join(out, name)
         if name == "images":
-            if variant != "no_images":
+            if images:
                 os.symlink(os.path.abspath(path), target)
-        elif name == "api":
+        elif name in ("api", "host_replies"):
             os.makedirs(target)
             for f in sorted(os.listdir(path)):
                 with open(os.path.join(path, f), encoding="utf-8") as fh:
-                    write_json(os.path.join(target, f), transform_api(json.load(fh), variant, keep))
-        elif name == "host_replies":
-            os.makedirs(target)
-            for f in sorted(os.listdir(path)):
-                with open(os.path.join(path, f), encoding="utf-8") as fh:
-                    write_json(os.path.join(target, f), transform(json.load(fh), variant, keep))
+                    write_json(os.path.join(target, f),
+                               (api if name == "api" else replies)(json.load(fh)))
         elif name == "host_replies.json":
             with open(path, encoding="utf-8") as fh:
-                write_json(target, transform(json.load(fh), variant, keep))
+                write_json(target, replies(json.load(fh)))
+
+
+def make_variant(source, out, variant, keep):
+    write_folder(source, out, lambda entries: transform_api(entries, variant, keep),
+                 lambda replies: transform(replies, variant, keep), variant != "no_images")
 
 
 def make_all(source, out_root):
@@ -239,7 +242,7 @@ def tapped_texts(source, variant):
         return long_text(text, variant == "long")
 
     out = {}
-    for step in routes.step_texts():
+    for step in sorted(routes.step_texts()):
         new = decorated(step, change)
         if new is not None:
             out[step] = new
@@ -370,29 +373,13 @@ def make_scoped_variant(source, out, variant):
             return recaption(value, CAPTIONS[variant], changed)
         return value
 
-    if os.path.isdir(out):
-        shutil.rmtree(out)
-    os.makedirs(out)
-    for name in sorted(os.listdir(source)):
-        path = os.path.join(source, name)
-        target = os.path.join(out, name)
-        if name == "images":
-            os.symlink(os.path.abspath(path), target)
-        elif name == "api":
-            os.makedirs(target)
-            for f in sorted(os.listdir(path)):
-                with open(os.path.join(path, f), encoding="utf-8") as fh:
-                    entries = json.load(fh)
-                entries = [dict(e, **{k: values(e[k]) for k in ("data", "error") if k in e})
-                           for e in entries]
-                if variant == "short_first_page":
-                    entries = shortened_pages(entries)
-                write_json(os.path.join(target, f), entries)
-        elif name == "host_replies":
-            shutil.copytree(path, target)
-        elif name == "host_replies.json":
-            shutil.copy(path, target)
-    steps = routes.step_texts()
+    def api(entries):
+        entries = [dict(e, **{k: values(e[k]) for k in ("data", "error") if k in e})
+                   for e in entries]
+        return shortened_pages(entries) if variant == "short_first_page" else entries
+
+    write_folder(source, out, api, lambda replies: replies)
+    steps = sorted(routes.step_texts())
     return {s: decorated(s, changed.get) for s in steps if decorated(s, changed.get)}
 
 

@@ -80,6 +80,15 @@ class BeansRecyclePicker : public testing::BeansAlertTest {
     return last;
   }
 
+  // From now on a page that holds a "localized_message" is answered as the server's error.
+  void answerErrorPages() {
+    m.host.respond("doRequest", [this](const channels::MethodCall& call) {
+      const std::string start = call.arguments["params"]["start"].toString();
+      const bool error = pages[start].find("localized_message") != std::string::npos;
+      return reply(error ? "error" : "data", pages[start]);
+    });
+  }
+
   std::map<std::string, std::string> pages;
 };
 
@@ -166,11 +175,7 @@ TEST_F(BeansRecyclePicker, AnErrorKeepsTheListAndTheSamePageIsAskedAgain) {
   pages["0"] = page(0, 45, 20);
   openPicker();
   pages["20"] = R"({"msg": "x", "localized_message": "稍后再试"})";
-  m.host.respond("doRequest", [this](const channels::MethodCall& call) {
-    const std::string start = call.arguments["params"]["start"].toString();
-    const bool error = pages[start].find("localized_message") != std::string::npos;
-    return reply(error ? "error" : "data", pages[start]);
-  });
+  answerErrorPages();
   scrollToEnd();
   EXPECT_EQ(toasts(), std::vector<std::string>{"toast.info"});
   EXPECT_EQ(lastShown(), "旧物20");
@@ -187,11 +192,7 @@ TEST_F(BeansRecyclePicker, ShortPagesLoadOnByThemselvesButAFailedOneIsNotAskedAg
   pages["0"] = page(0, 9, 3);
   pages["3"] = page(3, 9, 3);
   pages["6"] = R"({"msg": "x", "localized_message": "稍后再试"})";
-  m.host.respond("doRequest", [this](const channels::MethodCall& call) {
-    const std::string start = call.arguments["params"]["start"].toString();
-    const bool error = pages[start].find("localized_message") != std::string::npos;
-    return reply(error ? "error" : "data", pages[start]);
-  });
+  answerErrorPages();
   openPicker();
   m.tester.pump(runtime::seconds(5));
   settle();
