@@ -7,12 +7,16 @@ each the same replies with their values pushed to what a server could send (the 
 
 The replies keep their shapes: only values change, never keys, request paths or queries, and
 strings that steer the pages (ASCII: ids, URLs, dates, enum values) stay as they are, so the
-pages still open and route."""
+pages still open and route. The variants of SCOPED_VARIANTS run only on the families they concern
+(routes.VARIANT_FAMILIES); short_first_page alone adds entries (the pages after a short one). The
+texts the runs tap that a variant changed are written to steps.json beside the folders, for the
+sweep to tap them as changed."""
 
 import json
 import os
 import shutil
 import sys
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import routes  # noqa: E402
@@ -177,7 +181,9 @@ def write_json(path, value):
         json.dump(value, f, ensure_ascii=False, indent=1)
 
 
-def make_variant(source, out, variant, keep):
+def write_folder(source, out, api, replies, images=True):
+    """A stress folder made from a fixture folder: `api` turns the entries of each api/*.json,
+    `replies` each host-replies object; the pictures are linked unless `images` is false."""
     if os.path.isdir(out):
         shutil.rmtree(out)
     os.makedirs(out)
@@ -185,27 +191,242 @@ def make_variant(source, out, variant, keep):
         path = os.path.join(source, name)
         target = os.path.join(out, name)
         if name == "images":
-            if variant not in ("no_images", NO_MASK):
+            if images:
                 os.symlink(os.path.abspath(path), target)
-        elif name == "api":
+        elif name in ("api", "host_replies"):
             os.makedirs(target)
             for f in sorted(os.listdir(path)):
                 with open(os.path.join(path, f), encoding="utf-8") as fh:
-                    write_json(os.path.join(target, f), transform_api(json.load(fh), variant, keep))
-        elif name == "host_replies":
-            os.makedirs(target)
-            for f in sorted(os.listdir(path)):
-                with open(os.path.join(path, f), encoding="utf-8") as fh:
-                    write_json(os.path.join(target, f), transform(json.load(fh), variant, keep))
+                    write_json(os.path.join(target, f),
+                               (api if name == "api" else replies)(json.load(fh)))
         elif name == "host_replies.json":
             with open(path, encoding="utf-8") as fh:
-                write_json(target, transform(json.load(fh), variant, keep))
+                write_json(target, replies(json.load(fh)))
+
+
+def make_variant(source, out, variant, keep):
+    write_folder(source, out, lambda entries: transform_api(entries, variant, keep),
+                 lambda replies: transform(replies, variant, keep),
+                 variant not in ("no_images", NO_MASK))
 
 
 def make_all(source, out_root):
     keep = routes.step_texts()
     for variant in VARIANTS:
-        make_variant(source, os.path.join(out_root, variant), variant, keep)
+        kept = routes.UI_TEXTS if variant in TAPPED_TOO else keep
+        make_variant(source, os.path.join(out_root, variant), variant, kept)
+    steps = {v: tapped_texts(source, v) for v in TAPPED_TOO}
+    steps.update(make_scoped_variants(source, out_root))
+    write_json(os.path.join(out_root, STEPS_FILE), steps)
+
+
+# ---- The texts the runs tap and the texts of their URLs, lengthened too ----
+
+# Variants that lengthen the texts the runs tap and the shown texts of their URLs as well (only
+# the texts the pages draw themselves, routes.UI_TEXTS, stay): the sweep then taps the lengthened
+# text and opens the lengthened URL.
+TAPPED_TOO = ("long", "long_nospace")
+# {variant: {text a run taps: the text it taps there}}, beside the folders.
+STEPS_FILE = "steps.json"
+
+
+def server_strings(source):
+    """Every text of the fixture folder's replies (also inside replies that carry JSON text)."""
+    found = set()
+
+    def walk(value):
+        if isinstance(value, dict):
+            for v in value.values():
+                walk(v)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+        elif isinstance(value, str):
+            found.add(value)
+            stripped = value.strip()
+            if stripped[:1] in ("{", "[") and stripped[-1:] in ("}", "]"):
+                try:
+                    walk(json.loads(value))
+                except ValueError:
+                    pass
+
+    for root, _, files in os.walk(source):
+        for f in files:
+            if f.endswith(".json"):
+                with open(os.path.join(root, f), encoding="utf-8") as fh:
+                    walk(json.load(fh))
+    return found
+
+
+def decorated(step, change):
+    """A step text ("TEXT", " TEXT ", "TEXT[N]") with its core changed by `change` (None:
+    unchanged), its spaces and index kept."""
+    core, index = step, ""
+    if step.endswith("]") and "[" in step:
+        core, index = step.rsplit("[", 1)
+        index = "[" + index
+    stripped = core.strip()
+    changed = change(stripped)
+    if changed is None or changed == stripped:
+        return None
+    lead = core[:len(core) - len(core.lstrip())]
+    trail = core[len(core.rstrip()):]
+    return lead + changed + trail + index
+
+
+def tapped_texts(source, variant):
+    """What each step text of the runs reads as in a variant of TAPPED_TOO."""
+    shown = server_strings(source)
+
+    def change(text):
+        if text not in shown or not is_server_text(text, routes.UI_TEXTS):
+            return None
+        return long_text(text, variant == "long")
+
+    out = {}
+    for step in sorted(routes.step_texts()):
+        new = decorated(step, change)
+        if new is not None:
+            out[step] = new
+    return out
+
+
+def lengthened_url(url, variant):
+    """The URL of a run in a variant of TAPPED_TOO: its shown query texts (not ASCII) lengthened."""
+    if variant not in TAPPED_TOO or "?" not in url:
+        return url
+    base, query = url.split("?", 1)
+    pairs = urllib.parse.parse_qsl(query, keep_blank_values=True)
+    pairs = [(k, long_text(v, variant == "long") if is_server_text(v, routes.UI_TEXTS) else v)
+             for k, v in pairs]
+    return base + "?" + urllib.parse.urlencode(pairs, quote_via=urllib.parse.quote, safe="{}")
+
+
+# ---- Variants run only on the families they concern (routes.VARIANT_FAMILIES) ----
+
+# Gift, store and gadget colours near white and near black.
+PALE = {"pale_cream": "ffe0b2", "pale_grey": "fafafa", "white": "ffffff", "near_black": "121212"}
+# Captions of buttons and links at these lengths.
+CAPTIONS = {"caption_7": 7, "caption_12": 12, "caption_40": 40}
+SHORT_PAGE = 3
+SCOPED_VARIANTS = {
+    "pale_cream": "gift, store and gadget colours #FFE0B2",
+    "pale_grey": "gift, store and gadget colours #FAFAFA",
+    "white": "gift, store and gadget colours #FFFFFF",
+    "near_black": "gift, store and gadget colours #121212",
+    "short_first_page": "every paged list answers %d rows (fewer than its total) first" % SHORT_PAGE,
+    "caption_7": "button captions and link texts 7 characters long",
+    "caption_12": "button captions and link texts 12 characters long",
+    "caption_40": "button captions and link texts 40 characters long",
+}
+# Keys of colours, and of captions (with the key of the object they are in; None: any).
+COLOUR_KEYS = ("background_color",)
+CAPTION_KEYS = (("action_name", None), ("title", "redeem_target"), ("text", "hint"))
+# Lists of paged replies.
+PAGED_LISTS = ("items", "transactions", "members")
+
+
+def recolour(value, colour, key=None):
+    if isinstance(value, dict):
+        return {k: recolour(v, colour, k) for k, v in value.items()}
+    if isinstance(value, list):
+        return [recolour(v, colour, key) for v in value]
+    if key in COLOUR_KEYS and isinstance(value, str) and value.strip():
+        return ("#" if value.startswith("#") else "") + colour
+    return value
+
+
+def caption_text(text, length):
+    """The caption at `length` characters: its own characters over and over."""
+    out = ""
+    while len(out) < length:
+        out += text
+    return out[:length]
+
+
+def is_caption(key, parent):
+    return any(key == k and (p is None or parent == p) for k, p in CAPTION_KEYS)
+
+
+def recaption(value, length, changed, key=None, parent=None):
+    if isinstance(value, dict):
+        return {k: recaption(v, length, changed, k, key) for k, v in value.items()}
+    if isinstance(value, list):
+        return [recaption(v, length, changed, key, parent) for v in value]
+    if isinstance(value, str) and value and is_caption(key, parent):
+        new = caption_text(value, length)
+        changed[value] = new
+        return new
+    return value
+
+
+# The last row of a list in short_first_page: its texts and held count, for the runs to look for
+# (routes.SHORT_PAGE_STEPS), which only a list that loads on reaches.
+LAST_ROW_TEXT = "最后一项"
+LAST_ROW_AMOUNT = 987654
+
+
+def marked_last(row, key=None):
+    if isinstance(row, dict):
+        return {k: marked_last(v, k) for k, v in row.items()}
+    if isinstance(row, list):
+        return [marked_last(v, key) for v in row]
+    if key == "amount" and isinstance(row, int) and not isinstance(row, bool):
+        return LAST_ROW_AMOUNT
+    if isinstance(row, str) and is_server_text(row, ()):
+        return LAST_ROW_TEXT
+    return row
+
+
+def shortened_pages(entries):
+    """Each paged reply of more than one row answers SHORT_PAGE rows (or one fewer than it has)
+    first, with its total; an entry for the start after them answers the rest. The list's last
+    row is marked (marked_last)."""
+    out = []
+    for entry in entries:
+        data = entry.get("data")
+        lists = [k for k in PAGED_LISTS if isinstance(data, dict) and isinstance(data.get(k), list)]
+        paged = lists and all(isinstance(data.get(k), int) for k in ("start", "count", "total"))
+        rows = data[lists[0]] if paged else []
+        if not paged or len(rows) < 2:
+            out.append(entry)
+            continue
+        cut = min(SHORT_PAGE, len(rows) - 1)
+        start = data["start"]
+        total = max(data["total"], start + len(rows))
+        if start + len(rows) >= total:
+            rows = rows[:-1] + [marked_last(rows[-1])]
+        first = dict(entry, data=dict(data, **{lists[0]: rows[:cut], "count": cut, "total": total}))
+        rest = dict(entry, data=dict(data, **{lists[0]: rows[cut:], "start": start + cut,
+                                               "count": len(rows) - cut, "total": total}))
+        rest["query"] = dict(entry.get("query") or {}, start=str(start + cut))
+        out += [first, rest]
+    return out
+
+
+def make_scoped_variant(source, out, variant):
+    """Writes the variant's folder; answers the step texts it changed."""
+    changed = {}
+
+    def values(value):
+        if variant in PALE:
+            return recolour(value, PALE[variant])
+        if variant in CAPTIONS:
+            return recaption(value, CAPTIONS[variant], changed)
+        return value
+
+    def api(entries):
+        entries = [dict(e, **{k: values(e[k]) for k in ("data", "error") if k in e})
+                   for e in entries]
+        return shortened_pages(entries) if variant == "short_first_page" else entries
+
+    write_folder(source, out, api, lambda replies: replies)
+    steps = sorted(routes.step_texts())
+    return {s: decorated(s, changed.get) for s in steps if decorated(s, changed.get)}
+
+
+def make_scoped_variants(source, out_root):
+    return {v: make_scoped_variant(source, os.path.join(out_root, v), v) for v in SCOPED_VARIANTS}
 
 
 def main(argv):
@@ -213,7 +434,7 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 1
     make_all(argv[1], argv[2])
-    print("made %d stress folders in %s" % (len(VARIANTS), argv[2]))
+    print("made %d stress folders in %s" % (len(VARIANTS) + len(SCOPED_VARIANTS), argv[2]))
     return 0
 
 

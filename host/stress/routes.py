@@ -58,6 +58,7 @@ FAMILIES = {
     "beans_entrance": [
         ("entrance", ["--tap", "购买"], "tavlin://{host}/beans/transaction/entrance?shop_id=21&source=demo"),
         ("entrance_gadget", [], "tavlin://{host}/beans/transaction/entrance?gadget_id=g5&source_type=16"),
+        ("entrance_gadget_link", ["--tap", "去用掉它"], "tavlin://{host}/beans/transaction/entrance?gadget_id=g7"),
     ],
     "beans_backpack": [
         ("backpack", [], "tavlin://{host}/mine/beans/gadget_mine"),
@@ -110,14 +111,58 @@ FAMILIES = {
 # exactly one item; a shop of 200 leaves the sheet empty, as it must.
 FIRST_SCREEN_ONLY = {
     "entrance": ("many_items",),
+    "entrance_gadget_link": ("many_items",),
+}
+
+
+# Texts the runs tap that the pages draw themselves, though a reply may hold the same text (the
+# confirmation's "礼物盒" row, the prompt's " 送礼物" button): variants that lengthen the tapped
+# texts keep these, in the replies too.
+UI_TEXTS = {"礼物盒", "送礼物"}
+
+# The families that draw gift colours, paged lists and server captions: the variants of
+# make_stress_fixtures.SCOPED_VARIANTS run on these only.
+_COLOURED = ("beans_shop", "beans_send_gift", "beans_gadget", "beans_feature")
+_PAGED = ("beans_shop", "beans_send_gift", "beans_gadget", "beans_pickers", "beans_backpack",
+          "beans_ledger", "beans_records", "downsizing")
+_CAPTIONED = ("beans_shop", "beans_chooser", "beans_send_gift", "beans_feature", "beans_gadget",
+              "beans_redeem", "beans_entrance")
+VARIANT_FAMILIES = {
+    "pale_cream": _COLOURED,
+    "pale_grey": _COLOURED,
+    "white": _COLOURED,
+    "near_black": _COLOURED,
+    "short_first_page": _PAGED,
+    "caption_7": _CAPTIONED,
+    "caption_12": _CAPTIONED,
+    "caption_40": _CAPTIONED,
+}
+
+
+# The steps of the runs over short_first_page that look for the last row of their list (its texts
+# read "最后一项", its count "x987654"): only a list that loads on by itself while its end is in
+# view reaches it.
+SHORT_PAGE_STEPS = {
+    "store": ["--scroll-to", "x987654", "--tap", " 礼品店 ", "--tap", "赠送"],
+    "gift_chooser": ["--tap", " 送礼物", "--scroll-to", "x987654"],
+    "gadget_send": ["--tap", "赠送友邻", "--scroll-to", "x987654", "--tap", "送出"],
+    "recycle_picker": ["--scroll-to", "最后一项"],
+    "backpack": ["--scroll-to", "最后一项"],
+    "ledger": ["--scroll-to", "最后一项"],
+    "ledger_spending": ["--tap", "使用", "--scroll-to", "最后一项"],
+    "records": ["--scroll-to", "最后一项"],
+    "records_received": ["--tap", "获得", "--scroll-to", "最后一项"],
+    "inactive_members": ["--tap", "长期未登录", "--scroll-to", "最后一项"],
+    "ignored_members": ["--tap", "已标记为忽略的沉睡成员", "--scroll-to", "最后一项"],
 }
 
 
 def step_texts():
     """Every text a run taps or scrolls to: the stress data keeps these as they are, so the
-    runs still find what they tap."""
+    runs still find what they tap (the variants that change them too tell the sweep how, in
+    make_stress_fixtures.STEPS_FILE)."""
     texts = set()
-    for runs in FAMILIES.values():
+    for runs in list(FAMILIES.values()) + [[("", args, "") for args in SHORT_PAGE_STEPS.values()]]:
         for _, args, _ in runs:
             for flag, value in zip(args, args[1:]):
                 if flag in ("--tap", "--scroll-to"):

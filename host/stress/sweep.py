@@ -10,6 +10,7 @@ problems of the KNOWN list below were seen."""
 
 import argparse
 import concurrent.futures
+import json
 import os
 import subprocess
 import sys
@@ -38,19 +39,46 @@ def known_entry(family, problem):
     return next((k for k in KNOWN if k[0] == family and k[1] in problem), None)
 
 
+def variants_of(family):
+    """The stress variants a family runs over: every common one, and those that concern it."""
+    scoped = [v for v in make_stress_fixtures.SCOPED_VARIANTS
+              if family in routes.VARIANT_FAMILIES.get(v, ())]
+    common = [v for v in make_stress_fixtures.VARIANTS
+              if family in make_stress_fixtures.VARIANT_FAMILIES.get(v, (family,))]
+    return common + scoped
+
+
+def steps_in(variant, args, steps_map):
+    """The run's steps in a variant whose replies changed the texts it taps."""
+    changed = steps_map.get(variant, {})
+    out = list(args)
+    for i in range(1, len(out)):
+        if out[i - 1] in ("--tap", "--scroll-to") and out[i] in changed:
+            out[i] = changed[out[i]]
+    return out
+
+
 def runs_of(family, stress_root):
     """Every (label, argv-without-host) of a family."""
     out, seen = [], set()
+    steps_map = {}
+    steps_file = os.path.join(stress_root, make_stress_fixtures.STEPS_FILE)
+    if os.path.exists(steps_file):
+        with open(steps_file, encoding="utf-8") as f:
+            steps_map = json.load(f)
     for name, args, url in routes.FAMILIES[family]:
         pinned = "--fixtures" in args
         folders = [("normal", None)]
         if not pinned:
-            folders += [(v, os.path.join(stress_root, v)) for v in make_stress_fixtures.VARIANTS
-                        if family in make_stress_fixtures.VARIANT_FAMILIES.get(v, (family,))]
+            folders += [(v, os.path.join(stress_root, v)) for v in variants_of(family)]
         for variant, folder in folders:
-            steps = args
+            run_args = args
+            if variant == "short_first_page":
+                run_args = routes.SHORT_PAGE_STEPS.get(name, args)
+            steps = steps_in(variant, run_args, steps_map)
+            url_used = make_stress_fixtures.lengthened_url(url, variant)
             cut = variant in make_stress_fixtures.FIRST_SCREEN or variant in routes.FIRST_SCREEN_ONLY.get(name, ())
-            if cut and any(a in ("--tap", "--scroll-to") for a in args):
+            if cut and any(a in ("--tap", "--scroll-to") for a in run_args):
                 # The tapped rows are gone; the first screen is still worth a look.
                 steps, name_used = [], name + "(first screen)"
             else:
@@ -60,10 +88,10 @@ def runs_of(family, stress_root):
                 if folder:
                     argv += ["--fixtures", folder]
                 # First screens of runs that differ only in their taps are one run.
-                if (tuple(argv), url) in seen:
+                if (tuple(argv), url_used) in seen:
                     continue
-                seen.add((tuple(argv), url))
-                out.append(("%s %s %s" % (name_used, variant, theme), argv, url))
+                seen.add((tuple(argv), url_used))
+                out.append(("%s %s %s" % (name_used, variant, theme), argv, url_used))
     return out
 
 

@@ -16,6 +16,7 @@
 #include "module/widgets/alert/nmb_alert_abstract_state.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
+#include "module/widgets/refresh/load_on_if_end_in_reach.hpp"
 #include "module/widgets/refresh/nmb_refresh_footer.hpp"
 #include "platform/refresh/refresh_controller.hpp"
 #include "platform/refresh/refresh_view.hpp"
@@ -144,7 +145,15 @@ class PickerContentState final : public ui::State<BeansGadgetItemAlertContent> {
     if (const runtime::Json* data = runtime::json::field(reply, "data")) {
       NMBBackpack page = NMBBackpack::fromJson(runtime::json::asObject(*data, "\"data\""));
       // A page the server labels with another start is not the one asked for.
-      if (page.start == start) setState([&] { apply(start, std::move(page)); });
+      if (page.start == start) {
+        setState([&] { apply(start, std::move(page)); });
+        // A page too short to fill the grid leaves its end in reach without a scroll.
+        if (hasMore_) {
+          loadOnIfEndInReach(scroll_, whileMounted([this] {
+                               if (hasMore_ && !busy_) loadNextPage(start_);
+                             }));
+        }
+      }
     } else if (const runtime::Json* error = runtime::json::field(reply, "error")) {
       const auto message = runtime::json::optionalText(runtime::json::asObject(*error, "\"error\""),
                                                        "localized_message");

@@ -31,6 +31,7 @@
 #include "module/widgets/navbar/nav_bar_scope.hpp"
 #include "module/widgets/navbar/nav_bar_utils.hpp"
 #include "module/widgets/navbar/nav_bar_widget.hpp"
+#include "module/widgets/refresh/load_on_if_end_in_reach.hpp"
 #include "module/widgets/refresh/nmb_refresh_footer.hpp"
 #include "platform/refresh/refresh_controller.hpp"
 #include "platform/refresh/refresh_view.hpp"
@@ -260,6 +261,12 @@ class GadgetMineState final : public ui::State<BeansGadgetMinePage>, public Page
       BeansManager::updateUserConvertedBeansCount(totalAssets_);
     }
     finishLoad();
+    // A page too short to fill the grid leaves its end in reach without a scroll.
+    if (hasMore_) {
+      loadOnIfEndInReach(scroll_, whileMounted([this] {
+                           if (hasMore_ && !busy_) loadNextPage(start_);
+                         }));
+    }
   }
 
   void apply(std::int64_t offset, NMBBackpack page) {

@@ -20,6 +20,7 @@
 #include "module/widgets/button/nmb_button.hpp"
 #include "module/widgets/tab/round_tab_indicator.hpp"
 #include "platform/ui/painting/image_provider.hpp"
+#include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/tabs/tab.hpp"
 #include "platform/ui/tabs/tab_bar.hpp"
 #include "platform/ui/tabs/tab_bar_view.hpp"
@@ -48,10 +49,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
     background_ = HexColor(BeansGadgetShopAlertPage::kDefaultBackground);
     if (!widget().bagMode()) {
       tabs_ = std::make_shared<ui::TabController>(2, *this, 0);
-      tabListener_ = tabs_->listen(whileMounted([this] {
-        if (tabs_->indexIsChanging()) return;
-        if (auto color = currentTabColor()) setState([&] { background_ = *color; });
-      }));
+      tabListener_ = tabs_->listen(whileMounted([this] { followTab(true); }));
     }
   }
   void dispose() override {
@@ -74,6 +72,24 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
 
  private:
   bool onStoreTab() const { return tabs_ && tabs_->index() == kStoreTab; }
+
+  // The sheet takes the colour of the settled tab's selection. A page reached by a jump of the
+  // pages (a drag's end, a search that scrolls them) is built only in the frame after the tab
+  // settled: its selection, and the send button's, are read once it is there.
+  void followTab(bool waitForPage) {
+    if (tabs_->indexIsChanging()) return;
+    const auto& key = onStoreTab() ? storeKey_ : bagKey_;
+    if (waitForPage && key->currentStateBase() == nullptr) {
+      ui::SchedulerBinding::instance().addPostFrameCallback(
+          whileMounted([this, index = tabs_->index()](runtime::Duration) {
+            if (tabs_->index() == index) followTab(false);
+          }));
+      return;
+    }
+    setState([&] {
+      if (auto color = currentTabColor()) background_ = *color;
+    });
+  }
 
   // The colour of the selection of the tab now current: the default without a selection, none
   // (keep the current one) for a colour that cannot be read.
@@ -193,7 +209,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                   }),
               }));
     } else {
-      const auto style = NMBTextStyles::h4(colors.neutral9);
+      const auto style = NMBTextStyles::h4(readableOn(colors.neutral9, sheetColor()));
       row.push_back(ui::make<ui::Text>("送给", ui::TextArgs{.style = style}));
       row.push_back(ui::make<ui::Padding>({
           .padding = ui::EdgeInsets{8, 0, 5, 0},
@@ -229,6 +245,9 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
     const auto& a = widget().args;
     if (a.beansCount < 1) return ui::SizedBox::shrink();
     const auto& colors = NMBColors::light();
+    const ui::Color fill = ui::Color(0xFF000000).withOpacity(0.2);
+    const ui::Color caption =
+        readableOn(colors.neutral9, ui::Color::alphaBlend(fill, sheetColor()));
     return ui::make<NMBButton>({
         .onPressed =
             [query = a.query] {
@@ -241,7 +260,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                           true);
               }
             },
-        .color = ui::Color(0xFF000000).withOpacity(0.2),
+        .color = fill,
         .height = 28,
         .padding = ui::EdgeInsets::zero(),
         .child = ui::make<ui::Row>({
@@ -256,7 +275,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                   .padding = ui::EdgeInsets{4, 0, 10, 1},
                                   .child = ui::make<ui::Text>(
                                       std::to_string(a.beansCount) + "小栗",
-                                      ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral9),
+                                      ui::TextArgs{.style = NMBTextStyles::p5(caption),
                                                    .overflow = ui::TextOverflow::ellipsis,
                                                    .maxLines = 1}),
                               })})},

@@ -2,6 +2,7 @@
 
 #include "module/services/image_loader.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "module/utils/utils.hpp"
 #include "module/widgets/button/nmb_button.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -15,6 +16,10 @@ namespace app {
 
 ui::WidgetPtr BeansGadgetShopHeaderWidget::build(ui::BuildContext& context) const {
   const ui::Color white(0xFFFFFFFF);
+  const ui::Color buttonFill = ui::Color(0xFF000000).withOpacity(0.25);
+  const ui::Color title = backdrop ? readableOn(white, *backdrop) : white;
+  const ui::Color caption =
+      backdrop ? readableOn(white, ui::Color::alphaBlend(buttonFill, *backdrop)) : white;
   const double ratio =
       ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::devicePixelRatioOf(context) : 1.0;
   ui::WidgetPtr sendButton;
@@ -24,7 +29,7 @@ ui::WidgetPtr BeansGadgetShopHeaderWidget::build(ui::BuildContext& context) cons
             make<NMBButton>(
                 {
                     .onPressed = onSend,
-                    .color = ui::Color(0xFF000000).withOpacity(0.25),
+                    .color = buttonFill,
                     .shape = ui::RoundedRectangleBorder{ui::BorderRadius::circular(6)},
                     .child =
                         ui::make<ui::Row>(
@@ -42,7 +47,7 @@ ui::WidgetPtr BeansGadgetShopHeaderWidget::build(ui::BuildContext& context) cons
                                                                             "ic_gift_s", ratio),
                                                                     .width = 16,
                                                                     .height = 16,
-                                                                    .color = white}),
+                                                                    .color = caption}),
                                             }),
                                         ui::make<ui::Padding>(
                                             {
@@ -51,7 +56,7 @@ ui::WidgetPtr BeansGadgetShopHeaderWidget::build(ui::BuildContext& context) cons
                                                     ui::make<
                                                         ui::Text>("赠送友邻", ui::TextArgs{.style =
                                                                                                NMBTextStyles::h5(
-                                                                                                   white)}),
+                                                                                                   caption)}),
                                             }),
                                     },
                             }),
@@ -75,7 +80,7 @@ ui::WidgetPtr BeansGadgetShopHeaderWidget::build(ui::BuildContext& context) cons
                                               ui::make<ui::Text>(
                                                   "我的背包", ui::TextArgs{.style =
                                                                                NMBTextStyles::h4(
-                                                                                   white)}),
+                                                                                   title)}),
                                               ui::make<ui::SizedBox>(
                                                   {.height = 28, .child = sendButton}),
                                           },

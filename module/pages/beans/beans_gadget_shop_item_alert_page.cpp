@@ -180,7 +180,7 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
             .children = {ui::make<BeansGadgetShopHeaderWidget>(
                              gadget ? gadget->can_send : true,
-                             whileMounted([this] { selectTarget(); })),
+                             whileMounted([this] { selectTarget(); }), color),
                          itemRow(context)},
         }),
     });
@@ -220,12 +220,13 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
     const ui::Color sheet = BeansGadgetShopItemAlertContent::gadgetColor(gadget);
     ui::WidgetList column;
     if (gadget && !gadget->expire_time.empty()) {
-      column.push_back(ui::make<DownCountWidget>(gadget->expire_time));
+      column.push_back(ui::make<DownCountWidget>(gadget->expire_time, sheet));
       column.push_back(ui::make<ui::SizedBox>({.height = 5}));
     }
     std::string name = definition ? definition->name : "";
     if (gadget) name += " x" + std::to_string(gadget->amount);
-    column.push_back(ui::make<ui::Text>(name, ui::TextArgs{.style = NMBTextStyles::h3(white)}));
+    column.push_back(ui::make<ui::Text>(
+        name, ui::TextArgs{.style = NMBTextStyles::h3(readableOn(white, sheet))}));
     if (definition && definition->shop_item && definition->shop_item->price != 0) {
       column.push_back(ui::make<ui::Text>(
           "(单个价值" + std::to_string(definition->shop_item->price) + "小栗)",
@@ -254,7 +255,9 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
   }
 
   ui::WidgetPtr redeemTargetButton(ui::BuildContext& context, const NMBGadgetRedeemTarget& target) {
-    const ui::Color white(0xFFFFFFFF);
+    // The title and its arrow are white where white reads on the gadget's colour.
+    const ui::Color color = readableOn(
+        ui::Color(0xFFFFFFFF), BeansGadgetShopItemAlertContent::gadgetColor(widget().gadget));
     const double ratio =
         ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::devicePixelRatioOf(context) : 1.0;
     return ui::make<NMBButton>({
@@ -272,7 +275,7 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
             .mainAxisSize = ui::MainAxisSize::min,
             .children = {ui::make<ui::Flexible>(
                              {.child = ui::make<ui::Text>(
-                                  target.title, ui::TextArgs{.style = NMBTextStyles::p5(white),
+                                  target.title, ui::TextArgs{.style = NMBTextStyles::p5(color),
                                                              .overflow = ui::TextOverflow::ellipsis,
                                                              .maxLines = 1})}),
                          ui::make<ui::SizedBox>({.width = 4}),
@@ -280,7 +283,7 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
                              .image = ImageLoader::loadLocalImage("ic_arrow_forward_xs", ratio),
                              .width = 10,
                              .height = 10,
-                             .color = white,
+                             .color = color,
                          })},
         }),
     });

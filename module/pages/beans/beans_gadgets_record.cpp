@@ -267,6 +267,12 @@ void BeansGadgetsRecordPageState::handleResult(const runtime::Json& reply, std::
   }
   applyPage(page, offset);
   beans_list::finishApplied(*refreshController_, scrollController_.get(), fromFooter, hasMore_);
+  if (hasMore_) {
+    beans_list::loadOnIfEndInReach(refreshController_, scrollController_, whileMounted([this] {
+                                     // As the footer would: a failure waits for a retry.
+                                     if (hasMore_) loadNextPage(start_, true);
+                                   }));
+  }
 }
 
 void BeansGadgetsRecordPageState::applyPage(const BeansGadgetRecords& page, std::int64_t offset) {

@@ -8,6 +8,7 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/utils.hpp"
+#include "module/widgets/refresh/load_on_if_end_in_reach.hpp"
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -35,8 +36,10 @@ void toastLocalizedMessage(const runtime::Json& error) {
 void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* scroll,
                    bool fromFooter, bool hasMore) {
   if (fromFooter) {
-    refresh.finishLoad(hasMore ? refresh::IndicatorResult::success
-                               : refresh::IndicatorResult::noMore);
+    // Forced at the end: a load that the list asked for by itself (loadOnIfEndInReach) ran
+    // without the footer, which must still show the end.
+    refresh.finishLoad(
+        hasMore ? refresh::IndicatorResult::success : refresh::IndicatorResult::noMore, !hasMore);
   } else {
     refresh.finishRefresh(refresh::IndicatorResult::success);
     // A list that the first page completes must not load more: the footer says so at once.
@@ -48,6 +51,18 @@ void finishApplied(refresh::RefreshController& refresh, ui::ScrollController* sc
   }
   // Only a list laid out once has a position to settle; two views on one controller are left.
   if (scroll != nullptr && scroll->positions().size() == 1) stopScrollingIfBouncing(*scroll);
+}
+
+void loadOnIfEndInReach(std::shared_ptr<refresh::RefreshController> refresh,
+                        std::shared_ptr<ui::ScrollController> scroll, std::function<void()> load) {
+  app::loadOnIfEndInReach(std::move(scroll),
+                          [refresh = std::move(refresh), load = std::move(load)] {
+                            if (refresh->headerState().mode != refresh::IndicatorMode::inactive ||
+                                refresh->footerState().mode != refresh::IndicatorMode::inactive) {
+                              return;
+                            }
+                            load();
+                          });
 }
 
 void loadMoreIfAny(refresh::RefreshController& refresh, bool hasMore, ShownList& shown,

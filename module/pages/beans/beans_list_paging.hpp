@@ -58,6 +58,12 @@ struct ShownList {
 // back (the tab bar's reports stay stale until the frame after).
 bool takeBack(ShownList& shown, int& tab, std::int64_t& start, bool footerFailed);
 
+// After a page was applied: while the list's end is in view (a page too short to fill it), `load`
+// asks for the next page by itself as the footer would, unless a refresh or a load of the footer
+// is out then.
+void loadOnIfEndInReach(std::shared_ptr<refresh::RefreshController> refresh,
+                        std::shared_ptr<ui::ScrollController> scroll, std::function<void()> load);
+
 // The footer's load callback: loads the page at `start` while the list has more; a complete list
 // only ends the footer's load. After a failed load only a tap on the footer's retry asks again,
 // not every move of the list near its end.

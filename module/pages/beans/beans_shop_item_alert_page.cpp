@@ -216,6 +216,8 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
                           .onPressed = [this] { buy(); },
                           .padding = ui::EdgeInsets::symmetric(35),
                           .sizeType = NMBButtonSizeType::xLarge,
+                          // A caption from the server is one line inside the button.
+                          .titleOverflow = ui::TextOverflow::ellipsis,
                       }),
               }),
           }),
@@ -419,11 +421,12 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
         !definition->redeem_target->url.empty() && !definition->redeem_target->title.empty()) {
       const NMBGadgetRedeemTarget target = *definition->redeem_target;
       info.push_back(ui::make<ui::SizedBox>({.height = 10}));
+      // 18 high at least, and as high as the link's line; a long title ends in an ellipsis.
       info
           .push_back(
-              ui::make<ui::SizedBox>(
+              ui::make<ui::ConstrainedBox>(
                   {
-                      .height = 18,
+                      .constraints = ui::BoxConstraints::of({.minHeight = 18}),
                       .child =
                           ui::make<ui::Align>(
                               {
@@ -445,10 +448,16 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
                                               .child = ui::make<ui::Row>({
                                                   .mainAxisSize = ui::MainAxisSize::min,
                                                   .children =
-                                                      {ui::make<ui::Text>(
-                                                           target.title,
-                                                           ui::TextArgs{.style = NMBTextStyles::p5(
-                                                                            colors.green)}),
+                                                      {ui::make<ui::Flexible>({
+                                                           .child = ui::make<ui::Text>(
+                                                               target.title,
+                                                               ui::TextArgs{
+                                                                   .style = NMBTextStyles::p5(
+                                                                       colors.green),
+                                                                   .overflow =
+                                                                       ui::TextOverflow::ellipsis,
+                                                                   .maxLines = 1}),
+                                                       }),
                                                        ui::make<ui::SizedBox>({.width = 4}),
                                                        itemHostIcon(context, "ic_arrow_forward_xs",
                                                                     10, colors.overlay50)},

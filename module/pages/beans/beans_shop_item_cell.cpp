@@ -118,9 +118,11 @@ ui::WidgetPtr BeansShopItemCell::build(ui::BuildContext& context) const {
           std::make_shared<const BeansTimeLimitedTipWidget>(gadget->expire_time, onExpired));
     }
     if (!badges.empty()) {
+      // As wide as the card leaves them: a long badge ends in an ellipsis, its corners whole.
       layers.push_back(ui::make<ui::Positioned>({
           .left = 7,
           .top = 5,
+          .right = 7,
           .child = ui::make<ui::Column>({.mainAxisSize = ui::MainAxisSize::min,
                                          .crossAxisAlignment = ui::CrossAxisAlignment::start,
                                          .children = std::move(badges)}),

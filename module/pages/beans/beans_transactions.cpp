@@ -280,6 +280,12 @@ void BeansTransPageState::handleResult(const runtime::Json& reply, std::int64_t 
   }
   applyPage(page, offset);
   beans_list::finishApplied(*refreshController_, scrollController_.get(), fromFooter, hasMore_);
+  if (hasMore_) {
+    beans_list::loadOnIfEndInReach(refreshController_, scrollController_, whileMounted([this] {
+                                     // As the footer would: a failure waits for a retry.
+                                     if (hasMore_) loadNextPage(start_, true);
+                                   }));
+  }
 }
 
 void BeansTransPageState::applyPage(const BeansTransactions& page, std::int64_t offset) {

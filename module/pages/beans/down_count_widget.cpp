@@ -3,6 +3,7 @@
 #include "module/utils/times.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "platform/runtime/event_loop.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/text.hpp"
@@ -27,6 +28,8 @@ class DownCountWidgetState final : public ui::State<DownCountWidget> {
         times::formattedHourMinuteSecondForExpiredTime(widget().expireTime);
     if (remaining.empty()) timer_.cancel();
     const std::string text = remaining.empty() ? "限时礼物超时，已过期" : "限时送出，" + remaining;
+    const auto& backdrop = widget().backdrop;
+    const ui::Color color = backdrop ? readableOn(colors.neutral9, *backdrop) : colors.neutral9;
     return ui::make<ui::Container>({
         .padding = ui::EdgeInsets{2, 0, 2, 1.5},
         .decoration =
@@ -34,8 +37,7 @@ class DownCountWidgetState final : public ui::State<DownCountWidget> {
                 .border = ui::Border::all(colors.white50, 1),
                 .borderRadius = ui::BorderRadius::circular(6),
             },
-        .child =
-            ui::make<ui::Text>(text, ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral9)}),
+        .child = ui::make<ui::Text>(text, ui::TextArgs{.style = NMBTextStyles::p6(color)}),
     });
   }
 

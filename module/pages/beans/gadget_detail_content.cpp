@@ -8,6 +8,8 @@
 #include "module/services/nmb_http_client.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/ui/readable_color.hpp"
+#include "module/widgets/refresh/load_on_if_end_in_reach.hpp"
 #include "platform/ui/painting/image_provider.hpp"
 #include "platform/ui/scrolling/bouncing_scroll_physics.hpp"
 #include "platform/ui/scrolling/keep_alive.hpp"
@@ -122,6 +124,12 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
       }
     });
     if (selectFirst && widget().onSelected) widget().onSelected(gadgets_.front());
+    // A row too short to scroll never reaches its end by a scroll.
+    if (hasMore_) {
+      loadOnIfEndInReach(scroll_, whileMounted([this] {
+                           if (hasMore_) loadNextPage(nextStart_);
+                         }));
+    }
   }
 
   void onScroll() {
@@ -160,14 +168,16 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
               .alignment = ui::Alignment::bottomCenter(),
               .child = ui::make<ui::Column>({
                   .mainAxisSize = ui::MainAxisSize::min,
-                  .children =
-                      {ui::make<ui::Image>(
-                           {.image = ImageLoader::load(picture), .width = 40, .height = 40}),
-                       // One line: a 19-digit count ends in an ellipsis in the cell.
-                       ui::make<ui::Text>("x" + std::to_string(gadget.amount),
-                                          ui::TextArgs{.style = NMBTextStyles::p6(colors.overlay70),
-                                                       .overflow = ui::TextOverflow::ellipsis,
-                                                       .maxLines = 1})},
+                  .children = {ui::make<ui::Image>({.image = ImageLoader::load(picture),
+                                                    .width = 40,
+                                                    .height = 40}),
+                               // One line: a 19-digit count ends in an ellipsis in the cell.
+                               ui::make<ui::Text>(
+                                   "x" + std::to_string(gadget.amount),
+                                   ui::TextArgs{.style = NMBTextStyles::p6(
+                                                    SingleSelect::captionColor(widget().backdrop)),
+                                                .overflow = ui::TextOverflow::ellipsis,
+                                                .maxLines = 1})},
               }),
           })};
           if (!gadget.expire_time.empty()) {
@@ -213,35 +223,35 @@ class GadgetDetailState final : public ui::State<GadgetDetailContent>,
   ui::WidgetPtr emptyView(ui::BuildContext& context, const NMBColors& colors) {
     const double ratio =
         ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::devicePixelRatioOf(context) : 1.0;
-    return ui::make<ui::Center>(
-        {
-            .child = ui::make<ui::Column>({
-                .mainAxisSize = ui::MainAxisSize::min,
-                .children =
-                    {ui::make<ui::Image>(
-                         {.image = std::make_shared<ui::AssetImage>("assets/images/ic_empty.png")}),
-                     ui::make<ui::GestureDetector>({
-                         .onTap =
-                             [this] {
-                               if (widget().onEmptyTap) widget().onEmptyTap();
-                             },
-                         .child = ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::Args{
-                             .children = {std::make_shared<ui::TextSpan>(
-                                              "这里空空如也，去礼品店逛逛 ",
-                                              NMBTextStyles::p5(colors.neutral9)),
-                                          std::make_shared<ui::WidgetSpan>(ui::WidgetSpan::Args{
-                                              .child = ui::make<ui::Image>(
-                                                  {.image = ImageLoader::loadLocalImage(
-                                                       "ic_arrow_forward_xs", ratio),
-                                                   .width = 10,
-                                                   .height = 10,
-                                                   .color = colors.neutral9}),
-                                              .alignment = ui::PlaceholderAlignment::middle,
-                                          })},
-                         })),
-                     })},
-            }),
-        });
+    const auto& backdrop = widget().backdrop;
+    const ui::Color caption = backdrop ? readableOn(colors.neutral9, *backdrop) : colors.neutral9;
+    return ui::make<ui::Center>({
+        .child = ui::make<ui::Column>({
+            .mainAxisSize = ui::MainAxisSize::min,
+            .children =
+                {ui::make<ui::Image>(
+                     {.image = std::make_shared<ui::AssetImage>("assets/images/ic_empty.png")}),
+                 ui::make<ui::GestureDetector>({
+                     .onTap =
+                         [this] {
+                           if (widget().onEmptyTap) widget().onEmptyTap();
+                         },
+                     .child = ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::Args{
+                         .children = {std::make_shared<ui::TextSpan>("这里空空如也，去礼品店逛逛 ",
+                                                                     NMBTextStyles::p5(caption)),
+                                      std::make_shared<ui::WidgetSpan>(ui::WidgetSpan::Args{
+                                          .child = ui::make<ui::Image>(
+                                              {.image = ImageLoader::loadLocalImage(
+                                                   "ic_arrow_forward_xs", ratio),
+                                               .width = 10,
+                                               .height = 10,
+                                               .color = caption}),
+                                          .alignment = ui::PlaceholderAlignment::middle,
+                                      })},
+                     })),
+                 })},
+        }),
+    });
   }
 
   std::shared_ptr<ui::ScrollController> scroll_;

@@ -66,7 +66,6 @@ class GiftDetailState final : public ui::State<GiftDetailContent>,
         .physics = std::make_shared<ui::BouncingScrollPhysics>(),
         .padding = ui::EdgeInsets::symmetric(16),
         .itemBuilder = [this](ui::BuildContext&, int index) -> ui::WidgetPtr {
-          const auto& colors = NMBColors::light();
           const auto i = static_cast<std::size_t>(index);
           const BeansShopItem& item = widget().shop.item_list[i];
           auto picture = ui::make<ui::Align>({
@@ -88,9 +87,13 @@ class GiftDetailState final : public ui::State<GiftDetailContent>,
                                 ui::make<ui::Flexible>(
                                     {.child = ui::make<ui::Text>(
                                          std::to_string(item.price),
-                                         ui::TextArgs{.style = NMBTextStyles::p6(colors.overlay70),
-                                                      .overflow = ui::TextOverflow::ellipsis,
-                                                      .maxLines = 1})})},
+                                         ui::TextArgs{
+                                             .style = NMBTextStyles::p6(
+                                                 SingleSelect::captionColor(widget().backdrop)),
+                                             .overflow =
+                                                 ui::TextOverflow::ellipsis,
+                                             .maxLines =
+                                                 1})})},
                        })},
               }),
           });

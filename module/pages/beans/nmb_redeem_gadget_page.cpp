@@ -197,6 +197,8 @@ class GadgetAlertContentState final : public ui::State<BeansGadgetAlertContent> 
                                     },
                                 .padding = ui::EdgeInsets::symmetric(35),
                                 .sizeType = NMBButtonSizeType::xLarge,
+                                // A caption from the server is one line inside the button.
+                                .titleOverflow = ui::TextOverflow::ellipsis,
                             }),
                     }),
                 }),

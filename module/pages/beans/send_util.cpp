@@ -1,7 +1,6 @@
 #include "module/pages/beans/send_util.hpp"
 
 #include <exception>
-#include <functional>
 #include <memory>
 
 #include "module/main/app_globals.hpp"
@@ -84,25 +83,6 @@ struct Transaction {
   std::optional<channels::ValueMap> giftLog;
 };
 
-// The first failure of the success steps; the later steps still run.
-class Failure {
- public:
-  void step(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (...) {
-      keep(std::current_exception());
-    }
-  }
-  void keep(std::exception_ptr error) {
-    if (!first_) first_ = std::move(error);
-  }
-  const std::exception_ptr& first() const { return first_; }
-
- private:
-  std::exception_ptr first_;
-};
-
 const runtime::Json& dataObject(const runtime::Json& data) {
   return runtime::json::asObject(data, "\"data\" of a transaction reply");
 }
@@ -126,59 +106,44 @@ runtime::Future<void> run(Transaction transaction) {
   const BusyScope busy;
   const auto zone = runtime::Zone::current();
   const auto starting = StartingRoute::capture();
-  Failure failure;
   const bool redeem = transaction.kind == Kind::redeem;
 
-  std::optional<runtime::Json> data;
+  // The success steps run in their order; the first that fails (a reply that does not read, a
+  // user id that cannot be read) ends the run there, and its error is reported.
   try {
     const runtime::Json reply = co_await NMBHttpClient::postRequest(
         transaction.url, beansRequestParams(transaction.params));
-    if (auto it = reply.find("data"); it != reply.end() && !it->is_null()) {
-      data = *it;
-    } else if (auto error = reply.find("error"); error != reply.end()) {
-      NMBErrorHandler::handleError(*error);
-    }
-  } catch (...) {
-    failure.keep(std::current_exception());
-  }
-
-  if (data) {
-    // The server took the charge: every step below runs, whichever fails.
-    failure.step([&] {
-      if (auto count = runtime::json::optionalInt(dataObject(*data), "converted_beans_count")) {
-        BeansManager::updateUserConvertedBeansCount(*count);
+    const auto data = reply.find("data");
+    if (data == reply.end() || data->is_null()) {
+      if (auto error = reply.find("error"); error != reply.end()) {
+        NMBErrorHandler::handleError(*error);
       }
-    });
-    failure.step(
-        [&] { bus().sendEvent("beansTransactionHandleSuccess", transaction.successEvent, true); });
-    const auto toast = [&] {
-      failure.step([&] {
-        NMBToastManager::showSuccess(runtime::json::optionalText(dataObject(*data), "toast_msg"));
-      });
+      co_return;
+    }
+    const runtime::Json& object = dataObject(*data);
+    if (auto count = runtime::json::optionalInt(object, "converted_beans_count")) {
+      BeansManager::updateUserConvertedBeansCount(*count);
+    }
+    bus().sendEvent("beansTransactionHandleSuccess", transaction.successEvent, true);
+    const auto toast = [&object] {
+      NMBToastManager::showSuccess(runtime::json::optionalText(object, "toast_msg"));
     };
     if (!redeem) toast();
     if (!transaction.featureName.empty()) {
-      try {
-        const std::string userId = co_await UserManager::getUserID();
-        NMBBrakkenLogger::logger(
-            "published_beanpod_exchange",
-            channels::Value::map({{"source", transaction.featureName},
-                                  {"user_id", userId},
-                                  {"currency", redeem ? "gadget" : "beanpod"}}));
-      } catch (...) {
-        failure.keep(std::current_exception());
-      }
+      const std::string userId = co_await UserManager::getUserID();
+      NMBBrakkenLogger::logger("published_beanpod_exchange",
+                               channels::Value::map({{"source", transaction.featureName},
+                                                     {"user_id", userId},
+                                                     {"currency", redeem ? "gadget" : "beanpod"}}));
     }
     if (transaction.giftLog) {
-      failure.step([&] {
-        NMBBrakkenLogger::logger("published_send_gift", channels::Value(*transaction.giftLog));
-      });
+      NMBBrakkenLogger::logger("published_send_gift", channels::Value(*transaction.giftLog));
     }
     if (redeem) toast();
-    failure.step([&] { starting.close(); });
+    starting.close();
+  } catch (...) {
+    zone->handleUncaughtError(std::current_exception());
   }
-
-  if (failure.first()) zone->handleUncaughtError(failure.first());
 }
 
 }  // namespace

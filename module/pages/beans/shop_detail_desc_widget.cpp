@@ -46,10 +46,10 @@ class ShopDetailDescWidgetState final : public ui::State<ShopDetailDescWidget> {
 
     ui::WidgetList column;
     if (!w.expireTime.empty())
-      column.push_back(std::make_shared<const DownCountWidget>(w.expireTime));
+      column.push_back(std::make_shared<const DownCountWidget>(w.expireTime, w.backdrop));
 
     std::vector<ui::InlineSpanPtr> nameSpans = {
-        std::make_shared<ui::TextSpan>(item.name, NMBTextStyles::h2(colors.neutral9))};
+        std::make_shared<ui::TextSpan>(item.name, NMBTextStyles::h2(pale(colors.neutral9)))};
     if (w.showPrice && item.price != 0) {
       const auto priceStyle = NMBTextStyles::p6(pale(colors.white50));
       const std::string price = ShopDetailDescWidget::getPrice(item.price);

@@ -1,12 +1,19 @@
 #include "module/pages/beans/single_select.hpp"
 
 #include "module/utils/ui/nmb_colors.hpp"
+#include "module/utils/ui/readable_color.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/stack.hpp"
 
 namespace app {
+
+ui::Color SingleSelect::captionColor(std::optional<ui::Color> backdrop) {
+  const auto& colors = NMBColors::light();
+  if (!backdrop) return colors.overlay70;
+  return readableOn(colors.overlay70, ui::Color::alphaBlend(colors.white30, *backdrop));
+}
 
 ui::WidgetPtr SingleSelect::build(ui::BuildContext&) const {
   const auto& colors = NMBColors::light();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "platform/ui/painting/color.hpp"
 #include "platform/ui/widgets/stateless_widget.hpp"
 
 namespace app {
@@ -21,6 +23,10 @@ class SingleSelect : public ui::WidgetWith<ui::StatelessWidget, SingleSelectArgs
  public:
   using WidgetWith::WidgetWith;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
+
+  // The colour of a cell's count or price: `overlay70`, or a readable one where the cell over
+  // the sheet's gift colour (`backdrop`, opaque) leaves it too faint.
+  static ui::Color captionColor(std::optional<ui::Color> backdrop);
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "module/pages/beans/beans_gadget_mine_page.hpp"
 #include "module/pages/beans/beans_gadget_shop_item_alert_page.hpp"
@@ -159,6 +160,36 @@ TEST_F(BeansGadgetMine, LoadsOnceTheHostHasAnsweredAndReportsEachNewTotalOnce) {
             (std::vector<std::string>{"{convertedBeansCount: 13}", "{convertedBeansCount: 15}"}));
 }
 
+// First pages of 3 of 9 gadgets leave the grid's end in view: each next page is asked for by
+// itself until the list is complete; a page that fails is not asked again by itself.
+TEST_F(BeansGadgetMine, ShortPagesLoadOnByThemselvesButAFailedOneIsNotAskedAgain) {
+  for (const bool secondFails : {false, true}) {
+    SCOPED_TRACE(secondFails ? "the second page fails" : "every page comes");
+    m.host.clearCalls();
+    std::map<std::string, std::string> pages = {
+        {"0", pageJson(0, 9, 3, 1)}, {"3", pageJson(3, 9, 3, 4)}, {"6", pageJson(6, 9, 3, 7)}};
+    if (secondFails) pages.erase("3");
+    m.host.respond("doRequest", [this, &pages](const channels::MethodCall& call) {
+      const auto it = pages.find(call.arguments["params"]["start"].toString());
+      return it == pages.end() ? reply("error", R"({"msg": "x", "localized_message": "稍后再试"})")
+                               : reply("data", it->second);
+    });
+    if (secondFails) {
+      bus().sendEvent("beansTransactionHandleSuccess");  // the page reloads from its start
+    } else {
+      openPage();
+    }
+    m.tester.pump(runtime::seconds(5));
+    settle();
+    EXPECT_EQ(pageRequests(),
+              secondFails
+                  ? (std::vector<std::string>{"{start: 0, count: 20}", "{start: 3, count: 20}"})
+                  : (std::vector<std::string>{"{start: 0, count: 20}", "{start: 3, count: 20}",
+                                              "{start: 6, count: 20}"}));
+    EXPECT_EQ(cells(), secondFails ? 3u : 9u);
+  }
+}
+
 // 19-digit totals stay inside the card: each number is cut with an ellipsis, never past it.
 TEST_F(BeansGadgetMine, TheCardKeeps19DigitTotalsInside) {
   usePango();
@@ -279,6 +310,9 @@ TEST_F(BeansGadgetMine, AReloadThatBringsMorePagesLetsAnExhaustedFooterLoadAgain
   afterLoadDelay();
   EXPECT_EQ(pageRequests().size(), 1u);  // 0 + 20 = 20: no more
 
+  // Back at the top, so that the reload's end is not in view (where it would load on at once).
+  grid().jumpTo(0);
+  settle();
   data[kMine] = pageJson(0, 25, 20, 1);
   bus().sendEvent("beansTransactionHandleSuccess");
   settle();

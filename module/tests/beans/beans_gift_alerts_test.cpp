@@ -12,6 +12,9 @@
 #include "module/tests/beans/beans_alert_fixture.hpp"
 #include "module/widgets/animated/animated_color_box.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
+#include "platform/ui/tabs/tab_bar.hpp"
+#include "platform/ui/tabs/tab_bar_view.hpp"
+#include "platform/ui/tabs/tab_controller.hpp"
 #include "platform/ui/widgets/basic.hpp"
 
 namespace app {
@@ -82,12 +85,16 @@ class BeansGiftChooser : public testing::BeansAlertTest {
 class BeansGiftChooserCase : public BeansGiftChooser {
  public:
   void TestBody() override {}
+  using BeansGiftChooser::backgroundIs;
   using BeansGiftChooser::bagList;
   using BeansGiftChooser::data;
   using BeansGiftChooser::m;
   using BeansGiftChooser::openChooser;
+  using BeansGiftChooser::reply;
   using BeansGiftChooser::requests;
   using BeansGiftChooser::scrollBagToEnd;
+  using BeansGiftChooser::sendButton;
+  using BeansGiftChooser::serve;
   using BeansGiftChooser::settle;
   using BeansGiftChooser::tap;
   using BeansGiftChooser::usePango;
@@ -132,6 +139,36 @@ TEST(BeansGiftChooserTable, PagesOneAtATimeAndTakesTheReplyToTheRequestThatIsOut
     t.scrollBagToEnd();
     EXPECT_EQ(t.m.host.heldCount(), 0u);
     EXPECT_EQ(t.requests().size(), 3u);
+  }
+}
+
+// A first page too short to fill the row (3 of 6): the row cannot be scrolled to its end, so it
+// asks for the next page by itself; a page that fails is not asked again by itself.
+TEST(BeansGiftChooserTable, AFirstPageShorterThanTheRowLoadsOnByItselfButNotAfterAFailure) {
+  for (const bool secondFails : {false, true}) {
+    SCOPED_TRACE(secondFails ? "the second page fails" : "the second page comes");
+    BeansGiftChooserCase t;
+    std::map<std::string, std::string> pages = {
+        {"0", page(0, 6, {gadget("g1", "93b0c9"), gadget("g2", "93b0c9"), gadget("g3", "93b0c9")})},
+        {"3", page(3, 6, {gadget("g4", "93b0c9"), gadget("g5", "93b0c9"), gadget("g6", "93b0c9")})},
+    };
+    if (secondFails) pages.erase("3");
+    t.m.host.respond("doRequest", [&t, &pages](const channels::MethodCall& call) {
+      if (call.arguments["url"].asString().find("/gadget/mine") == std::string::npos) {
+        return t.serve(call);
+      }
+      const auto it = pages.find(call.arguments["params"]["start"].toString());
+      return it == pages.end()
+                 ? t.reply("error", R"({"msg": "x", "localized_message": "稍后再试"})")
+                 : t.reply("data", it->second);
+    });
+    t.openChooser();
+    t.m.tester.pump(runtime::seconds(5));
+    t.settle();
+    const auto requests = t.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2], "GET /beanpod/gadget/mine {start: 3, count: 20, sticky_gadget_id: 0}");
+    EXPECT_EQ(find::byType<SingleSelect>().count(), secondFails ? 3u : 6u);
   }
 }
 
@@ -220,6 +257,33 @@ TEST(BeansGiftChooserTable, NineteenDigitAndNegativeNumbersStayInsideTheirBoxes)
   }
 }
 
+// Every text of the chooser reads on a gift colour near white or near black: the tabs, the
+// balance, the count-down, the gift's name with its unit value, its description and message, the
+// counts and prices of the cells, and the empty bag's text.
+TEST(BeansGiftChooserTable, EveryTextReadsOnANearWhiteOrNearBlackGiftColour) {
+  for (const char* color : {"ffe0b2", "fafafa", "ffffff", "000000", "1a1a1a"}) {
+    SCOPED_TRACE(color);
+    for (const bool emptyBag : {false, true}) {
+      SCOPED_TRACE(emptyBag ? "empty bag" : "a time-limited gadget in the bag");
+      BeansGiftChooserCase t;
+      t.usePango();
+      std::string shop = kGiftShop;
+      shop.replace(shop.find("f4c7a1"), 6, color);
+      t.data["GET /beanpod/shop/13"] = shop;
+      t.data["GET /beanpod/gadget/mine"] =
+          emptyBag ? page(0, 0, {})
+                   : page(0, 1, {gadget("g1", color, true, "2030-01-01 00:00:00")});
+      t.openChooser();
+      t.m.tester.checkLegibility();
+      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+      t.tap(" 礼品店 ");
+      ASSERT_TRUE(t.backgroundIs(0xFF000000 | std::stoul(color, nullptr, 16)));
+      t.m.tester.checkLegibility();
+      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    }
+  }
+}
+
 TEST_F(BeansGiftChooser, TheStoreTabBuysTheSelectedItemForTheShopsRecipient) {
   data["GET /beanpod/gadget/mine"] = page(0, 0, {});
   data["POST /beanpod/shop/13/item/1301/buy"] = R"({"toast_msg": "礼物已送出"})";
@@ -244,6 +308,56 @@ TEST_F(BeansGiftChooser, TheStoreTabBuysTheSelectedItemForTheShopsRecipient) {
       notifications(),
       std::vector<std::string>{
           R"(beansTransactionHandleSuccess {"shop_id":"13","source_type":"3","type":"buy_shop_item"})"});
+}
+
+// The store reached before its page was ever built: by a drag across the pages (the tab settles
+// as the finger lifts, before the store page's first frame) and by a tap whose animation ends
+// within one frame. The sheet takes the store selection's colour and the send button its price.
+TEST(BeansGiftChooserTable, TheStoreReachedBeforeItsPageWasBuiltShowsItsSelection) {
+  const std::vector<std::pair<const char*, std::function<void(BeansGiftChooserCase&)>>> ways = {
+      {"a drag across the pages",
+       [](BeansGiftChooserCase& t) {
+         t.m.tester.drag(find::byType<ui::TabBarView>(), ui::Offset{-300, 0});
+         t.settle();
+       }},
+      {"a drag of the whole page width",
+       [](BeansGiftChooserCase& t) {
+         t.m.tester.drag(find::byType<ui::TabBarView>(), ui::Offset{-390, 0});
+         t.settle();
+       }},
+      {"a jump of the pages, as a search that scrolls the lists makes",
+       [](BeansGiftChooserCase& t) {
+         auto& pages = t.m.tester.state<ui::ScrollableState>(
+             find::descendant(find::byType<ui::TabBarView>(), find::byType<ui::Scrollable>())
+                 .first());
+         pages.position().jumpTo(pages.position().maxScrollExtent());
+         t.settle();
+       }},
+      {"a fling",
+       [](BeansGiftChooserCase& t) {
+         t.m.tester.fling(find::byType<ui::TabBarView>(), ui::Offset{-200, 0}, 3000);
+         t.settle();
+       }},
+      {"a tap whose animation ends in one frame",
+       [](BeansGiftChooserCase& t) {
+         t.m.tester.tap(find::text(" 礼品店 "));
+         t.m.tester.pump(runtime::seconds(1));
+         t.settle();
+       }},
+  };
+  for (const auto& [name, reach] : ways) {
+    SCOPED_TRACE(name);
+    BeansGiftChooserCase t;
+    t.data["GET /beanpod/gadget/mine"] = page(0, 0, {});
+    t.openChooser();
+    ASSERT_TRUE(t.backgroundIs(0xFF93B0C9));
+    reach(t);
+    EXPECT_EQ(t.m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>()).controller->index(), 1);
+    EXPECT_TRUE(t.backgroundIs(0xFFF4C7A1));
+    EXPECT_EQ(t.sendButton().price, 120);
+    EXPECT_EQ(t.sendButton().label, "赠送");
+    EXPECT_TRUE(t.sendButton().enabled);
+  }
 }
 
 TEST_F(BeansGiftChooser, TheSendButtonIsBusyWhileTheSendRunsAndComesBackAfterAFailure) {

@@ -102,7 +102,7 @@ TEST_F(BeansGiftWidgets, TheCountDownCrossesMinutesAndHoursAndStopsAtZero) {
     const std::string expireTime = c.secondsAhead < 0 ? "soon" : inSeconds(c.secondsAhead);
     show(ui::make<ui::Center>(
         {.child = std::make_shared<const DownCountWidget>(
-             expireTime, std::make_shared<ui::ValueKey<std::string>>(expireTime))}));
+             expireTime, std::nullopt, std::make_shared<ui::ValueKey<std::string>>(expireTime))}));
     std::vector<std::string> seen = m.tester.paintedTexts();
     for (std::size_t i = 1; i < c.texts.size(); ++i) {
       m.tester.pump(runtime::seconds(1));

@@ -495,6 +495,48 @@ TEST_F(BeansLedgerPagesTest, LedgerFailingLoadMoreIsAskedOnceUntilTheNextPull) {
   EXPECT_TRUE(m.takeCrashReports().empty());
 }
 
+// Pages of 3 rows that leave the list's end in view: the next page is asked for by itself, with
+// no move of the list, until the total; a page that fails is not asked again by itself, and the
+// footer offers the retry.
+// One page per case of a table.
+class BeansLedgerPagesCase : public BeansLedgerPagesTest {
+ public:
+  void TestBody() override {}
+  using BeansLedgerPagesTest::m;
+  using BeansLedgerPagesTest::open;
+  using BeansLedgerPagesTest::pages;
+  using BeansLedgerPagesTest::requests;
+  using BeansLedgerPagesTest::settle;
+};
+
+TEST(BeansLedgerPagesTable, ShortPagesLoadOnByThemselvesButAFailedOneIsNotAskedAgain) {
+  const std::string busy = R"({"msg":"busy","localized_message":"服务器繁忙"})";
+  for (const bool ledgerPage_ : {true, false}) {
+    SCOPED_TRACE(ledgerPage_ ? "ledger" : "gadget records");
+    BeansLedgerPagesCase t;
+    const auto key = [&](int start) { return ledgerPage_ ? ledgerKey(start) : recordsKey(start); };
+    const auto reply = [&](int start, int n) {
+      return ledgerPage_ ? ledgerPage(start, 9, n, 0, 10, 3)
+                         : recordsReply(start, 9, records(start, n), 3);
+    };
+    t.pages[key(0)] = reply(0, 3);
+    t.pages[key(3)] = reply(3, 3);
+    t.pages[key(6)] = busy;
+    t.open(ledgerPage_ ? kLedgerUrl : kRecordsUrl);
+    t.m.pump(runtime::seconds(5));
+    t.settle();
+    EXPECT_EQ(t.requests(), (std::vector<std::string>{key(0), key(3), key(6)}));
+    EXPECT_THAT(find::text(kRefreshFooterFailedText), ui::testing::findsOneWidget());
+    t.pages[key(6)] = reply(6, 3);
+    t.m.tester.tap(find::text(kRefreshFooterFailedText));
+    t.settle();
+    EXPECT_EQ(t.requests().size(), 4u);
+    EXPECT_EQ(t.requests().back(), key(6));
+    EXPECT_THAT(find::byType<NMBRefreshEndMark>(), ui::testing::findsOneWidget());
+    EXPECT_TRUE(t.m.takeCrashReports().empty());
+  }
+}
+
 // Drags the list up by a screen: a footer that may load more starts loading.
 void dragUp(testing::ModuleTester& m) {
   m.tester.dragFrom(ui::Offset(200, 600), ui::Offset(0, -400));

@@ -80,6 +80,15 @@ class BeansRecyclePicker : public testing::BeansAlertTest {
     return last;
   }
 
+  // From now on a page that holds a "localized_message" is answered as the server's error.
+  void answerErrorPages() {
+    m.host.respond("doRequest", [this](const channels::MethodCall& call) {
+      const std::string start = call.arguments["params"]["start"].toString();
+      const bool error = pages[start].find("localized_message") != std::string::npos;
+      return reply(error ? "error" : "data", pages[start]);
+    });
+  }
+
   std::map<std::string, std::string> pages;
 };
 
@@ -166,11 +175,7 @@ TEST_F(BeansRecyclePicker, AnErrorKeepsTheListAndTheSamePageIsAskedAgain) {
   pages["0"] = page(0, 45, 20);
   openPicker();
   pages["20"] = R"({"msg": "x", "localized_message": "稍后再试"})";
-  m.host.respond("doRequest", [this](const channels::MethodCall& call) {
-    const std::string start = call.arguments["params"]["start"].toString();
-    const bool error = pages[start].find("localized_message") != std::string::npos;
-    return reply(error ? "error" : "data", pages[start]);
-  });
+  answerErrorPages();
   scrollToEnd();
   EXPECT_EQ(toasts(), std::vector<std::string>{"toast.info"});
   EXPECT_EQ(lastShown(), "旧物20");
@@ -179,6 +184,27 @@ TEST_F(BeansRecyclePicker, AnErrorKeepsTheListAndTheSamePageIsAskedAgain) {
   scrollToEnd();
   EXPECT_EQ(starts(), (std::vector<std::string>{"0", "20", "20"}));
   EXPECT_THAT(find::text("旧物21"), findsOneWidget());
+}
+
+// Pages of 3 gadgets leave the grid's end in view: the next page is asked for by itself until the
+// total; one that fails is not asked again by itself.
+TEST_F(BeansRecyclePicker, ShortPagesLoadOnByThemselvesButAFailedOneIsNotAskedAgain) {
+  pages["0"] = page(0, 9, 3);
+  pages["3"] = page(3, 9, 3);
+  pages["6"] = R"({"msg": "x", "localized_message": "稍后再试"})";
+  answerErrorPages();
+  openPicker();
+  m.tester.pump(runtime::seconds(5));
+  settle();
+  EXPECT_EQ(starts(), (std::vector<std::string>{"0", "3", "6"}));
+  EXPECT_EQ(lastShown(), "旧物6");
+  // A pull at the end asks again.
+  pages["6"] = page(6, 9, 3);
+  m.tester.drag(find::byType<ui::Scrollable>().last(), ui::Offset(0, -300));
+  m.tester.pump(runtime::seconds(1));
+  settle();
+  EXPECT_EQ(starts(), (std::vector<std::string>{"0", "3", "6", "6"}));
+  EXPECT_EQ(lastShown(), "旧物9");
 }
 
 TEST_F(BeansRecyclePicker, AListResetWhileAPageIsOutAsksForTheFirstPageWhenItsReplyComes) {

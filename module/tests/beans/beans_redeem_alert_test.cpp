@@ -12,6 +12,7 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/widgets/text.hpp"
 
@@ -183,16 +184,53 @@ TEST_F(BeansRedeemAlert, NoRequirementsAreMetAndAnEntryWithoutDefinitionStillCou
   EXPECT_TRUE(m.takeCrashReports().empty());
 }
 
+// The laid-out button of a short caption: at least 120 wide on screens narrower than 334, at
+// least 167 otherwise, and never wider than its half of the action bar leaves (15 from its
+// right edge).
 TEST_F(BeansRedeemAlert, TheButtonsMinimumWidthFollowsTheScreen) {
-  const std::pair<double, double> screens[] = {{320, 120}, {333.5, 120}, {334, 167}, {375, 167}};
-  for (const auto& [width, minWidth] : screens) {
+  const std::pair<double, double> screens[] = {
+      {320, 120}, {333.5, 120}, {334, 334.0 / 2 - 15}, {375, 167}, {390, 167}};
+  for (const auto& [width, laidOut] : screens) {
     SCOPED_TRACE(width);
     testing::BeansManagerTesting::resetAlertContentMinHeight();
     m.tester.setLogicalSize({width, 700});
     data["GET /beanpod/gadget/r1/redeemable"] = info(std::vector<Cost>{{1, 1}});
     openRedeem();
-    EXPECT_EQ(exchangeButton().minWidth, minWidth);
+    const ui::Rect button = m.tester.getRect(find::byType<NMBCommonButton>());
+    EXPECT_DOUBLE_EQ(button.width(), laidOut);
+    EXPECT_DOUBLE_EQ(button.right, width - 15);
     close();
+  }
+}
+
+// A caption of 7, 12 or 40 characters: one line inside the button, ending in an ellipsis where
+// it is too long, the button inside the sheet; a tap on it redeems.
+TEST_F(BeansRedeemAlert, ALongCaptionEndsInAnEllipsisInsideTheButton) {
+  usePango();
+  for (const std::string& caption :
+       {std::string("立即兑换小东西"), std::string("立即兑换这个好看的小东西"),
+        std::string(
+            "立即兑换这个好看的小东西，把它放进你的背包里，送给你最重要的朋友，祝福他们快乐吧")}) {
+    SCOPED_TRACE(caption);
+    std::string reply = info(std::vector<Cost>{{3, 3}});
+    const std::string shortCaption = R"("action_name": "兑换")";
+    reply.replace(reply.find(shortCaption), shortCaption.size(),
+                  R"("action_name": ")" + caption + R"(")");
+    data["GET /beanpod/gadget/r1/redeemable"] = reply;
+    data["POST /beanpod/gadget/r1/redeem"] = R"({"toast_msg": "兑换成功"})";
+    openRedeem();
+    const auto title = find::text(caption);
+    ASSERT_THAT(title, findsOneWidget());
+    const ui::Rect button = m.tester.getRect(find::byType<NMBCommonButton>());
+    EXPECT_LE(button.right, 390.0 - 15 + 1e-6);
+    EXPECT_GE(m.tester.getRect(title).left, button.left);
+    EXPECT_LE(m.tester.getRect(title).right, button.right);
+    EXPECT_TRUE(dynamic_cast<ui::RenderParagraph&>(m.tester.renderObject(title)).didOverflow());
+    m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+    tap(caption);
+    EXPECT_EQ(requests().back(), "POST /beanpod/gadget/r1/redeem {source: bag}");
+    EXPECT_FALSE(sheetShown());
   }
 }
 

@@ -10,7 +10,9 @@
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
+#include "module/utils/router/url_router.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/text_input/text_field.hpp"
 
 namespace app {
@@ -92,6 +94,44 @@ TEST_F(BeansShopAlerts, A19DigitPriceStaysInsideTheCellAndThePriceRow) {
     EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
   }
   EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+// A caption from the server of any length: one line inside the buy button, ending in an
+// ellipsis when it is too long, the button inside its half of the action bar; a tap buys.
+TEST_F(BeansShopAlerts, ALongCaptionEndsInAnEllipsisInsideTheBuyButton) {
+  usePango();
+  m.start("tavlin://" + host() + "/quilla/page1");  // the sheets open over a page and close to it
+  for (const std::string& caption :
+       {std::string("立即赠送"), std::string("立即赠送这份礼"),
+        std::string("立即赠送这份礼物给小红吧"),
+        std::string(
+            "立即赠送这份礼物给你最重要的朋友，祝福她生日快乐，天天开心，万事如意，心想事成！")}) {
+    SCOPED_TRACE(caption);
+    std::string shop = shopReply(item("1201", "抱抱熊", 120) + "," + item("1202", "一朵小花", 0));
+    const std::string shortCaption = R"("action_name": "赠送")";
+    shop.replace(shop.find(shortCaption), shortCaption.size(),
+                 R"("action_name": ")" + caption + R"(")");
+    data["GET /beanpod/shop/12"] = shop;
+    data["POST /beanpod/shop/12/item/1201/buy"] = R"({"toast_msg": "已送出"})";
+    (void)URLRouter::routeURL(shopUrl(), true);
+    settle();
+    tap("抱抱熊");
+    const auto title = find::text(caption);
+    ASSERT_THAT(title, findsOneWidget());
+    const ui::Rect button = m.tester.getRect(find::byType<NMBCommonButton>());
+    EXPECT_GE(button.left, 390.0 / 2);
+    EXPECT_LE(button.right, 390.0 - 15 + 1e-6);
+    const ui::Rect text = m.tester.getRect(title);
+    EXPECT_GE(text.left, button.left);
+    EXPECT_LE(text.right, button.right);
+    EXPECT_EQ(dynamic_cast<ui::RenderParagraph&>(m.tester.renderObject(title)).didOverflow(),
+              caption.size() >= 7 * 3);
+    m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+    tap(caption);
+    EXPECT_EQ(requests().back().rfind("POST /beanpod/shop/12/item/1201/buy", 0), 0u);
+    EXPECT_EQ(m.routes().size(), 1u);  // bought: the sheet closed
+  }
 }
 
 TEST_F(BeansShopAlerts, AShopWithABackpackOpensTheGiftChooserWithItsTabs) {
@@ -397,12 +437,12 @@ class BeansGadgetConfirmation : public BeansEntrance {
   // A gadget held twice, worth `price`, running out at `expire` (empty: never), with a redeem
   // link of `feature` (none when empty).
   void serveGadget(int price, const std::string& expire = "", const std::string& feature = "",
-                   int amount = 2) {
+                   int amount = 2, const std::string& link = "兑换挂件") {
     const std::string redeem =
         feature.empty()
             ? "null"
-            : R"({"title": "兑换挂件", "url": "tavlin://nimbo.test/widget/1", "feature": ")" +
-                  feature + R"("})";
+            : R"({"title": ")" + link +
+                  R"(", "url": "tavlin://nimbo.test/widget/1", "feature": ")" + feature + R"("})";
     data["GET /beanpod/gadget/mine"] =
         R"({"items": [{"gadget": {"id": "g5", "name": "生日蛋糕", "description": "甜",
             "default_msg": "生日快乐", "shop_item": {"id": "s5", "name": "生日蛋糕", "price": )" +
@@ -429,6 +469,7 @@ class BeansGadgetConfirmationCase : public BeansGadgetConfirmation {
   using BeansGadgetConfirmation::pickUser;
   using BeansGadgetConfirmation::serveGadget;
   using BeansGadgetConfirmation::tap;
+  using BeansGadgetConfirmation::usePango;
 };
 
 const char* const kPickedXiaohong =
@@ -481,6 +522,30 @@ TEST(BeansGadgetConfirmationTable, TheRedeemLinkOpensItsUrlAndLogsOnlyForTheWidg
               std::string(feature) == "subject_widget"
                   ? std::vector<std::string>{"{uri: tavlin://nimbo.test/widget/1}"}
                   : std::vector<std::string>{});
+  }
+}
+
+// The redeem link in real text: its box takes the whole line, and a title of any length is one
+// line that ends in an ellipsis inside the sheet; a tap opens it.
+TEST(BeansGadgetConfirmationTable, TheRedeemLinkTakesItsWholeLineAndALongTitleEndsInAnEllipsis) {
+  for (const std::string& title :
+       {std::string("去用掉它"), std::string("去装扮你的主页"),
+        std::string("去装扮你的个人主页和小组"),
+        std::string(
+            "去装扮你的个人主页和你加入的每一个小组，让朋友们都看到这份来自好友的生日礼物吧！")}) {
+    SCOPED_TRACE(title);
+    BeansGadgetConfirmationCase t;
+    t.usePango();
+    t.m.host.replyValue("URLRouter.routeURL", channels::Value(true));
+    t.serveGadget(20, "", "record", 2, title);
+    t.open(t.entrance("?gadget_id=g5"));
+    const auto link = find::text(title);
+    ASSERT_THAT(link, findsOneWidget());
+    EXPECT_LE(t.m.tester.getRect(link).right, 390.0 - 15 + 1e-6);
+    t.m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    t.tap(title);
+    EXPECT_EQ(t.m.host.callsTo("URLRouter.routeURL").size(), 1u);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "module/tests/beans/beans_widget_fixture.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "platform/ui/painting/image_provider.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/builder.hpp"
@@ -163,6 +164,46 @@ TEST_F(BeansShopCell, PriceFreeCountAndBadges) {
   // Neither item nor gadget: an empty box.
   show(ui::make<ui::Center>({.child = cellOf({.itemCount = 2})}));
   EXPECT_EQ(m.tester.getSize(find::byType<BeansShopItemCell>()), ui::Size(0, 0));
+}
+
+// A badge longer than the card: one line that ends in an ellipsis 7 from the card's right edge,
+// its rounded corners whole; a short one keeps its own width.
+TEST_F(BeansShopCell, ALongBadgeEndsInAnEllipsisInsideTheCard) {
+  usePango();
+  const std::string longInfo = "限量发售的周年纪念版本，每人仅限一份";
+  struct Case {
+    const char* name;
+    std::string info;
+    std::string expire;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"long info", longInfo, "", true},
+      {"long info over a time limit", longInfo, "2026-01-01T01:02:03Z", true},
+      {"short info", "新品", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    show(ui::make<ui::Center>(
+        {.child = ui::make<ui::SizedBox>({
+             .width = 108,
+             .height = 126,
+             .child = cellOf(
+                 {.gadget = cellGadget("徽章", 1, "medal.png", c.info, c.expire), .itemCount = 3}),
+         })}));
+    const ui::Rect card = m.tester.getRect(find::byType<BeansShopItemCell>());
+    const auto info = find::text(c.info);
+    const auto& paragraph = dynamic_cast<ui::RenderParagraph&>(m.tester.renderObject(info));
+    EXPECT_EQ(paragraph.didOverflow(), c.cut);
+    const ui::Rect badge =
+        m.tester.getRect(find::ancestor(info, find::byType<ui::Container>()).first());
+    EXPECT_GE(badge.left, card.left + 7 - 1e-6);
+    EXPECT_LE(badge.right, card.right - 7 + 1e-6);
+    if (!c.cut) {
+      EXPECT_LT(badge.right, card.center().dx);
+    }
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+  }
 }
 
 TEST_F(BeansShopCell, TheCardIsOneButtonAndKeepsItsColours) {

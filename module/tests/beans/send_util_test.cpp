@@ -336,9 +336,14 @@ TEST_F(BeansSender, ASecondTapWhileOneIsInFlightIsDropped) {
   EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
 }
 
-TEST_F(BeansSender, APaidTransactionWhoseLaterStepsFailStillFinishesAndReportsOnce) {
+// A success reply that does not read (a count that is a text, a toast that is not a text, a
+// "data" that is no object, a user id that cannot be read for the exchange log) stops the run at
+// that step: the steps after it are skipped, the error is reported once, the sender is free and
+// the next transaction runs in full.
+TEST_F(BeansSender, AMalformedSuccessStopsTheRunAtItsStepAndTheNextIsAccepted) {
   struct Case {
     const char* name;
+    bool redeem;
     const char* data;
     const char* userReply;
     std::vector<std::string> steps;
@@ -346,35 +351,59 @@ TEST_F(BeansSender, APaidTransactionWhoseLaterStepsFailStillFinishesAndReportsOn
   };
   const std::vector<Case> cases = {
       {"count of the wrong kind",
+       false,
        R"({"converted_beans_count": "5", "toast_msg": "好"})",
        R"({"id": "1"})",
-       {"QuillaNotification", "toast.success", "user.getCurrentUser", "brakkenLogger",
-        "URLRouter.closePage", "postException"},
+       {"postException"},
        "\"converted_beans_count\" must be an integer, not a text"},
-      {"user id unreadable and toast of the wrong kind",
+      {"toast of the wrong kind",
+       false,
        R"({"toast_msg": 3})",
-       "not json",
-       {"QuillaNotification", "user.getCurrentUser", "URLRouter.closePage", "postException"},
+       R"({"id": "1"})",
+       {"QuillaNotification", "postException"},
        "\"toast_msg\" must be a text, not an integer"},
+      {"user id unreadable",
+       false,
+       R"({"toast_msg": "好"})",
+       "not json",
+       {"QuillaNotification", "toast.success", "user.getCurrentUser", "postException"},
+       "FormatException"},
       {"data not an object",
+       false,
        R"([1])",
        R"({"id": "1"})",
-       {"QuillaNotification", "user.getCurrentUser", "brakkenLogger", "URLRouter.closePage",
-        "postException"},
+       {"postException"},
        "must be an object, not a list"},
+      {"a redeem's toast of the wrong kind, after its exchange log",
+       true,
+       R"({"converted_beans_count": 2, "toast_msg": ["好"]})",
+       R"({"id": "1"})",
+       {"beans.updateUserConvertedBeansCount", "QuillaNotification", "user.getCurrentUser",
+        "brakkenLogger", "postException"},
+       "\"toast_msg\" must be a text, not a list"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     script(dataReply(c.data), c.userReply);
-    inApp([] {
-      sendUtil::buyBeansShopItem(testShopItem("i"), {{"feature_name", "f"}}, "s", "", std::nullopt);
+    inApp([&c] {
+      if (c.redeem) {
+        sendUtil::redeemGadget(NMBBaseGadget{}, {{"feature_name", "f"}});
+      } else {
+        sendUtil::buyBeansShopItem(testShopItem("i"), {{"feature_name", "f"}}, "s", "",
+                                   std::nullopt);
+      }
     });
     EXPECT_EQ(stepsAfterRequest(), c.steps);
     const auto reports = crashReports();
     ASSERT_EQ(reports.size(), 1u);
-    m.host.clearCalls();
     EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
     EXPECT_FALSE(sendUtil::isBusy());
+
+    script(dataReply(R"({"toast_msg": "好"})"));
+    inApp([] { sendUtil::buyBeansShopItem(testShopItem("i"), {}, "s", "", std::nullopt); });
+    EXPECT_EQ(stepsAfterRequest(), (std::vector<std::string>{"QuillaNotification", "toast.success",
+                                                             "URLRouter.closePage"}));
+    EXPECT_TRUE(crashReports().empty());
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/ui/navigation/app.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/app_bar.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -128,6 +129,20 @@ TEST_F(NavBarTest, SeparatorBackgroundTitleAndStatusBar) {
   EXPECT_FALSE(find::text("标题").exists());
   EXPECT_TRUE(find::text("自定义").exists());
   EXPECT_FALSE(find::byType<NMBButton>().exists());
+}
+
+// A title from a page's URL may be of any length: one line that ends in an ellipsis between the
+// back button and the actions.
+TEST_F(NavBarTest, ALongTitleIsOneLineEndingInAnEllipsis) {
+  std::string title;
+  while (title.size() < 600) title += "长期未登录 ";
+  show({.title = title, .actions = {NavBarUtils::createActionButton("编辑", [] {})}});
+  const ui::Rect text = tester.getRect(find::text(title));
+  EXPECT_GE(text.left, backButton().right);
+  EXPECT_LE(text.right, tester.getRect(find::text("编辑")).left);
+  EXPECT_LE(text.height(), 44);
+  EXPECT_TRUE(
+      dynamic_cast<ui::RenderParagraph&>(tester.renderObject(find::text(title))).didOverflow());
 }
 
 TEST_F(NavBarTest, BackClosesTheHostPageOrPopsThePushedOne) {

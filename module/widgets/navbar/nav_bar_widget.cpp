@@ -39,9 +39,12 @@ class NavBarWidgetState final : public ui::State<NavBarWidget> {
       actions.push_back(ui::make<ui::SizedBox>({.width = insets->trailing}));
     }
     ui::WidgetPtr title =
-        w.titleWidget ? w.titleWidget
-                      : ui::make<ui::Text>(
-                            w.title, ui::TextArgs{.style = NMBTextStyles::h3(colors.neutral1)});
+        w.titleWidget
+            ? w.titleWidget
+            // A title from a page's URL may be of any length: one line.
+            : ui::make<ui::Text>(w.title, ui::TextArgs{.style = NMBTextStyles::h3(colors.neutral1),
+                                                       .overflow = ui::TextOverflow::ellipsis,
+                                                       .maxLines = 1});
     const bool darkTheme = ui::Theme::of(context).colorScheme.brightness == ui::Brightness::dark;
     const bool light = w.lightStatusBar.value_or(darkTheme);
 
