@@ -1,7 +1,7 @@
 // nimbo-host: the host application of the demo. It loads the UI module (libApp.so), starts it
 // with a launch argument and an initial URL against the demo host's fixture data, lets virtual
 // time pass, and prints what the screen shows, what the host was asked and the screen problems
-// (overflow, cut or unreadable text) of each screen once it has settled.
+// (overflow, cut, unreadable or overlapping text) of each screen once it has settled.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -189,7 +189,8 @@ int main(int argc, char** argv) {
                  "folder holding the module's assets/ (its asset images)");
   cli.add_flag("--verbose", options.verbose, "show the module's debug output");
   cli.add_flag("--strict", options.strict,
-               "exit with status 2 when a screen has problems (overflow, cut or unreadable text)");
+               "exit with status 2 when a screen has problems (overflow, cut, unreadable or "
+               "overlapping text)");
   cli.add_option("url", options.url, "the initial URL")->required();
   CLI11_PARSE(cli, argc, argv);
   try {

@@ -106,11 +106,6 @@ std::unique_ptr<RasterSurface> replay(const RecordingCanvas& frame, Size viewSiz
   return surface;
 }
 
-bool isBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
-}
-
 std::string hexColor(Color c) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", c.red(), c.green(), c.blue());
@@ -157,7 +152,7 @@ std::vector<IllegibleText> findIllegibleTexts(const RecordingCanvas& frame, Size
       const std::uint32_t id = runMapColor(runIndex++);
       const Color color = run.style.color.value_or(Color(0xFF000000));
       const double alpha = color.opacity() * c->opacity;
-      if (isBlank(run.text) || run.style.faintByDesign.value_or(false) || alpha <= 0) continue;
+      if (run.isBlank() || run.style.faintByDesign.value_or(false) || alpha <= 0) continue;
       const Rect device =
           c->ctm.transformRect(run.rect.shift(c->p1))
               .intersect(c->clipBounds.value_or(Rect::fromLTWH(-1e9, -1e9, 2e9, 2e9)));
