@@ -77,6 +77,8 @@ void RenderNavigationToolbar::performLayout() {
       if (x + m.width > to) x = to - m.width;
       if (x < from) x = from;
     }
+    // No room at all: what is left of it sits halfway between the parts.
+    if (to < from) x = (from + to - m.width) / 2;
     boxData(*middle).offset = {x, (height - m.height) / 2};
   }
 }
