@@ -9,9 +9,8 @@
 #include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/recording_canvas.hpp"
-#include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/text/paragraph.hpp"
-#include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/frame_checks.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 
 namespace ui {
@@ -195,18 +194,18 @@ std::vector<IllegibleText> findIllegibleTexts(const RecordingCanvas& frame, Size
   return found;
 }
 
+namespace {
+std::vector<IllegibleText> illegibleIn(const RecordingCanvas& frame, Size viewSize) {
+  return findIllegibleTexts(frame, viewSize);
+}
+}  // namespace
+
 std::vector<IllegibleText> findIllegibleTexts(WidgetsBinding& binding) {
-  const RenderView& view = binding.renderView();
-  return findIllegibleTexts(view.lastFrame(), view.configuration().size);
+  return raster::findInLastFrame(binding, illegibleIn);
 }
 
 std::size_t checkLegibility(WidgetsBinding& binding) {
-  if (!debugChecksEnabled()) return 0;
-  const auto found = findIllegibleTexts(binding);
-  for (const auto& text : found)
-    reportScreenProblem(
-        ScreenProblem(ScreenProblemKind::unreadableText, text.description(), text.where()));
-  return found.size();
+  return raster::reportInLastFrame(binding, ScreenProblemKind::unreadableText, illegibleIn);
 }
 
 }  // namespace ui

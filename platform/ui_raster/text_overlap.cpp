@@ -12,9 +12,8 @@
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/gradient.hpp"
 #include "platform/ui/painting/recording_canvas.hpp"
-#include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/text/paragraph.hpp"
-#include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/frame_checks.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 
 namespace ui {
@@ -335,18 +334,18 @@ std::vector<OverlappingTexts> findOverlappingTexts(const RecordingCanvas& frame,
   return found;
 }
 
+namespace {
+std::vector<OverlappingTexts> overlapsIn(const RecordingCanvas& frame, Size viewSize) {
+  return findOverlappingTexts(frame, viewSize);
+}
+}  // namespace
+
 std::vector<OverlappingTexts> findOverlappingTexts(WidgetsBinding& binding) {
-  const RenderView& view = binding.renderView();
-  return findOverlappingTexts(view.lastFrame(), view.configuration().size);
+  return raster::findInLastFrame(binding, overlapsIn);
 }
 
 std::size_t checkTextOverlap(WidgetsBinding& binding) {
-  if (!debugChecksEnabled()) return 0;
-  const auto found = findOverlappingTexts(binding);
-  for (const auto& pair : found)
-    reportScreenProblem(
-        ScreenProblem(ScreenProblemKind::overlappingText, pair.description(), pair.where()));
-  return found.size();
+  return raster::reportInLastFrame(binding, ScreenProblemKind::overlappingText, overlapsIn);
 }
 
 }  // namespace ui

@@ -21,6 +21,7 @@
 namespace ui::text_overlap_test {
 namespace {
 
+using raster_test::descriptions;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -45,12 +46,6 @@ WidgetPtr at(std::vector<std::pair<Offset, WidgetPtr>> children) {
             .width = 400,
             .height = 300,
             .child = make<Stack>({.clipBehavior = Clip::none, .children = std::move(placed)})})});
-}
-
-std::vector<std::string> descriptions(std::vector<ScreenProblem> problems) {
-  std::vector<std::string> out;
-  for (const auto& p : problems) out.push_back(p.description() + " | " + p.where());
-  return out;
 }
 
 TEST(TextOverlap, TextsPaintedOverEachOtherAreAProblemNamingBoth) {
