@@ -1,6 +1,6 @@
-// The legibility check on one frame, as screenshots and nimbo-host run it after every screen: a
-// phone-sized page (390 x 844) of 40 rows, each a card with a title and a grey subtitle. It must
-// stay a small part of taking the screenshot (a few milliseconds).
+// The legibility and overlap checks on one frame, as screenshots and nimbo-host run them after
+// every screen: a phone-sized page (390 x 844) of 40 rows, each a card with a title and a grey
+// subtitle. They must stay a small part of taking the screenshot (a few milliseconds each).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,13 +9,14 @@
 #include "platform/ui/painting/recording_canvas.hpp"
 #include "platform/ui/text/fixed_text_engine.hpp"
 #include "platform/ui_raster/legibility.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/text_overlap.hpp"
 
 namespace {
 
 using namespace ui;
 
-RecordingCanvas page(int rows) {
-  FixedTextEngine engine;
+RecordingCanvas page(int rows, TextEngine& engine) {
   RecordingCanvas frame;
   Paint paper;
   paper.color = Color(0xFFF5F5F5);
@@ -37,11 +38,21 @@ RecordingCanvas page(int rows) {
 }
 
 void BM_LegibilityOfAPhonePage(benchmark::State& state) {
-  const RecordingCanvas frame = page(40);
+  FixedTextEngine engine;
+  const RecordingCanvas frame = page(40, engine);
   for (auto _ : state) benchmark::DoNotOptimize(findIllegibleTexts(frame, Size{390, 844}).size());
   state.SetItemsProcessed(state.iterations() * 80);
 }
 BENCHMARK(BM_LegibilityOfAPhonePage)->Unit(benchmark::kMillisecond);
+
+// With real text, as nimbo-host paints it: the check draws every text's glyphs.
+void BM_TextOverlapOfAPhonePage(benchmark::State& state) {
+  PangoTextEngine engine;
+  const RecordingCanvas frame = page(40, engine);
+  for (auto _ : state) benchmark::DoNotOptimize(findOverlappingTexts(frame, Size{390, 844}).size());
+  state.SetItemsProcessed(state.iterations() * 80);
+}
+BENCHMARK(BM_TextOverlapOfAPhonePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

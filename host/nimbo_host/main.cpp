@@ -1,10 +1,11 @@
 // nimbo-host: the host application of the demo. It loads the UI module (libApp.so), starts it
 // with a launch argument and an initial URL against the demo host's fixture data, lets virtual
 // time pass, and prints what the screen shows, what the host was asked and the screen problems
-// (overflow, cut or unreadable text) of each screen once it has settled.
+// (overflow, cut, unreadable or overlapping text) of each screen once it has settled.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -144,6 +145,17 @@ int run(const Options& options) {
   return options.strict && !problems.lines().empty() ? kProblemsStatus : 0;
 }
 
+// The longest wait --seconds takes.
+constexpr double kMaxSeconds = 3600;
+
+// A range lets NaN through (it compares false with both ends): refused as a value outside it.
+std::string refuseNotANumber(const std::string& text) {
+  double value = 0;
+  if (!CLI::detail::lexical_cast(text, value) || !std::isnan(value)) return "";
+  return "Value " + text + " not in range " + std::to_string(0.0) + " to " +
+         std::to_string(kMaxSeconds);
+}
+
 // --host-call METHOD JSON, in order with the taps.
 void addHostCallOption(CLI::App& cli, Options& options) {
   cli.add_option_function<std::vector<std::string>>(
@@ -156,6 +168,9 @@ void addHostCallOption(CLI::App& cli, Options& options) {
          "send the module a call of the host application: METHOD and its arguments in JSON "
          "(null for none), e.g. --host-call onPageShow null (repeatable)")
       ->expected(2)
+      // The arguments are JSON as written: CLI11 would otherwise read "[1,2]" as a list of its
+      // own and split it.
+      ->allow_extra_args(false)
       ->trigger_on_parse();
 }
 
@@ -167,7 +182,8 @@ int main(int argc, char** argv) {
   cli.add_option("--theme", options.theme, "launch argument: light, dark or system");
   cli.add_option("--png", options.png, "write a screenshot of the last screen to this file");
   cli.add_option("--seconds", options.seconds, "virtual seconds to let pass after each step")
-      ->check(CLI::Range(0.0, 3600.0));
+      ->check(CLI::Range(0.0, kMaxSeconds))
+      ->check(refuseNotANumber);
   cli.add_option_function<std::string>(
          "--tap",
          [&](const std::string& text) {
@@ -189,7 +205,8 @@ int main(int argc, char** argv) {
                  "folder holding the module's assets/ (its asset images)");
   cli.add_flag("--verbose", options.verbose, "show the module's debug output");
   cli.add_flag("--strict", options.strict,
-               "exit with status 2 when a screen has problems (overflow, cut or unreadable text)");
+               "exit with status 2 when a screen has problems (overflow, cut, unreadable or "
+               "overlapping text)");
   cli.add_option("url", options.url, "the initial URL")->required();
   CLI11_PARSE(cli, argc, argv);
   try {

@@ -509,8 +509,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
   app.add_flag("--strict", options.strict,
-               "exit with status 4 when a picture has screen problems (overflow, cut or "
-               "unreadable text, squeezed view)");
+               "exit with status 4 when a picture has screen problems (overflow, cut, "
+               "unreadable or overlapping text, squeezed view)");
   CLI11_PARSE(app, argc, argv);
   if (!options.list && (options.kind.empty() || options.family.empty())) {
     return fail("give a KIND and --family F, or --list");

@@ -471,8 +471,8 @@ int main(int argc, char** argv) {
                "Share temporary copies of the image files and remove them once the sheet is up, "
                "as a sending app may");
   app.add_flag("--strict", options.strict,
-               "exit with status 4 when a picture has screen problems (overflow, cut or "
-               "unreadable text, squeezed view)");
+               "exit with status 4 when a picture has screen problems (overflow, cut, "
+               "unreadable or overlapping text, squeezed view)");
   CLI11_PARSE(app, argc, argv);
   // The extension's own log ("share: ...": pictures left out and why) is always shown; the rest
   // of the debug output only with --verbose.

@@ -100,6 +100,7 @@ FAMILIES = {
         ("demo_page_scrolled", ["--scroll-to", "Alert"], "tavlin://{host}/quilla_demo"),
         ("demo_alert", ["--tap", "Go[4]"], "tavlin://{host}/quilla_demo"),
         ("route_page", [], "tavlin://{host}/quilla/route"),
+        ("page1", [], "tavlin://{host}/quilla/page1"),
         ("page2", [], "tavlin://{host}/quilla/page2"),
         ("unknown", [], "tavlin://{host}/no/such/page"),
     ],

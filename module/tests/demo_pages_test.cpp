@@ -1,4 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "config/build_settings.hpp"
 #include "module/pages/demos/parameter_text.hpp"
@@ -7,13 +13,22 @@
 #include "module/services/nmb_method_channel_manager.hpp"
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/testing/module_tester.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/utils/router/url_router.hpp"
+#include "module/widgets/navbar/nav_bar_widget.hpp"
 #include "module/widgets/splash/toggle_action_button.hpp"
+#include "module/widgets/star_rating/star_rating_widget.hpp"
+#include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/painting/recording_canvas.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/testing/finders.hpp"
+#include "platform/ui/testing/real_text_engine.hpp"
+#include "platform/ui/text/paragraph.hpp"
 #include "platform/ui/text_input/text_field.hpp"
 #include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
 
 namespace app::demo_pages_test {
@@ -58,6 +73,17 @@ TEST(ParameterText, SplitsAtEveryAmpersandAndEqualsSign) {
 class DemoPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // What the two information plugins answer, asked once at start-up (in place of the
+    // tester's empty answers).
+    m.host.clearScripts();
+    m.host.replyValue("page.getQuillaControllerReferURI", Value("host://referrer"));
+    m.host.replyValue("history.getItems", Value(R"({"start":0,"count":20,"total":0,"items":[]})"));
+    m.host.replyValue("getDeviceInfo",
+                      Value::map({{"machine", "iPhone15,2"}, {"systemVersion", "17.1"}}));
+    m.host.replyValue("getAll", Value::map({{"appName", "Nimbo"},
+                                            {"packageName", "com.tavlin.nimbo"},
+                                            {"version", "7.60.0"},
+                                            {"buildNumber", "123"}}));
     m.start(kRoute);
     bus();  // joins the host-call handlers for good on first use
     handlersBefore = NMBMethodChannelManager::instance().handlerCount();
@@ -91,6 +117,21 @@ class DemoPageTest : public ::testing::Test {
   void tapText(const std::string& text, std::size_t index = 0) {
     m.tester.tap(find::text(text).at(index));
     m.tester.pumpAndSettle();
+  }
+  // Scrolls the page's list until the text lies wholly on the screen.
+  void bringIntoView(const ui::testing::Finder& finder) {
+    auto& list = m.tester.state<ui::ScrollableState>(find::byType<ui::Scrollable>().first());
+    const ui::Rect view = m.tester.getRect(find::byType<ui::Scrollable>().first());
+    for (double offset = 0;; offset += 100) {
+      list.position().jumpTo(std::min(offset, list.position().maxScrollExtent()));
+      m.pump();
+      if (finder.exists()) {
+        const ui::Rect r = m.tester.getRect(finder);
+        if (r.top >= view.top && r.bottom <= view.bottom) return;
+      }
+      if (offset >= list.position().maxScrollExtent()) break;
+    }
+    ADD_FAILURE() << "not brought into view";
   }
 
   ModuleTester m;
@@ -229,6 +270,182 @@ TEST_F(DemoPageTest, TheRedBoxTurnsTheFirstAlertIntoTheSecondInTheSameSheet) {
   EXPECT_TRUE(find::text("取消").exists());
   EXPECT_FALSE(find::text("确定").exists());
   EXPECT_FALSE(find::text("删除").exists());
+}
+
+TEST_F(DemoPageTest, TheBarsActionOnlyFlipsItsTitle) {
+  m.host.clearCalls();
+  const auto action = [](const char* title) {
+    return find::descendant(find::byType<NavBarWidget>(), find::text(title));
+  };
+  ASSERT_TRUE(action("清除").exists());
+  m.tester.tap(action("清除"));
+  m.tester.pumpAndSettle();
+  EXPECT_TRUE(action("取消").exists());
+  EXPECT_FALSE(action("清除").exists());
+  m.tester.tap(action("取消"));
+  m.tester.pumpAndSettle();
+  EXPECT_TRUE(action("清除").exists());
+  EXPECT_TRUE(m.host.calls().empty());
+}
+
+TEST_F(DemoPageTest, DeviceInfoShowsThePageAndBothPluginsAnswers) {
+  EXPECT_EQ(fieldTexts().find("deviceInfo"), std::string::npos);
+  bringIntoView(find::text("获取信息"));
+  tapText("获取信息");
+  EXPECT_NE(
+      fieldTexts().find(kDemo + "\n\ndeviceInfo:\nname=iPhone15,2\tversion=17.1\tmanufacturer=Apple"
+                                "\n\nappInfo:\nname=Nimbo\tpackageName=com.tavlin.nimbo"
+                                "\tversion=7.60.0\tbuildId=123\n"),
+      std::string::npos)
+      << fieldTexts();
+  // Each plugin was asked once, at start-up.
+  EXPECT_EQ(m.host.callsTo("getDeviceInfo").size(), 1u);
+  EXPECT_EQ(m.host.callsTo("getAll").size(), 1u);
+}
+
+TEST_F(DemoPageTest, TheNavbarRowDrivesTheHostsBar) {
+  struct Case {
+    const char* button;
+    const char* method;
+    std::string arguments;
+  };
+  const std::vector<Case> cases = {
+      {"ChangeTitle", "navbar.setTitle", "{title: 一个title}"},
+      {"hideNav", "navbar.setHidden", "{hidden: true}"},
+      {"showNav", "navbar.setHidden", "{hidden: false}"},
+      {"hideSep", "navbar.setSeparatorHidden", "{separatorHidden: true}"},
+      {"showSep", "navbar.setSeparatorHidden", "{separatorHidden: false}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    m.host.clearCalls();
+    bringIntoView(find::text(c.button));
+    tapText(c.button);
+    const auto calls = m.host.callsTo(c.method);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments.toString(), c.arguments);
+  }
+  m.host.clearCalls();
+  bringIntoView(find::text("setShareMenu"));
+  tapText("setShareMenu");
+  const auto menu = m.host.callsTo("navbar.setMenu");
+  ASSERT_EQ(menu.size(), 1u);
+  const Value& items = menu[0].arguments["menuItems"];
+  ASSERT_TRUE(items.isList());
+  ASSERT_EQ(items.asList().size(), 1u);
+  EXPECT_EQ(items.asList()[0]["type"], Value("share"));
+  EXPECT_EQ(items.asList()[0]["screenshot_title"], Value("分享海报"));
+  EXPECT_EQ(items.asList()[0]["platforms"].asList().size(), 8u);
+  // Opened over the route page, the demo page is popped inside the module.
+  tapText("closePage");
+  EXPECT_FALSE(find::text("Lifecycle").exists());
+  EXPECT_TRUE(find::text("Route page").exists());
+  EXPECT_TRUE(m.host.callsTo("URLRouter.closePage").empty());
+}
+
+TEST_F(DemoPageTest, TheStarRatingReportsEachScoreToTheDebugOutput) {
+  std::vector<std::string> printed;
+  const auto previous =
+      runtime::setDebugPrintSink([&](std::string_view text) { printed.emplace_back(text); });
+  const auto star = [](int i) {
+    return find::descendant(find::byType<StarRatingWidget>(), find::byType<ui::GestureDetector>())
+        .at(static_cast<std::size_t>(i));
+  };
+  bringIntoView(find::byType<StarRatingWidget>());
+  // The left half of the third star, then the right half of the fifth.
+  m.tester.tapAt(m.tester.getRect(star(2)).topLeft() + ui::Offset(3, 6));
+  m.tester.pumpAndSettle();
+  m.tester.tapAt(m.tester.getRect(star(4)).topLeft() + ui::Offset(10, 6));
+  m.tester.pumpAndSettle();
+  runtime::setDebugPrintSink(previous);
+  std::vector<std::string> scores;
+  for (const auto& line : printed)
+    if (line.starts_with("当前评数：")) scores.push_back(line);
+  EXPECT_EQ(scores, (std::vector<std::string>{"当前评数：5.0", "当前评数：10.0"}));
+}
+
+TEST(RoutePage, ThreeButtonsOpenModulePagesAndOneAsksTheHost) {
+  struct Case {
+    const char* button;
+    // Shown by the page opened inside the module; none: the host is asked.
+    const char* shows;
+    const char* route;
+  };
+  const std::vector<Case> cases = {
+      {"quilla page1", "来自 quilla 的 page1", "/page1"},
+      {"quilla page2", "page2", "/page2"},
+      {"quilla demo", "Lifecycle", "/quilla_demo"},
+      {"让子弹飞", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ModuleTester m;
+    m.host.replyValue("URLRouter.routeURL", true);
+    m.start(kRoute);
+    m.tester.pumpAndSettle();
+    const std::size_t routes = m.routes().size();
+    m.tester.tap(find::text(c.button));
+    m.tester.pumpAndSettle();
+    const auto asked = m.host.callsTo("URLRouter.routeURL");
+    if (c.shows) {
+      EXPECT_TRUE(asked.empty());
+      EXPECT_TRUE(find::text(c.shows).exists());
+      ASSERT_EQ(m.routes().size(), routes + 1);
+      EXPECT_TRUE(m.routes().back().starts_with(c.route)) << m.routes().back();
+    } else {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].arguments["url"], Value("tavlin://" + H + "/movie/1000002"));
+      EXPECT_EQ(m.routes().size(), routes);
+      EXPECT_TRUE(find::text("Route page").exists());
+    }
+  }
+}
+
+// The developer pages drawn with real text in the dark theme read and fit.
+TEST(DemoPagesInDark, TestPage1AndTheRoutePageReadAndFit) {
+  runtime::testing::TempDir dir;
+  const ui::testing::RealTextEngine realText;
+  struct Case {
+    const char* name;
+    std::string url;
+    std::vector<std::string> texts;
+    // A text that lies on the page itself: light on the dark page.
+    const char* onThePage;
+  };
+  const std::vector<Case> cases = {
+      {"page1",
+       "tavlin://" + H + "/quilla/page1",
+       {"Page1", "来自 quilla 的 page1"},
+       "来自 quilla 的 page1"},
+      {"route",
+       kRoute,
+       {"Route page", "让子弹飞", "quilla page1", "quilla page2", "quilla demo"},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleTester m;
+    m.tester.setLogicalSize(ui::Size(390, 844));
+    m.tester.setDevicePixelRatio(2);
+    m.start(c.url, {"--theme", "dark"});
+    m.tester.pumpAndSettle();
+    const auto path = dir.path() / (std::string(c.name) + "_dark.png");
+    m.tester.screenshot(path.string());
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    std::vector<std::string> painted = m.tester.paintedTexts();
+    for (const std::string& text : c.texts) {
+      EXPECT_NE(std::find(painted.begin(), painted.end(), text), painted.end()) << text;
+    }
+    if (!c.onThePage) continue;
+    for (const auto* command : m.tester.lastFrame().drawCommands()) {
+      if (command->op != ui::RecordingCanvas::Op::drawParagraph || !command->paragraph ||
+          command->text() != c.onThePage)
+        continue;
+      for (const auto& run : command->paragraph->paintedRuns())
+        EXPECT_GT(run.style.color->computeLuminance(), 0.5) << command->text();
+    }
+  }
 }
 
 TEST(TestPage2, RemovesExactlyTheRowsSelectedOnTheList) {

@@ -9,12 +9,14 @@
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/animation/curves.hpp"
 #include "platform/ui/scrolling/scroll_position.hpp"
+#include "platform/ui/text/text_painter.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/circle_avatar.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/image.hpp"
 #include "platform/ui/widgets/media_query.hpp"
 #include "platform/ui/widgets/stack.hpp"
+#include "platform/ui/widgets/text.hpp"
 
 namespace app {
 
@@ -34,6 +36,14 @@ ui::Size Utils::screenSize() { return navigatorMetrics().size; }
 
 double Utils::separatorThickness(ui::BuildContext& context) {
   return 1.0 / ui::MediaQuery::devicePixelRatioOf(context);
+}
+
+double Utils::textWidth(ui::BuildContext& context, const std::string& text,
+                        const ui::TextStyle& style) {
+  ui::TextPainter painter(
+      std::make_shared<ui::TextSpan>(text, ui::DefaultTextStyle::of(context).style.merge(style)));
+  painter.layout();
+  return painter.width();
 }
 
 ui::WidgetPtr Utils::buildDivider(ui::BuildContext& context) {

@@ -7,6 +7,7 @@
 #include "platform/ui/foundation/geometry.hpp"
 #include "platform/ui/painting/color.hpp"
 #include "platform/ui/scrolling/scroll_controller.hpp"
+#include "platform/ui/text/text_style.hpp"
 #include "platform/ui/widgets/element.hpp"
 #include "platform/ui/widgets/widget.hpp"
 
@@ -33,6 +34,10 @@ class Utils {
   static double separatorThickness(ui::BuildContext& context);
   // A 0.5-tall box with a one-pixel line in the palette's separator colour.
   static ui::WidgetPtr buildDivider(ui::BuildContext& context);
+  // How wide one line of `text` in `style` (over the context's default text style) is laid
+  // out, as a Text there would be.
+  static double textWidth(ui::BuildContext& context, const std::string& text,
+                          const ui::TextStyle& style);
 
   // A round avatar of the host-loaded image at `url` (none: the empty URL). With a border
   // colour: a square of 2 * radius with the border drawn over a neutral7-backed avatar of

@@ -1398,12 +1398,12 @@ void CairoCanvas::drawShadow(const Path& path, Color color, double elevation,
                              bool transparentOccluder) {
   (void)transparentOccluder;  // the occluder is drawn over the shadow either way
   if (path.isEmpty() || !isFinite(path) || !std::isfinite(elevation) || elevation <= 0 ||
-      color.alpha() == 0)
+      color.isTransparent())
     return;
   elevation = std::min(elevation, 1000.0);
   auto layer = [&](double alphaFactor, double dy, double sigma) {
     Paint p;
-    p.color = color.withAlpha(static_cast<int>(std::lround(color.alpha() * alphaFactor)));
+    p.color = color.withOpacity(color.opacity() * alphaFactor);
     p.maskBlurSigma = sigma;
     Path shifted = path.shift({0, dy});
     impl_->drawShape(

@@ -231,8 +231,7 @@ cairo_operator_t toCairoOperator(BlendMode mode) {
 }
 
 void setSourceColor(cairo_t* cr, Color c) {
-  cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0,
-                        c.alpha() / 255.0);
+  cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity());
 }
 
 }  // namespace ui::raster

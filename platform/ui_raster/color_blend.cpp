@@ -12,7 +12,7 @@ struct Premul {
 };
 
 Premul premul(Color c) {
-  double a = c.alpha() / 255.0;
+  double a = c.opacity();
   return {c.red() / 255.0 * a, c.green() / 255.0 * a, c.blue() / 255.0 * a, a};
 }
 

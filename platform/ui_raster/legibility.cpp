@@ -9,9 +9,8 @@
 #include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/recording_canvas.hpp"
-#include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/text/paragraph.hpp"
-#include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/frame_checks.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 
 namespace ui {
@@ -106,11 +105,6 @@ std::unique_ptr<RasterSurface> replay(const RecordingCanvas& frame, Size viewSiz
   return surface;
 }
 
-bool isBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
-}
-
 std::string hexColor(Color c) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", c.red(), c.green(), c.blue());
@@ -157,7 +151,7 @@ std::vector<IllegibleText> findIllegibleTexts(const RecordingCanvas& frame, Size
       const std::uint32_t id = runMapColor(runIndex++);
       const Color color = run.style.color.value_or(Color(0xFF000000));
       const double alpha = color.opacity() * c->opacity;
-      if (isBlank(run.text) || run.style.faintByDesign.value_or(false) || alpha <= 0) continue;
+      if (run.isBlank() || run.style.faintByDesign.value_or(false) || alpha <= 0) continue;
       const Rect device =
           c->ctm.transformRect(run.rect.shift(c->p1))
               .intersect(c->clipBounds.value_or(Rect::fromLTWH(-1e9, -1e9, 2e9, 2e9)));
@@ -200,18 +194,18 @@ std::vector<IllegibleText> findIllegibleTexts(const RecordingCanvas& frame, Size
   return found;
 }
 
+namespace {
+std::vector<IllegibleText> illegibleIn(const RecordingCanvas& frame, Size viewSize) {
+  return findIllegibleTexts(frame, viewSize);
+}
+}  // namespace
+
 std::vector<IllegibleText> findIllegibleTexts(WidgetsBinding& binding) {
-  const RenderView& view = binding.renderView();
-  return findIllegibleTexts(view.lastFrame(), view.configuration().size);
+  return raster::findInLastFrame(binding, illegibleIn);
 }
 
 std::size_t checkLegibility(WidgetsBinding& binding) {
-  if (!debugChecksEnabled()) return 0;
-  const auto found = findIllegibleTexts(binding);
-  for (const auto& text : found)
-    reportScreenProblem(
-        ScreenProblem(ScreenProblemKind::unreadableText, text.description(), text.where()));
-  return found.size();
+  return raster::reportInLastFrame(binding, ScreenProblemKind::unreadableText, illegibleIn);
 }
 
 }  // namespace ui

@@ -228,6 +228,10 @@ void setLayoutWidth(PangoLayout* layout, double width) {
 }
 
 std::uint16_t channel16(int c) { return static_cast<std::uint16_t>(c * 257); }
+// A colour's opacity as Pango's 16-bit alpha.
+std::uint16_t alpha16(Color c) {
+  return static_cast<std::uint16_t>(std::lround(c.opacity() * 65535));
+}
 
 }  // namespace
 
@@ -404,12 +408,12 @@ struct PangoParagraph::Impl {
       Color c = *s.color;
       add(pango_attr_foreground_new(channel16(c.red()), channel16(c.green()), channel16(c.blue())));
       // Pango reads an alpha of 0 as "not set"; the smallest step is as good as invisible.
-      add(pango_attr_foreground_alpha_new(std::max<std::uint16_t>(1, channel16(c.alpha()))));
-      if (s.backgroundColor && s.backgroundColor->alpha() > 0) {
+      add(pango_attr_foreground_alpha_new(std::max<std::uint16_t>(1, alpha16(c))));
+      if (s.backgroundColor && !s.backgroundColor->isTransparent()) {
         Color b = *s.backgroundColor;
         add(pango_attr_background_new(channel16(b.red()), channel16(b.green()),
                                       channel16(b.blue())));
-        add(pango_attr_background_alpha_new(channel16(b.alpha())));
+        add(pango_attr_background_alpha_new(alpha16(b)));
       }
       double ls = s.letterSpacing && std::isfinite(*s.letterSpacing)
                       ? std::clamp(*s.letterSpacing, -1e4, 1e4)

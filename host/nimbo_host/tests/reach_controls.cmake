@@ -70,3 +70,15 @@ string(REPEAT "}" 300 close)
 run(host-call-too-deep 1 "--host-call onPageShow: cannot be sent to the module"
     --host-call onPageShow "${open}1${close}" ${demo})
 run(asset-not-there 1 "no text \"ic_not_an_icon\" on the screen" --tap ic_not_an_icon ${demo})
+# JSON arguments reach the module as written, lists too (the demo page's handlers take no call,
+# so the module answers null and nothing else happens).
+run(host-call-list 0 "== host call onPageShow \\[1, 2\\]\n" --host-call onPageShow "[1,2]" ${demo})
+run(host-call-one-element-list 0 "== host call onPageShow \\[1\\]\n"
+    --host-call onPageShow "[1]" ${demo})
+run(host-call-list-of-maps 0 "== host call onPageShow \\[{a: 1}\\]\n"
+    --host-call onPageShow "[{\"a\":1}]" ${demo})
+run(host-call-insets 0 "== host call container.topBarInsetsChanged {top: 47, leading: 0, trailing: 88}\n  replied null"
+    --host-call container.topBarInsetsChanged "{\"top\":47,\"leading\":0,\"trailing\":88}" ${demo})
+# A wait that is not a number is refused as one out of range is.
+run(seconds-nan 105 "--seconds: Value nan not in range" --seconds nan ${demo})
+run(seconds-inf 105 "--seconds: Value inf not in range" --seconds inf ${demo})

@@ -344,16 +344,13 @@ runtime::Future<void> BeansTransPageState::tabChanged(int index) {
 }
 
 void BeansTransPageState::openHelp() {
-  runtime::UriParts parts;
-  parts.scheme = "tavlin";
-  parts.host = std::string(settings::kAppUrlHost);
-  parts.path = "/alert_dialog";
-  parts.queryParameters = runtime::QueryList{
-      {"url", std::string(settings::kHelpPageUrl)},
-      {"confirm_title", "我知道了"},
-      {"screen_mode", "full"},
-  };
-  URLRouter::routeURL(runtime::Uri::fromParts(parts).toString()).ignore();
+  // The host's dialog reads the help address as it stands (a setting of the build, not a text
+  // from outside), so it goes in unencoded.
+  URLRouter::routeURL("tavlin://" + std::string(settings::kAppUrlHost) +
+                      "/alert_dialog?url=" + std::string(settings::kHelpPageUrl) +
+                      "&confirm_title=" + runtime::Uri::encodeComponent("我知道了") +
+                      "&screen_mode=full")
+      .ignore();
 }
 
 // The bar and the list each paint into a layer of their own: a scrolled frame draws the list

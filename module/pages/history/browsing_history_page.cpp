@@ -41,20 +41,6 @@ using Rows = std::vector<std::shared_ptr<const BasicContent>>;
 
 constexpr std::int64_t kPageSize = NMBBrowsingHistoryManager::kPageSize;
 
-// A day header whose entries are all gone would head the next day's entries, or nothing.
-Rows withoutEmptyHeaders(Rows rows) {
-  auto isHeader = [](const std::shared_ptr<const BasicContent>& row) {
-    return dynamic_cast<const HistoryTime*>(row.get()) != nullptr;
-  };
-  Rows kept;
-  kept.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (isHeader(rows[i]) && (i + 1 == rows.size() || isHeader(rows[i + 1]))) continue;
-    kept.push_back(std::move(rows[i]));
-  }
-  return kept;
-}
-
 int clampedCount(std::size_t size) {
   return static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
 }
@@ -204,7 +190,8 @@ void BrowsingHistoryPageState::deleteSelects() {
             for (std::size_t i = 0; i < rows_.size(); ++i) {
               if (!indexes.count(i)) kept.push_back(rows_[i]);
             }
-            rows_ = withoutEmptyHeaders(std::move(kept));
+            // The day headers stay as they were, even one whose entries are all gone.
+            rows_ = std::move(kept);
             nextStart_ = std::max<std::int64_t>(0, nextStart_ - count);
             total_ -= count;
             clearSelection();

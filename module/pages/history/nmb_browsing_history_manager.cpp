@@ -58,7 +58,7 @@ runtime::Future<HistoryArray> NMBBrowsingHistoryManager::getItems(std::int64_t s
         const runtime::Json object = runtime::json::decode(reply.asString());
         if (!object.is_object()) {
           throw runtime::TypeError(
-              fmt::format("history page is a {}, not an object", runtime::json::kindName(object)));
+              fmt::format("history page is {}, not an object", runtime::json::kindName(object)));
         }
         return HistoryArray::fromJson(object);
       });

@@ -599,14 +599,14 @@ TEST_F(BeansLedgerPagesTest, LedgerTitleOpensTheHelpDialogThroughTheHost) {
   settle();
   const auto calls = m.host.callsTo("URLRouter.routeURL");
   ASSERT_EQ(calls.size(), 1u);
-  const auto uri = runtime::Uri::parse(calls[0].arguments["url"].asString());
-  EXPECT_EQ(uri.scheme(), "tavlin");
-  EXPECT_EQ(uri.host(), kHost);
-  EXPECT_EQ(uri.path(), "/alert_dialog");
-  const auto query = uri.queryParameters();
+  // The link as sent: the help address unencoded, the button title encoded as a URI component.
+  EXPECT_EQ(calls[0].arguments["url"].asString(),
+            "tavlin://" + std::string(kHost) +
+                "/alert_dialog?url=" + std::string(settings::kHelpPageUrl) +
+                "&confirm_title=%E6%88%91%E7%9F%A5%E9%81%93%E4%BA%86&screen_mode=full");
+  const auto query = runtime::Uri::parse(calls[0].arguments["url"].asString()).queryParameters();
   EXPECT_EQ(query.value("url"), std::string(settings::kHelpPageUrl));
   EXPECT_EQ(query.value("confirm_title"), "我知道了");
-  EXPECT_EQ(query.value("screen_mode"), "full");
 }
 
 // Opens the page with its first request held, takes the page away, then lets the reply come.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "module/utils/router/url_router.hpp"
 #include "platform/ui/animation/animation_controller.hpp"
 #include "platform/ui/navigation/transitions.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -91,6 +93,44 @@ TEST_F(StatsPage, ShowsTheScanAndOneRowPerClass) {
   EXPECT_EQ(rowColor("从未发言"), ui::Color(0xFFF7F7F7));
   EXPECT_EQ(m.tester.widget<ui::Text>(find::text("23 人")).style->color, ui::Color(0xFFDF1010));
   EXPECT_NE(m.tester.widget<ui::Text>(find::text("2 人")).style->color, ui::Color(0xFFDF1010));
+}
+
+class StatsPageCase : public StatsPage {
+ public:
+  void TestBody() override {}
+};
+
+// The count stays inside the ring: smaller when it must be, then cut.
+TEST(StatsPageTable, TheScanCountShrinksThenIsCutInsideTheRing) {
+  struct Case {
+    std::int64_t number;
+    double size;
+    bool cut;
+  };
+  // The fixed-metrics text is one em a character; the ring leaves 104 of its 140 for the line.
+  const std::vector<Case> cases = {
+      {32, 25, false},
+      {123456, 25.0 * 104 / 175, false},
+      {std::numeric_limits<std::int64_t>::max(), 13, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    StatsPageCase t;
+    t.serve("GET", kStats, stats("ready", c.number));
+    t.openStats();
+    auto& m = t.m;
+    const std::string text = std::to_string(c.number) + "人";
+    const auto& widget = m.tester.widget<ui::Text>(find::text(text));
+    EXPECT_NEAR(*widget.style->fontSize, c.size, 0.01);
+    const ui::Rect ring = m.tester.getRect(find::byType<GradientCircularProgressRoute>());
+    const ui::Rect line = m.tester.getRect(find::text(text));
+    EXPECT_GE(line.left, ring.left + 10);
+    EXPECT_LE(line.right, ring.right - 10);
+    const auto& paragraph =
+        static_cast<ui::RenderParagraph&>(m.tester.renderObject(find::text(text)));
+    const std::string shown = paragraph.textPainter().paragraph()->visibleText();
+    EXPECT_EQ(shown.ends_with("…"), c.cut) << shown;
+  }
 }
 
 TEST_F(StatsPage, OtherStatesShowNoRescanButton) {

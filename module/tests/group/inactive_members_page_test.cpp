@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -383,7 +384,15 @@ TEST(InactiveMembersTable, ASecondRequestOfAKindWhileOneRunsIsIgnoredAndNobodyIs
 }
 
 TEST(InactiveMembersTable, APageWhoseCountDoesNotMoveForwardEndsTheList) {
-  for (const std::int64_t count : {std::int64_t{-20}, std::int64_t{0}}) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t count;
+    std::vector<std::int64_t> starts;
+  };
+  // A count of INT64_MAX takes the next start to the largest there is; from there it cannot
+  // grow, and the list ends instead of asking for that start again.
+  const std::vector<Case> cases = {{-20, {0}}, {0, {0}}, {kMax, {0, kMax}}};
+  for (const auto& [count, starts] : cases) {
     SCOPED_TRACE("count " + std::to_string(count));
     InactiveMembersCase t;
     t.serve("GET", kUsers, [count](const Value& params) {
@@ -396,7 +405,7 @@ TEST(InactiveMembersTable, APageWhoseCountDoesNotMoveForwardEndsTheList) {
     });
     t.openList("no_visit");
     for (int i = 0; i < 3; ++i) t.scrollToEnd();
-    EXPECT_EQ(t.starts(kUsers), std::vector<std::int64_t>{0});
+    EXPECT_EQ(t.starts(kUsers), starts);
     EXPECT_EQ(find::text("成员19", false, false).count(), 1u);
     EXPECT_TRUE(t.m.takeCrashReports().empty());
   }

@@ -397,7 +397,8 @@ TEST(BrowsingHistoryPage, APageOrADeleteThatLeavesTheEndInReachLoadsTheNextPage)
   EXPECT_FALSE(h.page().hasMore());
 }
 
-TEST(BrowsingHistoryPage, ADayHeaderGoesWithTheLastOfItsEntries) {
+// Headers are not recomputed after a delete: one whose entries are all gone stays in the list.
+TEST(BrowsingHistoryPage, DayHeadersStayWhenTheirEntriesAreDeleted) {
   struct Case {
     const char* name;
     std::vector<std::string> deleted;
@@ -406,10 +407,10 @@ TEST(BrowsingHistoryPage, ADayHeaderGoesWithTheLastOfItsEntries) {
   const std::vector<Case> cases = {
       {"today's entries",
        {"b0", "b1", "b2"},
-       {"[更早]", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11"}},
+       {"[今天]", "[更早]", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11"}},
       {"the earlier entries, at the end",
        {"b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11"},
-       {"[今天]", "b0", "b1", "b2"}},
+       {"[今天]", "b0", "b1", "b2", "[更早]"}},
       {"some of each",
        {"b1", "b11"},
        {"[今天]", "b0", "b2", "[更早]", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10"}},

@@ -111,10 +111,7 @@ std::string outcomeText(runtime::Future<HistoryArray> f, testing::ModuleFixture&
   std::string text = "pending";
   f.then([&](const HistoryArray& a) {
      text = "page of " + std::to_string(a.items.size());
-   }).catchError([&](std::exception_ptr e) {
-    text = "error";
-    (void)e;
-  });
+   }).catchError([&](std::exception_ptr e) { text = "error: " + runtime::errorText(e); });
   m.flush();
   return text;
 }
@@ -133,12 +130,15 @@ TEST(NMBBrowsingHistoryManager, AsksForTwentyFromAStartAndReadsTheJsonTextOfAPag
   struct Bad {
     const char* name;
     HostReply reply;
+    // What the error says, when it is the page's own.
+    const char* says = "";
   };
   const Bad bad[] = {
       {"error reply", HostReply::error("e", "no history")},
       {"not a text", HostReply::success(Value::map({{"items", Value::list({})}}))},
       {"not JSON", HostReply::success(Value("{"))},
-      {"an array", HostReply::success(Value("[]"))},
+      {"an array", HostReply::success(Value("[]")), "history page is a list, not an object"},
+      {"null", HostReply::success(Value("null")), "history page is null, not an object"},
       {"a failing record", HostReply::success(Value(R"({"items":[{"type":5}]})"))},
       {"not implemented", HostReply::notImplemented()},
   };
@@ -146,7 +146,9 @@ TEST(NMBBrowsingHistoryManager, AsksForTwentyFromAStartAndReadsTheJsonTextOfAPag
     SCOPED_TRACE(b.name);
     m.host.clearScripts();
     m.host.reply("history.getItems", b.reply);
-    EXPECT_EQ(outcomeText(manager.getItems(0), m), "error");
+    const std::string outcome = outcomeText(manager.getItems(0), m);
+    EXPECT_TRUE(outcome.starts_with("error: ")) << outcome;
+    EXPECT_NE(outcome.find(b.says), std::string::npos) << outcome;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "config/build_settings.hpp"
 #include "module/main/app_globals.hpp"
 #include "module/pages/group/count_cell.hpp"
+#include "module/services/top_bar_insets.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/testing/screen_problem_texts.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
@@ -21,11 +22,17 @@
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
 #include "module/widgets/alert_sheet/alert_sheet_content_widget.hpp"
+#include "module/widgets/button/nmb_button.hpp"
+#include "module/widgets/button/nmb_common_button.hpp"
 #include "module/widgets/check_list/check_list_view.hpp"
+#include "module/widgets/navbar/nav_bar_scope.hpp"
+#include "module/widgets/navbar/nav_bar_utils.hpp"
+#include "module/widgets/navbar/nav_bar_widget.hpp"
 #include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/navigation/navigator.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
@@ -168,6 +175,68 @@ TEST_F(KitScreenshots, CheckList) {
                                           {.child = ui::make<NMBRefreshEndMark>()})}})});
         }}));
     shoot(m, dark ? "check_list_dark.png" : "check_list_light.png");
+  }
+}
+
+// The bar keeps its title on one line, clear of the back button and the action, whatever the
+// host's insets; the back button and the action stay on the screen.
+TEST_F(KitScreenshots, NavBar) {
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "很";
+  struct Case {
+    const char* name;
+    std::string title;
+    std::optional<TopBarInsets> insets;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {"nav_long_title", sixty, std::nullopt, true},
+      {"nav_title_against_action", "十个字的标题很长很长", TopBarInsets{47, 0, 88}, true},
+      {"nav_wide_insets", "十个字的标题很长很长", TopBarInsets{47, 150, 150}, true},
+      {"nav_short_title", "小组成员", TopBarInsets{47, 0, 88}, false},
+  };
+  for (bool dark : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (dark ? " dark" : " light"));
+      ModuleTester m;
+      start(m, dark);
+      TopBarInsets::current().setValue(c.insets);
+      const std::string title = c.title;
+      navigatorKey()->currentState()->push(std::make_shared<ui::CupertinoPageRoute>(
+          ui::PageRouteArgs{.builder = [title](ui::BuildContext& context) {
+            return ui::make<NavBarScope>(
+                {.child = ui::make<ui::ColoredBox>({
+                     .color = NMBColors::current(context).neutral9,
+                     .child = ui::make<ui::Column>({
+                         .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
+                         .children = {ui::make<NavBarWidget>({
+                                          .title = title,
+                                          .showSeparator = true,
+                                          .actions = {NavBarUtils::createActionButton("全部移出",
+                                                                                      [] {})},
+                                      }),
+                                      ui::make<ui::Expanded>(ui::make<ui::SizedBox>({}))},
+                     }),
+                 })});
+          }}));
+      shoot(m, std::string(c.name) + (dark ? "_dark.png" : "_light.png"));
+      const auto bar = find::byType<NavBarWidget>().last();
+      const ui::Rect back =
+          m.tester.getRect(find::descendant(bar, find::byType<NMBButton>()).first());
+      const ui::Rect action =
+          m.tester.getRect(find::descendant(bar, find::byType<NMBCommonButton>()));
+      const ui::Rect shown = m.tester.getRect(find::descendant(bar, find::text(title)));
+      EXPECT_GE(back.left, -2);
+      EXPECT_LE(back.right, action.left);
+      EXPECT_LE(action.right, 390);
+      EXPECT_LE(shown.right, action.left);
+      EXPECT_GE(shown.left, back.right);
+      const auto& paragraph = static_cast<ui::RenderParagraph&>(
+          m.tester.renderObject(find::descendant(bar, find::text(title))));
+      const std::string visible = paragraph.textPainter().paragraph()->visibleText();
+      EXPECT_EQ(visible.ends_with("…"), c.cut) << visible;
+      TopBarInsets::resetForTesting();
+    }
   }
 }
 

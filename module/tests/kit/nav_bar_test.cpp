@@ -19,6 +19,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui/widgets/theme_data.hpp"
 
 namespace app {
 namespace {
@@ -52,12 +53,21 @@ class NavBarTest : public ::testing::Test {
     TopBarInsets::resetForTesting();
     resetAppGlobalsForTesting();
   }
-  void show(NavBarWidgetArgs bar) {
+  void show(NavBarWidgetArgs bar, ui::ThemeMode mode = ui::ThemeMode::light) {
     // A fresh navigator each time (the module's navigator key would carry the old one over).
     tester.pumpWidget(ui::make<ui::SizedBox>({}));
-    tester.pumpWidget(
-        ui::make<ui::MaterialApp>({.navigatorKey = navigatorKey(), .home = page(std::move(bar))}));
+    tester.pumpWidget(ui::make<ui::MaterialApp>({.navigatorKey = navigatorKey(),
+                                                 .home = page(std::move(bar)),
+                                                 .theme = ui::ThemeData::light(),
+                                                 .darkTheme = ui::ThemeData::dark(),
+                                                 .themeMode = mode}));
     tester.pumpAndSettle();
+  }
+  // The title as it shows: its one line, with the ellipsis where it was cut.
+  std::string shownTitle(const std::string& title) {
+    const auto& paragraph =
+        static_cast<ui::RenderParagraph&>(tester.renderObject(find::text(title)));
+    return paragraph.textPainter().paragraph()->visibleText();
   }
   // The back button's slot: the button itself is drawn 2 further left.
   ui::Rect backButton() {
@@ -85,7 +95,7 @@ TEST_F(NavBarTest, FollowsTheHostsTopBarInsets) {
   // 30 after the last action.
   EXPECT_EQ(tester.getSize(find::byType<ui::AppBar>()).height, 20 + 44);
   EXPECT_EQ(backButton().left, 20);
-  EXPECT_EQ(tester.widget<ui::AppBar>(find::byType<ui::AppBar>()).leadingWidth, 76);
+  EXPECT_EQ(backButton().right, 76);
   EXPECT_EQ(tester.getRect(find::text("编辑")).right, 375 - 30 - 12 - 16);
   EXPECT_EQ(tester.getTopLeft(find::byKey(ui::valueKey("body"))).dy, 20 + 44);
   // The title stays centred.
@@ -162,6 +172,121 @@ TEST_F(NavBarTest, BackClosesTheHostPageOrPopsThePushedOne) {
   EXPECT_FALSE(find::text("第二页").exists());
   EXPECT_TRUE(find::text("首页").exists());
   EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
+}
+
+TEST_F(NavBarTest, DarkThemeTakesTheDarkPalette) {
+  show({.title = "标题", .showSeparator = true}, ui::ThemeMode::dark);
+  const auto& bar = tester.widget<ui::AppBar>(find::byType<ui::AppBar>());
+  EXPECT_EQ(bar.backgroundColor, NMBColors::dark().neutral9);
+  EXPECT_EQ(bar.shadowColor, NMBColors::dark().separator);
+  EXPECT_EQ(bar.systemOverlayStyle, ui::SystemUiOverlayStyle::light);
+  EXPECT_EQ(tester.widget<ui::Text>(find::text("标题")).style->color, NMBColors::dark().neutral1);
+  const auto& arrow = tester.widget<ui::Image>(
+      find::descendant(find::byType<NMBButton>(), find::byType<ui::Image>()));
+  EXPECT_EQ(arrow.color, NMBColors::dark().neutral1);
+  // A bar asked for dark content keeps it in the dark theme.
+  show({.title = "标题", .lightStatusBar = false}, ui::ThemeMode::dark);
+  EXPECT_EQ(tester.widget<ui::AppBar>(find::byType<ui::AppBar>()).systemOverlayStyle,
+            ui::SystemUiOverlayStyle::dark);
+}
+
+TEST_F(NavBarTest, ALongTitleIsOneLineEndedByAnEllipsis) {
+  tester.setPadding({0, 47, 0, 34});
+  tester.setViewPadding({0, 47, 0, 34});
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "很";
+  const std::vector<std::string> titles = {sixty, "第一行\n第二行很长很长很长很长很长很长很长很长"};
+  for (const std::string& title : titles) {
+    SCOPED_TRACE(title);
+    show({.title = title});
+    const std::string shown = shownTitle(title);
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("…")) << shown;
+    const ui::Rect rect = tester.getRect(find::text(title));
+    EXPECT_LE(rect.height(), 44);
+    // Clear of the back button and of the bar's far side, by the title spacing.
+    EXPECT_GE(rect.left, backButton().right + 16);
+    EXPECT_LE(rect.right, 375 - 16);
+  }
+}
+
+TEST_F(NavBarTest, ACentredTitleKeepsClearOfTheActions) {
+  tester.setPadding({0, 47, 0, 34});
+  tester.setViewPadding({0, 47, 0, 34});
+  TopBarInsets::current().setValue(TopBarInsets{.top = 47, .leading = 0, .trailing = 88});
+  const auto action = NavBarUtils::createActionButton("全部移出", [] {});
+  struct Case {
+    const char* name;
+    std::string title;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {"short: shifted off the actions, whole", "标题", false},
+      {"ten characters: shifted off the actions, then cut", "十个字的标题很长很长", true},
+      {"sixty characters", std::string(), true},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.title.empty())
+      for (int i = 0; i < 60; ++i) c.title += "长";
+    show({.title = c.title, .actions = {action}});
+    const ui::Rect title = tester.getRect(find::text(c.title));
+    const ui::Rect button = tester.getRect(find::byType<NMBCommonButton>());
+    EXPECT_LE(title.right + 16, button.left - 4);
+    EXPECT_GE(title.left, backButton().right + 16);
+    if (c.cut) {
+      EXPECT_TRUE(shownTitle(c.title).ends_with("…")) << shownTitle(c.title);
+    } else {
+      EXPECT_EQ(shownTitle(c.title), c.title);
+      // As near the bar's centre as the action lets it be.
+      EXPECT_EQ(title.right + 16, button.left - 4);
+    }
+    // The trailing room stays free after the action.
+    EXPECT_EQ(tester.getRect(find::text("全部移出")).right, 375 - 88 - 12 - 16);
+  }
+}
+
+using TopBarInsetsTest = NavBarTest;
+
+TEST_F(TopBarInsetsTest, TooWideTogetherTheBarStillShowsItsBackButtonAndAction) {
+  tester.setLogicalSize({390, 844});
+  int removed = 0;
+  const auto action = NavBarUtils::createActionButton("全部移出", [&] { ++removed; });
+  struct Case {
+    const char* name;
+    TopBarInsets insets;
+  };
+  const std::vector<Case> cases = {
+      {"150 on each side", {.top = 47, .leading = 150, .trailing = 150}},
+      {"the whole width on each side", {.top = 47, .leading = 390, .trailing = 390}},
+      {"the whole width leading", {.top = 47, .leading = 390, .trailing = 0}},
+      {"the whole width trailing", {.top = 47, .leading = 0, .trailing = 390}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopBarInsets::current().setValue(c.insets);
+    show({.title = "小组成员", .actions = {action}});
+    const ui::Rect back = backButton();
+    const ui::Rect button = tester.getRect(find::byType<NMBCommonButton>());
+    EXPECT_GE(back.left, 0);
+    EXPECT_EQ(back.width(), 56);
+    EXPECT_LE(back.right, button.left - 4);
+    EXPECT_LE(button.right + 12, 390);
+    // Both answer their taps.
+    m.host.clearCalls();
+    tester.tap(find::byType<NMBButton>().first());
+    tester.pumpAndSettle();
+    EXPECT_EQ(m.host.callsTo("URLRouter.closePage").size(), 1u);
+    removed = 0;
+    tester.tap(find::text("全部移出"));
+    tester.pumpAndSettle();
+    EXPECT_EQ(removed, 1);
+  }
+  // Room for everything: the insets as given.
+  TopBarInsets::current().setValue(TopBarInsets{.top = 47, .leading = 40, .trailing = 60});
+  show({.title = "小组成员", .actions = {action}});
+  EXPECT_EQ(backButton().left, 40);
+  EXPECT_EQ(tester.getRect(find::text("全部移出")).right, 390 - 60 - 12 - 16);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ const std::vector<Entry>& paletteTable() {
 
 void expectColor(ui::Color actual, std::uint32_t rgb, double alpha) {
   EXPECT_EQ(actual.value() & 0x00FFFFFFu, rgb) << actual.toString();
-  // One byte of alpha: the nearest step to the fraction.
+  // The alpha stays the fraction (0.12, not 31/255), and paints as that.
+  EXPECT_EQ(actual.opacity(), alpha) << actual.toString();
   EXPECT_EQ(actual.alpha(), static_cast<int>(std::lround(alpha * 255))) << actual.toString();
 }
 

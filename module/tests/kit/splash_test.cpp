@@ -55,8 +55,9 @@ TEST(NMBSplashControlWidget, FullSizeSplashAtOnceThatFadesIn200MsAfterRelease) {
     ASSERT_EQ(shown.size(), 1u);
     // Contained: the distance to the farthest corner, rounded up, from the first frame on.
     EXPECT_EQ(shown[0].radius, std::ceil(std::hypot(60.0, 22.0)));
+    // The press overlay at its alpha in whole steps, as the splash's alpha animation counts.
     const ui::Color overlay = NMBColors::light().neutral5.withOpacity(0.24);
-    EXPECT_EQ(shown[0].color, overlay);
+    EXPECT_EQ(shown[0].color, overlay.withAlpha(overlay.alpha()));
     tester.pump(runtime::milliseconds(500));
     EXPECT_EQ(circles(tester).at(0).radius, shown[0].radius);  // it never grows
     EXPECT_EQ(circles(tester).at(0).color.alpha(), overlay.alpha());

@@ -67,8 +67,10 @@ TEST_F(StarRatingTest, StarsAndNumberForARating) {
       {1.5, "half empty empty empty empty", "1.5"},    // 0.75 above: half
       {1.52, "full empty empty empty empty", "1.52"},  // 0.76 above: full
       {0, "empty empty empty empty empty", "0.0"},
-      {14, "full full full full full", "10.0"},  // beyond the scale: the top of it
-      {-3, "empty empty empty empty empty", "0.0"},
+      // Off the scale: shown as given.
+      {11, "full full full full full", "11.0"},
+      {14, "full full full full full", "14.0"},
+      {-3, "empty empty empty empty empty", "-3.0"},
       {std::nan(""), "empty empty empty empty empty", "0.0"},
   };
   for (const auto& [rating, expectedStars, expectedNumber] : cases) {
@@ -91,6 +93,12 @@ TEST_F(StarRatingTest, DisplayOnlyWithoutRatingShowsTheReason) {
   EXPECT_EQ(tester.getSize(find::byType<StarRatingWidget>()).height, 18);
   EXPECT_EQ(tester.widget<ui::Text>(find::text("暂无评分")).style->color,
             NMBColors::light().neutral4);
+
+  // A score below 0 is still a score: the stars and its number, not the reason.
+  show({.rating = -3, .nullRatingReason = "暂无评分", .isDisplayOnly = true});
+  EXPECT_FALSE(find::text("暂无评分").exists());
+  EXPECT_EQ(stars(), "empty empty empty empty empty");
+  EXPECT_EQ(number(), "-3.0");
 
   // Display-only stars ignore taps.
   show({.rating = 6, .isDisplayOnly = true});

@@ -27,17 +27,12 @@ class NavBarWidgetState final : public ui::State<NavBarWidget> {
     const auto& colors = NMBColors::current(context);
     const auto insets = TopBarInsets::current().value();
 
-    ui::WidgetPtr leading = w.leading ? w.leading : NavBarUtils::buildLeadingback(colors.neutral1);
-    std::optional<double> leadingWidth;
-    if (insets && insets->leading > 0) {
-      leading = ui::make<ui::Padding>(
-          {.padding = ui::EdgeInsets{insets->leading, 0, 0, 0}, .child = leading});
-      leadingWidth = insets->leading + ui::kToolbarHeight;
-    }
-    ui::WidgetList actions = w.actions;
-    if (insets && insets->trailing > 0) {
-      actions.push_back(ui::make<ui::SizedBox>({.width = insets->trailing}));
-    }
+    const ui::WidgetPtr leading =
+        w.leading ? w.leading : NavBarUtils::buildLeadingback(colors.neutral1);
+    // The host's room on either side; the bar gives it up before it hides the back button or an
+    // action.
+    const double leadingRoom = insets && insets->leading > 0 ? insets->leading : 0;
+    const double trailingRoom = insets && insets->trailing > 0 ? insets->trailing : 0;
     ui::WidgetPtr title =
         w.titleWidget
             ? w.titleWidget
@@ -51,7 +46,7 @@ class NavBarWidgetState final : public ui::State<NavBarWidget> {
     ui::WidgetPtr bar = ui::make<ui::AppBar>({
         .leading = leading,
         .title = title,
-        .actions = std::move(actions),
+        .actions = w.actions,
         .centerTitle = true,
         .backgroundColor = w.backgroundColor.value_or(colors.neutral9),
         .elevation = w.showSeparator ? 0.5 : 0,
@@ -59,7 +54,8 @@ class NavBarWidgetState final : public ui::State<NavBarWidget> {
         .systemOverlayStyle =
             light ? ui::SystemUiOverlayStyle::light : ui::SystemUiOverlayStyle::dark,
         .toolbarHeight = NavBarUtils::getNavBarSize().height,
-        .leadingWidth = leadingWidth,
+        .leadingInset = leadingRoom,
+        .trailingInset = trailingRoom,
     });
     if (insets) {
       if (const auto* metrics = ui::MediaQuery::maybeOf(context)) {

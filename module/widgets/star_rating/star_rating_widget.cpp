@@ -56,7 +56,7 @@ class StarRatingWidgetState final : public ui::State<StarRatingWidget> {
     const auto& w = widget();
     const auto& colors = NMBColors::current(context);
     filledCount_ = 0;
-    if (w.isDisplayOnly && clampRating(w.rating) == 0) {
+    if (w.isDisplayOnly && score(w.rating) == 0) {
       return lineBox(
           18, ui::make<ui::Text>(w.nullRatingReason, oneLine(NMBTextStyles::h5(colors.neutral4))));
     }
@@ -101,13 +101,12 @@ class StarRatingWidgetState final : public ui::State<StarRatingWidget> {
     const double max = widget().maxRating;
     return std::isfinite(max) && max > 0 ? max / StarRatingWidget::kStarCount : 0;
   }
-  double clampRating(double rating) const {
-    if (std::isnan(rating) || perItemRating() == 0) return 0;
-    return std::clamp(rating, 0.0, widget().maxRating);
-  }
+  // The score as given, not held to the scale: 11 fills every star and reads 11.0, -3 fills
+  // none and reads -3.0. One that is not a number counts as no score.
+  static double score(double rating) { return std::isnan(rating) ? 0 : rating; }
   double countFor(double rating) const {
     const double per = perItemRating();
-    return per == 0 ? 0 : clampRating(rating) / per;
+    return per == 0 ? 0 : score(rating) / per;
   }
 
   ui::WidgetPtr buildStar(int index, bool dark) {

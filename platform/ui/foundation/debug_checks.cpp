@@ -28,6 +28,8 @@ const char* screenProblemKindName(ScreenProblemKind kind) {
       return "unreadable text";
     case ScreenProblemKind::squeezedView:
       return "squeezed view";
+    case ScreenProblemKind::overlappingText:
+      return "overlapping text";
   }
   return "screen problem";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Checks that a screen shows what it means to: children that fit their flex, texts that are not
-// cut, texts readable against what lies under them. They cost time, so they run only where
-// turned on (tests and the demo host); a release build clips and carries on as before.
+// cut, texts readable against what lies under them and not painted over each other. They cost time,
+// so they run only where turned on (tests and the demo host); a release build clips and carries on
+// as before.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -39,9 +40,11 @@ enum class ScreenProblemKind {
   unreadableText,
   // A fixed-size view given less room than its size.
   squeezedView,
+  // Two texts painted over each other.
+  overlappingText,
 };
 
-// "overflow", "cut text", "unreadable text", "squeezed view".
+// "overflow", "cut text", "unreadable text", "squeezed view", "overlapping text".
 const char* screenProblemKindName(ScreenProblemKind kind);
 
 // One problem a screen check found. Reported as an error (library "screen checks"), so it

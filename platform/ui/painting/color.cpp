@@ -21,11 +21,12 @@ double linear(int channel) {
 }  // namespace
 
 Color Color::fromRGBO(int r, int g, int b, double opacity) {
-  return fromARGB(toByte(unitClamp(opacity) * 255.0), r, g, b);
+  return fromARGB(255, r, g, b).withOpacity(opacity);
 }
 
 Color Color::withOpacity(double opacity) const {
-  return withAlpha(toByte(unitClamp(opacity) * 255.0));
+  const double o = unitClamp(opacity);
+  return Color(withAlpha(toByte(o * 255.0)).value(), o);
 }
 
 double Color::computeLuminance() const {
@@ -41,28 +42,30 @@ double Color::contrastRatio(Color a, Color b) {
 
 Color Color::lerp(Color a, Color b, double t) {
   auto ch = [t](int x, int y) { return toByte(x + (y - x) * t); };
-  return fromARGB(ch(a.alpha(), b.alpha()), ch(a.red(), b.red()), ch(a.green(), b.green()),
-                  ch(a.blue(), b.blue()));
+  const double opacity = unitClamp(a.opacity() + (b.opacity() - a.opacity()) * t);
+  return fromARGB(255, ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()))
+      .withOpacity(opacity);
 }
 
 Color Color::alphaBlend(Color fg, Color bg) {
-  int a = fg.alpha();
-  if (a == 0) return bg;
-  if (a == 255) return fg;
-  int inv = 255 - a;
-  int ba = bg.alpha();
-  if (ba == 255) {
-    return fromARGB(255, (a * fg.red() + inv * bg.red()) / 255,
-                    (a * fg.green() + inv * bg.green()) / 255,
-                    (a * fg.blue() + inv * bg.blue()) / 255);
-  }
-  int outA = a + (ba * inv) / 255;
-  if (outA == 0) return transparent();
-  auto mix = [&](int f, int b) { return (f * a + (b * ba * inv) / 255) / outA; };
-  return fromARGB(outA, mix(fg.red(), bg.red()), mix(fg.green(), bg.green()),
-                  mix(fg.blue(), bg.blue()));
+  const double a = fg.opacity();
+  if (a <= 0) return bg;
+  if (a >= 1) return fg;
+  const double ba = bg.opacity();
+  const double outA = ba >= 1 ? 1.0 : a + ba * (1 - a);
+  if (outA <= 0) return transparent();
+  // Channels are cut, not rounded, as byte arithmetic would.
+  auto mix = [&](int f, int b) {
+    return static_cast<int>(std::floor((f * a + b * ba * (1 - a)) / outA + 1e-9));
+  };
+  return fromARGB(255, mix(fg.red(), bg.red()), mix(fg.green(), bg.green()),
+                  mix(fg.blue(), bg.blue()))
+      .withOpacity(outA);
 }
 
-std::string Color::toString() const { return fmt::format("Color(0x{:08x})", value_); }
+std::string Color::toString() const {
+  if (opacity_ == alpha() / 255.0) return fmt::format("Color(0x{:08x})", value_);
+  return fmt::format("Color(0x{:08x}, opacity {})", value_, opacity_);
+}
 
 }  // namespace ui

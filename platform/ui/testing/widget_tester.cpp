@@ -22,6 +22,7 @@
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/legibility.hpp"
 #include "platform/ui_raster/screenshot.hpp"
+#include "platform/ui_raster/text_overlap.hpp"
 
 namespace ui::testing {
 
@@ -335,9 +336,12 @@ std::vector<std::string> WidgetTester::paintedTexts() const {
 void WidgetTester::screenshot(const std::string& path) {
   writeScreenshot(*binding_, path);
   checkLegibility();
+  checkTextOverlap();
 }
 
 std::size_t WidgetTester::checkLegibility() { return ui::checkLegibility(*binding_); }
+
+std::size_t WidgetTester::checkTextOverlap() { return ui::checkTextOverlap(*binding_); }
 
 std::vector<ScreenProblem> WidgetTester::takeScreenProblems() {
   std::vector<ScreenProblem> out;

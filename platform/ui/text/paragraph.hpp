@@ -118,6 +118,8 @@ class Paragraph {
     TextStyle style;  // resolved: size scaled, colour and size always set
     Rect rect;        // the run's box, relative to the paragraph's top-left
     double baseline;  // y of the baseline, relative to the paragraph's top
+    // Only spaces, tabs and line breaks: nothing shows.
+    bool isBlank() const { return text.find_first_not_of(" \n\t\r") == std::string::npos; }
   };
   virtual std::vector<PaintedRun> paintedRuns() const = 0;
 

@@ -1,8 +1,9 @@
 #pragma once
 // The bar at the top of a page: a leading widget (a back button, say) in a fixed-width slot,
-// a title, and actions at the end, on a background that may cast a thin shadow. As the primary
-// bar of a page it also covers the status bar (the top safe area) and keeps clear of the side
-// safe areas.
+// a title of one line (ended by an ellipsis when too long) that keeps clear of the leading
+// widget and the actions, and actions at the end, on a background that may cast a thin shadow.
+// As the primary bar of a page it also covers the status bar (the top safe area) and keeps clear
+// of the side safe areas.
 #include <optional>
 
 #include "platform/ui/foundation/geometry.hpp"
@@ -34,6 +35,10 @@ struct AppBarArgs {
   // None: kToolbarHeight.
   std::optional<double> leadingWidth = {};
   double titleSpacing = kMiddleSpacing;
+  // Room kept free before the leading slot and after the actions (the controls of a host over
+  // the bar); when the bar is too narrow for both and the room, the room gives way.
+  double leadingInset = 0;
+  double trailingInset = 0;
   // The page's top bar: adds the top safe area above the toolbar.
   bool primary = true;
 };

@@ -21,6 +21,7 @@
 namespace ui::legibility_test {
 namespace {
 
+using raster_test::descriptions;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using testing::WidgetTester;
@@ -41,12 +42,6 @@ WidgetPtr card(Color background, WidgetPtr child) {
       {.alignment = Alignment::topLeft(),
        .child = make<Container>(
            {.color = background, .width = 300, .height = 100, .child = std::move(child)})});
-}
-
-std::vector<std::string> descriptions(std::vector<ScreenProblem> problems) {
-  std::vector<std::string> out;
-  for (const auto& p : problems) out.push_back(p.description() + " | " + p.where());
-  return out;
 }
 
 TEST(Legibility, WhiteOnNearWhiteIsAProblemNamingTheTextAndBothColours) {

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/testing/temp_dir.hpp"
+#include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/color.hpp"
 
 namespace ui::raster_test {
@@ -32,5 +34,12 @@ inline ::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expec
 
 // A folder that exists for one test.
 using TempDir = runtime::testing::TempDir;
+
+// Each problem as "description | where".
+inline std::vector<std::string> descriptions(const std::vector<ScreenProblem>& problems) {
+  std::vector<std::string> out;
+  for (const auto& p : problems) out.push_back(p.description() + " | " + p.where());
+  return out;
+}
 
 }  // namespace ui::raster_test

@@ -465,12 +465,14 @@ class InactiveMembersState final : public ui::State<GroupDownSizingInactiveMembe
       members_.clear();
       recountSelection();
     }
-    // A "count" that does not move forward ends the list (and must not reach the sum).
-    const bool stalled = page.count <= 0;
-    nextStart_ = stalled ? start
-                 : start > std::numeric_limits<std::int64_t>::max() - page.count
-                     ? std::numeric_limits<std::int64_t>::max()
-                     : start + page.count;
+    // A "count" that does not move forward ends the list (and must not reach the sum), and so
+    // does a start that cannot grow past the largest there is: that page would be asked again.
+    const bool saturated =
+        page.count > 0 && start > std::numeric_limits<std::int64_t>::max() - page.count;
+    const bool stalled = page.count <= 0 || saturated;
+    nextStart_ = page.count <= 0 ? start
+                 : saturated     ? std::numeric_limits<std::int64_t>::max()
+                                 : start + page.count;
     if (removedDuringLoad_ > 0) {
       // Members were removed while this page was asked for: whether the server counted them
       // or not, the next page starts early enough that nobody is skipped; the members this

@@ -1,5 +1,9 @@
 #include "module/pages/group/funding/funding_users_widget.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "module/pages/group/funding/funding_links.hpp"
 #include "module/pages/group/funding/funding_ui.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
@@ -9,12 +13,21 @@
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/text.hpp"
 
 namespace app {
 namespace {
 
+// The rank column: as wide as the longest rank of the list, so that every avatar and name of
+// the grid starts at the same place.
+double rankWidth(ui::BuildContext& context, std::size_t count, const ui::TextStyle& style) {
+  const std::string last = std::to_string(count);
+  return std::ceil(std::max(Utils::textWidth(context, last, style),
+                            Utils::textWidth(context, std::string(last.size(), '0'), style)));
+}
+
 ui::WidgetPtr fundingUserCell(ui::BuildContext& context, const FundingUser& user, std::size_t index,
-                              double width) {
+                              double width, double rankColumn) {
   const NMBColors& colors = NMBColors::current(context);
   auto
       cell =
@@ -22,23 +35,32 @@ ui::WidgetPtr fundingUserCell(ui::BuildContext& context, const FundingUser& user
               {
                   .width = width,
                   .child =
-                      ui::make<ui::Row>(
-                          {.children =
-                               {
-                                   funding_ui::text(std::to_string(index + 1),
-                                                    NMBTextStyles::h5(colors.orangeBright)),
-                                   funding_ui::gap(8),
-                                   Utils::buildCircleAvatar(context, user.avatar, 15),
-                                   funding_ui::gap(8),
-                                   ui::make<ui::Expanded>(
-                                       ui::make<ui::Column>({
-                                           .crossAxisAlignment = ui::CrossAxisAlignment::start,
-                                           .children = {funding_ui::text(user.name, NMBTextStyles::p5(), 1), funding_ui::text(user.text,
-                                                                                                                              NMBTextStyles::p6(colors
-                                                                                                                                                    .neutral4),
-                                                                                                                              1)},
-                                       })),
-                               }}),
+                      ui::make<
+                          ui::Row>({.children =
+                                        {
+                                            ui::make<ui::SizedBox>(
+                                                {
+                                                    .width =
+                                                        rankColumn,
+                                                    .child =
+                                                        ui::make<ui::Text>(std::to_string(index + 1), ui::TextArgs{.style = NMBTextStyles::h5(colors
+                                                                                                                                                  .orangeBright),
+                                                                                                                   .textAlign = ui::TextAlign::center,
+                                                                                                                   .softWrap = false}),
+                                                }),
+                                            funding_ui::gap(8),
+                                            Utils::buildCircleAvatar(context, user.avatar, 15),
+                                            funding_ui::gap(8),
+                                            ui::make<ui::Expanded>(ui::
+                                                                       make<ui::Column>({
+                                                                           .crossAxisAlignment =
+                                                                               ui::CrossAxisAlignment::start,
+                                                                           .children = {funding_ui::text(user.name, NMBTextStyles::p5(), 1), funding_ui::text(user.text,
+                                                                                                                                                              NMBTextStyles::p6(colors
+                                                                                                                                                                                    .neutral4),
+                                                                                                                                                              1)},
+                                                                       })),
+                                        }}),
               });
   const std::string uri = user.uri.value_or("");
   return ui::make<ui::GestureDetector>({
@@ -56,13 +78,15 @@ ui::WidgetPtr fundingUserCell(ui::BuildContext& context, const FundingUser& user
 ui::WidgetPtr FundingUsersWidget::build(ui::BuildContext& context) const {
   const NMBColors& colors = NMBColors::current(context);
   const double cellWidth = (funding_ui::screenWidth(context) - 63) / 2;
+  const double rankColumn =
+      rankWidth(context, users.size(), NMBTextStyles::h5(colors.orangeBright));
   ui::WidgetList rows = {funding_ui::text("本期共建者", NMBTextStyles::h4(colors.neutral1)),
                          funding_ui::gap(0, 15)};
   for (std::size_t i = 0; i < users.size(); i += 2) {
-    ui::WidgetList cells = {fundingUserCell(context, users[i], i, cellWidth)};
+    ui::WidgetList cells = {fundingUserCell(context, users[i], i, cellWidth, rankColumn)};
     if (i + 1 < users.size()) {
       cells.push_back(funding_ui::gap(15));
-      cells.push_back(fundingUserCell(context, users[i + 1], i + 1, cellWidth));
+      cells.push_back(fundingUserCell(context, users[i + 1], i + 1, cellWidth, rankColumn));
     }
     rows.push_back(ui::make<ui::Row>({.children = std::move(cells)}));
     rows.push_back(funding_ui::gap(0, 18));

@@ -244,6 +244,20 @@ TEST_F(FundingBlocksTest, SupportersComeTwoToARowWithTheirRanks) {
           "tavlin://x/u0", kApp + "/group/42/feature_funding/custom_bg_image/users?season=2"}));
 }
 
+// Ranks take one width: a two-digit rank does not push its avatar and name to the right.
+TEST_F(FundingBlocksTest, SupportersLineUpWhateverTheirRanksWidth) {
+  m.start(kRoutePage);
+  std::vector<FundingUser> users(12);
+  for (int i = 0; i < 12; ++i) users[i].name = "用户" + std::to_string(i);
+  show(ui::make<FundingUsersWidget>("42", "custom_bg_image", users, 2));
+  // Left column: ranks 1 and 11; right column: 2 and 12.
+  EXPECT_EQ(m.tester.getRect(find::text("用户10")).left,
+            m.tester.getRect(find::text("用户0")).left);
+  EXPECT_EQ(m.tester.getRect(find::text("用户11")).left,
+            m.tester.getRect(find::text("用户1")).left);
+  EXPECT_EQ(m.tester.getRect(find::text("11")).width(), m.tester.getRect(find::text("1")).width());
+}
+
 TEST_F(FundingBlocksTest, ActivitiesInviteWhenEmptyAndOfferPostingOnlyWithATemplate) {
   NMBGroup group;
   group.id = "42";
