@@ -10,10 +10,6 @@
 
 namespace ui {
 
-namespace {
-constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
-}
-
 RenderParagraph::RenderParagraph(InlineSpanPtr text, Config config)
     : painter_(std::move(text)), config_(config) {
   configurePainter(painter_);
@@ -26,8 +22,9 @@ void RenderParagraph::configurePainter(TextPainter& p) const {
   p.setTextDirection(config_.textDirection);
   p.setTextScaleFactor(config_.textScaleFactor);
   p.setMaxLines(config_.maxLines);
-  p.setEllipsis(config_.overflow == TextOverflow::ellipsis ? std::optional<std::string>(kEllipsis)
-                                                           : std::nullopt);
+  p.setEllipsis(config_.overflow == TextOverflow::ellipsis
+                    ? std::optional<std::string>(std::string(kEllipsis))
+                    : std::nullopt);
   p.setTextWidthBasis(config_.textWidthBasis);
 }
 

@@ -2,11 +2,15 @@
 // Rich text. Children are the boxes of inline widgets, placed where the text leaves room.
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/ui/rendering/render_box.hpp"
 #include "platform/ui/text/text_painter.hpp"
 
 namespace ui {
+
+// What an ellipsised text ends with (U+2026).
+inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 class TapGestureRecognizer;
 
