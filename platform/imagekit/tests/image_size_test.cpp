@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/imagekit/image_coders_manager.hpp"
-#include "platform/imagekit/tests/samples.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 
 namespace imagekit {

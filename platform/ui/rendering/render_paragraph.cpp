@@ -22,9 +22,9 @@ void RenderParagraph::configurePainter(TextPainter& p) const {
   p.setTextDirection(config_.textDirection);
   p.setTextScaleFactor(config_.textScaleFactor);
   p.setMaxLines(config_.maxLines);
-  p.setEllipsis(config_.overflow == TextOverflow::ellipsis
-                    ? std::optional<std::string>(std::string(kEllipsis))
-                    : std::nullopt);
+  std::optional<std::string> ellipsis;
+  if (config_.overflow == TextOverflow::ellipsis) ellipsis.emplace(kEllipsis);
+  p.setEllipsis(std::move(ellipsis));
   p.setTextWidthBasis(config_.textWidthBasis);
 }
 
