@@ -69,9 +69,10 @@ void RenderNavigationToolbar::performLayout() {
     const double spacing = room(layout_.middleSpacing);
     const double from = start + leadingWidth + spacing;
     const double to = (trailing ? trailingLeft : width - end) - spacing;
-    // No room at all: the middle part gives way whole (laid out at its own width, so nothing of
-    // it is cut, and neither painted nor hit).
-    middleHidden_ = to - from < 1;
+    // Room narrower than the bar is high shows no more of a title than an ellipsis: the middle
+    // part then gives way whole, laid out at its own width so nothing of it is cut, and neither
+    // painted nor hit.
+    middleHidden_ = to - from < std::max(1.0, height);
     middle->layout(BoxConstraints(0, middleHidden_ ? kInfinity : to - from, 0, height), true);
     const Size m = middle->size();
     double x = from;

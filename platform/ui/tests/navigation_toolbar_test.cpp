@@ -37,6 +37,7 @@ TEST(NavigationToolbar, PlacesItsPartsWithoutOverlap) {
       {"pushed off the leading part", 150, 100, 20, 0, 0, 0, 166, 380, 100},
       {"cut between them", 56, 400, 120, 0, 0, 0, 72, 280, 192},
       {"insets kept", 56, 40, 60, 20, 30, 20, 180, 310, 40},
+      {"a sliver narrower than the bar is high", 56, 40, 60, 110, 110, 110, 0, 230, 0},
       {"insets share what is left", 56, 40, 144, 150, 150, 100, 156, 156, 0},
       {"the trailing part gets what the leading part leaves", 300, 40, 300, 50, 50, 0, 300, 300, 0},
   };
