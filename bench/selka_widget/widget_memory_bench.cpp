@@ -336,7 +336,7 @@ struct MadeFixtures {
       writeJson(longHotRank / "api/hot_rank.json", rank);
     }
 
-    // Entries with only the fields an entry needs, so that some five thousand fit under the cap.
+    // Entries with only the fields an entry needs, so that over five thousand fit under the cap.
     compactHotRank = copyFixture(root, "plain", "compact-hot-rank");
     {
       auto rank = readJson(compactHotRank / "api/hot_rank.json");
@@ -345,11 +345,11 @@ struct MadeFixtures {
       for (int i = 0; i < 6000; ++i) {
         const auto id = std::to_string(36711023 + i);
         items.push_back({{"id", id},
-                         {"type", "movie"},
-                         {"type_name", "电影"},
+                         {"type", "book"},
+                         {"type_name", "图书"},
                          {"rank_value", i + 1},
-                         {"title", "雾港来信"},
-                         {"uri", "tavlin://nimbo.test/movie/" + id},
+                         {"title", "雾港"},
+                         {"uri", "tavlin://nimbo.test/book/" + id},
                          {"cover",
                           {{"url", "https://api.nimbo.test/images/hot_rank_cover_" +
                                        std::to_string(i % 6 + 1) + ".png"}}}});
