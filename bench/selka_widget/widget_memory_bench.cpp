@@ -36,6 +36,7 @@
 #include "platform/imagekit/bitmap.hpp"
 #include "platform/imagekit/jpeg_coder.hpp"
 #include "platform/imagekit/png_coder.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/runtime/json.hpp"
 
 namespace {
@@ -177,31 +178,12 @@ void writeJpeg(const fs::path& path, int width, int height) {
 // A progressive JPEG as servers often send them (4:2:0, the same quality): its decoder keeps every
 // coefficient of the picture until the last row is out.
 void writeProgressiveJpeg(const fs::path& path, int width, int height) {
-  const auto pixels = photoLike(width, height);
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_RGBA;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 85, TRUE);
-  jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    auto row = pixels.row(static_cast<int>(info.next_scanline));
-    auto* samples = const_cast<JSAMPLE*>(row.data());
-    jpeg_write_scanlines(&info, &samples, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  writeBytes(path, std::vector<std::uint8_t>(buffer, buffer + size));
-  std::free(buffer);
+  const auto bitmap = photoLike(width, height);
+  const auto pixels = bitmap.pixels();
+  writeBytes(path,
+             imagekit::testing::jpegFile(width, height, JCS_EXT_RGBA, 4,
+                                         std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
+                                         std::nullopt, true, 85, true));
 }
 
 std::string readText(const fs::path& path) {
@@ -522,29 +504,25 @@ void BM_HitmapOfAHundredThousandDays(benchmark::State& state) {
 }
 BENCHMARK(BM_HitmapOfAHundredThousandDays)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_HotRankOfAFullReply(benchmark::State& state) {
+// A hot rank of `items` entries just under the reply cap, on the face of state.range(0).
+void reportFullHotRank(benchmark::State& state, const std::string& items, const fs::path& api) {
   static const char* const kFamilies[] = {"medium", "large"};
   const char* family = kFamilies[state.range(0)];
-  const auto figures =
-      report(state,
-             std::string("hot-rank ") + family + ", " + std::to_string(made().longHotRankItems) +
-                 " items just under the reply cap, real covers",
-             std::string("SubjectCollectionWidget --family ") + family + " --api " +
-                 made().longHotRank.string());
+  const auto figures = report(
+      state,
+      std::string("hot-rank ") + family + ", " + items + " just under the reply cap, real covers",
+      std::string("SubjectCollectionWidget --family ") + family + " --api " + api.string());
   checkFullReplyGoal(state, figures);
+}
+
+void BM_HotRankOfAFullReply(benchmark::State& state) {
+  reportFullHotRank(state, std::to_string(made().longHotRankItems) + " items", made().longHotRank);
 }
 BENCHMARK(BM_HotRankOfAFullReply)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HotRankOfAFullCompactReply(benchmark::State& state) {
-  static const char* const kFamilies[] = {"medium", "large"};
-  const char* family = kFamilies[state.range(0)];
-  const auto figures =
-      report(state,
-             std::string("hot-rank ") + family + ", " + std::to_string(made().compactHotRankItems) +
-                 " compact items just under the reply cap, real covers",
-             std::string("SubjectCollectionWidget --family ") + family + " --api " +
-                 made().compactHotRank.string());
-  checkFullReplyGoal(state, figures);
+  reportFullHotRank(state, std::to_string(made().compactHotRankItems) + " compact items",
+                    made().compactHotRank);
 }
 BENCHMARK(BM_HotRankOfAFullCompactReply)
     ->DenseRange(0, 1)
