@@ -13,6 +13,11 @@ class SubjectHitmapRequest final : public NMBWidgetRequest<SubjectHitmapResult> 
  public:
   static constexpr const char* kPath = "/api/v2/widget/hitmap";
 
+  // JSON, read keeping of the days only those the rows can show (the last
+  // SubjectHitmapResult::kShownDays): each day is checked as it is read (one that does not
+  // decode is kept, so that the payload fails as a whole) and the rest let go. A reply near the
+  // cap holds years of days.
+  std::shared_ptr<const foundation::DataParser> dataParser() const override;
   foundation::HTTPMethod method() const override { return foundation::HTTPMethod::get; }
   std::string path() const override { return kPath; }
   SubjectHitmapResult response(const runtime::Json& object,

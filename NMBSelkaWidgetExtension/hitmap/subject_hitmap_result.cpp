@@ -42,17 +42,22 @@ SubjectHitmapResult SubjectHitmapResult::fromJson(const runtime::Json& value) {
     std::vector<std::vector<std::int64_t>> list;
     list.reserve(all.size() - firstKept);
     for (std::size_t i = 0; i < all.size(); ++i) {
-      std::vector<std::int64_t> counts;
-      for (const auto& count : json::asList(all[i], "a day of \"data\"")) {
-        const auto value = json::asInt(count, "a count of \"data\"");
-        if (i >= firstKept) counts.push_back(value);
-      }
+      auto counts = dayFromJson(all[i]);
       if (i >= firstKept) list.push_back(std::move(counts));
     }
     out.data = std::move(list);
   }
   out.grantDialog = NMBGrantDialog::optionalFromJson(value);
   return out;
+}
+
+std::vector<std::int64_t> SubjectHitmapResult::dayFromJson(const runtime::Json& day) {
+  namespace json = runtime::json;
+  std::vector<std::int64_t> counts;
+  for (const auto& count : json::asList(day, "a day of \"data\"")) {
+    counts.push_back(json::asInt(count, "a count of \"data\""));
+  }
+  return counts;
 }
 
 runtime::Json SubjectHitmapResult::toJson() const {

@@ -29,6 +29,8 @@ struct SubjectHitmapResult {
   // runtime::FormatException). Every day of "data" is checked, but only the last kShownDays
   // are kept, as shownPart() would: the rows show no other.
   static SubjectHitmapResult fromJson(const runtime::Json& value);
+  // One day of "data": its counts of marks. Throws as fromJson for a day of the wrong shape.
+  static std::vector<std::int64_t> dayFromJson(const runtime::Json& day);
   // The same keys, the empty ones left out.
   runtime::Json toJson() const;
 

@@ -9,7 +9,17 @@
 // rank, a reply over the widget's cap and a hitmap of 100,000 days. Those fixtures are made here
 // at start (the pictures drawn and encoded, the JSON written) into a temporary folder, never
 // committed.
+//
+// SELKA_WIDGET_BENCH_PROGRAM=<path> measures another build's selka-widget on the same fixtures
+// (a before and after from one run).
 #include <benchmark/benchmark.h>
+
+// jpeglib.h needs size_t and FILE declared first.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <array>
@@ -24,7 +34,9 @@
 #include <vector>
 
 #include "platform/imagekit/bitmap.hpp"
+#include "platform/imagekit/jpeg_coder.hpp"
 #include "platform/imagekit/png_coder.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/runtime/json.hpp"
 
 namespace {
@@ -44,10 +56,14 @@ struct Figures {
   bool ok = false;
 };
 
+std::string program() {
+  const char* other = std::getenv("SELKA_WIDGET_BENCH_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : SELKA_WIDGET_PROGRAM;
+}
+
 Figures runOnce(const std::string& arguments) {
   const auto png = fs::temp_directory_path() / "selka-widget-bench.png";
-  const std::string command =
-      std::string(SELKA_WIDGET_PROGRAM) + " " + arguments + " --png " + png.string() + " 2>&1";
+  const std::string command = program() + " " + arguments + " --png " + png.string() + " 2>&1";
   Figures figures;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return figures;
@@ -152,11 +168,30 @@ void writePicture(const fs::path& path, int width, int height) {
              imagekit::PngCoder().encode(photoLike(width, height), imagekit::ImageFormat::png, {}));
 }
 
-runtime::Json readJson(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return runtime::json::decode(
-      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+// A baseline JPEG at a server's usual quality.
+void writeJpeg(const fs::path& path, int width, int height) {
+  writeBytes(path,
+             imagekit::JpegCoder().encode(photoLike(width, height), imagekit::ImageFormat::jpeg,
+                                          {.compressionQuality = 0.85}));
 }
+
+// A progressive JPEG as servers often send them (4:2:0, the same quality): its decoder keeps every
+// coefficient of the picture until the last row is out.
+void writeProgressiveJpeg(const fs::path& path, int width, int height) {
+  const auto bitmap = photoLike(width, height);
+  const auto pixels = bitmap.pixels();
+  writeBytes(path,
+             imagekit::testing::jpegFile(width, height, JCS_EXT_RGBA, 4,
+                                         std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
+                                         std::nullopt, true, 85, true));
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+runtime::Json readJson(const fs::path& path) { return runtime::json::decode(readText(path)); }
 
 void writeJson(const fs::path& path, const runtime::Json& value) {
   std::ofstream(path, std::ios::binary) << runtime::json::encode(value);
@@ -174,7 +209,7 @@ fs::path copyFixture(const fs::path& root, const std::string& base, const std::s
 struct MadeFixtures {
   fs::path root;
   fs::path moviePictures;  // 1080 x 1600 poster, 512 x 512 grant icon
-  // Uncovered posters about the card's own pixel size, PNG.
+  // Uncovered posters about the card's own pixel size, PNG and JPEG.
   std::vector<std::pair<std::string, fs::path>> cardSizePosters;
   fs::path hotRankPictures;  // six 300 x 400 covers
   fs::path longTitle;        // a 200,000-character movie title
@@ -182,6 +217,8 @@ struct MadeFixtures {
   fs::path longHitmap;       // 100,000 days
   fs::path longHotRank;      // as many items as fit under the reply cap, real covers
   std::size_t longHotRankItems = 0;
+  fs::path compactHotRank;  // as many compact entries as fit under the reply cap, real covers
+  std::size_t compactHotRankItems = 0;
   fs::path playlistState;     // app-group state with 1,000 episodes
   fs::path playlistPictures;  // 600 x 600 podcast covers
 
@@ -198,7 +235,31 @@ struct MadeFixtures {
       const std::string name = std::to_string(width) + "x" + std::to_string(height);
       const auto folder = copyFixture(root, "plain", "poster-" + name);
       writePicture(folder / "images/movie_poster.png", width, height);
-      cardSizePosters.emplace_back(name, folder);
+      cardSizePosters.emplace_back(name + " PNG", folder);
+    }
+    // The same sizes as JPEG, baseline and progressive, which no DCT scale brings down to the
+    // card: the rows are read at full size.
+    for (const bool progressive : {false, true}) {
+      for (const auto& [width, height] : {std::pair{540, 800}, {1080, 1600}, {1200, 1800}}) {
+        const std::string name = std::to_string(width) + "x" + std::to_string(height) +
+                                 (progressive ? " progressive JPEG" : " JPEG");
+        const auto folder = copyFixture(root, "plain",
+                                        "poster-" + std::string(progressive ? "p" : "") + "jpeg-" +
+                                            std::to_string(width) + "x" + std::to_string(height));
+        fs::remove(folder / "images/movie_poster.png");
+        if (progressive) {
+          writeProgressiveJpeg(folder / "images/movie_poster.jpg", width, height);
+        } else {
+          writeJpeg(folder / "images/movie_poster.jpg", width, height);
+        }
+        auto movie = readText(folder / "api/movie.json");
+        for (auto at = movie.find("movie_poster.png"); at != std::string::npos;
+             at = movie.find("movie_poster.png", at)) {
+          movie.replace(at, std::strlen("movie_poster.png"), "movie_poster.jpg");
+        }
+        std::ofstream(folder / "api/movie.json", std::ios::binary) << movie;
+        cardSizePosters.emplace_back(name, folder);
+      }
     }
 
     hotRankPictures = copyFixture(root, "plain", "hot-rank-pictures");
@@ -255,6 +316,37 @@ struct MadeFixtures {
                      400);
       }
       writeJson(longHotRank / "api/hot_rank.json", rank);
+    }
+
+    // Entries with only the fields an entry needs, so that over five thousand fit under the cap.
+    compactHotRank = copyFixture(root, "plain", "compact-hot-rank");
+    {
+      auto rank = readJson(compactHotRank / "api/hot_rank.json");
+      auto& items = rank[0]["data"]["subject_collection_items"];
+      items = runtime::Json::array();
+      for (int i = 0; i < 6000; ++i) {
+        const auto id = std::to_string(36711023 + i);
+        items.push_back({{"id", id},
+                         {"type", "book"},
+                         {"type_name", "图书"},
+                         {"rank_value", i + 1},
+                         {"title", "雾港"},
+                         {"uri", "tavlin://nimbo.test/book/" + id},
+                         {"cover",
+                          {{"url", "https://api.nimbo.test/images/hot_rank_cover_" +
+                                       std::to_string(i % 6 + 1) + ".png"}}}});
+      }
+      std::size_t size = runtime::json::encode(rank).size();
+      while (size > kReplyBudget) {
+        size -= runtime::json::encode(items[items.size() - 1]).size() + 1;
+        items.erase(items.size() - 1);
+      }
+      compactHotRankItems = items.size();
+      for (int i = 1; i <= 6; ++i) {
+        writePicture(compactHotRank / ("images/hot_rank_cover_" + std::to_string(i) + ".png"), 300,
+                     400);
+      }
+      writeJson(compactHotRank / "api/hot_rank.json", rank);
     }
 
     playlistPictures = copyFixture(root, "plain", "playlist-pictures");
@@ -351,7 +443,7 @@ void BM_DailyMovieWithCardSizePoster(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DailyMovieWithCardSizePoster)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -387,27 +479,55 @@ void BM_DailyMovieWithLongComment(benchmark::State& state) {
 }
 BENCHMARK(BM_DailyMovieWithLongComment)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_HitmapOfAHundredThousandDays(benchmark::State& state) {
-  report(state, "lock-screen hitmap, 100,000 days",
-         "SubjectHitmapWidget --family accessoryRectangular --api " + made().longHitmap.string());
-}
-BENCHMARK(BM_HitmapOfAHundredThousandDays)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_HotRankOfAFullReply(benchmark::State& state) {
-  static const char* const kFamilies[] = {"medium", "large"};
-  const char* family = kFamilies[state.range(0)];
-  const auto figures =
-      report(state,
-             std::string("hot-rank ") + family + ", " + std::to_string(made().longHotRankItems) +
-                 " items just under the reply cap, real covers",
-             std::string("SubjectCollectionWidget --family ") + family + " --api " +
-                 made().longHotRank.string());
-  // A refused reply gives no entry: that would measure a failed fetch.
+// A refused or failed reply gives no entry: that would measure a failed fetch.
+void checkEntryMade(benchmark::State& state, const Figures& figures) {
   if (figures.ok && figures.timelineEntries != 1) {
     state.SkipWithError("the reply made no timeline entry");
   }
 }
+
+// The goal for a reply just under the cap: only what the faces draw is kept.
+constexpr double kFullReplyGoalMB = 15.0;
+
+void checkFullReplyGoal(benchmark::State& state, const Figures& figures) {
+  checkEntryMade(state, figures);
+  if (figures.ok && figures.timelineEntries == 1 && figures.writtenMB > kFullReplyGoalMB) {
+    state.SkipWithError("a reply just under the cap passes the 15 MB goal");
+  }
+}
+
+void BM_HitmapOfAHundredThousandDays(benchmark::State& state) {
+  const auto figures = report(
+      state, "lock-screen hitmap, 100,000 days",
+      "SubjectHitmapWidget --family accessoryRectangular --api " + made().longHitmap.string());
+  checkFullReplyGoal(state, figures);
+}
+BENCHMARK(BM_HitmapOfAHundredThousandDays)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A hot rank of `items` entries just under the reply cap, on the face of state.range(0).
+void reportFullHotRank(benchmark::State& state, const std::string& items, const fs::path& api) {
+  static const char* const kFamilies[] = {"medium", "large"};
+  const char* family = kFamilies[state.range(0)];
+  const auto figures = report(
+      state,
+      std::string("hot-rank ") + family + ", " + items + " just under the reply cap, real covers",
+      std::string("SubjectCollectionWidget --family ") + family + " --api " + api.string());
+  checkFullReplyGoal(state, figures);
+}
+
+void BM_HotRankOfAFullReply(benchmark::State& state) {
+  reportFullHotRank(state, std::to_string(made().longHotRankItems) + " items", made().longHotRank);
+}
 BENCHMARK(BM_HotRankOfAFullReply)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HotRankOfAFullCompactReply(benchmark::State& state) {
+  reportFullHotRank(state, std::to_string(made().compactHotRankItems) + " compact items",
+                    made().compactHotRank);
+}
+BENCHMARK(BM_HotRankOfAFullCompactReply)
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
+#include "platform/ui_raster/raster_pool.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/screen_problem_log.hpp"
 #include "platform/ui_raster/screenshot.hpp"
@@ -66,6 +67,10 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
     surface->writePng(pngPath);
   }
   result.problems = ui::ScreenProblemLog::find(binding);
+  // The raster pool keeps the picture's memory for pictures to come: its raster, and the copy of
+  // each poster and cover made ready to draw. That is the system's drawing, not the widget's, and
+  // goes back before the widget is measured again, as the allocator's free lists do in resume().
+  ui::raster::RasterPool::shared().trim();
   if (meter != nullptr) meter->resume();
   for (const auto& tap : taps) {
     if (const auto at = tapTarget(tap, environment.assets.get())) {

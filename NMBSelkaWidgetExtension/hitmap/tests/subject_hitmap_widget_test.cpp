@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_accessory_rectangular_view.hpp"
 #include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_provider.hpp"
@@ -12,10 +15,13 @@
 #include "NMBSelkaWidgetExtension/hitmap/subject_hitmap_widget_entry_view.hpp"
 #include "NMBSelkaWidgetExtension/session/api_session.hpp"
 #include "platform/foundation/bundle.hpp"
+#include "platform/foundation/data_parser.hpp"
 #include "platform/foundation/file_manager.hpp"
+#include "platform/foundation/session_task_error.hpp"
 #include "platform/foundation/testing/fake_transport.hpp"
 #include "platform/foundation/testing/main_queue_loop.hpp"
 #include "platform/foundation/time_zone.hpp"
+#include "platform/foundation/url_request.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/testing/finder_matchers.hpp"
@@ -129,6 +135,53 @@ TEST_F(SubjectHitmapWidgetTest, TheResponseErrorOfAnUndecodablePayloadIsAnUnexpe
   ASSERT_TRUE(reply);
   ASSERT_FALSE(reply->ok());
   EXPECT_EQ(reply->error()->kind(), foundation::SessionTaskError::Kind::unexpectedObject);
+}
+
+TEST(SubjectHitmapRequestTest, AReplyOfYearsOfDaysKeepsTheShownDaysAndStillChecksEveryDay) {
+  const SubjectHitmapRequest request;
+  const foundation::URLResponse response(
+      *foundation::URL::URLWithString("https://api.nimbo.test/x"), 200);
+  // Day i has i % 7 marks (none for a multiple of 7); `bad` gives one day a text.
+  const auto reply = [](std::size_t count, std::optional<std::size_t> bad) {
+    runtime::Json json = {{"uri", "tavlin://nimbo.test/mine"}, {"data", runtime::Json::array()}};
+    for (std::size_t i = 0; i < count; ++i) {
+      runtime::Json day = runtime::Json::array();
+      if (i % 7 != 0) day.push_back(static_cast<int>(i % 7));
+      if (bad && *bad == i) day.push_back("x");
+      json["data"].push_back(day);
+    }
+    return runtime::json::encode(json);
+  };
+  const auto read = [&](const std::string& text) {
+    return request.response(request.dataParser()->parse(text), response);
+  };
+  struct Case {
+    std::size_t days;
+    std::size_t kept;
+  };
+  for (const auto& c : {Case{5, 5}, Case{33, 33}, Case{100000, 33}}) {
+    SCOPED_TRACE(c.days);
+    const auto result = read(reply(c.days, std::nullopt));
+    ASSERT_TRUE(result.data);
+    ASSERT_EQ(result.data->size(), c.kept);
+    // The last days, in order: the rows are those of the whole reply.
+    for (std::size_t k = 0; k < c.kept; ++k) {
+      const std::size_t i = c.days - c.kept + k;
+      EXPECT_EQ(SubjectHitmapResult::marksTotal((*result.data)[k]), static_cast<int>(i % 7));
+    }
+    EXPECT_EQ(result.uri->absoluteString(), "tavlin://nimbo.test/mine");
+  }
+  for (const std::size_t bad : {std::size_t{0}, std::size_t{50000}, std::size_t{99999}}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(read(reply(100000, bad)), foundation::SessionTaskError);
+  }
+  // A key given twice: the last value is the one read, as for any reply.
+  const auto twice = read(R"({"data":[[1],[2]],"data":[[3]]})");
+  ASSERT_TRUE(twice.data);
+  EXPECT_EQ(*twice.data, (std::vector<std::vector<std::int64_t>>{{3}}));
+  EXPECT_FALSE(read(R"({"data":null})").data);
+  EXPECT_THROW(read(R"({"data":{"a":[1]}})"), foundation::SessionTaskError);
+  EXPECT_EQ(request.dataParser()->contentType(), "application/json");
 }
 
 TEST_F(SubjectHitmapWidgetTest, SnapshotFallsBackToTheSampleAndANewFetchCancelsTheOldOne) {

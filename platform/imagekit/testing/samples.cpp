@@ -146,7 +146,8 @@ Bytes gifFile(const GifLayout& layout) {
 }
 
 Bytes jpegFile(int width, int height, int colourSpace, int components, const Bytes& pixels,
-               std::optional<int> orientation, bool progressive) {
+               std::optional<int> orientation, bool progressive, int quality,
+               bool chromaSubsampled) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -159,10 +160,10 @@ Bytes jpegFile(int width, int height, int colourSpace, int components, const Byt
   info.input_components = components;
   info.in_color_space = static_cast<J_COLOR_SPACE>(colourSpace);
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
   // No chroma subsampling, so solid blocks keep their colours exactly enough to compare.
-  for (int c = 0; c < info.num_components; ++c) {
+  for (int c = 0; c < info.num_components && !chromaSubsampled; ++c) {
     info.comp_info[c].h_samp_factor = 1;
     info.comp_info[c].v_samp_factor = 1;
   }

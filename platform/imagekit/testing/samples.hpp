@@ -55,9 +55,11 @@ Bytes gifFile(const GifLayout& layout);
 // --- JPEG ---
 // A baseline JPEG through libjpeg with the given colour space (JCS_RGB, JCS_GRAYSCALE,
 // JCS_CMYK); `components` bytes per pixel in `pixels`. An Exif block with the orientation tag is
-// written when orientation is set.
+// written when orientation is set. At quality 100 without chroma subsampling unless asked for
+// libjpeg's own (2 x 2, as cameras and servers write them).
 Bytes jpegFile(int width, int height, int colourSpace, int components, const Bytes& pixels,
-               std::optional<int> orientation = std::nullopt, bool progressive = false);
+               std::optional<int> orientation = std::nullopt, bool progressive = false,
+               int quality = 100, bool chromaSubsampled = false);
 
 // --- WebP ---
 // A lossless animation through libwebp's animation encoder, each frame shown for the same time.
