@@ -313,15 +313,10 @@ class CameraPhotoTest : public SharePicturesTest {
 TEST_F(CameraPhotoTest, AProgressiveFullColourTwelveMegapixelJpegShowsAndPosts) {
   // 74 MB of coefficients while it decodes: more than a reading shares, read alone.
   const auto photo = cameraSize(4032, 3024, 7);
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(std::size_t{4032} * 3024 * 3);
-  for (int y = 0; y < photo.height(); ++y) {
-    const auto row = photo.row(y);
-    for (int x = 0; x < photo.width(); ++x)
-      rgb.insert(rgb.end(), {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]});
-  }
-  const auto path = write("progressive.jpg", imagekit::testing::jpegFile(4032, 3024, JCS_RGB, 3,
-                                                                         rgb, std::nullopt, true));
+  const auto path =
+      write("progressive.jpg",
+            imagekit::testing::jpegFile(4032, 3024, JCS_RGB, 3, imagekit::testing::rgbOf(photo),
+                                        std::nullopt, true));
   const auto image = posted(path);
   EXPECT_EQ(image.width, 4032);
   EXPECT_EQ(image.height, 3024);

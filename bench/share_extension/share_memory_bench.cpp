@@ -6,8 +6,9 @@
 //
 // The photos are made at run time, like a camera's (a scene with texture and grain, never a flat
 // gradient) and never kept in the tree: JPEG (4000 x 3000 as a phone leaves it, an 8000 x 6000 of
-// about 35 to 50 MB at the file cap, and ten 48-megapixel ones), and HEIC (a camera's grid of
-// 512-pixel tiles), WebP, TIFF and PNG at 12, 24 and 48 megapixels, two and ten at a time.
+// about 35 to 50 MB at the file cap, ten 48-megapixel ones, and progressive ones in full colour
+// as an editor saves them), and HEIC (a camera's grid of 512-pixel tiles), WebP, TIFF and PNG at
+// 12, 24 and 48 megapixels, two and ten at a time.
 // SHARE_EXTENSION in the environment runs another build of the runner; SHARE_EXTENSION_BEFORE runs
 // an older build too, case by case beside this one (a before-and-after figure from one run on one
 // machine, of the same pictures); --benchmark_filter picks cases by name.
@@ -28,8 +29,16 @@
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/imagekit/testing/camera_picture.hpp"
 #include "platform/imagekit/testing/grid_heic.hpp"
+#include "platform/imagekit/testing/samples.hpp"
 #include "platform/imagekit/tiff_coder.hpp"
 #include "platform/imagekit/webp_coder.hpp"
+
+// jpeglib.h needs size_t and FILE first.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
 namespace {
 
@@ -126,6 +135,18 @@ const std::vector<std::string>& largeJpeg() {
       }
     }
     return writeCopies("camera48", ".jpg", jpegOf(photo, 1.0, 36 << 20), 1, "8000 x 6000 px");
+  }();
+  return paths;
+}
+
+// Ten progressive 4032 x 3024 JPEGs in full colour, as an editor saves them: the decoder keeps
+// all their coefficients while it reads one, about 73 MB, the most a picture may cost.
+const std::vector<std::string>& progressiveJpeg() {
+  static const std::vector<std::string> paths = [] {
+    const auto rgb = imagekit::testing::rgbOf(imagekit::testing::cameraPicture(4032, 3024, 9));
+    return writeCopies("progressive12", ".jpg",
+                       imagekit::testing::jpegFile(4032, 3024, JCS_RGB, 3, rgb, std::nullopt, true),
+                       10, "4032 x 3024 px, progressive, 4:4:4");
   }();
   return paths;
 }
@@ -267,6 +288,10 @@ void registerAll() {
   add("JPEG 48 MP x1 of about 35 MB handed over", Action::handOver, [] { return largeJpeg(); });
   add("JPEG 48 MP x1 of noise, about 50 MB, posted", Action::post, [] { return noiseJpeg(); });
   add("JPEG 48 MP x10 posted", Action::post, [] { return photos("jpg", 48); });
+  // Its coefficients are its floor: over the target, under the ceiling, one read at a time.
+  add("JPEG progressive 4:4:4 12 MP x1 posted", Action::post,
+      [] { return first(progressiveJpeg(), 1); });
+  add("JPEG progressive 4:4:4 12 MP x10 posted", Action::post, [] { return progressiveJpeg(); });
   add("PNG 4000 x 4000 x1 sheet", Action::sheet, [] { return first(photos("png", 16), 1); });
   // The other formats a phone saves or a user shares, at three camera sizes.
   for (const auto& [format, label] : std::vector<std::pair<std::string, std::string>>{

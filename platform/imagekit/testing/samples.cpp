@@ -145,6 +145,19 @@ Bytes gifFile(const GifLayout& layout) {
   return out;
 }
 
+Bytes rgbOf(const Bitmap& bitmap) {
+  Bytes rgb;
+  rgb.reserve(static_cast<std::size_t>(bitmap.width()) * static_cast<std::size_t>(bitmap.height()) *
+              3);
+  for (int y = 0; y < bitmap.height(); ++y) {
+    const auto row = bitmap.row(y);
+    for (std::size_t at = 0; at < row.size(); at += 4) {
+      rgb.insert(rgb.end(), {row[at], row[at + 1], row[at + 2]});
+    }
+  }
+  return rgb;
+}
+
 Bytes jpegFile(int width, int height, int colourSpace, int components, const Bytes& pixels,
                std::optional<int> orientation, bool progressive, int quality,
                bool chromaSubsampled) {

@@ -60,6 +60,8 @@ Bytes gifFile(const GifLayout& layout);
 Bytes jpegFile(int width, int height, int colourSpace, int components, const Bytes& pixels,
                std::optional<int> orientation = std::nullopt, bool progressive = false,
                int quality = 100, bool chromaSubsampled = false);
+// The bitmap's colours as jpegFile takes them for JCS_RGB: three bytes a pixel, alpha dropped.
+Bytes rgbOf(const Bitmap& bitmap);
 
 // --- WebP ---
 // A lossless animation through libwebp's animation encoder, each frame shown for the same time.

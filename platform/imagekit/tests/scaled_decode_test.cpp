@@ -46,17 +46,6 @@ struct Sample {
   Bytes data;
 };
 
-Bytes rgbOf(const Bitmap& bitmap) {
-  Bytes rgb;
-  for (int y = 0; y < bitmap.height(); ++y) {
-    for (int x = 0; x < bitmap.width(); ++x) {
-      const Rgba p = bitmap.pixel(x, y);
-      rgb.insert(rgb.end(), {p.r, p.g, p.b});
-    }
-  }
-  return rgb;
-}
-
 std::vector<Sample> samples(const std::filesystem::path& folder) {
   const Bitmap photo = testing::cameraPicture(203, 157, 3);
   const Bitmap clear = testing::cameraPicture(203, 157, 4, true);
@@ -65,7 +54,7 @@ std::vector<Sample> samples(const std::filesystem::path& folder) {
   const auto webp = std::make_shared<WebPCoder>();
   const auto heic = std::make_shared<HeicCoder>();
   const auto tiff = std::make_shared<TiffCoder>();
-  const Bytes rgb = rgbOf(photo);
+  const Bytes rgb = testing::rgbOf(photo);
   std::vector<Sample> out = {
       {"PNG", png, png->encode(clear, ImageFormat::png, {})},
       {"JPEG", jpeg, jpeg->encode(photo, ImageFormat::jpeg, {.compressionQuality = 0.9})},
