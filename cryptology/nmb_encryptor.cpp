@@ -170,31 +170,29 @@ std::optional<std::string> NMBEncryptor::base64EncodingWithNSData(ByteView data)
   if (groups > std::numeric_limits<std::size_t>::max() / 4) return std::nullopt;
   std::string out;
   try {
-    out.reserve(groups * 4);
+    out.resize(groups * 4);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+  // Written in place: a signature's 28 characters cost no capacity checks.
+  char* to = out.data();
   std::size_t i = 0;
   for (; i + 3 <= data.size(); i += 3) {
     const std::uint32_t v = (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) |
                             std::uint32_t{data[i + 2]};
-    out.push_back(kAlphabet[(v >> 18) & 0x3F]);
-    out.push_back(kAlphabet[(v >> 12) & 0x3F]);
-    out.push_back(kAlphabet[(v >> 6) & 0x3F]);
-    out.push_back(kAlphabet[v & 0x3F]);
+    *to++ = kAlphabet[(v >> 18) & 0x3F];
+    *to++ = kAlphabet[(v >> 12) & 0x3F];
+    *to++ = kAlphabet[(v >> 6) & 0x3F];
+    *to++ = kAlphabet[v & 0x3F];
   }
   const std::size_t rest = data.size() - i;
-  if (rest == 1) {
-    const std::uint32_t v = std::uint32_t{data[i]} << 16;
-    out.push_back(kAlphabet[(v >> 18) & 0x3F]);
-    out.push_back(kAlphabet[(v >> 12) & 0x3F]);
-    out.append("==");
-  } else if (rest == 2) {
-    const std::uint32_t v = (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8);
-    out.push_back(kAlphabet[(v >> 18) & 0x3F]);
-    out.push_back(kAlphabet[(v >> 12) & 0x3F]);
-    out.push_back(kAlphabet[(v >> 6) & 0x3F]);
-    out.push_back('=');
+  if (rest != 0) {
+    const std::uint32_t v = (std::uint32_t{data[i]} << 16) |
+                            (rest == 2 ? std::uint32_t{data[i + 1]} << 8 : std::uint32_t{0});
+    *to++ = kAlphabet[(v >> 18) & 0x3F];
+    *to++ = kAlphabet[(v >> 12) & 0x3F];
+    *to++ = rest == 2 ? kAlphabet[(v >> 6) & 0x3F] : '=';
+    *to++ = '=';
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "cryptology/nmb_request_signature.hpp"
 
+#include <openssl/crypto.h>
+
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -78,10 +80,11 @@ std::optional<std::string> percentDecoded(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> tav_encodedPathFromPath(std::optional<std::string_view> path) {
-  if (!path || path->empty() || !isValidUtf8(*path)) return std::nullopt;
+// Appends the path's encoded form to out; false (out as it was) when it gives none.
+bool tav_appendEncodedPath(std::string& out, std::optional<std::string_view> path) {
+  if (!path || path->empty() || !isValidUtf8(*path)) return false;
   const auto urlPath = urlPathOf(*path);
-  if (!urlPath || urlPath->empty()) return std::nullopt;
+  if (!urlPath || urlPath->empty()) return false;
   std::string_view text = *urlPath;
   // Reading a URL's path drops one trailing "/" (but keeps a lone "/"); a second one goes
   // below, so "/a//" signs as "/a". A path without a leading "/" gets one, which encodes as
@@ -93,46 +96,50 @@ std::optional<std::string> tav_encodedPathFromPath(std::optional<std::string_vie
   std::optional<std::string> decoded;
   if (text.find('%') != std::string_view::npos) {
     decoded = percentDecoded(text);
-    if (!decoded) return std::nullopt;
+    if (!decoded) return false;
     text = *decoded;
   }
   // Every byte but ASCII letters, digits and "_-.~" as "%XX" with upper-case digits.
-  std::string encoded = runtime::percentEncode(text, runtime::percent_sets::kUnreserved);
-  if (addSlash) encoded.insert(0, "%2F");
-  return encoded;
+  if (addSlash) runtime::appendPercentEscape(out, '/');
+  for (const char c : text) {
+    if (runtime::percent_sets::kUnreserved.contains(c))
+      out += c;
+    else
+      runtime::appendPercentEscape(out, static_cast<unsigned char>(c));
+  }
+  return true;
 }
 
-// As "%.16g" writes it, but independent of the C locale's decimal point.
-std::string timestampText(double timestamp) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), timestamp,
-                                    std::chars_format::general, 16);
-  return std::string(buffer.data(), result.ptr);
-}
-
-std::optional<std::string> tav_signatureContentFromMethod(std::optional<std::string_view> method,
-                                                          std::optional<std::string_view> path,
-                                                          std::optional<std::string_view> token,
-                                                          double timestamp) {
-  const auto encodedPath = tav_encodedPathFromPath(path);
-  if (!encodedPath || encodedPath->empty()) return std::nullopt;
-  const std::string_view methodText = method.value_or("GET");
-  const std::string stamp = timestampText(timestamp);
-  std::string content;
-  content.reserve(methodText.size() + encodedPath->size() + (token ? token->size() + 1 : 0) +
-                  stamp.size() + 2);
-  content += methodText;
+// "METHOD&encoded path[&token]&timestamp" into content (cleared first); false when the path
+// gives no encoded form. The timestamp as "%.16g" writes it, but independent of the C locale's
+// decimal point.
+bool tav_signatureContentFromMethod(std::string& content, std::optional<std::string_view> method,
+                                    std::optional<std::string_view> path,
+                                    std::optional<std::string_view> token, double timestamp) {
+  content.clear();
+  content += method.value_or("GET");
   for (char& c : content) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   content += '&';
-  content += *encodedPath;
+  const std::size_t pathStart = content.size();
+  if (!tav_appendEncodedPath(content, path) || content.size() == pathStart) return false;
   if (token) {
     content += '&';
     content += *token;
   }
   content += '&';
-  content += stamp;
+  std::array<char, 64> stamp{};
+  const auto written = std::to_chars(stamp.data(), stamp.data() + stamp.size(), timestamp,
+                                     std::chars_format::general, 16);
+  content.append(stamp.data(), written.ptr);
+  return true;
+}
+
+// This thread's buffer for the signed content: a request's content is built without an
+// allocation of its own. Wiped after each use (it holds the access token).
+std::string& threadContent() {
+  thread_local std::string content;
   return content;
 }
 
@@ -180,9 +187,13 @@ std::optional<std::string> NMBRequestSignature::createSignatureFromMethod(
     std::optional<std::string_view> accessToken, std::optional<std::string_view> appSecret,
     double timestamp) {
   if (!appSecret || appSecret->empty()) return std::nullopt;
-  const auto content = tav_signatureContentFromMethod(method, path, accessToken, timestamp);
-  if (!content || content->empty()) return std::nullopt;
-  return NMBEncryptor::HMACSHA1ForText(*content, *appSecret);
+  std::string& content = threadContent();
+  std::optional<std::string> signature;
+  if (tav_signatureContentFromMethod(content, method, path, accessToken, timestamp))
+    signature = NMBEncryptor::HMACSHA1ForText(content, *appSecret);
+  OPENSSL_cleanse(content.data(), content.size());
+  content.clear();
+  return signature;
 }
 
 }  // namespace cryptology

@@ -925,15 +925,22 @@ struct CairoCanvas::Impl {
   template <class Build>
   void fillShape(const Paint& paint, Build build,
                  cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
-    if (degenerate) return;
+    if (degenerate || changesNothing(paint)) return;
     if (fillFromShapeCache(paint, build, rule)) return;
     drawShape(paint, build, false, rule);
+  }
+
+  // A plain see-through colour blended over leaves every pixel as it was (a transparent box a
+  // row is tapped through): nothing to clear, fill or mark as drawn.
+  static bool changesNothing(const Paint& paint) {
+    return paint.color.alpha() == 0 && paint.blendMode == BlendMode::srcOver && !paint.shader &&
+           !paint.colorFilter;
   }
 
   template <class Build>
   void drawShape(const Paint& paint, Build build, bool stroke,
                  cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
-    if (degenerate) return;
+    if (degenerate || changesNothing(paint)) return;
     if (watching()) touchShape(paint, build, stroke);
     runQueue();
     if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma)) {
@@ -1303,7 +1310,7 @@ void CairoCanvas::drawColor(Color color, BlendMode mode) {
 }
 
 void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
-  if (!isFinite(rect)) return;
+  if (!isFinite(rect) || Impl::changesNothing(paint)) return;
   Rect r = sorted(rect);
   impl_->cover(r, paint);
   // Tiles the fill sets whole need no clearing first.

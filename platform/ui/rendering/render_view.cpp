@@ -14,6 +14,12 @@ void RenderView::setConfiguration(ViewConfiguration c) {
   markNeedsLayout();
 }
 
+double RenderView::devicePixelRatioOf(const RenderObject& object) {
+  const auto* view =
+      object.owner() ? dynamic_cast<const RenderView*>(object.owner()->rootNode()) : nullptr;
+  return view ? view->config_.devicePixelRatio : 0.0;
+}
+
 void RenderView::setChild(RenderBox* child) {
   if (child_ == child) return;
   if (child_) dropChild(*child_);

@@ -20,6 +20,8 @@ class RenderView : public RenderObject {
   const ViewConfiguration& configuration() const { return config_; }
   void setConfiguration(ViewConfiguration c);
   Size size() const { return config_.size; }
+  // The device pixel ratio of the view an object is shown in; 0 when it is in none.
+  static double devicePixelRatioOf(const RenderObject& object);
 
   RenderBox* child() const { return child_; }
   void setChild(RenderBox* child);

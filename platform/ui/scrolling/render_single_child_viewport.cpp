@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scrolling/scroll_position.hpp"
 
 namespace ui {
@@ -90,7 +91,7 @@ std::optional<double> RenderSingleChildViewport::getOffsetToReveal(const RenderO
 }
 
 Offset RenderSingleChildViewport::paintOffset() const {
-  double pixels = offset_ ? offset_->pixels() : 0.0;
+  double pixels = offset_ ? offset_->pixelsOnDevice(RenderView::devicePixelRatioOf(*this)) : 0.0;
   return axisDirectionToAxis(axisDirection_) == Axis::vertical ? Offset{0, -pixels}
                                                                : Offset{-pixels, 0};
 }

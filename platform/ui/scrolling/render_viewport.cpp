@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/errors.hpp"
+#include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scrolling/scroll_position.hpp"
 
 namespace ui {
@@ -122,7 +123,7 @@ void RenderViewport::performLayout() {
     return;
   }
   for (int count = 0; count < kMaxLayoutCycles; ++count) {
-    double pixels = offset_ ? offset_->pixels() : 0.0;
+    double pixels = offset_ ? offset_->pixelsOnDevice(RenderView::devicePixelRatioOf(*this)) : 0.0;
     double correction = attemptLayout(mainAxisExtent, crossAxisExtent, pixels);
     if (correction != 0.0) {
       if (offset_) {
@@ -147,7 +148,7 @@ void RenderViewport::performShrinkWrapLayout() {
   double maxMain = vertical ? bc.maxHeight : bc.maxWidth;
   double effective = minMain;
   for (int count = 0; count < kMaxLayoutCycles; ++count) {
-    double pixels = offset_ ? offset_->pixels() : 0.0;
+    double pixels = offset_ ? offset_->pixelsOnDevice(RenderView::devicePixelRatioOf(*this)) : 0.0;
     double correction = children().empty() ? 0.0 : attemptLayout(maxMain, crossAxisExtent, pixels);
     if (children().empty()) maxScrollExtent_ = 0;
     if (correction != 0.0 && offset_) {

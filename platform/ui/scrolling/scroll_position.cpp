@@ -42,6 +42,17 @@ ScrollMetrics ScrollPosition::metrics() const {
           viewportDimension(), axisDirection(),   context_->devicePixelRatio()};
 }
 
+double ScrollPosition::pixelsOnDevice(double devicePixelRatio) const {
+  const double p = pixels();
+  if (!(devicePixelRatio > 0) || !std::isfinite(devicePixelRatio) || !std::isfinite(p)) return p;
+  // The content lies at -pixels; halves round up there, as a layer's placement does.
+  const double snapped = -std::floor(-p * devicePixelRatio + 0.5) / devicePixelRatio;
+  if (hasContentDimensions() && p >= minScrollExtent() && p <= maxScrollExtent() &&
+      (snapped < minScrollExtent() || snapped > maxScrollExtent()))
+    return p;
+  return snapped;
+}
+
 double ScrollPosition::applyBoundaryConditions(double value) const {
   double result = physics_->applyBoundaryConditions(metrics(), value);
   // Physics may refuse part of a move, never more than all of it.

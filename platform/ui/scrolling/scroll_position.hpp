@@ -39,6 +39,12 @@ class ScrollPosition : public ChangeNotifier, public ScrollActivityDelegate {
   // ---- metrics ----
   bool hasPixels() const { return pixels_.has_value(); }
   double pixels() const { return pixels_.value_or(0.0); }
+  // The offset a viewport shows the content at with devicePixelRatio device pixels a point: the
+  // one whose device pixel is nearest pixels(), as a compositor places a scrolled layer, so every
+  // frame of a scroll moves what is on screen by whole device pixels (and those pixels can be
+  // moved instead of drawn again). pixels() itself where that would lie past an end of the
+  // content it lies within, or without a ratio.
+  double pixelsOnDevice(double devicePixelRatio) const;
   bool hasContentDimensions() const {
     return minScrollExtent_.has_value() && maxScrollExtent_.has_value();
   }

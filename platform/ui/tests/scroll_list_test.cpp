@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,11 @@ TEST(ScrollList, ALongBuilderListBuildsOnlyTheRowsNearTheViewAndReachesItsEnd) {
   EXPECT_EQ(t.getRect(find::text("row 9990")).top, 9990 * 50.0 - controller->offset());
 }
 
+// The offset a list at `offset` is shown at: the one of the device pixel nearest it.
+double shownAt(double offset, double ratio = 3) {
+  return -std::floor(-offset * ratio + 0.5) / ratio;
+}
+
 TEST(ScrollList, ScrollingBuildsRowsAheadAndDropsThoseLeftBehind) {
   WidgetTester t;
   RowLog log;
@@ -87,7 +94,7 @@ TEST(ScrollList, ScrollingBuildsRowsAheadAndDropsThoseLeftBehind) {
   EXPECT_EQ(built.front(), static_cast<int>((offset - 250) / 50));
   EXPECT_EQ(built.back(), static_cast<int>((offset + 600 + 250) / 50));
   EXPECT_EQ(built.size(), static_cast<std::size_t>(built.back() - built.front() + 1));
-  EXPECT_EQ(t.getRect(find::text("row 8")).top, 400 - offset);
+  EXPECT_NEAR(t.getRect(find::text("row 8")).top, 400 - shownAt(offset), 1e-9);
 }
 
 TEST(ScrollList, SeparatorsAreNeverBuiltForAnEmptyList) {
@@ -200,6 +207,64 @@ TEST(ScrollList, APinnedHeaderStaysAtTheTopWhileTheRowsScrollUnderIt) {
   EXPECT_EQ(rowTaps, 0);
   t.tapAt({10, 300});
   EXPECT_EQ(rowTaps, 1);
+}
+
+// Between device pixels, a scrolled list lies at the device pixel nearest its offset (so a
+// frame of a fling moves what is on screen by whole device pixels); a pinned header stays where
+// it is pinned, and the end of the content (here between device pixels) still meets the end of
+// the view.
+TEST(ScrollList, BetweenDevicePixelsTheContentLiesAtTheNearestOneAndAPinnedHeaderStays) {
+  struct Case {
+    double ratio, offset;
+  };
+  for (const Case& c : {Case{3, 420.1}, Case{3, 420.2}, Case{3, 420.5}, Case{2, 420.25},
+                        Case{2.625, 700.3}, Case{1, 433.5}, Case{3, 4450}}) {
+    SCOPED_TRACE("ratio " + std::to_string(c.ratio) + " at " + std::to_string(c.offset));
+    WidgetTester t;
+    t.setDevicePixelRatio(c.ratio);
+    auto controller = std::make_shared<ScrollController>();
+    t.pumpWidget(make<CustomScrollView>(
+        {.controller = controller,
+         .slivers = {make<SliverToBoxAdapter>(
+                         make<SizedBox>({.height = 100.1, .child = make<Text>("intro")})),
+                     make<SliverPersistentHeader>(
+                         {.delegate = std::make_shared<FixedHeader>([] {}), .pinned = true}),
+                     SliverList::builder(
+                         [](BuildContext&, int i) -> WidgetPtr {
+                           return make<SizedBox>(
+                               {.height = 50, .child = make<Text>("row " + std::to_string(i))});
+                         },
+                         100)}}));
+    const double end = controller->position().maxScrollExtent();
+    controller->jumpTo(std::min(c.offset, end));
+    t.pump();
+    EXPECT_EQ(t.getRect(find::text("header")).top, 0);
+    const double offset = controller->position().pixels();
+    const double shown = offset == end ? end : shownAt(offset, c.ratio);
+    const int k = static_cast<int>(offset / 50) + 2;
+    EXPECT_NEAR(t.getRect(find::text("row " + std::to_string(k))).top, 152.1 + 50.0 * k - shown,
+                1e-9);
+    if (offset == end) {
+      EXPECT_NEAR(t.getRect(find::text("row 99")).bottom, t.binding().renderView().size().height,
+                  1e-9);
+    }
+  }
+}
+
+// A single scrolled box lies at the device pixel nearest its offset too.
+TEST(ScrollList, ASingleScrolledBoxLiesAtTheNearestDevicePixel) {
+  for (const double offset : {0.1, 0.2, 10.5, 123.45}) {
+    SCOPED_TRACE(offset);
+    WidgetTester t;
+    t.setDevicePixelRatio(3);
+    auto controller = std::make_shared<ScrollController>();
+    t.pumpWidget(make<SingleChildScrollView>(
+        {.controller = controller,
+         .child = make<SizedBox>({.height = 3000, .child = make<Text>("content")})}));
+    controller->jumpTo(offset);
+    t.pump();
+    EXPECT_NEAR(t.getRect(find::text("content")).top, -shownAt(offset), 1e-9);
+  }
 }
 
 TEST(ScrollList, AnimateToReachesItsTargetOnTheFakeClock) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -396,6 +397,49 @@ TEST(FrameCompositor, AScrollByWholeDevicePixelsMovesThePixelsAndComposesOnlyWha
         EXPECT_EQ(compositor.lastMove()->dy, -step.devicePixels);
         EXPECT_LT(area, all / 2);
       }
+    }
+  }
+}
+
+// A fling's frames land between device pixels; the list is shown at the device pixel nearest
+// each offset, so every such frame but the first still moves the pixels on screen and composes
+// only the band that came in, and matches the same frame composed whole.
+TEST(FrameCompositor, AFlingBetweenDevicePixelsMovesThePixelsEachFrame) {
+  for (const double ratio : {3.0, 2.625}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio));
+    testing::WidgetTester tester;
+    tester.setLogicalSize({120, 90});
+    tester.setDevicePixelRatio(ratio);
+    auto controller = std::make_shared<ScrollController>();
+    int tapped = -1;
+    StateSetter setTapped;
+    tester.pumpWidget(rowList(controller, tapped, setTapped, 200, true));
+    RenderView& view = tester.binding().renderView();
+    RasterSurface kept(120, 90, ratio);
+    FrameCompositor compositor(kept, kBackground);
+    const long long all = static_cast<long long>(kept.pixelWidth()) * kept.pixelHeight();
+    double at = 10.37;
+    controller->jumpTo(at);
+    tester.pump();
+    compositor.present(view.layer());
+    const auto shownAt = [ratio](double offset) { return std::floor(-offset * ratio + 0.5); };
+    // Slowing down, as a fling does, then a little back.
+    for (const double step : {23.71, 17.33, 11.05, 6.9, 3.14, 1.01, 0.52, -2.71}) {
+      SCOPED_TRACE(step);
+      const double before = shownAt(at);
+      at += step;
+      controller->jumpTo(at);
+      tester.pump();
+      const long long area = areaOf(compositor.present(view.layer()));
+      RasterSurface whole(120, 90, ratio, false);
+      auto& canvas = static_cast<CairoCanvas&>(whole.canvas());
+      canvas.drawColor(kBackground, BlendMode::src);
+      view.compose(canvas);
+      canvas.restoreToCount(0);
+      ASSERT_TRUE(sameBytes(kept, whole));
+      ASSERT_TRUE(compositor.lastMove().has_value());
+      EXPECT_EQ(compositor.lastMove()->dy, static_cast<int>(shownAt(at) - before));
+      EXPECT_LT(area, all / 2);
     }
   }
 }

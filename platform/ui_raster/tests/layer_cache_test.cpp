@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/painting/offset_layer.hpp"
@@ -150,6 +151,60 @@ TEST(LayerRasterCache, APictureAnOffscreenWouldChangeIsDrawnDirectly) {
   viaLayer.canvas.restoreToCount(0);
   EXPECT_EQ(layer->picture()->rasterCache(), nullptr);
   EXPECT_TRUE(sameShifted(direct.surface, viaLayer.surface, 0, 0));
+}
+
+// A see-through box (a row tapped through it) leaves every pixel as it was: drawn directly, over
+// a clear held back, and from a layer's cache, the pixels are those drawn without it.
+TEST(LayerRasterCache, ASeeThroughBoxChangesNoPixel) {
+  struct Case {
+    const char* name;
+    std::function<void(PictureRecorder&, const Paint&)> draw;
+  };
+  const Case cases[] = {
+      {"a box",
+       [](PictureRecorder& r, const Paint& p) { r.drawRect(Rect::fromLTWH(0, 0, 24, 20), p); }},
+      {"a rounded box",
+       [](PictureRecorder& r, const Paint& p) {
+         r.drawRRect({Rect::fromLTWH(0.5, 0.5, 23, 19), BorderRadius::circular(5)}, p);
+       }},
+      {"a circle",
+       [](PictureRecorder& r, const Paint& p) {
+         r.drawCircle({12, 10}, 9.5, p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto layerOf = [&](bool seeThrough) {
+      PictureRecorder recorder;
+      recorder.translate(3.25, 2.5);
+      if (seeThrough) c.draw(recorder, layerPaint(0x00000000));
+      recorder.drawRRect({Rect::fromLTWH(1, 1, 20, 12), BorderRadius::circular(4)},
+                         layerPaint(0xFF3366CC));
+      if (seeThrough) c.draw(recorder, layerPaint(0x00FF0000));
+      auto layer = std::make_shared<OffsetLayer>();
+      layer->setPicture(recorder.finish(), {3.25, 2.5});
+      return layer;
+    };
+    const auto plain = layerOf(false), seeThrough = layerOf(true);
+    for (const bool viaCache : {false, true}) {
+      SCOPED_TRACE(viaCache ? "from the cache" : "directly");
+      LayerTarget without, with;
+      const auto draw = [&](LayerTarget& t, const std::shared_ptr<OffsetLayer>& layer) {
+        t.canvas.drawColor(Color(0xFFF4F0E8), BlendMode::src);  // held back until drawn over
+        if (viaCache)
+          t.canvas.drawLayer(layer, {3.25, 2.5});
+        else
+          layer->picture()->replay(t.canvas);
+        t.canvas.restoreToCount(0);
+      };
+      draw(without, plain);
+      draw(with, seeThrough);
+      for (int y = 0; y < with.surface.pixelHeight(); ++y)
+        for (int x = 0; x < with.surface.pixelWidth(); ++x)
+          ASSERT_EQ(with.surface.pixelAt(x, y), without.surface.pixelAt(x, y)) << x << "," << y;
+      EXPECT_EQ(with.surface.pixelAtLogical({30, 25}), 0xFFF4F0E8);
+    }
+  }
 }
 
 }  // namespace
