@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,11 +189,12 @@ TEST_F(KitScreenshots, NavBar) {
     std::string title;
     std::optional<TopBarInsets> insets;
     bool cut;
+    bool shown = true;
   };
   const std::vector<Case> cases = {
       {"nav_long_title", sixty, std::nullopt, true},
       {"nav_title_against_action", "十个字的标题很长很长", TopBarInsets{47, 0, 88}, true},
-      {"nav_wide_insets", "十个字的标题很长很长", TopBarInsets{47, 150, 150}, true},
+      {"nav_wide_insets", "十个字的标题很长很长", TopBarInsets{47, 150, 150}, true, false},
       {"nav_short_title", "小组成员", TopBarInsets{47, 0, 88}, false},
   };
   for (bool dark : {false, true}) {
@@ -225,10 +227,22 @@ TEST_F(KitScreenshots, NavBar) {
           m.tester.getRect(find::descendant(bar, find::byType<NMBButton>()).first());
       const ui::Rect action =
           m.tester.getRect(find::descendant(bar, find::byType<NMBCommonButton>()));
-      const ui::Rect shown = m.tester.getRect(find::descendant(bar, find::text(title)));
       EXPECT_GE(back.left, -2);
       EXPECT_LE(back.right, action.left);
       EXPECT_LE(action.right, 390);
+      const auto painted = m.tester.paintedTexts();
+      // Painted as far as it shows: its first character (one of three bytes) leads.
+      const bool titlePainted = std::any_of(painted.begin(), painted.end(), [&](const auto& text) {
+        return text.starts_with(title.substr(0, 3));
+      });
+      if (!c.shown) {
+        // No room left between the back button and the action: the title gives way whole.
+        EXPECT_FALSE(titlePainted);
+        TopBarInsets::resetForTesting();
+        continue;
+      }
+      EXPECT_TRUE(titlePainted);
+      const ui::Rect shown = m.tester.getRect(find::descendant(bar, find::text(title)));
       EXPECT_LE(shown.right, action.left);
       EXPECT_GE(shown.left, back.right);
       const auto& paragraph = static_cast<ui::RenderParagraph&>(

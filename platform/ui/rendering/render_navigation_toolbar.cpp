@@ -64,11 +64,15 @@ void RenderNavigationToolbar::performLayout() {
     boxData(*trailing).offset = {trailingLeft, (height - trailing->size().height) / 2};
   }
 
+  middleHidden_ = false;
   if (middle) {
     const double spacing = room(layout_.middleSpacing);
     const double from = start + leadingWidth + spacing;
     const double to = (trailing ? trailingLeft : width - end) - spacing;
-    middle->layout(BoxConstraints(0, std::max(0.0, to - from), 0, height), true);
+    // No room at all: the middle part gives way whole (laid out at its own width, so nothing of
+    // it is cut, and neither painted nor hit).
+    middleHidden_ = to - from < 1;
+    middle->layout(BoxConstraints(0, middleHidden_ ? kInfinity : to - from, 0, height), true);
     const Size m = middle->size();
     double x = from;
     if (layout_.centerMiddle) {
@@ -77,10 +81,35 @@ void RenderNavigationToolbar::performLayout() {
       if (x + m.width > to) x = to - m.width;
       if (x < from) x = from;
     }
-    // No room at all: what is left of it sits halfway between the parts.
-    if (to < from) x = (from + to - m.width) / 2;
     boxData(*middle).offset = {x, (height - m.height) / 2};
   }
+}
+
+RenderBox* RenderNavigationToolbar::hiddenMiddle() const {
+  if (!middleHidden_ || !layout_.hasMiddle) return nullptr;
+  const std::size_t index = layout_.hasLeading ? 1 : 0;
+  return index < children().size() ? children()[index] : nullptr;
+}
+
+void RenderNavigationToolbar::paint(PaintingContext& context, Offset offset) {
+  const RenderBox* hidden = hiddenMiddle();
+  for (auto* c : children()) {
+    if (c != hidden) context.paintChild(*c, offset + boxData(*c).offset);
+  }
+}
+
+bool RenderNavigationToolbar::hitTestChildren(BoxHitTestResult& result, Offset position) {
+  const RenderBox* hidden = hiddenMiddle();
+  for (auto it = children().rbegin(); it != children().rend(); ++it) {
+    RenderBox* child = *it;
+    if (child == hidden) continue;
+    if (result.addWithPaintOffset(
+            boxData(*child).offset, position,
+            [child](BoxHitTestResult& r, Offset p) { return child->hitTest(r, p); })) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace ui

@@ -29,17 +29,21 @@ class RenderNavigationToolbar final : public ContainerRenderBox {
   explicit RenderNavigationToolbar(NavigationToolbarLayout layout) : layout_(layout) {}
   void set(const NavigationToolbarLayout& layout);
   const NavigationToolbarLayout& toolbarLayout() const { return layout_; }
+  // The middle part had no room at the last layout: it is neither painted nor hit.
+  bool middleHidden() const { return middleHidden_; }
   void performLayout() override;
-  void paint(PaintingContext& context, Offset offset) override { defaultPaint(context, offset); }
+  void paint(PaintingContext& context, Offset offset) override;
 
  protected:
-  bool hitTestChildren(BoxHitTestResult& result, Offset position) override {
-    return defaultHitTestChildren(result, position);
-  }
+  bool hitTestChildren(BoxHitTestResult& result, Offset position) override;
   Size computeDryLayout(const BoxConstraints& constraints) const override;
 
  private:
+  RenderBox* hiddenMiddle() const;
+
   NavigationToolbarLayout layout_;
+  // The middle part had no room at the last layout.
+  bool middleHidden_ = false;
 };
 
 }  // namespace ui

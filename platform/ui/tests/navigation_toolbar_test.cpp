@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/rendering/render_navigation_toolbar.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 
@@ -26,6 +27,7 @@ TEST(NavigationToolbar, PlacesItsPartsWithoutOverlap) {
     double leading, middle, trailing, leadingInset, trailingInset;
     // Expected left edges.
     double leadingX, middleX, trailingX;
+    // 0: no room, so the middle part is neither painted nor hit.
     double middleWidth;
   };
   // A 400-wide bar, 16 of spacing around the middle.
@@ -53,8 +55,13 @@ TEST(NavigationToolbar, PlacesItsPartsWithoutOverlap) {
                                                             .trailingInset = c.trailingInset})})}));
     t.takeScreenProblems();
     EXPECT_EQ(t.getTopLeft(find::byKey(valueKey("leading"))).dx, c.leadingX);
-    EXPECT_EQ(t.getTopLeft(find::byKey(valueKey("middle"))).dx, c.middleX);
-    EXPECT_EQ(t.getSize(find::byKey(valueKey("middle"))).width, c.middleWidth);
+    const auto& bar = static_cast<const RenderNavigationToolbar&>(
+        t.renderObject(find::byType<NavigationToolbar>()));
+    EXPECT_EQ(bar.middleHidden(), c.middleWidth == 0);
+    if (c.middleWidth > 0) {
+      EXPECT_EQ(t.getTopLeft(find::byKey(valueKey("middle"))).dx, c.middleX);
+      EXPECT_EQ(t.getSize(find::byKey(valueKey("middle"))).width, c.middleWidth);
+    }
     EXPECT_EQ(t.getTopLeft(find::byKey(valueKey("trailing"))).dx, c.trailingX);
   }
 }
