@@ -205,7 +205,9 @@ TEST_F(NavBarTest, ALongTitleIsOneLineEndedByAnEllipsis) {
     const std::string shown = shownTitle(line);
     EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
     EXPECT_TRUE(shown.ends_with("…")) << shown;
-    if (title.starts_with("第一行")) EXPECT_TRUE(shown.starts_with("第一行 第二行")) << shown;
+    if (title.starts_with("第一行")) {
+      EXPECT_TRUE(shown.starts_with("第一行 第二行")) << shown;
+    }
     const ui::Rect rect = tester.getRect(find::text(line));
     EXPECT_LE(rect.height(), 44);
     // Clear of the back button and of the bar's far side, by the title spacing.
