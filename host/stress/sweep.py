@@ -26,6 +26,10 @@ import routes  # noqa: E402
 KNOWN = []
 
 THEMES = ("light", "dark")
+# Variants that change only the lines, lengths or paging of what the pages show, never a colour:
+# their runs look the same in both themes, so one theme shows what they show.
+ONE_THEME = tuple(make_stress_fixtures.ODD_TEXT_VARIANTS) + tuple(make_stress_fixtures.CAPTIONS) + (
+    "short_first_page",)
 SKIPPED = 77
 
 
@@ -77,7 +81,7 @@ def runs_of(family, stress_root):
                 steps, name_used = [], name + "(first screen)"
             else:
                 name_used = name
-            for theme in THEMES:
+            for theme in THEMES[:1] if variant in ONE_THEME else THEMES:
                 argv = ["--strict", "--theme", theme] + list(steps)
                 if folder:
                     argv += ["--fixtures", folder]
