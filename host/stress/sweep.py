@@ -125,21 +125,22 @@ def main():
         make_stress_fixtures.make_all(os.path.join(a.root, "host/fixtures"), a.stress)
     families = a.family or list(routes.FAMILIES)
     start = time.monotonic()
-    failed, known, total, seen = [], [], 0, set()
+    failed, known, seen = [], [], set()
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        for family in families:
-            jobs = [pool.submit(run_one, a.host, a.root, a.url_host, *r) for r in runs_of(family, a.stress)]
-            total += len(jobs)
-            for job in jobs:
-                label, cmd, error, problems = job.result()
-                lines = (["run failed: " + error] if error else []) + problems
-                unknown = [p for p in lines if not known_entry(family, p)]
-                expected = [p for p in lines if known_entry(family, p)]
-                if unknown:
-                    failed.append((family, label, cmd, unknown))
-                if expected:
-                    known.append((family, label, cmd, expected))
-                    seen.update(known_entry(family, p) for p in expected)
+        # Every run is queued first, so the pool stays full across the families.
+        jobs = [(family, pool.submit(run_one, a.host, a.root, a.url_host, *r))
+                for family in families for r in runs_of(family, a.stress)]
+        total = len(jobs)
+        for family, job in jobs:
+            label, cmd, error, problems = job.result()
+            lines = (["run failed: " + error] if error else []) + problems
+            unknown = [p for p in lines if not known_entry(family, p)]
+            expected = [p for p in lines if known_entry(family, p)]
+            if unknown:
+                failed.append((family, label, cmd, unknown))
+            if expected:
+                known.append((family, label, cmd, expected))
+                seen.update(known_entry(family, p) for p in expected)
     for title, results in (("known problems (KNOWN list)", known), ("problems", failed)):
         for family, label, cmd, lines in results:
             print("== %s: %s %s" % (title, family, label))
