@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Runs `nimbo-host --strict` on every page of a family (or all), in light and dark, over the
 normal fixtures and each stress folder of make_stress_fixtures.py, in parallel, and fails listing
 every screen problem.
@@ -20,18 +20,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_stress_fixtures  # noqa: E402
 import routes  # noqa: E402
 
-# Problems that are being mended elsewhere, as (family, text the problem line holds, why): they
-# are printed but do not fail the sweep (a family with only these reports itself skipped). Keep
-# this list short and take an entry off as soon as its problem is gone.
-KNOWN = [
-    # A label from the server with line breaks around it has three lines; the sheets' action
-    # buttons and the shop's tabs have the room of one.
-    ("beans_redeem", "lines lie past its height of 40.0 pixels", "action button label with line breaks"),
-    ("beans_entrance", "lines lie past its height of 40.0 pixels", "action button label with line breaks"),
-    ("beans_shop", "lines lie past its height of 46.0 pixels", "tab label with line breaks"),
-]
+#Problems that are being mended elsewhere, as(family, text the problem line holds, why) : they
+#are printed but do not fail the sweep(a family with only these reports itself skipped).Keep
+#this list short and take an entry off as soon as its problem is gone.
+KNOWN = []
 
 THEMES = ("light", "dark")
+# Variants that change only the lines, lengths or paging of what the pages show, never a colour:
+# their runs look the same in both themes, so one theme shows what they show.
+ONE_THEME = tuple(make_stress_fixtures.ODD_TEXT_VARIANTS) + tuple(make_stress_fixtures.CAPTIONS) + (
+    "short_first_page",)
 SKIPPED = 77
 
 
@@ -79,15 +77,15 @@ def runs_of(family, stress_root):
             url_used = make_stress_fixtures.lengthened_url(url, variant)
             cut = variant in make_stress_fixtures.FIRST_SCREEN or variant in routes.FIRST_SCREEN_ONLY.get(name, ())
             if cut and any(a in ("--tap", "--scroll-to") for a in run_args):
-                # The tapped rows are gone; the first screen is still worth a look.
+#The tapped rows are gone; the first screen is still worth a look.
                 steps, name_used = [], name + "(first screen)"
             else:
                 name_used = name
-            for theme in THEMES:
+            for theme in THEMES[:1] if variant in ONE_THEME else THEMES:
                 argv = ["--strict", "--theme", theme] + list(steps)
                 if folder:
                     argv += ["--fixtures", folder]
-                # First screens of runs that differ only in their taps are one run.
+#First screens of runs that differ only in their taps are one run.
                 if (tuple(argv), url_used) in seen:
                     continue
                 seen.add((tuple(argv), url_used))
@@ -127,21 +125,22 @@ def main():
         make_stress_fixtures.make_all(os.path.join(a.root, "host/fixtures"), a.stress)
     families = a.family or list(routes.FAMILIES)
     start = time.monotonic()
-    failed, known, total, seen = [], [], 0, set()
+    failed, known, seen = [], [], set()
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        for family in families:
-            jobs = [pool.submit(run_one, a.host, a.root, a.url_host, *r) for r in runs_of(family, a.stress)]
-            total += len(jobs)
-            for job in jobs:
-                label, cmd, error, problems = job.result()
-                lines = (["run failed: " + error] if error else []) + problems
-                unknown = [p for p in lines if not known_entry(family, p)]
-                expected = [p for p in lines if known_entry(family, p)]
-                if unknown:
-                    failed.append((family, label, cmd, unknown))
-                if expected:
-                    known.append((family, label, cmd, expected))
-                    seen.update(known_entry(family, p) for p in expected)
+        # Every run is queued first, so the pool stays full across the families.
+        jobs = [(family, pool.submit(run_one, a.host, a.root, a.url_host, *r))
+                for family in families for r in runs_of(family, a.stress)]
+        total = len(jobs)
+        for family, job in jobs:
+            label, cmd, error, problems = job.result()
+            lines = (["run failed: " + error] if error else []) + problems
+            unknown = [p for p in lines if not known_entry(family, p)]
+            expected = [p for p in lines if known_entry(family, p)]
+            if unknown:
+                failed.append((family, label, cmd, unknown))
+            if expected:
+                known.append((family, label, cmd, expected))
+                seen.update(known_entry(family, p) for p in expected)
     for title, results in (("known problems (KNOWN list)", known), ("problems", failed)):
         for family, label, cmd, lines in results:
             print("== %s: %s %s" % (title, family, label))

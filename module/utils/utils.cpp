@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "module/main/app_globals.hpp"
 #include "module/services/image_loader.hpp"
@@ -116,6 +117,49 @@ bool isNullOrEmpty(const channels::Value& value) {
 }
 
 bool isNullOrEmpty(const std::optional<std::string>& value) { return !value || value->empty(); }
+
+namespace {
+
+// The length of the line break at the start of `text`, 0 if there is none.
+std::size_t lineBreakAt(std::string_view text) {
+  for (const std::string_view lineBreak : {"\n", "\r", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
+    if (text.starts_with(lineBreak)) return lineBreak.size();
+  }
+  return 0;
+}
+
+std::string_view trimmedSpaces(std::string_view text) {
+  constexpr std::string_view kSpace = " \t";
+  const std::size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+}  // namespace
+
+std::string oneLineText(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::size_t n = lineBreakAt(text.substr(i))) {
+      lines.push_back(text.substr(start, i - start));
+      i += n;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (lines.empty()) return std::string(text);
+  lines.push_back(text.substr(start));
+  std::string out;
+  for (const std::string_view line : lines) {
+    const std::string_view words = trimmedSpaces(line);
+    if (words.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += words;
+  }
+  return out;
+}
 
 void stopScrollingIfBouncing(ui::ScrollController& controller) {
   auto& position = controller.position();  // StateError unless exactly one

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/channels/value.hpp"
 #include "platform/ui/foundation/geometry.hpp"
@@ -57,6 +58,12 @@ class Utils {
 // for everything else, also an empty list or map.
 bool isNullOrEmpty(const channels::Value& value);
 bool isNullOrEmpty(const std::optional<std::string>& value);
+
+// A server text for a slot of one line (a name, a caption, a tab): each line break (LF, CR, VT,
+// FF, NEL, U+2028, U+2029) with the white space around it becomes one space, and none is left at
+// either end, so "\n兑换\n" reads "兑换" rather than an ellipsis after an empty first line. A
+// text without a line break is returned as it is.
+std::string oneLineText(std::string_view text);
 
 // For a controller with exactly one position (else a StateError): when the position lies more
 // than 50 beyond its maximum extent, takes over the overscroll with a 1 ms decelerating

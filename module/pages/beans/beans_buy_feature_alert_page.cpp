@@ -16,6 +16,7 @@
 #include "module/utils/ui/hex_color.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
 #include "platform/runtime/debug_print.hpp"
@@ -403,46 +404,42 @@ class BuyFeatureContentState final : public ui::State<BeansBuyFeatureAlertConten
         }),
         ui::TextArgs{.style = costStyle, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
     ui::WidgetList column{ui::make<ui::Row>({
-        .children =
-            {ui::make<ui::SizedBox>({.width = 50, .height = 50, .child = a.icon}),
-             ui::make<ui::SizedBox>({.width = 12}),
-             ui::make<ui::Expanded>(
-                 {.child = ui::make<ui::Column>({
-                      .mainAxisSize = ui::MainAxisSize::min,
-                      .crossAxisAlignment = ui::CrossAxisAlignment::start,
-                      .children =
-                          {ui::make<ui::Text>(
-                               a.title,
-                               ui::TextArgs{
-                                   .style = NMBTextStyles::h3(colors.neutral1),
-                                   .overflow =
-                                       ui::TextOverflow::ellipsis,
-                                   .maxLines =
-                                       1,
-                               }),
-                           ui::make<ui::SizedBox>({.height = 4}), balance},
-                  })}),
-             ui::make<ui::SizedBox>({.width = 10}),
-             ui::make<ui::SizedBox>({
-                 .width = 90,
-                 .height = 36,
-                 .child = std::make_shared<const NMBCommonButton>(
-                     a.caption,
-                     NMBCommonButtonArgs{
-                         .color = colors.greenBright,
-                         .cornerRadius = 9,
-                         .disabledColor = colors.neutral7,
-                         .disabledTextColor = colors.neutral5,
-                         .fontSize = 15,
+        .children = {ui::make<ui::SizedBox>({.width = 50, .height = 50, .child = a.icon}),
+                     ui::make<ui::SizedBox>({.width = 12}),
+                     ui::make<ui::Expanded>(
+                         {.child = ui::make<ui::Column>({
+                              .mainAxisSize = ui::MainAxisSize::min,
+                              .crossAxisAlignment = ui::CrossAxisAlignment::start,
+                              .children = {ui::make<ui::Text>(
+                                               oneLineText(a.title),
+                                               ui::TextArgs{
+                                                   .style = NMBTextStyles::h3(colors.neutral1),
+                                                   .overflow = ui::TextOverflow::ellipsis,
+                                                   .maxLines = 1,
+                                               }),
+                                           ui::make<ui::SizedBox>({.height = 4}), balance},
+                          })}),
+                     ui::make<ui::SizedBox>({.width = 10}),
+                     ui::make<ui::SizedBox>({
+                         .width = 90,
                          .height = 36,
-                         .isEnable = a.enabled,
-                         .minWidth = 90,
-                         .onPressed = a.onTap,
-                         .padding = ui::EdgeInsets::symmetric(6),
-                         .textColor = ui::Color(0xFFFFFFFF),
-                         .titleOverflow = ui::TextOverflow::ellipsis,
-                     }),
-             })},
+                         .child = std::make_shared<const NMBCommonButton>(
+                             a.caption,
+                             NMBCommonButtonArgs{
+                                 .color = colors.greenBright,
+                                 .cornerRadius = 9,
+                                 .disabledColor = colors.neutral7,
+                                 .disabledTextColor = colors.neutral5,
+                                 .fontSize = 15,
+                                 .height = 36,
+                                 .isEnable = a.enabled,
+                                 .minWidth = 90,
+                                 .onPressed = a.onTap,
+                                 .padding = ui::EdgeInsets::symmetric(6),
+                                 .textColor = ui::Color(0xFFFFFFFF),
+                                 .titleOverflow = ui::TextOverflow::ellipsis,
+                             }),
+                     })},
     })};
     if (a.warning) {
       column.push_back(ui::make<ui::SizedBox>({.height = 15}));

@@ -177,37 +177,35 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                  NMBTextStyles::p6(colors.neutral9).copyWith({.height = 1.0})}),
         });
       }
-      row.push_back(
-          ui::make<ui::Expanded>(
-              {
-                  .child = ui::make<ui::TabBar>({
-                      .tabs = {ui::make<ui::Tab>({.child = ui::make<ui::Text>(first)}),
-                               ui::make<ui::Tab>(
-                                   {.child = ui::make<ui::Row>({
-                                        .mainAxisSize = ui::MainAxisSize::min,
-                                        .children = {ui::make<ui::Text>(" " + second + " "), badge},
-                                    })})},
-                      .controller = tabs_,
-                      .isScrollable = true,
-                      .indicator = std::make_shared<RoundTabIndicator>(
-                          colors.neutral9, ui::EdgeInsets{},
-                          ui::BorderSide{.color = ui::Color(0xFFFFFFFF), .width = 2}),
-                      .dividerHeight = 0,
-                      .labelColor = readableOn(colors.neutral9, sheetColor()),
-                      .unselectedLabelColor = readableOn(colors.white50, sheetColor()),
-                      .labelStyle = NMBTextStyles::p4(),
-                      .unselectedLabelStyle = NMBTextStyles::p4(),
-                      .labelPadding = ui::EdgeInsets{0, 14, 30, 14},
-                      .onTap =
-                          [](int index) {
-                            NMBBrakkenLogger::logger(
-                                "beanpod_item_list_tab",
-                                channels::Value::map(
-                                    {{"tab", index == kStoreTab ? "store" : "bag"}}));
-                          },
-                      .tabAlignment = ui::TabAlignment::start,
-                  }),
-              }));
+      row.push_back(ui::make<ui::Expanded>({
+          .child = ui::make<ui::TabBar>({
+              .tabs = {ui::make<ui::Tab>({.child = ui::make<ui::Text>(oneLineText(first))}),
+                       ui::make<ui::Tab>(
+                           {.child = ui::make<ui::Row>({
+                                .mainAxisSize = ui::MainAxisSize::min,
+                                .children = {ui::make<ui::Text>(" " + oneLineText(second) + " "),
+                                             badge},
+                            })})},
+              .controller = tabs_,
+              .isScrollable = true,
+              .indicator = std::make_shared<RoundTabIndicator>(
+                  colors.neutral9, ui::EdgeInsets{},
+                  ui::BorderSide{.color = ui::Color(0xFFFFFFFF), .width = 2}),
+              .dividerHeight = 0,
+              .labelColor = readableOn(colors.neutral9, sheetColor()),
+              .unselectedLabelColor = readableOn(colors.white50, sheetColor()),
+              .labelStyle = NMBTextStyles::p4(),
+              .unselectedLabelStyle = NMBTextStyles::p4(),
+              .labelPadding = ui::EdgeInsets{0, 14, 30, 14},
+              .onTap =
+                  [](int index) {
+                    NMBBrakkenLogger::logger(
+                        "beanpod_item_list_tab",
+                        channels::Value::map({{"tab", index == kStoreTab ? "store" : "bag"}}));
+                  },
+              .tabAlignment = ui::TabAlignment::start,
+          }),
+      }));
     } else {
       const auto style = NMBTextStyles::h4(readableOn(colors.neutral9, sheetColor()));
       row.push_back(ui::make<ui::Text>("送给", ui::TextArgs{.style = style}));
@@ -221,7 +219,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
       }));
       row.push_back(ui::make<ui::Flexible>({
           .child = ui::make<ui::Text>(
-              a.target->title,
+              oneLineText(a.target->title),
               ui::TextArgs{.style = style, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1}),
       }));
       row.push_back(ui::make<ui::Spacer>({}));

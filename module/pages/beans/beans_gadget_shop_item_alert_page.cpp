@@ -15,6 +15,7 @@
 #include "module/utils/ui/hex_color.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/ui/readable_color.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/alert/nmb_alert_abstract_state.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
@@ -275,9 +276,10 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
             .mainAxisSize = ui::MainAxisSize::min,
             .children = {ui::make<ui::Flexible>(
                              {.child = ui::make<ui::Text>(
-                                  target.title, ui::TextArgs{.style = NMBTextStyles::p5(color),
-                                                             .overflow = ui::TextOverflow::ellipsis,
-                                                             .maxLines = 1})}),
+                                  oneLineText(target.title),
+                                  ui::TextArgs{.style = NMBTextStyles::p5(color),
+                                               .overflow = ui::TextOverflow::ellipsis,
+                                               .maxLines = 1})}),
                          ui::make<ui::SizedBox>({.width = 4}),
                          ui::make<ui::Image>({
                              .image = ImageLoader::loadLocalImage("ic_arrow_forward_xs", ratio),

@@ -13,6 +13,7 @@
 #include "module/utils/times.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/navbar/nav_bar_scope.hpp"
 #include "module/widgets/navbar/nav_bar_utils.hpp"
 #include "module/widgets/navbar/nav_bar_widget.hpp"
@@ -147,8 +148,8 @@ ui::WidgetPtr BeansGadgetsRecordPageState::getTitle(ui::BuildContext& context,
                                                     const Record& record) {
   if (record.title.empty()) return ui::make<ui::SizedBox>({});
   const NMBColors& colors = NMBColors::current(context);
-  std::vector<ui::InlineSpanPtr> spans{
-      std::make_shared<ui::TextSpan>(record.title + " ", NMBTextStyles::p4(colors.neutral1))};
+  std::vector<ui::InlineSpanPtr> spans{std::make_shared<ui::TextSpan>(
+      oneLineText(record.title) + " ", NMBTextStyles::p4(colors.neutral1))};
   if (!record.uri.empty()) {
     const double ratio =
         ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::devicePixelRatioOf(context) : 1.0;

@@ -62,7 +62,7 @@ ui::WidgetPtr BeansShopHeaderWidget::build(ui::BuildContext& context) const {
   const bool dark = ui::Theme::of(context).colorScheme.brightness == ui::Brightness::dark;
   const auto titleStyle = NMBTextStyles::h4(colors.neutral1);
   auto titleText = ui::make<ui::Text>(
-      title.empty() ? "送礼物给" : title,
+      title.empty() ? "送礼物给" : oneLineText(title),
       ui::TextArgs{.style = titleStyle, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
 
   // The title and the recipient share what the button leaves, each at most half of it, so a
@@ -81,7 +81,7 @@ ui::WidgetPtr BeansShopHeaderWidget::build(ui::BuildContext& context) const {
                  }),
              }),
              ui::make<ui::Flexible>({
-                 .child = ui::make<ui::Text>(target->title,
+                 .child = ui::make<ui::Text>(oneLineText(target->title),
                                              ui::TextArgs{.style = titleStyle,
                                                           .overflow = ui::TextOverflow::ellipsis,
                                                           .maxLines = 1}),

@@ -450,7 +450,7 @@ class ItemContentState final : public ui::State<BeansShopItemAlertContent>,
                                                   .children =
                                                       {ui::make<ui::Flexible>({
                                                            .child = ui::make<ui::Text>(
-                                                               target.title,
+                                                               oneLineText(target.title),
                                                                ui::TextArgs{
                                                                    .style = NMBTextStyles::p5(
                                                                        colors.green),

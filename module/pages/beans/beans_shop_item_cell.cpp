@@ -7,6 +7,7 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/utils/ui/readable_color.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/button/nmb_button.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -75,38 +76,37 @@ ui::WidgetPtr BeansShopItemCell::build(ui::BuildContext& context) const {
 
   ui::WidgetList layers;
   layers
-      .push_back(ui::
-                     make<ui::Column>(
-                         {
-                             .children =
-                                 {
-                                     ui::make<ui::SizedBox>({.height = 15}),
-                                     ui::make<ui::SizedBox>(
-                                         {
-                                             .width = icon.width,
-                                             .height = icon.height,
-                                             .child = ui::make<ui::Image>({.image =
-                                                                               ImageLoader::load(
-                                                                                   pictureUrl),
-                                                                           .width = icon.width,
-                                                                           .height = icon.height,
-                                                                           .fit = ui::BoxFit::contain}),
-                                         }),
-                                     ui::make<ui::SizedBox>({.height = 10}),
-                                     ui::make<ui::Padding>(
-                                         {
-                                             .padding = ui::EdgeInsets::symmetric(5),
-                                             .child =
-                                                 ui::make<ui::Text>(name, ui::TextArgs{.style = NMBTextStyles::p5(readableOn(colors
-                                                                                                                                 .neutral3,
-                                                                                                                             card)),
-                                                                                       .overflow = ui::TextOverflow::ellipsis,
-                                                                                       .maxLines = 1}),
-                                         }),
-                                     ui::make<ui::SizedBox>({.height = 2}),
-                                     detail,
-                                 },
-                         }));
+      .push_back(
+          ui::make<ui::Column>(
+              {
+                  .children =
+                      {
+                          ui::make<ui::SizedBox>({.height = 15}),
+                          ui::make<ui::SizedBox>(
+                              {
+                                  .width = icon.width,
+                                  .height = icon.height,
+                                  .child =
+                                      ui::make<ui::Image>({.image = ImageLoader::load(pictureUrl),
+                                                           .width = icon.width,
+                                                           .height = icon.height,
+                                                           .fit = ui::BoxFit::contain}),
+                              }),
+                          ui::make<ui::SizedBox>({.height = 10}),
+                          ui::make<ui::Padding>(
+                              {
+                                  .padding = ui::EdgeInsets::symmetric(5),
+                                  .child =
+                                      ui::make<ui::Text>(oneLineText(name), ui::TextArgs{.style = NMBTextStyles::p5(readableOn(colors
+                                                                                                                                   .neutral3,
+                                                                                                                               card)),
+                                                                                         .overflow = ui::TextOverflow::ellipsis,
+                                                                                         .maxLines = 1}),
+                              }),
+                          ui::make<ui::SizedBox>({.height = 2}),
+                          detail,
+                      },
+              }));
 
   if (gadget) {
     ui::WidgetList badges;

@@ -1,6 +1,7 @@
 #include "module/pages/beans/beans_tip_badge.hpp"
 
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "platform/ui/painting/gradient.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -26,9 +27,10 @@ ui::WidgetPtr beansTipBadge(const std::string& text) {
           .height = 14,
           .child = ui::make<ui::Center>({
               .widthFactor = 1,
-              .child = ui::make<ui::Text>(text, ui::TextArgs{.style = style,
-                                                             .overflow = ui::TextOverflow::ellipsis,
-                                                             .maxLines = 1}),
+              .child = ui::make<ui::Text>(
+                  oneLineText(text),
+                  ui::TextArgs{
+                      .style = style, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1}),
           }),
       });
 }

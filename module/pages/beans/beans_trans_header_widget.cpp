@@ -6,6 +6,7 @@
 #include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
 #include "platform/ui/painting/gradient.hpp"
@@ -44,12 +45,13 @@ ui::WidgetPtr textWithIcon(ui::BuildContext& context, const std::string& text, u
                            .color = color});
   if (lower != 0) image = ui::Transform::translate(ui::Offset(0, lower), image);
   // cut: the text gives way inside a bounded row (a count of any length), keeping the icon.
-  ui::WidgetPtr label = cut ? ui::WidgetPtr(ui::make<ui::Flexible>(
-                                  {.child = ui::make<ui::Text>(
-                                       text, ui::TextArgs{.style = std::move(style),
+  ui::WidgetPtr label =
+      cut ? ui::WidgetPtr(ui::make<ui::Flexible>(
+                {.child = ui::make<ui::Text>(oneLineText(text),
+                                             ui::TextArgs{.style = std::move(style),
                                                           .overflow = ui::TextOverflow::ellipsis,
                                                           .maxLines = 1})}))
-                            : ui::make<ui::Text>(text, ui::TextArgs{.style = std::move(style)});
+          : ui::make<ui::Text>(text, ui::TextArgs{.style = std::move(style)});
   return ui::make<ui::Row>({.mainAxisSize = ui::MainAxisSize::min, .children = {label, image}});
 }
 

@@ -85,7 +85,7 @@ ui::WidgetPtr buildItem(ui::BuildContext& context, const BeansTransaction& entry
                                       .overflow = ui::TextOverflow::ellipsis,
                                       .maxLines = 1})};
   if (entry.description) {
-    trailing.push_back(ui::make<ui::Text>(*entry.description,
+    trailing.push_back(ui::make<ui::Text>(oneLineText(*entry.description),
                                           ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral5),
                                                        .overflow = ui::TextOverflow::ellipsis,
                                                        .maxLines = 1}));

@@ -2,6 +2,7 @@
 
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/button/nmb_button.hpp"
 #include "platform/ui/painting/image_provider.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -42,10 +43,10 @@ ui::WidgetPtr ClickActionWidget::build(ui::BuildContext&) const {
   }
   row.push_back(ui::make<ui::Expanded>(
       {.child = ui::make<ui::Center>({
-           .child =
-               ui::make<ui::Text>(label, ui::TextArgs{.style = NMBTextStyles::h4(colors.neutral2),
-                                                      .overflow = ui::TextOverflow::ellipsis,
-                                                      .maxLines = 1}),
+           .child = ui::make<ui::Text>(oneLineText(label),
+                                       ui::TextArgs{.style = NMBTextStyles::h4(colors.neutral2),
+                                                    .overflow = ui::TextOverflow::ellipsis,
+                                                    .maxLines = 1}),
        })}));
   const auto tap = onTap;
   const bool on = enabled;

@@ -23,10 +23,8 @@ constexpr const char* kNoGroupId = "0";
 
 ArticleItemFields articleCellFields(const Article& article) {
   ArticleItemFields f;
-  std::string abstract = article.abstract;
-  std::replace(abstract.begin(), abstract.end(), '\n', ' ');
   f.title = article.title;
-  f.subtitle = abstract;
+  f.subtitle = oneLineText(article.abstract);
   f.topicName = article.gallery_topic ? article.gallery_topic->name : std::nullopt;
   f.authorAvatar = article.authorAvatar();
   f.authorLine = article.authorName();
@@ -66,11 +64,12 @@ ui::WidgetPtr ArticleItemCell::build(ui::BuildContext& context) const {
   const ArticleItemFields& f = fields;
   ui::WidgetList info;
   if (!f.title.empty()) {
-    info.push_back(ui::make<ui::Text>(f.title, ui::TextArgs{
-                                                   .style = NMBTextStyles::h4(colors.neutral1),
-                                                   .overflow = ui::TextOverflow::ellipsis,
-                                                   .maxLines = 1,
-                                               }));
+    info.push_back(
+        ui::make<ui::Text>(oneLineText(f.title), ui::TextArgs{
+                                                     .style = NMBTextStyles::h4(colors.neutral1),
+                                                     .overflow = ui::TextOverflow::ellipsis,
+                                                     .maxLines = 1,
+                                                 }));
   }
   if (!isNullOrEmpty(f.subtitle)) {
     info.push_back(ui::make<ui::SizedBox>({.height = 2.0}));
@@ -93,11 +92,12 @@ ui::WidgetPtr ArticleItemCell::build(ui::BuildContext& context) const {
   if (!f.authorLine.empty()) {
     user.push_back(ui::make<ui::SizedBox>({.width = 4.0}));
     user.push_back(ui::make<ui::Flexible>(
-        {.child = ui::make<ui::Text>(f.authorLine, ui::TextArgs{
-                                                       .style = NMBTextStyles::p5(colors.neutral5),
-                                                       .overflow = ui::TextOverflow::ellipsis,
-                                                       .maxLines = 1,
-                                                   })}));
+        {.child = ui::make<ui::Text>(oneLineText(f.authorLine),
+                                     ui::TextArgs{
+                                         .style = NMBTextStyles::p5(colors.neutral5),
+                                         .overflow = ui::TextOverflow::ellipsis,
+                                         .maxLines = 1,
+                                     })}));
   }
   info.push_back(ui::make<ui::Row>({.children = std::move(user)}));
 

@@ -168,7 +168,7 @@ ui::WidgetPtr BrowsingHistoryStatusItemCell::build(ui::BuildContext& context) co
               Utils::buildRoundImage(context, f.avatar, 16, 16, {.isCircle = true}),
               statusGap(5, 0),
               ui::make<ui::Flexible>({.child = ui::make<ui::Text>(
-                                          f.userLine,
+                                          oneLineText(f.userLine),
                                           ui::TextArgs{
                                               .style = NMBTextStyles::p6(colors.neutral5),
                                               .overflow = ui::TextOverflow::ellipsis,

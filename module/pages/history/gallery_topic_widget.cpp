@@ -3,6 +3,7 @@
 #include "module/services/image_loader.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -26,11 +27,11 @@ ui::WidgetPtr GalleryTopicWidget::build(ui::BuildContext& context) const {
   })};
   if (!bracketed) children.push_back(ui::make<ui::SizedBox>({.width = 5.0}));
   children.push_back(ui::make<ui::Flexible>(
-      {.child = ui::make<ui::Text>(topic, ui::TextArgs{
-                                              .style = NMBTextStyles::h5(colors.green),
-                                              .overflow = ui::TextOverflow::ellipsis,
-                                              .maxLines = 1,
-                                          })}));
+      {.child = ui::make<ui::Text>(oneLineText(topic), ui::TextArgs{
+                                                           .style = NMBTextStyles::h5(colors.green),
+                                                           .overflow = ui::TextOverflow::ellipsis,
+                                                           .maxLines = 1,
+                                                       })}));
   return ui::make<ui::Container>({
       .padding = ui::EdgeInsets::fromLTRB(4, 3, 8, 3),
       .decoration = ui::BoxDecoration{.color = colors.greenTint,

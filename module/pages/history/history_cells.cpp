@@ -41,9 +41,10 @@ ui::WidgetPtr tappable(std::string uri, ui::WidgetPtr child) {
 }
 
 ui::WidgetPtr cellText(const std::string& data, ui::TextStyle style, int maxLines) {
-  return ui::make<ui::Text>(data, ui::TextArgs{.style = std::move(style),
-                                               .overflow = ui::TextOverflow::ellipsis,
-                                               .maxLines = maxLines});
+  return ui::make<ui::Text>(
+      maxLines == 1 ? oneLineText(data) : data,
+      ui::TextArgs{
+          .style = std::move(style), .overflow = ui::TextOverflow::ellipsis, .maxLines = maxLines});
 }
 
 // A record of a kind no row draws: a plain row naming it.

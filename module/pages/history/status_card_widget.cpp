@@ -266,7 +266,7 @@ ui::WidgetPtr StatusCardWidget::build(ui::BuildContext& context) const {
                         {
                             icon("ic_ranking_s", 16, 16, colors.orangeBright, ratio),
                             cardGap(4, 0),
-                            ui::make<ui::Flexible>({.child = ui::make<ui::Text>(honor,
+                            ui::make<ui::Flexible>({.child = ui::make<ui::Text>(oneLineText(honor),
                                                                                 ui::TextArgs{
                                                                                     .style = NMBTextStyles::p5(colors
                                                                                                                    .neutral3),

@@ -22,11 +22,6 @@ namespace app {
 
 namespace {
 
-std::string blankLineBreaks(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
-
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 struct ListWords {
@@ -65,9 +60,9 @@ SubjectItemFields listFields(const std::string& title, const std::optional<std::
 }
 
 ui::WidgetPtr oneLine(const std::string& text, ui::TextStyle style) {
-  return ui::make<ui::Text>(
-      text, ui::TextArgs{
-                .style = std::move(style), .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
+  return ui::make<ui::Text>(oneLineText(text), ui::TextArgs{.style = std::move(style),
+                                                            .overflow = ui::TextOverflow::ellipsis,
+                                                            .maxLines = 1});
 }
 
 }  // namespace
@@ -118,7 +113,7 @@ SubjectItemFields groupCellFields(const NMBGroup& group) {
   f.uri = group.uri.value_or("");
   f.imageUrl = group.avatar;
   f.info = fmt::format("{}个成员", group.member_count);
-  f.intro = blankLineBreaks(group.desc_abstract.value_or(""));
+  f.intro = oneLineText(group.desc_abstract.value_or(""));
   return f;
 }
 
@@ -133,7 +128,7 @@ SubjectItemFields userCellFields(const User& user) {
   f.imageUrl = user.avatar;
   f.imageRadius = 25;
   f.info = info;
-  f.intro = blankLineBreaks(user.intro.value_or(""));
+  f.intro = oneLineText(user.intro.value_or(""));
   return f;
 }
 

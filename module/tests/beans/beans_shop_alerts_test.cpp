@@ -13,6 +13,7 @@
 #include "module/utils/router/url_router.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
 #include "platform/ui/rendering/render_paragraph.hpp"
+#include "platform/ui/tabs/tab.hpp"
 #include "platform/ui/text_input/text_field.hpp"
 
 namespace app {
@@ -430,6 +431,70 @@ TEST_F(BeansEntrance, ABadShopReplyStoresNothing) {
   EXPECT_THAT(find::text("热咖啡"), findsNothing());
   EXPECT_EQ(m.takeCrashReports().size(), 1u);
 }
+
+// A label from the server in a slot of one line (an action button's caption, a store's tab), sent
+// with line breaks around it: its words on one line, whole inside the slot, not an ellipsis
+// after an empty first line nor three lines in a box of one.
+struct OneLineLabelCase {
+  const char* name;
+  const char* request;
+  std::string reply;
+  const char* url;  // HOST: the module's URL host
+  const char* shown;
+  ui::testing::Finder slot;
+};
+
+void PrintTo(const OneLineLabelCase& c, std::ostream* os) { *os << c.name; }
+
+class BeansOneLineLabels : public BeansEntrance,
+                           public ::testing::WithParamInterface<OneLineLabelCase> {};
+
+TEST_P(BeansOneLineLabels, ALabelWithLineBreaksAroundItIsItsWordsOnOneLine) {
+  usePango();
+  const OneLineLabelCase& c = GetParam();
+  data[c.request] = c.reply;
+  data["GET /beanpod/gadget/mine"] =
+      R"({"items": [], "action_name": "送出", "start": 0, "count": 0, "total": 0})";
+  std::string url = c.url;
+  open(url.replace(url.find("HOST"), 4, host()));
+  const auto label = find::text(c.shown);
+  ASSERT_THAT(label, findsOneWidget());
+  const auto& paragraph = dynamic_cast<ui::RenderParagraph&>(m.tester.renderObject(label));
+  EXPECT_FALSE(paragraph.didOverflow());
+  EXPECT_EQ(paragraph.textPainter().paragraph()->visibleText(), c.shown);
+  const ui::Rect slot = m.tester.getRect(find::ancestor(label, c.slot).first());
+  const ui::Rect text = m.tester.getRect(label);
+  EXPECT_GE(text.left, slot.left);
+  EXPECT_LE(text.right, slot.right);
+  EXPECT_GE(text.top, slot.top);
+  EXPECT_LE(text.bottom, slot.bottom);
+  m.tester.checkLegibility();
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, BeansOneLineLabels,
+    ::testing::Values(
+        OneLineLabelCase{"redeem_button", "GET /beanpod/gadget/r1/redeemable",
+                         R"({"gadget": {"id": "r1", "name": "星空灯", "description": "点亮夜空",
+                "exchange_cost": [{"gadget": {"id": "c1", "name": "材料"}, "amount": 1, "wanted": 1}]},
+                "action_name": "\n兑换\n", "title": "\n兑换小东西\n", "beans_count": 66})",
+                         "tavlin.internal://HOST/redeem_gadget/r1?source=bag", "兑换",
+                         find::byType<NMBCommonButton>()},
+        OneLineLabelCase{
+            "entrance_button", "GET /beanpod/shop/21",
+            R"({"shop": {"id": "21", "title": "\n小栗商店\n", "action_name": "\n购买\n",
+                "item_list": [{"id": "2101", "name": "热咖啡", "price": 8}]},
+                "target": {"id": "1000002", "title": "小红", "context": "t"}, "beans_count": 36})",
+            "tavlin://HOST/beans/transaction/entrance?shop_id=21", "购买",
+            find::byType<NMBCommonButton>()},
+        OneLineLabelCase{
+            "store_tab", "GET /beanpod/shop/13",
+            R"({"shop": {"id": "13", "title": "送礼物", "action_name": "赠送", "show_backpack": true,
+                "category_name": "\n礼品店\n", "target": {"id": "1000002", "title": "小红"},
+                "item_list": [{"id": "1301", "name": "抱抱熊", "price": 120}]}, "beans_count": 1280})",
+            "tavlin.internal://HOST/beanshop/13", " 礼品店 ", find::byType<ui::Tab>()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The gadget confirmation of the entrance: one owned gadget, sent to a user picked in the sheet.
 class BeansGadgetConfirmation : public BeansEntrance {

@@ -4,6 +4,7 @@
 #include "module/services/top_bar_insets.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/button/nmb_button.hpp"
 #include "module/widgets/button/nmb_common_button.hpp"
 #include "module/widgets/navbar/nav_bar_scope.hpp"
@@ -199,10 +200,15 @@ TEST_F(NavBarTest, ALongTitleIsOneLineEndedByAnEllipsis) {
   for (const std::string& title : titles) {
     SCOPED_TRACE(title);
     show({.title = title});
-    const std::string shown = shownTitle(title);
+    // The lines of a title are its words on one line, not its first line.
+    const std::string line = oneLineText(title);
+    const std::string shown = shownTitle(line);
     EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
     EXPECT_TRUE(shown.ends_with("…")) << shown;
-    const ui::Rect rect = tester.getRect(find::text(title));
+    if (title.starts_with("第一行")) {
+      EXPECT_TRUE(shown.starts_with("第一行 第二行")) << shown;
+    }
+    const ui::Rect rect = tester.getRect(find::text(line));
     EXPECT_LE(rect.height(), 44);
     // Clear of the back button and of the bar's far side, by the title spacing.
     EXPECT_GE(rect.left, backButton().right + 16);

@@ -53,6 +53,24 @@ TEST(IsNullOrEmpty, AbsentEmptyFalseAndZeroOnly) {
   EXPECT_FALSE(isNullOrEmpty(std::optional<std::string>(" ")));
 }
 
+TEST(OneLineText, LineBreaksAndTheSpaceAroundThemBecomeOneSpaceAndNoneAtTheEnds) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"兑换", "兑换"},
+      {" 礼品店 ", " 礼品店 "},  // no line break: as it is, spaces and all
+      {"", ""},
+      {"\n兑换\n", "兑换"},
+      {"\r\n 立即 \r\n\r\n 兑换 \t\n", "立即 兑换"},
+      {"第一行\v第二行\f第三行", "第一行 第二行 第三行"},
+      {"\u0085兑换\u2028小东西\u2029", "兑换 小东西"},
+      {"\n \n\t\n", ""},
+      {"兑换\u0001\u00a0\n😀", "兑换\u0001\u00a0 😀"},  // other characters are kept
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(oneLineText(text), expected);
+  }
+}
+
 // Builds `build` under a plain Center; the host answers every image with a small PNG.
 class UtilsWidgetTest : public ::testing::Test {
  protected:

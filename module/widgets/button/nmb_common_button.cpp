@@ -3,6 +3,7 @@
 #include "module/services/image_loader.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/button/nmb_button.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -33,7 +34,8 @@ ui::WidgetPtr NMBCommonButton::build(ui::BuildContext& context) const {
     if (titleOverflow) {
       titleWidget = ui::make<ui::Flexible>({
           .child = ui::make<ui::Text>(
-              title, ui::TextArgs{.style = style, .overflow = *titleOverflow, .maxLines = 1}),
+              oneLineText(title),
+              ui::TextArgs{.style = style, .overflow = *titleOverflow, .maxLines = 1}),
       });
     } else {
       titleWidget = ui::make<ui::Text>(title, ui::TextArgs{.style = style});

@@ -3,6 +3,7 @@
 #include "module/services/top_bar_insets.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "module/widgets/navbar/nav_bar_utils.hpp"
 #include "platform/ui/widgets/app_bar.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -34,12 +35,12 @@ class NavBarWidgetState final : public ui::State<NavBarWidget> {
     const double leadingRoom = insets && insets->leading > 0 ? insets->leading : 0;
     const double trailingRoom = insets && insets->trailing > 0 ? insets->trailing : 0;
     ui::WidgetPtr title =
-        w.titleWidget
-            ? w.titleWidget
-            // A title from a page's URL may be of any length: one line.
-            : ui::make<ui::Text>(w.title, ui::TextArgs{.style = NMBTextStyles::h3(colors.neutral1),
-                                                       .overflow = ui::TextOverflow::ellipsis,
-                                                       .maxLines = 1});
+        w.titleWidget ? w.titleWidget
+                      // A title from a page's URL may be of any length: one line.
+                      : ui::make<ui::Text>(oneLineText(w.title),
+                                           ui::TextArgs{.style = NMBTextStyles::h3(colors.neutral1),
+                                                        .overflow = ui::TextOverflow::ellipsis,
+                                                        .maxLines = 1});
     const bool darkTheme = ui::Theme::of(context).colorScheme.brightness == ui::Brightness::dark;
     const bool light = w.lightStatusBar.value_or(darkTheme);
 

@@ -6,6 +6,7 @@
 #include "module/services/image_loader.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "platform/runtime/number_text.hpp"
 #include "platform/ui/rendering/render_box.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -57,8 +58,8 @@ class StarRatingWidgetState final : public ui::State<StarRatingWidget> {
     const auto& colors = NMBColors::current(context);
     filledCount_ = 0;
     if (w.isDisplayOnly && score(w.rating) == 0) {
-      return lineBox(
-          18, ui::make<ui::Text>(w.nullRatingReason, oneLine(NMBTextStyles::h5(colors.neutral4))));
+      return lineBox(18, ui::make<ui::Text>(oneLineText(w.nullRatingReason),
+                                            oneLine(NMBTextStyles::h5(colors.neutral4))));
     }
     const bool dark = ui::MediaQuery::maybeOf(context) &&
                       ui::MediaQuery::platformBrightnessOf(context) == ui::Brightness::dark;

@@ -4,6 +4,7 @@
 
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "platform/ui/tabs/tab.hpp"
 #include "platform/ui/tabs/tab_bar.hpp"
 #include "platform/ui/tabs/tab_controller.hpp"
@@ -42,7 +43,8 @@ class TextTabState final : public ui::State<TextTab>, public ui::TickerProviderS
     const auto& w = widget();
     ui::WidgetList tabs;
     for (const auto& tab : w.tabs) {
-      tabs.push_back(ui::make<ui::Tab>({.text = tab.title, .height = TextTab::kTabHeight}));
+      tabs.push_back(
+          ui::make<ui::Tab>({.text = oneLineText(tab.title), .height = TextTab::kTabHeight}));
     }
     const auto radius = ui::BorderRadius::circular(TextTab::kCornerRadius);
     auto indicator = std::make_shared<ui::BoxDecorationIndicator>(ui::BoxDecoration{

@@ -6,6 +6,7 @@
 #include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
+#include "module/utils/utils.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -18,10 +19,10 @@ namespace app {
 ui::WidgetPtr GroupDownsizingStatsItemWidget::build(ui::BuildContext& context) const {
   const NMBColors& colors = NMBColors::current(context);
   const bool advised = item.isAdvised();
-  ui::WidgetList titleColumn = {
-      ui::make<ui::Text>(item.title, ui::TextArgs{.style = NMBTextStyles::h4(colors.neutral1),
-                                                  .overflow = ui::TextOverflow::ellipsis,
-                                                  .maxLines = 1})};
+  ui::WidgetList titleColumn = {ui::make<ui::Text>(
+      oneLineText(item.title), ui::TextArgs{.style = NMBTextStyles::h4(colors.neutral1),
+                                            .overflow = ui::TextOverflow::ellipsis,
+                                            .maxLines = 1})};
   if (advised) {
     titleColumn.push_back(ui::make<ui::SizedBox>({.height = 4}));
     titleColumn.push_back(ui::make<ui::Container>({

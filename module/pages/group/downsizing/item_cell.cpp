@@ -57,13 +57,13 @@ ui::WidgetPtr ItemCell::build(ui::BuildContext& context) const {
   const bool showsCounts = !spans.empty();
 
   ui::WidgetList nameRow = {ui::make<ui::Flexible>(
-      {.child =
-           ui::make<ui::Text>(member.name, ui::TextArgs{.style = NMBTextStyles::p4(colors.neutral1),
-                                                        .overflow = ui::TextOverflow::ellipsis,
-                                                        .maxLines = 1})})};
+      {.child = ui::make<ui::Text>(oneLineText(member.name),
+                                   ui::TextArgs{.style = NMBTextStyles::p4(colors.neutral1),
+                                                .overflow = ui::TextOverflow::ellipsis,
+                                                .maxLines = 1})})};
   if (isIgnored && !member.source_cn.empty()) {
     nameRow.push_back(ui::make<ui::Flexible>(
-        {.child = ui::make<ui::Text>(member.source_cn,
+        {.child = ui::make<ui::Text>(oneLineText(member.source_cn),
                                      ui::TextArgs{.style = NMBTextStyles::p5(colors.redDeep),
                                                   .overflow = ui::TextOverflow::ellipsis,
                                                   .maxLines = 1})}));

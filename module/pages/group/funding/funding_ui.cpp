@@ -2,6 +2,7 @@
 
 #include "module/services/image_loader.hpp"
 #include "module/utils/ui/hex_color.hpp"
+#include "module/utils/utils.hpp"
 #include "platform/ui/painting/image_provider.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -35,7 +36,8 @@ ui::WidgetPtr text(const std::string& data, ui::TextStyle style, std::optional<i
     args.maxLines = maxLines;
     args.overflow = ui::TextOverflow::ellipsis;
   }
-  return ui::make<ui::Text>(data, std::move(args));
+  // One line of a server text is its words on one line, not its first line.
+  return ui::make<ui::Text>(maxLines == 1 ? oneLineText(data) : data, std::move(args));
 }
 
 ui::WidgetPtr gap(double width, double height) {
