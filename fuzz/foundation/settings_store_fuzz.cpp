@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/short_quarantine.hpp"
 #include "notification_service/app_group.hpp"
 #include "notification_service/notification_service.hpp"
 #include "platform/foundation/file_manager.hpp"
@@ -143,12 +144,6 @@ sqlite3* appGroupFile() {
 }
 
 }  // namespace
-
-// AddressSanitizer holds freed memory back (256 MB by default) to catch late uses; every input
-// here frees a few hundred kilobytes of SQLite's, so until that much is held each input runs on
-// fresh pages, and faulting them in was most of its time. 16 MB still holds what dozens of inputs
-// freed.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 // The memory file system's names are URIs; the store's connections read them as such only with
 // URIs on, which a build of SQLite may leave off.
