@@ -12,6 +12,7 @@
 
 #include "fuzz/foundation/fuzzed_settings.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/short_quarantine.hpp"
 #include "notification_service/app_group.hpp"
 #include "notification_service/tav_settings.hpp"
 #include "platform/foundation/bundle.hpp"
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   foundation::Bundle::setMainBundle(std::make_shared<foundation::Bundle>(std::nullopt, info));
   auto standard = foundation::UserDefaults::standardUserDefaults();
   for (const char* key : kFlags) fuzz::storeFuzzedValue(*standard, key, input);
-  auto group =
+  static const auto group =
       foundation::UserDefaults::initWithSuiteName(notification_service::kAppGroupSuiteName);
   fuzz::check(group != nullptr);
   fuzz::storeFuzzedValue(*group, notification_service::kDeviceTokenKey, input);

@@ -169,7 +169,7 @@ TEST_F(BeansGadgetMine, ShortPagesLoadOnByThemselvesButAFailedOneIsNotAskedAgain
     std::map<std::string, std::string> pages = {
         {"0", pageJson(0, 9, 3, 1)}, {"3", pageJson(3, 9, 3, 4)}, {"6", pageJson(6, 9, 3, 7)}};
     if (secondFails) pages.erase("3");
-    m.host.respond("doRequest", [this, &pages](const channels::MethodCall& call) {
+    m.host.respond("doRequest", [&pages](const channels::MethodCall& call) {
       const auto it = pages.find(call.arguments["params"]["start"].toString());
       return it == pages.end() ? reply("error", R"({"msg": "x", "localized_message": "稍后再试"})")
                                : reply("data", it->second);

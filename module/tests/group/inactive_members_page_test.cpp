@@ -395,7 +395,7 @@ TEST(InactiveMembersTable, APageWhoseCountDoesNotMoveForwardEndsTheList) {
   for (const auto& [count, starts] : cases) {
     SCOPED_TRACE("count " + std::to_string(count));
     InactiveMembersCase t;
-    t.serve("GET", kUsers, [count](const Value& params) {
+    t.serve("GET", kUsers, [count = count](const Value& params) {
       Json members = Json::array();
       for (int i = 0; i < 20; ++i) members.push_back(member(i));
       return testing::GroupPageTest::data(Json{{"start", params["start"].asInt()},
