@@ -8,6 +8,12 @@ endif()
 # starting each process, which is most of its test time when every case has its own.
 set(NIMBO_TEST_SHARDS 0 CACHE STRING "Processes per test program (0: one per test case)")
 
+# The optimisation of the test programs' own sources in a Debug tree, after the tree's own flags.
+# The sanitizer tree gives -O0: clang compiles the (large, template-heavy) test sources at -O1
+# in over twice the time of -O0, while what the tests drive (the libraries) keeps the tree's -O1
+# and so most of the instrumented run's speed.
+set(NIMBO_TEST_DEBUG_OPTIMIZATION "" CACHE STRING "Optimisation flag of test sources in Debug")
+
 # nimbo_test(NAME SOURCES ... LIBS ...): one GoogleTest executable per folder, registered with CTest.
 function(nimbo_test name)
   if(NOT NIMBO_TESTS)
@@ -19,6 +25,9 @@ function(nimbo_test name)
   # Test code itself needs no -O2: -O1 halves the cost of compiling the (large) test sources while
   # the libraries under test keep their own optimisation.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  if(NIMBO_TEST_DEBUG_OPTIMIZATION)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:${NIMBO_TEST_DEBUG_OPTIMIZATION}>)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   set(env "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(NIMBO_TEST_SHARDS GREATER 0)
