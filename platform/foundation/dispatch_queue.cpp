@@ -4,18 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
-#include <queue>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
+#include "platform/runtime/worker_pool.hpp"
 
 namespace foundation {
 namespace {
@@ -48,78 +45,14 @@ MainBindings& bindings() {
   return *b;
 }
 
-// The background pool. Stopped at exit (workers finish their current task; queued tasks are
-// dropped) but never destroyed, so a late task from another thread is dropped, not a crash.
-class Pool {
- public:
-  Pool() {
-    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-    for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
-  }
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    signal_.notify_all();
-    for (auto& w : workers_) {
-      if (w.joinable() && w.get_id() != std::this_thread::get_id()) w.join();
-    }
-  }
-
-  void add(std::function<void()> task, std::chrono::steady_clock::time_point due) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) return;
-      delayed_.push(Delayed{due, sequence_++, std::move(task)});
-    }
-    signal_.notify_one();
-  }
-
- private:
-  struct Delayed {
-    std::chrono::steady_clock::time_point due;
-    std::uint64_t sequence;
-    std::function<void()> task;
-    bool operator>(const Delayed& o) const {
-      return due != o.due ? due > o.due : sequence > o.sequence;
-    }
-  };
-
-  void work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      if (stopping_) return;
-      if (delayed_.empty()) {
-        signal_.wait(lock);
-        continue;
-      }
-      const auto due = delayed_.top().due;
-      if (due > std::chrono::steady_clock::now()) {
-        signal_.wait_until(lock, due);
-        continue;
-      }
-      auto task = std::move(const_cast<Delayed&>(delayed_.top()).task);
-      delayed_.pop();
-      lock.unlock();
-      runReporting(task);
-      task = nullptr;
-      lock.lock();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable signal_;
-  std::priority_queue<Delayed, std::vector<Delayed>, std::greater<>> delayed_;
-  std::uint64_t sequence_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
-};
-
-Pool& pool() {
-  static Pool* p = new Pool();
+// The background queue's threads, kept apart from the runtime's background work so that tasks
+// that wait on each other here never hold up a decode. Stopped at exit (workers finish their
+// current task; queued tasks are dropped) but never destroyed, so a late task from another thread
+// is dropped, not a crash.
+runtime::WorkerPool& pool() {
+  static runtime::WorkerPool* p = new runtime::WorkerPool();
   static const struct StopAtExit {
-    Pool* pool;
+    runtime::WorkerPool* pool;
     ~StopAtExit() { pool->stop(); }
   } stop{p};
   return *p;
@@ -159,7 +92,7 @@ void DispatchQueue::async(std::function<void()> task) const {
   if (kind_ == Kind::main) {
     postToMain(std::move(task), std::nullopt);
   } else {
-    pool().add(std::move(task), std::chrono::steady_clock::now());
+    pool().add([task = std::move(task)] { runReporting(task); });
   }
 }
 
@@ -169,7 +102,8 @@ void DispatchQueue::asyncAfter(runtime::Duration delay, std::function<void()> ta
   if (kind_ == Kind::main) {
     postToMain(std::move(task), delay);
   } else {
-    pool().add(std::move(task), std::chrono::steady_clock::now() + delay);
+    pool().add([task = std::move(task)] { runReporting(task); },
+               std::chrono::steady_clock::now() + delay);
   }
 }
 
