@@ -1,5 +1,7 @@
 #include "platform/runtime/event_loop.hpp"
 
+#include <vector>
+
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/zone.hpp"
 
@@ -19,19 +21,30 @@ void runTask(const EventLoop::Task& task) {
 }  // namespace
 
 EventLoop::EventLoop(std::shared_ptr<Clock> clock)
-    : clock_(std::move(clock)), self_(this, [](EventLoop*) {}) {
+    : clock_(std::move(clock)),
+      self_(this, [](EventLoop*) {}),
+      jobLink_(std::make_shared<JobLink>()) {
   if (!clock_) throw ArgumentError("an event loop needs a clock");
+  jobLink_->loop = this;
 }
 
 EventLoop::~EventLoop() {
   if (tCurrentLoop == this) tCurrentLoop = nullptr;
+  {
+    // Waits for a worker that is telling this loop of its job; later ones find no loop.
+    std::lock_guard lock(jobLink_->mutex);
+    jobLink_->loop = nullptr;
+  }
   // First, so that timers cancelled by the tasks destroyed below no longer reach this loop.
   self_.reset();
   // Tasks may own suspended coroutines whose destruction schedules nothing further here.
   std::deque<Task> micro = std::move(microtasks_);
   std::map<TimerKey, TimerEntry> timers = std::move(timers_);
+  std::map<std::uint64_t, Job> jobs = std::move(jobs_);
   micro.clear();
   timers.clear();
+  // The futures of jobs still running are dropped with their deliveries: nothing completes them.
+  jobs.clear();
 }
 
 EventLoop& EventLoop::current() {
@@ -91,6 +104,47 @@ void EventLoop::release() {
   postSignal_.notify_all();
 }
 
+std::size_t EventLoop::pendingBackgroundWork() const {
+  std::lock_guard lock(postMutex_);
+  return jobs_.size();
+}
+
+std::uint64_t EventLoop::startJob(Task deliver) {
+  std::lock_guard lock(postMutex_);
+  const std::uint64_t ticket = nextJob_++;
+  jobs_.emplace(ticket, Job{std::move(deliver)});
+  return ticket;
+}
+
+void EventLoop::finishJob(std::uint64_t ticket) {
+  {
+    std::lock_guard lock(postMutex_);
+    auto it = jobs_.find(ticket);
+    if (it == jobs_.end() || it->second.finished) return;
+    it->second.finished = true;
+    ++finishedJobs_;
+  }
+  postSignal_.notify_all();
+}
+
+bool EventLoop::deliverOldestJob() {
+  Task deliver;
+  {
+    std::unique_lock lock(postMutex_);
+    if (jobs_.empty()) return false;
+    // Only this thread adds or removes jobs: the oldest stays the oldest while it waits.
+    const auto oldest = jobs_.begin();
+    postSignal_.wait(lock, [&] { return oldest->second.finished || !posted_.empty(); });
+    if (!oldest->second.finished) return true;
+    deliver = std::move(oldest->second.deliver);
+    jobs_.erase(oldest);
+    --finishedJobs_;
+  }
+  runTask(deliver);
+  drainMicrotasks();
+  return true;
+}
+
 void EventLoop::drainMicrotasks() {
   while (!microtasks_.empty()) {
     Task task = std::move(microtasks_.front());
@@ -101,15 +155,31 @@ void EventLoop::drainMicrotasks() {
 
 bool EventLoop::runPosted() {
   std::deque<Task> batch;
+  std::vector<Task> results;
   {
     std::lock_guard lock(postMutex_);
     batch.swap(posted_);
+    if (finishedJobs_ > 0 && !orderedJobs()) {
+      for (auto it = jobs_.begin(); it != jobs_.end();) {
+        if (it->second.finished) {
+          results.push_back(std::move(it->second.deliver));
+          it = jobs_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      finishedJobs_ = 0;
+    }
   }
   for (auto& task : batch) {
     runTask(task);
     drainMicrotasks();
   }
-  return !batch.empty();
+  for (auto& task : results) {
+    runTask(task);
+    drainMicrotasks();
+  }
+  return !batch.empty() || !results.empty();
 }
 
 bool EventLoop::fireNextDueTimer() {
@@ -125,12 +195,14 @@ bool EventLoop::fireNextDueTimer() {
 
 void EventLoop::runUntilIdle() {
   drainMicrotasks();
-  bool progressed = true;
-  while (progressed) {
-    progressed = runPosted();
-    while (fireNextDueTimer()) progressed = true;
-    drainMicrotasks();
-  }
+  do {
+    bool progressed = true;
+    while (progressed) {
+      progressed = runPosted();
+      while (fireNextDueTimer()) progressed = true;
+      drainMicrotasks();
+    }
+  } while (orderedJobs() && deliverOldestJob());
 }
 
 void EventLoop::advance(Duration d) {
@@ -171,17 +243,19 @@ void EventLoop::run() {
     runUntilIdle();
     std::unique_lock lock(postMutex_);
     if (stopRequested_) return;
-    if (!posted_.empty()) continue;
-    const bool idle = timers_.empty() && retained_ == 0 && microtasks_.empty();
+    // A finished job to deliver counts as a posted task.
+    const auto ready = [&] {
+      return stopRequested_ || !posted_.empty() || (finishedJobs_ > 0 && !orderedJobs());
+    };
+    if (ready()) continue;
+    const bool idle = timers_.empty() && retained_ == 0 && jobs_.empty() && microtasks_.empty();
     if (idle) return;
     if (timers_.empty()) {
-      postSignal_.wait(lock, [&] { return stopRequested_ || !posted_.empty() || retained_ == 0; });
+      postSignal_.wait(lock, [&] { return ready() || (retained_ == 0 && jobs_.empty()); });
     } else if (!clock_->isFake()) {
       const Instant due = timers_.begin()->first.first;
       const auto wait = due - now();
-      if (wait.count() > 0) {
-        postSignal_.wait_for(lock, wait, [&] { return stopRequested_ || !posted_.empty(); });
-      }
+      if (wait.count() > 0) postSignal_.wait_for(lock, wait, ready);
     } else {
       // A fake clock never moves by itself: nothing more can happen without a test.
       return;

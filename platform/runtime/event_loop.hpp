@@ -13,6 +13,10 @@
 
 namespace runtime {
 
+namespace detail {
+class BackgroundJobs;
+}
+
 // A single-threaded loop: microtasks run before anything else; timers fire in due order (ties in
 // the order they were added), each followed by the microtasks it scheduled. Other threads hand
 // work to the loop with post().
@@ -63,6 +67,18 @@ class EventLoop {
   void retain();
   void release();
 
+  // Background work started from this loop (runInBackground, background_work.hpp). run() waits
+  // for it and delivers each result once its job has finished. On a fake clock that waits for
+  // background work (the default), runUntilIdle waits too: when nothing else is ready it blocks
+  // for the oldest job and delivers it, one job at a time in the order they were started, so a
+  // run sees the same results at the same turns however fast the workers are. Off, a fake
+  // clock's loop behaves like a device's: runUntilIdle delivers the jobs that have finished, in
+  // any order, and does not wait for the others. A real clock's runUntilIdle never waits.
+  void setWaitsForBackgroundWork(bool waits) { waitsForBackgroundWork_ = waits; }
+  bool waitsForBackgroundWork() const { return waitsForBackgroundWork_; }
+  // Jobs started here whose results have not been delivered.
+  std::size_t pendingBackgroundWork() const;
+
   // Runs all microtasks, including those they schedule.
   void drainMicrotasks();
   // Runs microtasks, posted tasks and timers already due, until none is ready. No time passes.
@@ -82,9 +98,29 @@ class EventLoop {
     Task task;
   };
   using TimerKey = std::pair<Instant, std::uint64_t>;
+  // What a background job's worker shares with the loop: the loop while it lives, so that a job
+  // finishing after it has gone finds nothing to tell.
+  struct JobLink {
+    std::mutex mutex;
+    EventLoop* loop = nullptr;
+  };
+  struct Job {
+    Task deliver;
+    bool finished = false;
+  };
+  friend class detail::BackgroundJobs;
 
   bool runPosted();
   bool fireNextDueTimer();
+  // Runs in order: in submission order under a waiting fake clock, as finished otherwise.
+  bool orderedJobs() const { return waitsForBackgroundWork_ && clock_->isFake(); }
+  // On the loop's thread: a job whose result `deliver` hands over; answers its ticket.
+  std::uint64_t startJob(Task deliver);
+  // Any thread, the link held: the job's work is done.
+  void finishJob(std::uint64_t ticket);
+  // Waits for the oldest job, unless a posted task comes first, and delivers it. False when no
+  // job is left.
+  bool deliverOldestJob();
 
   std::shared_ptr<Clock> clock_;
   // Owns nothing: only there so that weakRef() expires with the loop.
@@ -99,6 +135,12 @@ class EventLoop {
   std::deque<Task> posted_;
   int retained_ = 0;
   bool stopRequested_ = false;
+  // Background jobs by ticket (submission order), and how many of them have finished.
+  std::map<std::uint64_t, Job> jobs_;
+  std::size_t finishedJobs_ = 0;
+  std::uint64_t nextJob_ = 1;
+  std::shared_ptr<JobLink> jobLink_;
+  bool waitsForBackgroundWork_ = true;
 };
 
 // A timer shaped like the platform runtime's: it runs its callback in the zone that created it.
