@@ -33,6 +33,11 @@ bool isStartOfFrame(std::uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// Progressive DCT, Huffman or arithmetic coded, sequential or differential.
+bool isProgressive(std::uint8_t marker) {
+  return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
 // The markers up to the start of the scan: the frame header's size, and the orientation of the
 // Exif blocks (the first one that turns the picture counts, as the JPEG coder reads them).
 std::optional<ImageSize> jpegSize(ByteView data) {
@@ -58,6 +63,7 @@ std::optional<ImageSize> jpegSize(ByteView data) {
       if (payload.size() < 5) return std::nullopt;
       size = sized(bigEndian(payload, 3, 2), bigEndian(payload, 1, 2), false);
       if (!size) return std::nullopt;
+      size->progressive = isProgressive(marker);
     } else if (marker == 0xE1 && orientation == ImageOrientation::up) {
       orientation = exifOrientation(payload);
     }
@@ -69,7 +75,7 @@ std::optional<ImageSize> jpegSize(ByteView data) {
     case ImageOrientation::right:
     case ImageOrientation::rightMirrored:
     case ImageOrientation::left:
-      return ImageSize{size->height, size->width, false};
+      return ImageSize{size->height, size->width, false, size->progressive};
     default:
       return size;
   }

@@ -11,6 +11,9 @@ struct ImageSize {
   int height = 0;
   // Whether the data may hold more than one frame (every GIF; a WebP with its animation flag).
   bool mayAnimate = false;
+  // A progressive JPEG (SOF2, SOF6, SOF10, SOF14): its scans each cover the whole picture, so a
+  // decoder holds all of it until the last one, even for a reduced scale.
+  bool progressive = false;
 };
 
 // The size of the picture in the data as the coders decode it by default (a JPEG turned upright

@@ -30,17 +30,20 @@ TEST(ImageSizeTest, ReadsTheSizeTheCodersDecodeFromTheHeaderAlone) {
   const struct {
     const char* name;
     Bytes data;
+    bool progressive;
   } cases[] = {
-      {"png", testing::solidPng(31, 7, {1, 2, 3, 255})},
-      {"jpeg", testing::jpegFile(17, 9, JCS_RGB, 3, rgb)},
-      {"progressive jpeg", testing::jpegFile(17, 9, JCS_RGB, 3, rgb, std::nullopt, true)},
-      {"jpeg turned upright", testing::jpegFile(17, 9, JCS_RGB, 3, rgb, 6)},
-      {"jpeg turned over", testing::jpegFile(17, 9, JCS_RGB, 3, rgb, 3)},
-      {"gif", gif},
-      {"webp", webp},
+      {"png", testing::solidPng(31, 7, {1, 2, 3, 255}), false},
+      {"jpeg", testing::jpegFile(17, 9, JCS_RGB, 3, rgb), false},
+      {"progressive jpeg", testing::jpegFile(17, 9, JCS_RGB, 3, rgb, std::nullopt, true), true},
+      {"jpeg turned upright", testing::jpegFile(17, 9, JCS_RGB, 3, rgb, 6), false},
+      {"progressive jpeg turned upright", testing::jpegFile(17, 9, JCS_RGB, 3, rgb, 6, true), true},
+      {"jpeg turned over", testing::jpegFile(17, 9, JCS_RGB, 3, rgb, 3), false},
+      {"gif", gif, false},
+      {"webp", webp, false},
       {"animated webp",
        testing::animatedWebP({testing::patternBitmap(6, 3), testing::patternBitmap(6, 3, true)},
-                             100)},
+                             100),
+       false},
   };
   ImageCodersManager coders;
   for (auto& coder : ImageCodersManager::defaultCoders()) coders.addCoder(coder);
@@ -53,6 +56,7 @@ TEST(ImageSizeTest, ReadsTheSizeTheCodersDecodeFromTheHeaderAlone) {
     EXPECT_EQ(size->width, decoded.width());
     EXPECT_EQ(size->height, decoded.height());
     EXPECT_EQ(size->mayAnimate, decoded.isAnimated() || detectFormat(c.data) == ImageFormat::gif);
+    EXPECT_EQ(size->progressive, c.progressive);
   }
 }
 
