@@ -11,6 +11,7 @@
 #include "platform/imagekit/image_size.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 #include "platform/runtime/errors.hpp"
+#include "platform/ui/painting/image_decode_budget.hpp"
 
 namespace ui {
 
@@ -187,13 +188,23 @@ runtime::Future<CodecPtr> instantiateImageCodecWithSize(
       return runtime::Future<CodecPtr>::value(singleFrameCodec(std::move(image)));
     }
     const std::optional<Resize> resize = resizeFor(*bytes, getTargetSize);
-    CodecPtr codec;
-    if (resize && !resize->source.mayAnimate) {
-      // A still picture is decoded to its box at once; the bytes can go.
-      codec = std::make_shared<SingleFrameCodec>(decodeStill(*bytes, resize), resize->source.width);
-    } else {
-      codec = std::make_shared<FrameReaderCodec>(coders().readFrames(std::move(bytes)), resize);
+    const std::optional<imagekit::ImageSize> source =
+        resize ? std::optional(resize->source) : imagekit::readImageSize(*bytes);
+    if (source && !source->mayAnimate) {
+      // A still picture is decoded on a worker, to its box or at its own size, so that no frame
+      // waits for it; the bytes go with the decode.
+      const std::uint64_t working =
+          resize ? decodeWorkingBytes(*bytes, resize->box.width, resize->box.height)
+                 : decodeWorkingBytes(*bytes);
+      const int intrinsicWidth = resize ? resize->source.width : 0;
+      return decodeInBackground<CodecPtr>(working, [bytes, resize, intrinsicWidth]() -> CodecPtr {
+        return std::make_shared<SingleFrameCodec>(decodeStill(*bytes, resize), intrinsicWidth);
+      });
     }
+    // Animations read their frames as they play; data whose header is not read here fails (or
+    // decodes) as the coders judge it.
+    CodecPtr codec =
+        std::make_shared<FrameReaderCodec>(coders().readFrames(std::move(bytes)), resize);
     return runtime::Future<CodecPtr>::value(std::move(codec));
   } catch (...) {
     return runtime::Future<CodecPtr>::error(std::current_exception());

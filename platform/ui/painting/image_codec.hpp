@@ -80,12 +80,14 @@ using CodecPtr = std::shared_ptr<Codec>;
 
 // A codec of the bytes at the image's own size. Fails as decodeImage throws, before any frame is
 // decoded; a decoder installed with setImageDecoder (image_provider.hpp) makes a one-frame
-// codec of its picture instead.
+// codec of its picture instead, at once, on the calling thread.
 runtime::Future<CodecPtr> instantiateImageCodec(
     std::shared_ptr<const std::vector<std::uint8_t>> bytes);
-// A codec of the bytes at the size getTargetSize chooses (as decodeImage): a still picture is
-// decoded to it at once; the frames of an animation are each brought to it as they are read.
-// An empty callback decodes at the picture's own size.
+// A codec of the bytes at the size getTargetSize chooses (as decodeImage), which is asked on the
+// calling thread. A still picture is decoded to it on a background worker, as memory allows
+// (image_decode_budget.hpp), with the pixels decodeImage gives; the future completes on the
+// calling loop once it is done. The frames of an animation are each brought to it as they are
+// read. An empty callback decodes at the picture's own size.
 runtime::Future<CodecPtr> instantiateImageCodecWithSize(
     std::shared_ptr<const std::vector<std::uint8_t>> bytes,
     const TargetImageSizeCallback& getTargetSize);
