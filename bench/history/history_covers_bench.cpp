@@ -1,18 +1,30 @@
-// Memory and first frame of the browsing-history page whose 20 rows carry camera-sized covers
-// (4000 x 6000 JPEG files of about 8 MB, a different picture on each row, made when the benchmark
-// starts), against the same page with small covers (150 x 210, the size the rows draw them at on
-// a 3x screen). Each page runs in a process of its own (this program started again), so that its
-// resident peak is its own: it starts the page, draws its first frame with the covers, then
-// scrolls to the end and back a screen at a time, drawing each frame with the cairo canvas as a
-// device does. Figures: "peak_mb" (the process's resident peak), "first_frame_ms" (from the start
-// to the first frame with every cover of the screen drawn), "scroll_ms" (the whole scroll),
-// "covers_drawn" (rows whose cover was drawn, of 20), and for the big covers "first_frame_ratio"
-// (over the small covers' first frame). The goals: at most 120 MB and a ratio of at most 2.
+// Memory and first frames of the browsing-history page whose 20 rows carry camera-sized covers
+// (4000 x 6000 JPEG files of about 5 MB, a different picture on each row, made when the
+// benchmark starts), against the same page with small covers (150 x 210, the size the rows draw
+// them at on a 3x screen). Each page runs in a process of its own (this program started again),
+// so that its resident peak is its own. The page runs as on a device: its loop does not wait for
+// background work, so covers decode on the workers while frames go on. After the start, frames
+// are pumped one 16 ms step at a time, at most one every 16 ms of real time as a screen refreshes,
+// each new one composed by the cairo canvas as a device does, until every cover of the first
+// screen is drawn (or 10 s of real time have gone); then the list jumps to its end and back a
+// screen at a time, each step pumped until the covers it shows are drawn. The test host answers
+// on the UI thread, within the turn that asks it: reading and sending the covers' files is
+// counted in the page's time, which a device's host spends on threads of its own.
+//
+// Figures: "first_frame_ms" (from the start to the first composed frame that shows the page's
+// rows, with or without covers), "covers_ms" (from the start to the frame with every cover of the
+// first screen drawn), "longest_frame_ms" (the longest single pump after the start while those
+// covers came in: the longest the UI thread was busy between two frames), "scroll_ms" (the
+// whole scroll), "peak_mb" (the process's resident peak), "first_screen_covers" (covers of the
+// first screen drawn) and "covers_drawn" (rows whose cover was drawn at some point, of 20); for
+// the big covers, "first_frame_ratio" and "covers_ratio" over the small covers' figures. The
+// goals: a peak of at most 120 MB, and a first frame at most 2 times the small-cover page's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -21,9 +33,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/composed_frame.hpp"
@@ -132,10 +146,27 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
   return bytes;
 }
 
-// Counts the rows on screen whose cover is drawn (a 50-wide picture), and notes their covers'
-// providers in `seen`.
-int coversDrawn(std::set<std::string>& seen) {
-  int now = 0;
+// The covers (50-wide pictures) laid out on screen, from the top down to `screenHeight`, and how
+// many of them are drawn; a walk of the render tree, cheap enough to run between frames.
+struct Covers {
+  int shown = 0;
+  int drawn = 0;
+};
+void countCovers(const ui::RenderObject& node, double screenHeight, Covers& covers) {
+  if (const auto* image = dynamic_cast<const ui::RenderImage*>(&node)) {
+    if (image->hasSize() && image->size().width == 50) {
+      const double top = image->localToGlobal(ui::Offset(0, 0)).dy;
+      if (top + image->size().height > 0 && top < screenHeight) {
+        ++covers.shown;
+        if (image->config().image) ++covers.drawn;
+      }
+    }
+  }
+  node.visitChildren([&](ui::RenderObject& child) { countCovers(child, screenHeight, covers); });
+}
+
+// Notes in `seen` the providers of the covers drawn on the rows built.
+void noteDrawnCovers(std::set<std::string>& seen) {
   for (ui::Element* e : ui::testing::find::byType<ui::Image>().evaluate()) {
     for (ui::Element* raw :
          ui::testing::find::descendant(
@@ -144,11 +175,14 @@ int coversDrawn(std::set<std::string>& seen) {
              .evaluate()) {
       auto* image = dynamic_cast<ui::RenderImage*>(raw->findRenderObject());
       if (!image || !image->config().image || image->size().width != 50) continue;
-      ++now;
       seen.insert(static_cast<const ui::Image&>(e->widget()).image->describe());
     }
   }
-  return now;
+}
+
+using Clock = std::chrono::steady_clock;
+double msBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 // The page of one kind of covers, in this process: prints its figures.
@@ -158,12 +192,20 @@ int runPage(const std::string& kind) {
   ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   ui::setAssetRoot(std::string(NIMBO_FIXTURES_DIR) + "/../../module");
   const auto folder = coverFolder(kind);
-  double firstMs = 0;
+  constexpr double kScreenHeight = 844;
+  constexpr auto kFrame = std::chrono::milliseconds(16);
+  constexpr auto kCap = std::chrono::seconds(10);
+  double firstMs = -1;
+  double coversMs = -1;
+  double longestMs = 0;
   double scrollMs = 0;
+  Covers firstScreen;
   std::set<std::string> seen;
   {
     app::testing::ModuleTester m;
-    m.tester.setLogicalSize(ui::Size(390, 844));
+    // As on a device: covers come in as their decodes finish, and no frame waits for them.
+    m.tester.loop().loop().setWaitsForBackgroundWork(false);
+    m.tester.setLogicalSize(ui::Size(390, kScreenHeight));
     m.host.respond("image.loadLocalImage",
                    [](const channels::MethodCall&) { return host::HostReply::success(); });
     m.host.respond("image.loadUrl", [folder](const channels::MethodCall& call) {
@@ -176,41 +218,73 @@ int runPage(const std::string& kind) {
       return host::HostReply::success(channels::Value(page));
     });
     bench::ComposedScreen screen(m.tester.binding().renderView());
-    const auto start = std::chrono::steady_clock::now();
-    std::size_t before = screen.frameCount();
-    m.start("tavlin://" + std::string(settings::kAppUrlHost) + "/mine/browser_history");
-    m.tester.pumpAndSettle();
-    screen.composeIfNew(before);
-    const auto shown = std::chrono::steady_clock::now();
-    firstMs = std::chrono::duration<double, std::milli>(shown - start).count();
-    const int onFirstScreen = coversDrawn(seen);
+    const auto onScreen = [&] {
+      Covers covers;
+      countCovers(m.tester.binding().renderView(), kScreenHeight, covers);
+      return covers;
+    };
+    // One frame's turn: a pump, then its frame composed, if it made one. Answers its length.
+    const auto frame = [&](const std::function<void()>& pump) {
+      const auto from = Clock::now();
+      const std::size_t before = screen.frameCount();
+      pump();
+      screen.composeIfNew(before);
+      return msBetween(from, Clock::now());
+    };
+    // Pumps until the covers on screen are all drawn or the cap has passed; answers them. A
+    // frame starts at the earliest 16 ms after the one before, as at a screen's refresh, so the
+    // virtual clock keeps pace with real time. On the first screen, the first frame whose rows
+    // (their cover boxes) are laid out is noted.
+    auto nextFrame = Clock::now();
+    const auto pumpUntilCovered = [&](Clock::time_point from, bool first) {
+      for (;;) {
+        const Covers now = onScreen();
+        if (first && firstMs < 0 && now.shown > 0) firstMs = msBetween(from, Clock::now());
+        if ((now.shown > 0 && now.drawn == now.shown) || Clock::now() - from > kCap) return now;
+        std::this_thread::sleep_until(nextFrame);
+        nextFrame = Clock::now() + kFrame;
+        const double took = frame([&] { m.pump(kFrame); });
+        if (first) longestMs = std::max(longestMs, took);
+      }
+    };
+
+    const auto start = Clock::now();
+    frame([&] {
+      m.start("tavlin://" + std::string(settings::kAppUrlHost) + "/mine/browser_history");
+    });
+    firstScreen = pumpUntilCovered(start, true);
+    coversMs = msBetween(start, Clock::now());
+    noteDrawnCovers(seen);
+    const auto covered = Clock::now();
 
     auto& list =
         m.tester.state<ui::ScrollableState>(ui::testing::find::byType<ui::Scrollable>().first());
     const auto step = [&](double to) {
       list.position().jumpTo(to);
-      before = screen.frameCount();
-      m.tester.pumpAndSettle();
-      screen.composeIfNew(before);
-      coversDrawn(seen);
+      frame([&] { m.pump(kFrame); });
+      pumpUntilCovered(Clock::now(), false);
+      noteDrawnCovers(seen);
     };
     for (double y = 0; y < list.position().maxScrollExtent(); y += 400) step(y + 400);
     for (double y = list.position().maxScrollExtent(); y > 0; y -= 400)
       step(std::max(0.0, y - 400));
-    scrollMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - shown).count();
-    std::printf("first screen covers %d\n", onFirstScreen);
+    scrollMs = msBetween(covered, Clock::now());
+    std::printf("first screen covers %d of %d\n", firstScreen.drawn, firstScreen.shown);
     m.tester.takeErrors();
     m.takeCrashReports();
   }
-  std::printf("figures %.3f %.3f %zu\n", firstMs, scrollMs, seen.size());
+  std::printf("figures %.3f %.3f %.3f %.3f %d %zu\n", firstMs, coversMs, longestMs, scrollMs,
+              firstScreen.drawn, seen.size());
   return 0;
 }
 
 struct Figures {
   double peakMB = -1;
   double firstMs = -1;
+  double coversMs = -1;
+  double longestMs = -1;
   double scrollMs = -1;
+  double firstScreenCovers = -1;
   double covers = -1;
 };
 
@@ -233,8 +307,8 @@ Figures runChild(const std::string& kind) {
   FILE* out = fdopen(pipeEnds[0], "r");
   std::array<char, 512> line{};
   while (out && fgets(line.data(), line.size(), out) != nullptr) {
-    std::sscanf(line.data(), "figures %lf %lf %lf", &figures.firstMs, &figures.scrollMs,
-                &figures.covers);
+    std::sscanf(line.data(), "figures %lf %lf %lf %lf %lf %lf", &figures.firstMs, &figures.coversMs,
+                &figures.longestMs, &figures.scrollMs, &figures.firstScreenCovers, &figures.covers);
   }
   if (out) fclose(out);
   int status = 0;
@@ -250,7 +324,10 @@ Figures smallFigures;
 void report(benchmark::State& state, const Figures& f) {
   state.counters["peak_mb"] = f.peakMB;
   state.counters["first_frame_ms"] = f.firstMs;
+  state.counters["covers_ms"] = f.coversMs;
+  state.counters["longest_frame_ms"] = f.longestMs;
   state.counters["scroll_ms"] = f.scrollMs;
+  state.counters["first_screen_covers"] = f.firstScreenCovers;
   state.counters["covers_drawn"] = f.covers;
 }
 
@@ -272,6 +349,8 @@ void BM_HistoryBigCovers(benchmark::State& state) {
   report(state, big);
   if (smallFigures.firstMs > 0)
     state.counters["first_frame_ratio"] = big.firstMs / smallFigures.firstMs;
+  if (smallFigures.coversMs > 0)
+    state.counters["covers_ratio"] = big.coversMs / smallFigures.coversMs;
 }
 BENCHMARK(BM_HistoryBigCovers)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
