@@ -44,22 +44,24 @@ TEST_F(ShareControllerTest, CollectsImagesTheLastLinkAndTheLastPresentText) {
       provider("public.image", std::any(*foundation::URL::URLWithString("https://x/a.png")));
   auto both = jpeg();
   both->registerObject("public.url", std::any(*foundation::URL::URLWithString("https://both/")));
-  // The first link finishes loading last: its load waits until the log says the second one
-  // has been taken.
+  // The first link finishes loading last: its load waits until the log says the other two
+  // have been taken (they load side by side, in either order).
   std::mutex mutex;
   std::condition_variable changed;
-  bool secondLoaded = false;
+  int othersLoaded = 0;
   std::vector<std::string> log;
   const auto previous = runtime::setDebugPrintSink([&](std::string_view line) {
     std::lock_guard lock(mutex);
     log.emplace_back(line);
-    if (line == "share: link loaded: https://two.example/") secondLoaded = true;
+    if (line == "share: link loaded: https://two.example/" ||
+        line == "share: link loaded: ftp://files/")
+      ++othersLoaded;
     changed.notify_all();
   });
   auto first = std::make_shared<foundation::NSItemProvider>();
   first->registerItem("public.url", [&]() -> std::any {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return secondLoaded; });
+    changed.wait(lock, [&] { return othersLoaded == 2; });
     return *foundation::URL::URLWithString("https://one.example/");
   });
   auto controller = open({
