@@ -14,14 +14,17 @@
 namespace app {
 namespace {
 
-// The host's bytes in one buffer of their own, copied once out of the reply.
+// The host's bytes as the reply holds them: a copy of a channel value only counts on its
+// contents, so a camera-sized cover is not held twice while it is decoded.
 runtime::Future<std::shared_ptr<const ImageBytes>> askHost(const char* method, const char* key,
                                                            const std::string& value) {
   return NMBMethodChannelManager::instance()
       .sendMessageToNative(method, channels::Value::map({{key, value}}))
       .then([](const channels::Value& reply) {
         if (reply.isNull()) throw runtime::StateError("no image bytes");
-        return std::make_shared<const ImageBytes>(reply.asBytes());
+        auto held = std::make_shared<const channels::Value>(reply);
+        const ImageBytes& bytes = held->asBytes();
+        return std::shared_ptr<const ImageBytes>(std::move(held), &bytes);
       });
 }
 
@@ -42,7 +45,7 @@ runtime::Future<ui::BitmapPtr> decode(runtime::Future<ImageBytes> bytes) {
 // Pictures fetched and decoded at once. A page of camera-sized covers asks for every cover in
 // one turn, and the decoders take a few at a time: without a limit every other cover's bytes
 // would wait in memory for its turn.
-constexpr int kImageLoadsAtOnce = 4;
+constexpr int kImageLoadsAtOnce = 3;
 
 using CodecFuture = runtime::Future<ui::CodecPtr>;
 

@@ -75,32 +75,32 @@ TEST(ImageLoader, AMissingImageIsNotACrashReport) {
   EXPECT_EQ(reports[0].arguments["type"].asString(), "TypeError");
 }
 
-// Six covers at once: the host is asked for four, and for each of the others as a load ends; a
+// Five covers at once: the host is asked for three, and for each of the others as a load ends; a
 // load whose host never answers gives its turn back after ten seconds.
 TEST(ImageLoader, AFewPicturesAreFetchedAtOnceAndAHostThatNeverAnswersHoldsNoneUp) {
   testing::ModuleTester m;
   m.host.replyValue("image.loadUrl", pngBytes());
   m.host.hold("image.loadUrl");
   std::vector<ui::WidgetPtr> covers;
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 5; ++i)
     covers.push_back(ui::make<ui::Image>(
         {.image = ImageLoader::load("https://img.test/" + std::to_string(i) + ".png")}));
   m.tester.pumpWidget(ui::make<ui::Column>({.children = covers}));
   m.tester.flush();
-  ASSERT_EQ(m.host.heldCount(), 4u);
+  ASSERT_EQ(m.host.heldCount(), 3u);
 
   m.host.release(0);
   m.tester.flush();
-  ASSERT_EQ(m.host.heldCount(), 4u);
+  ASSERT_EQ(m.host.heldCount(), 3u);
   const auto asked = m.host.callsTo("image.loadUrl");
-  ASSERT_EQ(asked.size(), 5u);
-  EXPECT_EQ(asked[4].arguments["url"].asString(), "https://img.test/4.png");
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[3].arguments["url"].asString(), "https://img.test/3.png");
 
-  // The four held calls never end: after ten seconds the last cover is asked for all the same.
+  // The three held calls never end: after ten seconds the last cover is asked for all the same.
   m.tester.pump(runtime::seconds(9));
-  EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), 5u);
+  EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), 4u);
   m.tester.pump(runtime::seconds(1));
-  EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), 6u);
+  EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), 5u);
   m.host.releaseAll();
   m.tester.pumpAndSettle();
   EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
