@@ -8,6 +8,7 @@
 #include "platform/imagekit/frame_reader.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/imagekit/image_downsampler.hpp"
+#include "platform/imagekit/image_format.hpp"
 #include "platform/imagekit/image_size.hpp"
 #include "platform/imagekit/webp_coder.hpp"
 #include "platform/runtime/errors.hpp"
@@ -193,9 +194,10 @@ runtime::Future<CodecPtr> instantiateImageCodecWithSize(
     if (source && !source->mayAnimate) {
       // A still picture is decoded on a worker, to its box or at its own size, so that no frame
       // waits for it; the bytes go with the decode.
+      const imagekit::ImageFormat format = imagekit::detectFormat(*bytes);
       const std::uint64_t working =
-          resize ? decodeWorkingBytes(*bytes, resize->box.width, resize->box.height)
-                 : decodeWorkingBytes(*bytes);
+          resize ? decodeWorkingBytes(*source, format, resize->box.width, resize->box.height)
+                 : decodeWorkingBytes(*source, format);
       const int intrinsicWidth = resize ? resize->source.width : 0;
       return decodeInBackground<CodecPtr>(working, [bytes, resize, intrinsicWidth]() -> CodecPtr {
         return std::make_shared<SingleFrameCodec>(decodeStill(*bytes, resize), intrinsicWidth);

@@ -34,17 +34,21 @@ std::uint64_t plus(std::uint64_t a, std::uint64_t b) {
 std::uint64_t decodeWorkingBytes(std::span<const std::uint8_t> bytes, int boxWidth, int boxHeight) {
   const std::optional<imagekit::ImageSize> source = imagekit::readImageSize(bytes);
   if (!source) return 0;
-  const auto sourceWidth = static_cast<std::uint64_t>(source->width);
-  const std::uint64_t sourcePixels = times(sourceWidth, static_cast<std::uint64_t>(source->height));
+  return decodeWorkingBytes(*source, imagekit::detectFormat(bytes), boxWidth, boxHeight);
+}
+
+std::uint64_t decodeWorkingBytes(const imagekit::ImageSize& source, imagekit::ImageFormat format,
+                                 int boxWidth, int boxHeight) {
+  const auto sourceWidth = static_cast<std::uint64_t>(source.width);
+  const std::uint64_t sourcePixels = times(sourceWidth, static_cast<std::uint64_t>(source.height));
   const bool resized = boxWidth > 0 && boxHeight > 0;
   const std::uint64_t output = resized ? std::min(times(static_cast<std::uint64_t>(boxWidth),
                                                         static_cast<std::uint64_t>(boxHeight)),
                                                   sourcePixels)
                                        : sourcePixels;
-  const imagekit::ImageFormat format = imagekit::detectFormat(bytes);
   const bool streamsRows =
       resized && (format == imagekit::ImageFormat::png ||
-                  (format == imagekit::ImageFormat::jpeg && !source->progressive));
+                  (format == imagekit::ImageFormat::jpeg && !source.progressive));
   const std::uint64_t held = streamsRows ? times(sourceWidth, kStreamedBytesPerColumn)
                                          : times(sourcePixels, kWholePictureBytesPerPixel);
   return plus(times(output, 4), held);

@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/imagekit/image_format.hpp"
+#include "platform/imagekit/image_size.hpp"
 #include "platform/runtime/background_work.hpp"
 #include "platform/runtime/future.hpp"
 
@@ -26,6 +28,9 @@ inline constexpr std::uint64_t kImageDecodeBudgetBytes = std::uint64_t{96} << 20
 // progressive JPEG, GIF, WebP) and for any decode at its own size. 0 for a header not read.
 std::uint64_t decodeWorkingBytes(std::span<const std::uint8_t> bytes, int boxWidth = 0,
                                  int boxHeight = 0);
+// The same, for a caller that has read the header already.
+std::uint64_t decodeWorkingBytes(const imagekit::ImageSize& source, imagekit::ImageFormat format,
+                                 int boxWidth = 0, int boxHeight = 0);
 
 // Admits decodes first come, first served, by their working memory. Thread-safe.
 class ImageDecodeBudget {
