@@ -510,14 +510,24 @@ TEST_F(BeansSendGift, NobodySignedInOpensTheLoginAndTheNextShowAsksAgain) {
   EXPECT_EQ(requests()[1], "GET /beanpod/shop/13 {from: profile, source_type: 2, source_id: 7}");
 }
 
-TEST_F(BeansSendGift, AFailedUserReadCountsAsSignedOut) {
+// A failed read of the current user is a crash report like every uncaught error; the prompt
+// shows as for a signed-out user and asks again when the page shows again.
+TEST_F(BeansSendGift, AFailedUserReadIsACrashReportAndThePromptShowsAsSignedOut) {
   m.host.respond("user.getCurrentUser", [](const channels::MethodCall&) {
     return host::HostReply::error("E", "no user");
   });
   openPrompt("?user_id=1000002&source_type=2");
+  EXPECT_THAT(find::text("友邻生日纪念"), findsOneWidget());
+  const auto reports = m.takeCrashReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].arguments["type"].asString(), "PlatformException");
   tap(" 送礼物");
   EXPECT_EQ(m.host.callsTo("user.gotoLogin").size(), 1u);
-  EXPECT_TRUE(m.takeCrashReports().empty());
+  const auto asked = m.host.callsTo("user.getCurrentUser").size();
+  PageLifecycleBinding::onPageShow();
+  settle();
+  EXPECT_EQ(m.host.callsTo("user.getCurrentUser").size(), asked + 1);
+  EXPECT_EQ(m.takeCrashReports().size(), 1u);
 }
 
 TEST_F(BeansSendGift, TheShopUrlGainsOnlyTheSourcePairsThePromptHas) {
