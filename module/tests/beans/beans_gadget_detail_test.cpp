@@ -282,6 +282,38 @@ TEST_F(BeansGadgetDetail, EveryTextReadsOnANearWhiteOrNearBlackGadgetColour) {
   }
 }
 
+// A see-through gadget colour (alpha 0, or three and four digits read as such) shows the sheet's
+// card beneath it, light or dark with the theme: every text of the detail and of the gift
+// chooser it turns into reads on what shows.
+class BeansGadgetDetailInTheme : public BeansGadgetDetail,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BeansGadgetDetailInTheme, EveryTextReadsOnASeeThroughGadgetColour) {
+  usePango();
+  pickUser(kXiaohong);
+  m.start("tavlin://" + host() + "/quilla/page1", {"--theme", GetParam()});
+  for (const char* color : {"00ffffff", "00000000", "fff", "ffff", "80ffffff", "ff1e2a38"}) {
+    SCOPED_TRACE(color);
+    std::string lamp = kLamp;
+    lamp.replace(lamp.find("5b6abf"), 6, color);
+    data["GET /beanpod/gadget/mine"] = backpack(lamp);
+    (void)URLRouter::routeURL(detailUrl(), true);
+    settle();
+    ASSERT_THAT(find::text("去装扮主页"), findsOneWidget());
+    m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+    tap("赠送友邻");
+    ASSERT_THAT(find::text("送给"), findsOneWidget());
+    m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+    URLRouter::closePage();
+    settle();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, BeansGadgetDetailInTheme, ::testing::Values("light", "dark"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(BeansGadgetDetail, ALinkOfAnotherFeatureOpensWithoutALog) {
   data["GET /beanpod/gadget/mine"] = backpack(
       R"({"gadget": {"id": "501", "name": "星星灯",

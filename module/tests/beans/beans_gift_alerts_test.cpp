@@ -10,6 +10,7 @@
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
+#include "module/utils/ui/nmb_colors.hpp"
 #include "module/widgets/animated/animated_color_box.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/tabs/tab_bar.hpp"
@@ -88,6 +89,7 @@ class BeansGiftChooserCase : public BeansGiftChooser {
   using BeansGiftChooser::backgroundIs;
   using BeansGiftChooser::bagList;
   using BeansGiftChooser::data;
+  using BeansGiftChooser::host;
   using BeansGiftChooser::m;
   using BeansGiftChooser::openChooser;
   using BeansGiftChooser::reply;
@@ -280,6 +282,69 @@ TEST(BeansGiftChooserTable, EveryTextReadsOnANearWhiteOrNearBlackGiftColour) {
       ASSERT_TRUE(t.backgroundIs(0xFF000000 | std::stoul(color, nullptr, 16)));
       t.m.tester.checkLegibility();
       EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    }
+  }
+}
+
+// A see-through gift colour (alpha 0, or three and four digits read as such) shows the card of
+// the sheet beneath it, light or dark with the theme: every text reads on what shows, and the
+// open tab stays apart from the other.
+TEST(BeansGiftChooserTable, EveryTextReadsOnASeeThroughGiftColourInEitherTheme) {
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    for (const char* color : {"00ffffff", "00000000", "fff", "ffff", "80ffffff", "ff1e2a38"}) {
+      SCOPED_TRACE(color);
+      BeansGiftChooserCase t;
+      t.usePango();
+      std::string shop = kGiftShop;
+      shop.replace(shop.find("f4c7a1"), 6, color);
+      t.data["GET /beanpod/shop/13"] = shop;
+      t.data["GET /beanpod/gadget/mine"] =
+          page(0, 1, {gadget("g1", color, true, "2030-01-01 00:00:00")});
+      t.m.start("tavlin.internal://" + t.host() + "/beanshop/13", {"--theme", theme});
+      t.settle();
+      ASSERT_THAT(find::textContaining("送你g1"), findsOneWidget());
+      t.m.tester.checkLegibility();
+      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+      const auto& tabs = t.m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>());
+      EXPECT_NE(tabs.labelColor, tabs.unselectedLabelColor);
+      t.tap(" 礼品店 ");
+      t.m.tester.checkLegibility();
+      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    }
+  }
+}
+
+// Where both tab labels fall back to the readable colour on a pale gift colour, the other tab
+// takes it at half opacity: the open one still stands out, and both read.
+TEST(BeansGiftChooserTable, TheOpenTabStandsApartOnAPaleGiftColour) {
+  struct Case {
+    const char* color;
+    bool fallsBack;  // white50 does not read there
+  };
+  const Case cases[] = {
+      {"ffe0b2", true}, {"fafafa", true}, {"ffffff", true}, {"5b6abf", false}, {"1a1a1a", false}};
+  for (const auto& [color, fallsBack] : cases) {
+    SCOPED_TRACE(color);
+    BeansGiftChooserCase t;
+    std::string shop = kGiftShop;
+    shop.replace(shop.find("f4c7a1"), 6, color);
+    t.data["GET /beanpod/shop/13"] = shop;
+    t.data["GET /beanpod/gadget/mine"] = page(0, 1, {gadget("g1", color)});
+    t.openChooser();
+    const auto& tabs = t.m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>());
+    ASSERT_TRUE(tabs.labelColor && tabs.unselectedLabelColor);
+    const ui::Color sheet(0xFF000000 | std::stoul(color, nullptr, 16));
+    const ui::Color open = ui::Color::alphaBlend(*tabs.labelColor, sheet);
+    const ui::Color other = ui::Color::alphaBlend(*tabs.unselectedLabelColor, sheet);
+    EXPECT_GE(ui::Color::contrastRatio(open, sheet), 1.8);
+    EXPECT_GE(ui::Color::contrastRatio(other, sheet), 1.5);
+    EXPECT_NE(*tabs.labelColor, *tabs.unselectedLabelColor);
+    if (fallsBack) {
+      EXPECT_EQ(*tabs.unselectedLabelColor, tabs.labelColor->withOpacity(0.5));
+      EXPECT_GE(ui::Color::contrastRatio(open, other), 1.5) << "the open tab stands apart";
+    } else {
+      EXPECT_EQ(*tabs.unselectedLabelColor, NMBColors::light().white50);
     }
   }
 }
