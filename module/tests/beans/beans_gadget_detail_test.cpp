@@ -258,41 +258,18 @@ TEST_F(BeansGadgetDetail, FaintLinesReadOnAPaleGadgetColour) {
 
 // Every text of the detail (the header and its button, the count-down, the name and amount, the
 // unit value, the description, the link and its arrow, the close action) reads on a gadget colour
-// near white or near black, and so does the gift chooser it turns into ("送给", the recipient).
-TEST_F(BeansGadgetDetail, EveryTextReadsOnANearWhiteOrNearBlackGadgetColour) {
-  usePango();
-  pickUser(kXiaohong);
-  m.start("tavlin://" + host() + "/quilla/page1");
-  for (const char* color : {"fafafa", "ffffff", "ffe0b2", "000000", "1a1a1a"}) {
-    SCOPED_TRACE(color);
-    std::string lamp = kLamp;
-    lamp.replace(lamp.find("5b6abf"), 6, color);
-    data["GET /beanpod/gadget/mine"] = backpack(lamp);
-    (void)URLRouter::routeURL(detailUrl(), true);
-    settle();
-    ASSERT_THAT(find::text("去装扮主页"), findsOneWidget());
-    m.tester.checkLegibility();
-    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
-    tap("赠送友邻");
-    ASSERT_THAT(find::text("送给"), findsOneWidget());
-    m.tester.checkLegibility();
-    EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
-    URLRouter::closePage();
-    settle();
-  }
-}
-
-// A see-through gadget colour (alpha 0, or three and four digits read as such) shows the sheet's
-// card beneath it, light or dark with the theme: every text of the detail and of the gift
-// chooser it turns into reads on what shows.
+// near white or near black, and so does the gift chooser it turns into ("送给", the recipient). A
+// see-through colour (alpha 0, or three and four digits read as such) shows the sheet's card
+// beneath it, light or dark with the theme: the texts read on what shows.
 class BeansGadgetDetailInTheme : public BeansGadgetDetail,
                                  public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(BeansGadgetDetailInTheme, EveryTextReadsOnASeeThroughGadgetColour) {
+TEST_P(BeansGadgetDetailInTheme, EveryTextReadsOnANearWhiteNearBlackOrSeeThroughGadgetColour) {
   usePango();
   pickUser(kXiaohong);
   m.start("tavlin://" + host() + "/quilla/page1", {"--theme", GetParam()});
-  for (const char* color : {"00ffffff", "00000000", "fff", "ffff", "80ffffff", "ff1e2a38"}) {
+  for (const char* color : {"fafafa", "ffffff", "ffe0b2", "000000", "1a1a1a", "00ffffff",
+                            "00000000", "fff", "ffff", "80ffffff", "ff1e2a38"}) {
     SCOPED_TRACE(color);
     std::string lamp = kLamp;
     lamp.replace(lamp.find("5b6abf"), 6, color);

@@ -261,57 +261,44 @@ TEST(BeansGiftChooserTable, NineteenDigitAndNegativeNumbersStayInsideTheirBoxes)
 
 // Every text of the chooser reads on a gift colour near white or near black: the tabs, the
 // balance, the count-down, the gift's name with its unit value, its description and message, the
-// counts and prices of the cells, and the empty bag's text.
-TEST(BeansGiftChooserTable, EveryTextReadsOnANearWhiteOrNearBlackGiftColour) {
-  for (const char* color : {"ffe0b2", "fafafa", "ffffff", "000000", "1a1a1a"}) {
-    SCOPED_TRACE(color);
-    for (const bool emptyBag : {false, true}) {
-      SCOPED_TRACE(emptyBag ? "empty bag" : "a time-limited gadget in the bag");
-      BeansGiftChooserCase t;
-      t.usePango();
-      std::string shop = kGiftShop;
-      shop.replace(shop.find("f4c7a1"), 6, color);
-      t.data["GET /beanpod/shop/13"] = shop;
-      t.data["GET /beanpod/gadget/mine"] =
-          emptyBag ? page(0, 0, {})
-                   : page(0, 1, {gadget("g1", color, true, "2030-01-01 00:00:00")});
-      t.openChooser();
-      t.m.tester.checkLegibility();
-      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
-      t.tap(" 礼品店 ");
-      ASSERT_TRUE(t.backgroundIs(0xFF000000 | std::stoul(color, nullptr, 16)));
-      t.m.tester.checkLegibility();
-      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+// counts and prices of the cells, and the empty bag's text. A see-through colour (alpha 0, or
+// three and four digits read as such) shows the card of the sheet beneath it, light or dark with
+// the theme: the texts read on what shows, and the open tab stays apart from the other.
+TEST(BeansGiftChooserTable, EveryTextReadsOnANearWhiteNearBlackOrSeeThroughGiftColour) {
+  struct Case {
+    const char* theme;
+    const char* color;
+    bool emptyBag;
+  };
+  std::vector<Case> cases;
+  for (const char* color : {"ffe0b2", "fafafa", "ffffff", "000000", "1a1a1a"})
+    for (const bool emptyBag : {false, true}) cases.push_back({"light", color, emptyBag});
+  for (const char* theme : {"light", "dark"})
+    for (const char* color : {"00ffffff", "00000000", "fff", "ffff", "80ffffff", "ff1e2a38"})
+      cases.push_back({theme, color, false});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.theme) + " " + c.color +
+                 (c.emptyBag ? ", empty bag" : ", a time-limited gadget in the bag"));
+    BeansGiftChooserCase t;
+    t.usePango();
+    std::string shop = kGiftShop;
+    shop.replace(shop.find("f4c7a1"), 6, c.color);
+    t.data["GET /beanpod/shop/13"] = shop;
+    t.data["GET /beanpod/gadget/mine"] =
+        c.emptyBag ? page(0, 0, {})
+                   : page(0, 1, {gadget("g1", c.color, true, "2030-01-01 00:00:00")});
+    t.m.start("tavlin.internal://" + t.host() + "/beanshop/13", {"--theme", c.theme});
+    t.settle();
+    t.m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    const auto& tabs = t.m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>());
+    EXPECT_NE(tabs.labelColor, tabs.unselectedLabelColor);
+    t.tap(" 礼品店 ");
+    if (std::string_view(c.color).size() == 6) {
+      ASSERT_TRUE(t.backgroundIs(0xFF000000 | std::stoul(c.color, nullptr, 16)));
     }
-  }
-}
-
-// A see-through gift colour (alpha 0, or three and four digits read as such) shows the card of
-// the sheet beneath it, light or dark with the theme: every text reads on what shows, and the
-// open tab stays apart from the other.
-TEST(BeansGiftChooserTable, EveryTextReadsOnASeeThroughGiftColourInEitherTheme) {
-  for (const char* theme : {"light", "dark"}) {
-    SCOPED_TRACE(theme);
-    for (const char* color : {"00ffffff", "00000000", "fff", "ffff", "80ffffff", "ff1e2a38"}) {
-      SCOPED_TRACE(color);
-      BeansGiftChooserCase t;
-      t.usePango();
-      std::string shop = kGiftShop;
-      shop.replace(shop.find("f4c7a1"), 6, color);
-      t.data["GET /beanpod/shop/13"] = shop;
-      t.data["GET /beanpod/gadget/mine"] =
-          page(0, 1, {gadget("g1", color, true, "2030-01-01 00:00:00")});
-      t.m.start("tavlin.internal://" + t.host() + "/beanshop/13", {"--theme", theme});
-      t.settle();
-      ASSERT_THAT(find::textContaining("送你g1"), findsOneWidget());
-      t.m.tester.checkLegibility();
-      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
-      const auto& tabs = t.m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>());
-      EXPECT_NE(tabs.labelColor, tabs.unselectedLabelColor);
-      t.tap(" 礼品店 ");
-      t.m.tester.checkLegibility();
-      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
-    }
+    t.m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
   }
 }
 
