@@ -306,6 +306,12 @@ def lengthened_url(url, variant):
 
 # Gift, store and gadget colours near white and near black.
 PALE = {"pale_cream": "ffe0b2", "pale_grey": "fafafa", "white": "ffffff", "near_black": "121212"}
+# The same colours in the other forms a server may send: with an alpha of 0 (what lies beneath
+# shows through), three and four digits (read as numbers, so see-through too) and eight digits
+# that lead with an opaque alpha.
+COLOUR_FORMS = {"clear_white": "00ffffff", "clear_black": "00000000", "digits_3": "fff",
+                "digits_4": "ffff", "argb_8": "ff1e2a38"}
+COLOURS = dict(PALE, **COLOUR_FORMS)
 # Captions of buttons and links at these lengths.
 CAPTIONS = {"caption_7": 7, "caption_12": 12, "caption_40": 40}
 SHORT_PAGE = 3
@@ -314,6 +320,11 @@ SCOPED_VARIANTS = {
     "pale_grey": "gift, store and gadget colours #FAFAFA",
     "white": "gift, store and gadget colours #FFFFFF",
     "near_black": "gift, store and gadget colours #121212",
+    "clear_white": "gift, store and gadget colours 00ffffff (see-through white)",
+    "clear_black": "gift, store and gadget colours 00000000 (see-through black)",
+    "digits_3": "gift, store and gadget colours fff (read as 0x00000FFF, see-through)",
+    "digits_4": "gift, store and gadget colours ffff (read as 0x0000FFFF, see-through)",
+    "argb_8": "gift, store and gadget colours ff1e2a38 (eight digits, an opaque dark blue)",
     "short_first_page": "every paged list answers %d rows (fewer than its total) first" % SHORT_PAGE,
     "caption_7": "button captions and link texts 7 characters long",
     "caption_12": "button captions and link texts 12 characters long",
@@ -409,8 +420,8 @@ def make_scoped_variant(source, out, variant):
     changed = {}
 
     def values(value):
-        if variant in PALE:
-            return recolour(value, PALE[variant])
+        if variant in COLOURS:
+            return recolour(value, COLOURS[variant])
         if variant in CAPTIONS:
             return recaption(value, CAPTIONS[variant], changed)
         return value

@@ -124,6 +124,9 @@ UI_TEXTS = {"礼物盒", "送礼物"}
 # The families that draw gift colours, paged lists and server captions: the variants of
 # make_stress_fixtures.SCOPED_VARIANTS run on these only.
 _COLOURED = ("beans_shop", "beans_send_gift", "beans_gadget", "beans_feature")
+# The families that draw texts on gift colours: the other colour forms run on these only (the
+# unlock sheet shows a gadget's colour only at its own faint opacity behind an icon).
+_SEE_THROUGH = ("beans_shop", "beans_send_gift", "beans_gadget")
 _PAGED = ("beans_shop", "beans_send_gift", "beans_gadget", "beans_pickers", "beans_backpack",
           "beans_ledger", "beans_records", "downsizing")
 _CAPTIONED = ("beans_shop", "beans_chooser", "beans_send_gift", "beans_feature", "beans_gadget",
@@ -133,6 +136,11 @@ VARIANT_FAMILIES = {
     "pale_grey": _COLOURED,
     "white": _COLOURED,
     "near_black": _COLOURED,
+    "clear_white": _SEE_THROUGH,
+    "clear_black": _SEE_THROUGH,
+    "digits_3": _SEE_THROUGH,
+    "digits_4": _SEE_THROUGH,
+    "argb_8": _SEE_THROUGH,
     "short_first_page": _PAGED,
     "caption_7": _CAPTIONED,
     "caption_12": _CAPTIONED,

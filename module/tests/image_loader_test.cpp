@@ -75,34 +75,41 @@ TEST(ImageLoader, AMissingImageIsNotACrashReport) {
   EXPECT_EQ(reports[0].arguments["type"].asString(), "TypeError");
 }
 
-// Five covers at once: the host is asked for three, and for each of the others as a load ends; a
-// load whose host never answers gives its turn back after ten seconds.
-TEST(ImageLoader, AFewPicturesAreFetchedAtOnceAndAHostThatNeverAnswersHoldsNoneUp) {
+// Every cover is asked for when its image asks, however many are outstanding: a host that never
+// answers one holds none of the others back.
+TEST(ImageLoader, EveryPictureIsAskedForAtOnceAndOneThatNeverComesHoldsNoOtherUp) {
   testing::ModuleTester m;
   m.host.replyValue("image.loadUrl", pngBytes());
   m.host.hold("image.loadUrl");
+  constexpr std::size_t kCovers = 8;
   std::vector<ui::WidgetPtr> covers;
-  for (int i = 0; i < 5; ++i)
+  for (std::size_t i = 0; i < kCovers; ++i)
     covers.push_back(ui::make<ui::Image>(
         {.image = ImageLoader::load("https://img.test/" + std::to_string(i) + ".png")}));
   m.tester.pumpWidget(ui::make<ui::Column>({.children = covers}));
   m.tester.flush();
-  ASSERT_EQ(m.host.heldCount(), 3u);
-
-  m.host.release(0);
-  m.tester.flush();
-  ASSERT_EQ(m.host.heldCount(), 3u);
+  ASSERT_EQ(m.host.heldCount(), kCovers);
   const auto asked = m.host.callsTo("image.loadUrl");
-  ASSERT_EQ(asked.size(), 4u);
-  EXPECT_EQ(asked[3].arguments["url"].asString(), "https://img.test/3.png");
+  ASSERT_EQ(asked.size(), kCovers);
+  EXPECT_EQ(asked.back().arguments["url"].asString(), "https://img.test/7.png");
 
-  // The three held calls never end: after ten seconds the last cover is asked for all the same.
-  m.tester.pump(runtime::seconds(9));
-  EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), 4u);
-  m.tester.pump(runtime::seconds(1));
-  EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), 5u);
+  auto drawn = [&] {
+    std::size_t n = 0;
+    for (const auto* c : m.tester.lastFrame().drawCommands())
+      if (c->op == ui::RecordingCanvas::Op::drawImageRect) ++n;
+    return n;
+  };
+  // The first cover never comes; the others are drawn as their bytes arrive, the last first.
+  m.host.release(kCovers - 1);
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(drawn(), 1u);
+  while (m.host.heldCount() > 1) m.host.release(1);
+  m.tester.pumpAndSettle();
+  EXPECT_EQ(drawn(), kCovers - 1);
+  EXPECT_EQ(m.host.callsTo("image.loadUrl").size(), kCovers);
   m.host.releaseAll();
   m.tester.pumpAndSettle();
+  EXPECT_EQ(drawn(), kCovers);
   EXPECT_EQ(m.tester.pendingErrorCount(), 0u);
 }
 

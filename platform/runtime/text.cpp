@@ -1,6 +1,7 @@
 #include "platform/runtime/text.hpp"
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
 
 #include <atomic>
@@ -603,6 +604,25 @@ std::vector<std::string> graphemes(std::string_view text) {
     return true;
   });
   return clusters;
+}
+
+std::u32string codePoints(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded d = decodeAt(text, i);
+    out.push_back(d.codePoint);
+    i += d.length;
+  }
+  return out;
+}
+
+bool isIdStart(char32_t codePoint) {
+  return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ID_START) != 0;
+}
+
+bool isIdContinue(char32_t codePoint) {
+  return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ID_CONTINUE) != 0;
 }
 
 }  // namespace runtime

@@ -106,4 +106,12 @@ std::string graphemePrefix(std::string_view text, std::size_t count);
 // The grapheme clusters of the text, in order.
 std::vector<std::string> graphemes(std::string_view text);
 
+// The code points of the text, in order.
+std::u32string codePoints(std::string_view text);
+
+// Unicode's identifier properties of a code point, on which the identifier syntaxes of
+// programming languages build: ID_Start (may begin a name) and ID_Continue (may follow).
+bool isIdStart(char32_t codePoint);
+bool isIdContinue(char32_t codePoint);
+
 }  // namespace runtime

@@ -21,6 +21,7 @@
 #include "platform/refresh/refresh_controller.hpp"
 #include "platform/refresh/refresh_view.hpp"
 #include "platform/runtime/json_reads.hpp"
+#include "platform/runtime/text.hpp"
 #include "platform/ui/scrolling/primary_scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_controller.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
@@ -34,15 +35,20 @@ namespace app {
 // Keeps this file's states apart from the other beans alerts' in unity builds.
 namespace gadget_picker {
 
-bool isNamePart(char c, bool first) {
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-  return letter || (!first && c >= '0' && c <= '9');
+// A name of the web page's language, in any script: a Unicode identifier start (or "$", "_")
+// followed by identifier characters (or "$" and the zero-width joiners).
+bool isNamePart(char32_t c, bool first) {
+  if (c == U'$' || c == U'_') return true;
+  if (first) return runtime::isIdStart(c);
+  return runtime::isIdContinue(c) || c == U'\u200C' || c == U'\u200D';
 }
 
+// Names joined by "."; anything else (a call, a statement, an empty name) is no function name.
 bool isDottedIdentifier(const std::string& text) {
+  if (!runtime::isValidUtf8(text)) return false;
   bool first = true;
-  for (const char c : text) {
-    if (c == '.') {
+  for (const char32_t c : runtime::codePoints(text)) {
+    if (c == U'.') {
       if (first) return false;  // an empty name
       first = true;
       continue;

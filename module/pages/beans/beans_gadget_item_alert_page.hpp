@@ -36,8 +36,9 @@ class BeansGadgetItemAlertContent : public ui::StatefulWidget {
   static constexpr const char* kDefaultCallback = "Nimbo.Webview.onGadgetSelected";
 
   // The "callback" of the event: "window." + the function, which must be a dotted identifier
-  // (names of letters, digits, "_" and "$", not starting with a digit, joined by "."); any other
-  // text gives the default function, so a URL cannot make the web page run code of its own.
+  // (names of the web page's language in any script: Unicode identifier characters, "_" and "$",
+  // not starting with a digit or a mark, joined by "."); any other text gives the default
+  // function, so a URL cannot make the web page run code of its own.
   static std::string eventCallback(const std::string& callback);
 };
 

@@ -147,12 +147,30 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
         context, NMBAlertHeightType::halfScreen);
   }
 
-  // The sheet's gift colour (as it ends up when animating), which the texts on it must read on.
+  // The sheet's gift colour (as it ends up when animating).
   ui::Color sheetColor() const { return background_.value_or(NMBColors::light().neutral8); }
+
+  // The gift colour as it shows, which the texts on it must read on: the card and the animated
+  // box each paint it over the card of the sheet that shows the chooser, so a see-through colour
+  // shows that card's colour through it.
+  ui::Color shownColor() {
+    const ui::Color gift = sheetColor();
+    const ui::Color beneath = NMBAlertManager::defaultCardColor(context());
+    return ui::Color::alphaBlend(gift, ui::Color::alphaBlend(gift, beneath));
+  }
+
+  // `white50` where it reads; otherwise the readable colour at the same half opacity, so the
+  // open tab (in the readable colour itself) still stands out from the other.
+  static ui::Color unselectedTabColor(ui::Color shown) {
+    const ui::Color design = NMBColors::light().white50;
+    const ui::Color readable = readableOn(design, shown);
+    return readable == design ? design : readable.withOpacity(0.5);
+  }
 
   ui::WidgetPtr title(ui::BuildContext& context) {
     const auto& colors = NMBColors::light();
     const auto& a = widget().args;
+    const ui::Color shown = shownColor();
     ui::WidgetList row{ui::make<ui::SizedBox>({.width = 19})};
     if (!widget().bagMode()) {
       const auto& tabs = a.tabs.value_or(std::vector<TabData>{});
@@ -192,8 +210,8 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                   colors.neutral9, ui::EdgeInsets{},
                   ui::BorderSide{.color = ui::Color(0xFFFFFFFF), .width = 2}),
               .dividerHeight = 0,
-              .labelColor = readableOn(colors.neutral9, sheetColor()),
-              .unselectedLabelColor = readableOn(colors.white50, sheetColor()),
+              .labelColor = readableOn(colors.neutral9, shown),
+              .unselectedLabelColor = unselectedTabColor(shown),
               .labelStyle = NMBTextStyles::p4(),
               .unselectedLabelStyle = NMBTextStyles::p4(),
               .labelPadding = ui::EdgeInsets{0, 14, 30, 14},
@@ -207,7 +225,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
           }),
       }));
     } else {
-      const auto style = NMBTextStyles::h4(readableOn(colors.neutral9, sheetColor()));
+      const auto style = NMBTextStyles::h4(readableOn(colors.neutral9, shown));
       row.push_back(ui::make<ui::Text>("送给", ui::TextArgs{.style = style}));
       row.push_back(ui::make<ui::Padding>({
           .padding = ui::EdgeInsets{8, 0, 5, 0},
@@ -245,7 +263,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
     const auto& colors = NMBColors::light();
     const ui::Color fill = ui::Color(0xFF000000).withOpacity(0.2);
     const ui::Color caption =
-        readableOn(colors.neutral9, ui::Color::alphaBlend(fill, sheetColor()));
+        readableOn(colors.neutral9, ui::Color::alphaBlend(fill, shownColor()));
     return ui::make<NMBButton>({
         .onPressed =
             [query = a.query] {
@@ -288,7 +306,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
         .onEmptyTap = std::move(onEmptyTap),
         .query = widget().args.query,
         .stickyGadgetId = std::move(sticky),
-        .backdrop = sheetColor(),
+        .backdrop = shownColor(),
     });
   }
 
@@ -302,7 +320,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                          .shop = a.shop.value_or(BeansShop{}),
                          .onSelected =
                              whileMounted([this](const BeansShopItem& i) { storeSelected(i); }),
-                         .backdrop = sheetColor(),
+                         .backdrop = shownColor(),
                      })},
         .controller = tabs_,
     });
@@ -350,7 +368,7 @@ class GadgetShopState final : public ui::State<BeansGadgetShopAlertPage>,
                                   .title = "关闭",
                                   .enabled = true,
                                   .padding = ui::EdgeInsets::zero(),
-                                  .backdrop = ui::Color::alphaBlend(colors.overlay5, sheetColor()),
+                                  .backdrop = ui::Color::alphaBlend(colors.overlay5, shownColor()),
                               })}),
                          ui::make<ClickActionWidget>({
                              .price = button.price,

@@ -164,7 +164,7 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
         .backgroundColor = ui::Color::transparent(),
         .enabled = true,
         // The action bar lays a 5% shade over the gadget's colour.
-        .backdrop = ui::Color::alphaBlend(ui::Color(0x0D000000), color),
+        .backdrop = ui::Color::alphaBlend(ui::Color(0x0D000000), shownColor(context)),
     })};
     return NMBAlert::alertContent(
         body(context, color), context, NMBAlertHeightType::auto_,
@@ -181,7 +181,7 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
             .children = {ui::make<BeansGadgetShopHeaderWidget>(
                              gadget ? gadget->can_send : true,
-                             whileMounted([this] { selectTarget(); }), color),
+                             whileMounted([this] { selectTarget(); }), shownColor(context)),
                          itemRow(context)},
         }),
     });
@@ -217,8 +217,8 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
     const ui::Color white(0xFFFFFFFF);
     const auto& gadget = widget().gadget;
     const NMBBaseGadget* definition = definitionOf(gadget);
-    // The faint texts keep their colour only where it reads on the gadget's own colour.
-    const ui::Color sheet = BeansGadgetShopItemAlertContent::gadgetColor(gadget);
+    // The faint texts keep their colour only where it reads on the gadget's colour as it shows.
+    const ui::Color sheet = shownColor(context);
     ui::WidgetList column;
     if (gadget && !gadget->expire_time.empty()) {
       column.push_back(ui::make<DownCountWidget>(gadget->expire_time, sheet));
@@ -257,8 +257,7 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
 
   ui::WidgetPtr redeemTargetButton(ui::BuildContext& context, const NMBGadgetRedeemTarget& target) {
     // The title and its arrow are white where white reads on the gadget's colour.
-    const ui::Color color = readableOn(
-        ui::Color(0xFFFFFFFF), BeansGadgetShopItemAlertContent::gadgetColor(widget().gadget));
+    const ui::Color color = readableOn(ui::Color(0xFFFFFFFF), shownColor(context));
     const double ratio =
         ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::devicePixelRatioOf(context) : 1.0;
     return ui::make<NMBButton>({
@@ -289,6 +288,13 @@ class DetailContentState final : public ui::State<BeansGadgetShopItemAlertConten
                          })},
         }),
     });
+  }
+
+  // The gadget's colour as it shows: painted over the sheet's card, which a see-through colour
+  // lets show through.
+  ui::Color shownColor(ui::BuildContext& context) const {
+    return ui::Color::alphaBlend(BeansGadgetShopItemAlertContent::gadgetColor(widget().gadget),
+                                 NMBAlertManager::defaultCardColor(context));
   }
 
   // Asks the host's user picker for the recipient; a cancelled picker or a user without an id

@@ -13,7 +13,6 @@
 #include "module/utils/ui/nmb_text_styles.hpp"
 #include "module/widgets/alert/nmb_alert_action.hpp"
 #include "module/widgets/alert/nmb_alert_manager.hpp"
-#include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/json_reads.hpp"
 #include "platform/ui/painting/image_provider.hpp"
 #include "platform/ui/widgets/basic.hpp"
@@ -62,15 +61,11 @@ class SendGiftContentState final : public ui::State<BeansSendGiftAlertContent>,
   }
 
   void readUserId() {
+    // A failed read goes the way of every uncaught error (a crash report); the prompt keeps no
+    // user, so it shows as for a signed-out one and asks again when the page shows again.
     auto read = [](SendGiftContentState* self,
                    std::weak_ptr<const bool> alive) -> runtime::Future<void> {
-      std::string id;
-      try {
-        id = co_await UserManager::getUserID();
-      } catch (...) {
-        // The host could not say who is signed in: the prompt treats the user as signed out.
-        runtime::debugPrint("send gift: no current user");
-      }
+      std::string id = co_await UserManager::getUserID();
       if (auto token = alive.lock(); !token || !*token) co_return;
       self->setState([&] { self->currentUserId_ = std::move(id); });
     };

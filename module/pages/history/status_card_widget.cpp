@@ -258,25 +258,19 @@ ui::WidgetPtr StatusCardWidget::build(ui::BuildContext& context) const {
     std::string honor = card.honor_info->title;
     if (card.honor_info->rank) honor += " NO." + std::to_string(*card.honor_info->rank);
     card_.push_back(cardGap(0, 12));
-    card_
-        .push_back(
-            ui::make<ui::Row>(
-                {
-                    .children =
-                        {
-                            icon("ic_ranking_s", 16, 16, colors.orangeBright, ratio),
-                            cardGap(4, 0),
-                            ui::make<ui::Flexible>({.child = ui::make<ui::Text>(oneLineText(honor),
-                                                                                ui::TextArgs{
-                                                                                    .style = NMBTextStyles::p5(colors
-                                                                                                                   .neutral3),
-                                                                                    .overflow = ui::TextOverflow::ellipsis,
-                                                                                    .maxLines = 1,
-                                                                                })}),
-                            cardGap(2, 0),
-                            icon("ic_arrow_forward_xs", 10, 10, colors.overlay30, ratio),
-                        },
-                }));
+    card_.push_back(ui::make<ui::Row>({
+        .children =
+            {
+                icon("ic_ranking_s", 16, 16, colors.orangeBright, ratio),
+                cardGap(4, 0),
+                // No line limit: a long title wraps and keeps its rank.
+                ui::make<ui::Flexible>(
+                    {.child = ui::make<ui::Text>(
+                         honor, ui::TextArgs{.style = NMBTextStyles::p5(colors.neutral3)})}),
+                cardGap(2, 0),
+                icon("ic_arrow_forward_xs", 10, 10, colors.overlay30, ratio),
+            },
+    }));
   }
   return ui::make<ui::Container>({
       .padding = ui::EdgeInsets::all(10),

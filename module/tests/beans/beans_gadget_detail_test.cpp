@@ -258,12 +258,18 @@ TEST_F(BeansGadgetDetail, FaintLinesReadOnAPaleGadgetColour) {
 
 // Every text of the detail (the header and its button, the count-down, the name and amount, the
 // unit value, the description, the link and its arrow, the close action) reads on a gadget colour
-// near white or near black, and so does the gift chooser it turns into ("送给", the recipient).
-TEST_F(BeansGadgetDetail, EveryTextReadsOnANearWhiteOrNearBlackGadgetColour) {
+// near white or near black, and so does the gift chooser it turns into ("送给", the recipient). A
+// see-through colour (alpha 0, or three and four digits read as such) shows the sheet's card
+// beneath it, light or dark with the theme: the texts read on what shows.
+class BeansGadgetDetailInTheme : public BeansGadgetDetail,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BeansGadgetDetailInTheme, EveryTextReadsOnANearWhiteNearBlackOrSeeThroughGadgetColour) {
   usePango();
   pickUser(kXiaohong);
-  m.start("tavlin://" + host() + "/quilla/page1");
-  for (const char* color : {"fafafa", "ffffff", "ffe0b2", "000000", "1a1a1a"}) {
+  m.start("tavlin://" + host() + "/quilla/page1", {"--theme", GetParam()});
+  for (const char* color : {"fafafa", "ffffff", "ffe0b2", "000000", "1a1a1a", "00ffffff",
+                            "00000000", "fff", "ffff", "80ffffff", "ff1e2a38"}) {
     SCOPED_TRACE(color);
     std::string lamp = kLamp;
     lamp.replace(lamp.find("5b6abf"), 6, color);
@@ -281,6 +287,9 @@ TEST_F(BeansGadgetDetail, EveryTextReadsOnANearWhiteOrNearBlackGadgetColour) {
     settle();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, BeansGadgetDetailInTheme, ::testing::Values("light", "dark"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(BeansGadgetDetail, ALinkOfAnotherFeatureOpensWithoutALog) {
   data["GET /beanpod/gadget/mine"] = backpack(

@@ -10,6 +10,7 @@
 #include "module/services/page_lifecycle_binding.hpp"
 #include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/beans/beans_alert_fixture.hpp"
+#include "module/utils/ui/nmb_colors.hpp"
 #include "module/widgets/animated/animated_color_box.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/tabs/tab_bar.hpp"
@@ -88,6 +89,7 @@ class BeansGiftChooserCase : public BeansGiftChooser {
   using BeansGiftChooser::backgroundIs;
   using BeansGiftChooser::bagList;
   using BeansGiftChooser::data;
+  using BeansGiftChooser::host;
   using BeansGiftChooser::m;
   using BeansGiftChooser::openChooser;
   using BeansGiftChooser::reply;
@@ -259,27 +261,77 @@ TEST(BeansGiftChooserTable, NineteenDigitAndNegativeNumbersStayInsideTheirBoxes)
 
 // Every text of the chooser reads on a gift colour near white or near black: the tabs, the
 // balance, the count-down, the gift's name with its unit value, its description and message, the
-// counts and prices of the cells, and the empty bag's text.
-TEST(BeansGiftChooserTable, EveryTextReadsOnANearWhiteOrNearBlackGiftColour) {
-  for (const char* color : {"ffe0b2", "fafafa", "ffffff", "000000", "1a1a1a"}) {
+// counts and prices of the cells, and the empty bag's text. A see-through colour (alpha 0, or
+// three and four digits read as such) shows the card of the sheet beneath it, light or dark with
+// the theme: the texts read on what shows, and the open tab stays apart from the other.
+TEST(BeansGiftChooserTable, EveryTextReadsOnANearWhiteNearBlackOrSeeThroughGiftColour) {
+  struct Case {
+    const char* theme;
+    const char* color;
+    bool emptyBag;
+  };
+  std::vector<Case> cases;
+  for (const char* color : {"ffe0b2", "fafafa", "ffffff", "000000", "1a1a1a"})
+    for (const bool emptyBag : {false, true}) cases.push_back({"light", color, emptyBag});
+  for (const char* theme : {"light", "dark"})
+    for (const char* color : {"00ffffff", "00000000", "fff", "ffff", "80ffffff", "ff1e2a38"})
+      cases.push_back({theme, color, false});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.theme) + " " + c.color +
+                 (c.emptyBag ? ", empty bag" : ", a time-limited gadget in the bag"));
+    BeansGiftChooserCase t;
+    t.usePango();
+    std::string shop = kGiftShop;
+    shop.replace(shop.find("f4c7a1"), 6, c.color);
+    t.data["GET /beanpod/shop/13"] = shop;
+    t.data["GET /beanpod/gadget/mine"] =
+        c.emptyBag ? page(0, 0, {})
+                   : page(0, 1, {gadget("g1", c.color, true, "2030-01-01 00:00:00")});
+    t.m.start("tavlin.internal://" + t.host() + "/beanshop/13", {"--theme", c.theme});
+    t.settle();
+    t.m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    const auto& tabs = t.m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>());
+    EXPECT_NE(tabs.labelColor, tabs.unselectedLabelColor);
+    t.tap(" 礼品店 ");
+    if (std::string_view(c.color).size() == 6) {
+      ASSERT_TRUE(t.backgroundIs(0xFF000000 | std::stoul(c.color, nullptr, 16)));
+    }
+    t.m.tester.checkLegibility();
+    EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+  }
+}
+
+// Where both tab labels fall back to the readable colour on a pale gift colour, the other tab
+// takes it at half opacity: the open one still stands out, and both read.
+TEST(BeansGiftChooserTable, TheOpenTabStandsApartOnAPaleGiftColour) {
+  struct Case {
+    const char* color;
+    bool fallsBack;  // white50 does not read there
+  };
+  const Case cases[] = {
+      {"ffe0b2", true}, {"fafafa", true}, {"ffffff", true}, {"5b6abf", false}, {"1a1a1a", false}};
+  for (const auto& [color, fallsBack] : cases) {
     SCOPED_TRACE(color);
-    for (const bool emptyBag : {false, true}) {
-      SCOPED_TRACE(emptyBag ? "empty bag" : "a time-limited gadget in the bag");
-      BeansGiftChooserCase t;
-      t.usePango();
-      std::string shop = kGiftShop;
-      shop.replace(shop.find("f4c7a1"), 6, color);
-      t.data["GET /beanpod/shop/13"] = shop;
-      t.data["GET /beanpod/gadget/mine"] =
-          emptyBag ? page(0, 0, {})
-                   : page(0, 1, {gadget("g1", color, true, "2030-01-01 00:00:00")});
-      t.openChooser();
-      t.m.tester.checkLegibility();
-      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
-      t.tap(" 礼品店 ");
-      ASSERT_TRUE(t.backgroundIs(0xFF000000 | std::stoul(color, nullptr, 16)));
-      t.m.tester.checkLegibility();
-      EXPECT_THAT(testing::takeScreenProblemTexts(t.m.tester), ::testing::IsEmpty());
+    BeansGiftChooserCase t;
+    std::string shop = kGiftShop;
+    shop.replace(shop.find("f4c7a1"), 6, color);
+    t.data["GET /beanpod/shop/13"] = shop;
+    t.data["GET /beanpod/gadget/mine"] = page(0, 1, {gadget("g1", color)});
+    t.openChooser();
+    const auto& tabs = t.m.tester.widget<ui::TabBar>(find::byType<ui::TabBar>());
+    ASSERT_TRUE(tabs.labelColor && tabs.unselectedLabelColor);
+    const ui::Color sheet(0xFF000000 | std::stoul(color, nullptr, 16));
+    const ui::Color open = ui::Color::alphaBlend(*tabs.labelColor, sheet);
+    const ui::Color other = ui::Color::alphaBlend(*tabs.unselectedLabelColor, sheet);
+    EXPECT_GE(ui::Color::contrastRatio(open, sheet), 1.8);
+    EXPECT_GE(ui::Color::contrastRatio(other, sheet), 1.5);
+    EXPECT_NE(*tabs.labelColor, *tabs.unselectedLabelColor);
+    if (fallsBack) {
+      EXPECT_EQ(*tabs.unselectedLabelColor, tabs.labelColor->withOpacity(0.5));
+      EXPECT_GE(ui::Color::contrastRatio(open, other), 1.5) << "the open tab stands apart";
+    } else {
+      EXPECT_EQ(*tabs.unselectedLabelColor, NMBColors::light().white50);
     }
   }
 }
@@ -510,14 +562,24 @@ TEST_F(BeansSendGift, NobodySignedInOpensTheLoginAndTheNextShowAsksAgain) {
   EXPECT_EQ(requests()[1], "GET /beanpod/shop/13 {from: profile, source_type: 2, source_id: 7}");
 }
 
-TEST_F(BeansSendGift, AFailedUserReadCountsAsSignedOut) {
+// A failed read of the current user is a crash report like every uncaught error; the prompt
+// shows as for a signed-out user and asks again when the page shows again.
+TEST_F(BeansSendGift, AFailedUserReadIsACrashReportAndThePromptShowsAsSignedOut) {
   m.host.respond("user.getCurrentUser", [](const channels::MethodCall&) {
     return host::HostReply::error("E", "no user");
   });
   openPrompt("?user_id=1000002&source_type=2");
+  EXPECT_THAT(find::text("友邻生日纪念"), findsOneWidget());
+  const auto reports = m.takeCrashReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].arguments["type"].asString(), "PlatformException");
   tap(" 送礼物");
   EXPECT_EQ(m.host.callsTo("user.gotoLogin").size(), 1u);
-  EXPECT_TRUE(m.takeCrashReports().empty());
+  const auto asked = m.host.callsTo("user.getCurrentUser").size();
+  PageLifecycleBinding::onPageShow();
+  settle();
+  EXPECT_EQ(m.host.callsTo("user.getCurrentUser").size(), asked + 1);
+  EXPECT_EQ(m.takeCrashReports().size(), 1u);
 }
 
 TEST_F(BeansSendGift, TheShopUrlGainsOnlyTheSourcePairsThePromptHas) {

@@ -144,7 +144,18 @@ TEST_F(BeansRecyclePicker, TheUrlSetsTitleAndCallbackAndOnlyADottedNameReachesTh
       {"1a", nullptr},
       {"a b", nullptr},
       {"x;y", nullptr},
-      {"名字", nullptr},
+      {"选择回调", "window.选择回调"},
+      {"Nimbo.回调", "window.Nimbo.回调"},
+      {"$_.émoji_ß.a٣", "window.$_.émoji_ß.a٣"},
+      {"٣a", nullptr},       // a digit of another script starts no name
+      {"\u0301a", nullptr},  // nor a combining mark
+      {"回调()", nullptr},
+      {"回\u3000调", nullptr},  // an ideographic space
+      {"回调😀", nullptr},
+      {"a\xFF"
+       "b",
+       nullptr},                        // not UTF-8
+      {"a\u200Db", "window.a\u200Db"},  // a joiner inside a name, as the language allows
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.callback);

@@ -18,6 +18,7 @@
 #include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
 #include "module/widgets/refresh/nmb_refresh_footer.hpp"
 #include "platform/runtime/date_time.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
 #include "platform/ui/testing/finders.hpp"
@@ -523,6 +524,33 @@ TEST(BrowsingHistoryPage, AStatusCardHoldsItsMarkInEveryLayout) {
     for (const auto& p : h.m.tester.takeScreenProblems()) problems += p.toString() + "\n";
     EXPECT_EQ(problems, "");
   }
+}
+
+// The honour line has no line limit: a long title wraps and still ends in its rank.
+TEST(BrowsingHistoryPage, ALongHonourTitleWrapsAndKeepsItsRank) {
+  std::string title;
+  for (int i = 0; i < 12; ++i) title += "年度最受欢迎榜单";
+  const std::string item = fmt::format(
+      R"({{"type":"status","id":"s1","text":"动态","browsing_time":"{}",)"
+      R"("card":{{"title":"卡片","card_style":"normal","honor_info":{{"title":"{}","rank":3}}}}}})",
+      kToday, title);
+  HistoryPage h;
+  h.usePango();
+  h.m.tester.setLogicalSize(ui::Size(320, 844));
+  h.serve({{0, pageText(0, 1, {item})}}, 1);
+  h.m.start(kUrl);
+  h.settle();
+  const auto honour = find::text(title + " NO.3");
+  ASSERT_TRUE(honour.exists());
+  const auto& paragraph = dynamic_cast<ui::RenderParagraph&>(h.m.tester.renderObject(honour));
+  EXPECT_FALSE(paragraph.didOverflow());
+  EXPECT_GT(h.m.tester.getSize(honour).height, 3 * h.m.tester.getSize(find::text("卡片")).height);
+  const ui::Rect card =
+      h.m.tester.getRect(find::ancestor(honour, find::byType<StatusCardWidget>()));
+  EXPECT_LE(h.m.tester.getRect(honour).bottom, card.bottom);
+  std::string problems;
+  for (const auto& p : h.m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+  EXPECT_EQ(problems, "");
 }
 
 TEST(BrowsingHistoryPage, AHistoryThatEndsOnItsFirstPageShowsTheEndMarkAndAsksNoMore) {

@@ -92,7 +92,7 @@ ui::WidgetPtr NMBAlertManager::builderAlert(ui::WidgetPtr child,
 ui::WidgetPtr NMBAlertManager::slideTransitionAnimation(ui::WidgetPtr child,
                                                         ui::BuildContext& context,
                                                         SlideTransitionOptions options) {
-  const ui::Color color = options.backgroundColor.value_or(NMBColors::current(context).neutral8);
+  const ui::Color color = options.backgroundColor.value_or(defaultCardColor(context));
   const ui::AxisDirection direction = options.direction;
   auto switcher = ui::make<ui::AnimatedSwitcher>({
       .child = std::move(child),
@@ -108,6 +108,10 @@ ui::WidgetPtr NMBAlertManager::slideTransitionAnimation(ui::WidgetPtr child,
       {.borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(12)),
        .clipBehavior = ui::Clip::antiAlias,
        .child = ui::make<ui::ColoredBox>({.color = color, .child = switcher})});
+}
+
+ui::Color NMBAlertManager::defaultCardColor(ui::BuildContext& context) {
+  return NMBColors::current(context).neutral8;
 }
 
 }  // namespace app

@@ -48,6 +48,8 @@ class NMBAlertManager {
   // new child sliding in sideways over 200 ms.
   static ui::WidgetPtr slideTransitionAnimation(ui::WidgetPtr child, ui::BuildContext& context,
                                                 SlideTransitionOptions options = {});
+  // The card's colour when none is given: what a see-through content of the card lets show.
+  static ui::Color defaultCardColor(ui::BuildContext& context);
 };
 
 }  // namespace app

@@ -292,5 +292,29 @@ TEST(TextTest, SubstringByUtf16Units) {
   EXPECT_THROW(utf16Substring(text, 5), RangeError);
 }
 
+TEST(TextTest, CodePointsAndTheirIdentifierProperties) {
+  EXPECT_EQ(codePoints("a中😀"), (std::u32string{U'a', U'中', U'😀'}));
+  EXPECT_EQ(codePoints("a\xFF"), (std::u32string{U'a', U'\uFFFD'}));
+  struct Case {
+    char32_t codePoint;
+    bool start;
+    bool next;
+  };
+  const Case cases[] = {
+      {U'a', true, true},       {U'Z', true, true},        {U'7', false, true},
+      {U'_', false, true},      {U'$', false, false},      {U'.', false, false},
+      {U'选', true, true},      {U'é', true, true},        {U'ß', true, true},
+      {U'\u0301', false, true},                             // combining acute accent
+      {U'٣', false, true},                                  // Arabic-Indic digit three
+      {U' ', false, false},     {U'\u3000', false, false},  // ideographic space
+      {U'(', false, false},     {U'😀', false, false},      {U'\uFFFD', false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.codePoint));
+    EXPECT_EQ(isIdStart(c.codePoint), c.start);
+    EXPECT_EQ(isIdContinue(c.codePoint), c.next);
+  }
+}
+
 }  // namespace
 }  // namespace runtime

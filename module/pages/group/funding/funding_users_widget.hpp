@@ -9,7 +9,8 @@
 
 namespace app {
 
-// The season's supporters, two to a row with their rank, and a link to all of them.
+// The season's supporters, two to a row with their rank, and a link to all of them, on a card.
+// A sliver: rows are built as they scroll into view.
 class FundingUsersWidget : public ui::StatelessWidget {
  public:
   FundingUsersWidget(std::string groupId, std::string featureType, std::vector<FundingUser> users,

@@ -68,8 +68,8 @@ std::string fundingGroupIdOf(const runtime::Uri& uri) {
   return segments.size() > 1 ? segments[1] : std::string();
 }
 
-// The supporters asked for: the block shows the top of the season's list.
-constexpr std::size_t kSupportersAsked = 10;
+// The supporters asked for ("start" 0, "count" 10).
+constexpr std::int64_t kSupportersAsked = 10;
 
 class FundingPageState : public ui::State<NMBFeatureFundingPage> {
  public:
@@ -216,14 +216,13 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
   void loadSupporters() {
     if (!funding_) return;
     const auto url = api({"users"}, {{"season", std::to_string(funding_->season)}});
-    const auto params = channels::Value::map(
-        {{"start", std::int64_t{0}}, {"count", static_cast<std::int64_t>(kSupportersAsked)}});
+    const auto params =
+        channels::Value::map({{"start", std::int64_t{0}}, {"count", kSupportersAsked}});
     load(NMBHttpClient::getRequest(url, params), seq_.users, [this](const Json& data) {
       auto users = record_json::optionalRecordList(record_json::object(data, "users reply"),
                                                    "users", FundingUser::fromJson);
       if (!users || users->empty()) return;
-      // The block shows the page of supporters asked for; a longer reply changes nothing more.
-      if (users->size() > kSupportersAsked) users->resize(kSupportersAsked);
+      // Every supporter of the reply, in its order.
       setState([&] { supporters_ = std::move(users); });
     });
   }
@@ -404,8 +403,8 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
         {.height = 44, .child = ui::make<ui::Stack>({.children = std::move(layers)})});
   }
 
-  // The blocks as slivers: the few fixed blocks at the top, then the activity cards and the
-  // season rows, which are built only as they scroll into view.
+  // The blocks as slivers: the few fixed blocks at the top, then the supporters, the activity
+  // cards and the season rows, which are built only as they scroll into view.
   ui::WidgetPtr content(ui::BuildContext& context) {
     ui::WidgetList top;
     auto spaced = [&](ui::WidgetPtr block) {
@@ -424,10 +423,6 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
           .onSupport = whileMounted([this] { support(); }),
       }));
     }
-    if (supporters_) {
-      spaced(ui::make<FundingUsersWidget>(groupId_, featureType_, *supporters_,
-                                          funding_ ? funding_->season : 0));
-    }
     bool blocksAbove = !top.empty();
     ui::WidgetList slivers = {ui::make<ui::SliverPadding>({
         .padding = ui::EdgeInsets::only({.left = 12, .top = 20, .right = 12}),
@@ -440,6 +435,10 @@ class FundingPageState : public ui::State<NMBFeatureFundingPage> {
       slivers.push_back(ui::make<ui::SliverPadding>(
           {.padding = ui::EdgeInsets::symmetric(12, 0), .sliver = std::move(sliver)}));
     };
+    if (supporters_) {
+      block(ui::make<FundingUsersWidget>(groupId_, featureType_, *supporters_,
+                                         funding_ ? funding_->season : 0));
+    }
     if (activities_) {
       block(ui::make<FundingActiviesWidget>(FundingActiviesArgs{
           .activities = activities_,

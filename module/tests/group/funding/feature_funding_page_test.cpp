@@ -294,8 +294,8 @@ TEST_F(FeatureFundingPageTest, TheTitleShowsFromTheThresholdOffset) {
   }
 }
 
-// Long replies: the supporters block shows the ten asked for, and activity cards and season rows
-// far down the page are built only once scrolled to.
+// Long replies: every supporter of the reply shows, in order, and supporters, activity cards and
+// season rows far down the page are built only once scrolled to.
 TEST_F(FeatureFundingPageTest, LongListsBuildOnlyWhatIsOnScreen) {
   signedIn();
   scriptAll();
@@ -313,15 +313,58 @@ TEST_F(FeatureFundingPageTest, LongListsBuildOnlyWhatIsOnScreen) {
         dataReply(runtime::json::encode(runtime::Json{{"activities", activities}})));
   reply("GET", kSeasons, dataReply(runtime::json::encode(runtime::Json{{"seasons", seasons}})));
   open(detailUrl("custom_bg_image"));
-  EXPECT_TRUE(find::text("共建者9").exists());
-  EXPECT_FALSE(find::text("共建者10").exists()) << "ten supporters were asked for";
-  EXPECT_FALSE(find::text("11").exists());
+  EXPECT_TRUE(find::textContaining("共建者").exists());
+  EXPECT_LT(find::textContaining("共建者").count(), 60u) << "only the rows near the screen";
+  EXPECT_FALSE(find::text("共建者1999").exists());
   EXPECT_FALSE(find::text("活动1999").exists());
   EXPECT_FALSE(find::text("第2000期").exists());
   EXPECT_LT(find::text("快闪楼").count(), 30u) << "only the cards near the screen are built";
   scrollToEnd();
   EXPECT_TRUE(find::text("第2000期").exists());
   EXPECT_FALSE(find::text("活动0").exists()) << "cards scrolled far away are let go";
+}
+
+// The supporters of the reply, all of them and in its order, two to a row with their rank; the
+// card scrolls by with the page and its link ends it.
+TEST_F(FeatureFundingPageTest, TwoHundredSupportersShowInTheirOrderAndScrollBy) {
+  usePango();
+  signedIn();
+  scriptAll();
+  runtime::Json users = runtime::Json::array();
+  for (int i = 0; i < 200; ++i) {
+    const std::string k = std::to_string(i);
+    users.push_back({{"id", "u" + k}, {"name", "共建者" + k}, {"text", "送出 " + k + " 张"}});
+  }
+  reply("GET", kUsers, dataReply(runtime::json::encode(runtime::Json{{"users", users}})));
+  open(detailUrl("custom_bg_image"));
+  EXPECT_TRUE(find::text("本期共建者").exists());
+  auto& list = m.tester.state<ui::ScrollableState>(find::byType<ui::Scrollable>().first());
+  // Scrolled through a screen at a time: each supporter shows once, in the reply's order, with
+  // its rank beside it and its row partner to its right.
+  std::vector<int> seen;
+  for (int step = 0; step < 200 && (seen.empty() || seen.back() < 199); ++step) {
+    for (int i = seen.empty() ? 0 : seen.back() + 1; i < 200; ++i) {
+      const auto name = find::text("共建者" + std::to_string(i));
+      if (!name.exists()) break;
+      const ui::Rect rect = m.tester.getRect(name);
+      if (rect.bottom > 812 || rect.top < 0) break;
+      seen.push_back(i);
+      if (i % 2 == 1) {
+        const ui::Rect left = m.tester.getRect(find::text("共建者" + std::to_string(i - 1)));
+        EXPECT_EQ(rect.top, left.top) << i;
+        EXPECT_GT(rect.left, left.right) << i;
+      }
+    }
+    list.position().jumpTo(list.position().pixels() + 400);
+    m.pump();
+  }
+  ASSERT_EQ(seen.size(), 200u);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
+  EXPECT_TRUE(find::text("200").exists());
+  EXPECT_TRUE(find::text("全部").exists());
+  std::string problems;
+  for (const auto& p : m.tester.takeScreenProblems()) problems += p.toString() + "\n";
+  EXPECT_EQ(problems, "");
 }
 
 // Counts past the target, 19 digits long or negative keep the measured bubble over the bar

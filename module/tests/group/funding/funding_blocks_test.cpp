@@ -228,7 +228,8 @@ TEST_F(FundingBlocksTest, SupportersComeTwoToARowWithTheirRanks) {
   std::vector<FundingUser> users(3);
   for (int i = 0; i < 3; ++i) users[i].name = "用户" + std::to_string(i);
   users[0].uri = "tavlin://x/u0";
-  show(ui::make<FundingUsersWidget>("42", "custom_bg_image", users, 2));
+  show(ui::make<ui::CustomScrollView>(
+      {.slivers = {ui::make<FundingUsersWidget>("42", "custom_bg_image", users, 2)}}));
   for (const char* rank : {"1", "2", "3"}) EXPECT_TRUE(find::text(rank).exists()) << rank;
   // Rows of two: the third supporter starts a row of its own.
   const auto first = m.tester.getRect(find::text("用户0"));
@@ -249,7 +250,8 @@ TEST_F(FundingBlocksTest, SupportersLineUpWhateverTheirRanksWidth) {
   m.start(kRoutePage);
   std::vector<FundingUser> users(12);
   for (int i = 0; i < 12; ++i) users[i].name = "用户" + std::to_string(i);
-  show(ui::make<FundingUsersWidget>("42", "custom_bg_image", users, 2));
+  show(ui::make<ui::CustomScrollView>(
+      {.slivers = {ui::make<FundingUsersWidget>("42", "custom_bg_image", users, 2)}}));
   // Left column: ranks 1 and 11; right column: 2 and 12.
   EXPECT_EQ(m.tester.getRect(find::text("用户10")).left,
             m.tester.getRect(find::text("用户0")).left);
