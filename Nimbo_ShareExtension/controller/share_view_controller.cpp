@@ -402,13 +402,10 @@ void ShareViewController::hiddenProgressonView() {
   if (progressView_) progressView_->setInSuperview(false);
   if (!context_) return;
   auto semaphore = completedSemaphore_;
-  const auto limit = dependencies_.hiddenWaitLimit;
-  context_->completeRequestReturningItems({}, [semaphore, limit](bool) mutable {
-    // Off the main queue: the post's end signals from there. The system's patience is not
-    // endless either, so the wait is bounded.
-    if (semaphore && !semaphore->wait(limit)) {
-      runtime::debugPrint("share: the post did not end in time");
-    }
+  context_->completeRequestReturningItems({}, [semaphore](bool) mutable {
+    // Off the main queue: the post's end signals from there. The process lives until then,
+    // however long the post takes: the user was told it goes on.
+    if (semaphore) semaphore->wait();
   });
 }
 
@@ -453,12 +450,7 @@ void ShareViewController::openInApp() {
           selka::kAppGroupSuiteName);
   std::optional<std::string> key;
   if (!viewModel_->images().empty()) {
-    const auto saved = saveSharedImages(viewModel_->images(), container, dependencies_.random);
-    if (saved.failed) {
-      showMessageAlert("无法打开栗坊 App");
-      return;
-    }
-    key = saved.key;
+    key = saveSharedImages(viewModel_->images(), container, dependencies_.random);
     if (key) query.emplace_back("images_key", *key);
   }
   const auto url =

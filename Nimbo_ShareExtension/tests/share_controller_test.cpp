@@ -383,8 +383,7 @@ TEST_F(HandOverTest, NothingEnteredGivesNoQueryAndNoContainerNoImagesKey) {
   { std::ofstream(container() / "ShareImages") << "x"; }
   EXPECT_FALSE(saveSharedImages(
                    {ShareImage::fromData(testing::encodedImage(4, 4, imagekit::ImageFormat::jpeg))},
-                   std::nullopt)
-                   .key)
+                   std::nullopt))
       << "no container, no key";
   auto noGroup = handOver({std::any(item("words", {jpeg()}))});
   ASSERT_TRUE(noGroup->tap("打开栗坊编辑"));

@@ -9,6 +9,7 @@
 #include "Nimbo_ShareExtension/controller/share_hand_over.hpp"
 #include "Nimbo_ShareExtension/requests/share_requests.hpp"
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
+#include "platform/foundation/folder_lock.hpp"
 #include "platform/imagekit/heic_coder.hpp"
 #include "platform/imagekit/jpeg_coder.hpp"
 #include "platform/imagekit/testing/camera_picture.hpp"
@@ -127,9 +128,9 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
     EXPECT_EQ(posted.width(), c.uploadWidth);
     EXPECT_EQ(posted.height(), c.uploadHeight);
     // The hand-over's file is the same picture, written as it was encoded.
-    const auto saved = saveSharedImages(controller->viewModel()->images(), container());
-    ASSERT_TRUE(saved.key);
-    std::ifstream in(container() / "ShareImages" / *saved.key / "image_0.jpg", std::ios::binary);
+    const auto key = saveSharedImages(controller->viewModel()->images(), container());
+    ASSERT_TRUE(key);
+    std::ifstream in(container() / "ShareImages" / *key / "image_0.jpg", std::ios::binary);
     const std::vector<std::uint8_t> handed{std::istreambuf_iterator<char>(in),
                                            std::istreambuf_iterator<char>()};
     const auto written = imagekit::ImageCodersManager::shared().decode(handed);
@@ -155,11 +156,10 @@ TEST_F(SharePicturesTest, AnRgbaPngKeepsPngInTheHandOverEvenWhenEveryPixelIsOpaq
       ShareImage::fromData(
           imagekit::ImageCodersManager::shared().encode(halves(8, 8), imagekit::ImageFormat::png))};
   ASSERT_TRUE(images[0] && images[1] && images[2]);
-  const auto saved = saveSharedImages(images, container());
-  ASSERT_TRUE(saved.key);
+  const auto key = saveSharedImages(images, container());
+  ASSERT_TRUE(key);
   std::vector<std::string> names;
-  for (const auto& e :
-       std::filesystem::directory_iterator(container() / "ShareImages" / *saved.key)) {
+  for (const auto& e : std::filesystem::directory_iterator(container() / "ShareImages" / *key)) {
     names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -178,15 +178,23 @@ TEST_F(SharePicturesTest, APictureRemovedAfterTheSheetShowedStillPostsAndHandsOv
   EXPECT_GT(parts[0].data.size(), 100u) << "the upload has its picture";
 }
 
-TEST_F(SharePicturesTest, APictureThatCannotBeReadAtPostTimeFailsThePostAndTheHandOver) {
-  const auto path = write("photo.jpg", testing::encodedImage(40, 30, imagekit::ImageFormat::jpeg));
+// The post needs every picture; the hand-over passes what it could write.
+TEST_F(SharePicturesTest, APictureUnreadableAtPostTimeFailsThePostButTheHandOverGoesOnWithout) {
+  const auto jpeg = write("photo.jpg", testing::encodedImage(40, 30, imagekit::ImageFormat::jpeg));
+  const auto png = write("clear.png", testing::encodedImage(8, 8, imagekit::ImageFormat::png, 100));
   const auto copies = temporary_.path() / "SharedImages";
-  const auto removeCopies = [&] {
-    for (const auto& e : std::filesystem::directory_iterator(copies)) std::filesystem::remove(e);
+  // The extension's own copies of the shared files with that extension go.
+  const auto removeCopies = [&](const std::string& extension) {
+    std::vector<std::filesystem::path> gone;
+    for (const auto& e : std::filesystem::directory_iterator(copies)) {
+      if (e.path().extension() == extension) gone.push_back(e.path());
+    }
+    for (const auto& path : gone) std::filesystem::remove(path);
+    return gone.size();
   };
-  auto poster = open({std::any(item("words", {file(path)}))});
+  auto poster = open({std::any(item("words", {file(jpeg)}))});
   ASSERT_EQ(poster->viewModel()->images().size(), 1u);
-  removeCopies();
+  ASSERT_EQ(removeCopies(".jpg"), 1u);
   ASSERT_TRUE(poster->tap("发布"));
   runUntil([&] { return poster->presentedAlert().has_value(); });
   EXPECT_EQ(poster->presentedAlert()->title, "发送失败");
@@ -194,18 +202,55 @@ TEST_F(SharePicturesTest, APictureThatCannotBeReadAtPostTimeFailsThePostAndTheHa
   EXPECT_TRUE(sentTo("/api/v2/topic/post").empty());
 
   std::optional<foundation::URL> opened;
-  ShareDependencies d;
-  auto handOver = open({std::any(item("words", {file(path), file(path)}))}, d);
+  auto handOver = open({std::any(item("words", {file(jpeg), file(png)}))});
   handOver->setApplicationOpenURL([&](const foundation::URL& url) { opened = url; });
   ASSERT_EQ(handOver->viewModel()->images().size(), 2u);
-  removeCopies();
+  ASSERT_EQ(removeCopies(".jpg"), 1u);
   ASSERT_TRUE(handOver->tap("打开栗坊编辑"));
-  ASSERT_TRUE(handOver->presentedAlert());
-  EXPECT_EQ(handOver->presentedAlert()->title, "无法打开栗坊 App");
-  EXPECT_TRUE(std::filesystem::is_empty(container() / "ShareImages")) << "its folder is gone";
-  EXPECT_EQ(context_->state(), NSExtensionContext::State::open);
-  ASSERT_TRUE(handOver->tap("知道了"));
-  EXPECT_FALSE(opened);
+  EXPECT_FALSE(handOver->presentedAlert());
+  runUntil([&] { return opened.has_value(); });
+  ASSERT_TRUE(opened);
+  const std::string link = opened->absoluteString();
+  const auto at = link.find("images_key=");
+  ASSERT_NE(at, std::string::npos) << link;
+  EXPECT_NE(link.find("default_text=words"), std::string::npos) << "the text goes too";
+  const std::string key = link.substr(at + 11);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(container() / "ShareImages" / key)) {
+    names.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"image_1.png"}) << "image 0 is missing, 1 is there";
+  EXPECT_EQ(context_->state(), NSExtensionContext::State::completed);
+}
+
+// A hand-over ended half way (the extension killed while it writes) leaves a hidden folder that
+// no link names; the next hand-over sweeps it, but leaves the host's folders and one that a
+// live extension is writing.
+TEST_F(SharePicturesTest, AHandOverEndedHalfWayLeavesNoFolderUnderAKeyAndIsSweptLater) {
+  const auto folders = container() / "ShareImages";
+  const std::string stale = ".0f8fad5b-d9cb-469f-a165-70867728950e.partial";
+  const std::string writing = ".7c9e6679-7425-40de-944b-e07fc1f90ae7.partial";
+  const std::string handedOver = "e4eaaaf2-d142-11e1-b3e4-080027620cdd";
+  for (const auto& name : {stale, writing, handedOver}) {
+    std::filesystem::create_directories(folders / name);
+    std::ofstream(folders / name / ".image_0.jpg.Xa81Qz") << "part of a picture";
+  }
+  const auto live = foundation::FolderLock::tryLock(folders / writing);
+  ASSERT_TRUE(live);
+
+  const auto key = saveSharedImages(
+      {ShareImage::fromData(testing::encodedImage(8, 8, imagekit::ImageFormat::jpeg))},
+      container());
+  ASSERT_TRUE(key);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folders)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = {writing, *key, handedOver};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected) << "the stale one is gone, nothing of this one stays hidden";
+  EXPECT_TRUE(std::filesystem::exists(folders / *key / "image_0.jpg"));
 }
 
 TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeWithinTheCeilingIsLeftOutSayingWhy) {

@@ -396,9 +396,11 @@ int run(const Options& options) {
 
   // The extension's last completion handler may still wait for its post.
   settle(loop);
-  if (!context->waitForCompletionHandlers(std::chrono::seconds(90))) {
-    std::cout << "the extension's completion handler did not return\n";
-    status = 1;
+  // As the system does, the process lives as long as the handler waits (a hidden post).
+  if (!context->waitForCompletionHandlers(std::chrono::milliseconds(0))) {
+    std::cout << "the extension's completion handler waits for its post\n";
+    std::cout.flush();
+    while (!context->waitForCompletionHandlers(std::chrono::seconds(1))) settle(loop);
   }
   std::cout << "request: " << stateName(context->state());
   if (const auto error = context->cancelError()) std::cout << " (" << *error << ")";
