@@ -31,9 +31,7 @@ namespace {
 constexpr std::string_view kStagingSuffix = ".partial";
 
 // Where a hand-over is written before it takes its key's name: hidden, and never a key.
-std::string stagingName(const std::string& key) {
-  return "." + key + std::string(kStagingSuffix);
-}
+std::string stagingName(const std::string& key) { return "." + key + std::string(kStagingSuffix); }
 
 // Removes what hand-overs ended half way left behind: staging folders no live extension holds.
 // Folders under a key's name are the host application's and stay.
@@ -89,8 +87,7 @@ std::optional<std::string> saveSharedImages(
       return image && (alpha ? image->writePng(write) : image->writeJpeg(0.9, write));
     };
     std::error_code writeError;
-    if (!files.writeAtomically(staging / (name + (alpha ? ".png" : ".jpg")), produce,
-                               writeError)) {
+    if (!files.writeAtomically(staging / (name + (alpha ? ".png" : ".jpg")), produce, writeError)) {
       // That file is missing; the host opens the post with the others. A picture that was not
       // made leaves the write cancelled; a write error says its own.
       const bool unwritten = writeError && writeError != std::errc::operation_canceled;

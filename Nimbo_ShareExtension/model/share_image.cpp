@@ -360,7 +360,9 @@ bool ShareImage::writeJpeg(double quality, const JpegSink& sink) const {
     }
   }
   imagekit::JpegCoder::RowEncoder encoder(level, sink, huffman);
-  return encodeRows(*source_, encoder, false);
+  // A raw camera file's preview is taken as its thumbnail is made, turned upright; any other
+  // picture keeps its turn as a tag.
+  return encodeRows(*source_, encoder, source_->postedBox.has_value());
 }
 
 bool ShareImage::writePng(const JpegSink& sink) const {

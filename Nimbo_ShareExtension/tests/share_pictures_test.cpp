@@ -146,6 +146,31 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
   EXPECT_TRUE(none->viewModel()->images().empty());
 }
 
+// A raw camera file's picture is its preview at most 2000 px long, turned as the file says: the
+// upload and the hand-over's file carry upright pixels, not a turn for the reader to apply.
+TEST_F(SharePicturesTest, ARawCameraFileIsPostedAndHandedOverTurnedUpright) {
+  const auto path = write("turned.dng", imagekit::testing::rawCameraFile(files_.path(), 2400, 6));
+  auto controller = open({std::any(item(std::nullopt, {file(path)}))});
+  ASSERT_EQ(controller->viewModel()->images().size(), 1u);
+  const auto& image = controller->viewModel()->images()[0];
+  imagekit::DecodeOptions asStored;
+  asStored.applyOrientation = false;
+  const auto check = [&](const std::vector<std::uint8_t>& data, const char* what) {
+    SCOPED_TRACE(what);
+    const auto stored = imagekit::ImageCodersManager::shared().decode(data, asStored);
+    EXPECT_EQ(stored.width(), 1500) << "2400 x 1800 within 2000 px, a quarter turn";
+    EXPECT_EQ(stored.height(), 2000);
+    EXPECT_EQ(stored.orientation(), imagekit::ImageOrientation::up);
+  };
+  const auto upload = uploadImageData(*image);
+  ASSERT_TRUE(upload);
+  check(*upload, "upload");
+  const auto key = saveSharedImages(controller->viewModel()->images(), container());
+  ASSERT_TRUE(key);
+  std::ifstream in(container() / "ShareImages" / *key / "image_0.jpg", std::ios::binary);
+  check({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, "hand-over");
+}
+
 TEST_F(SharePicturesTest, AnRgbaPngKeepsPngInTheHandOverEvenWhenEveryPixelIsOpaque) {
   const auto png = imagekit::testing::rgbaPng(halves(8, 8));
   ASSERT_GT(png.size(), 25u);
