@@ -259,10 +259,8 @@ void ShareViewController::applyShareInfo(ShareInfo info) {
                      [weak](foundation::Result<runtime::Json> result) {
                        const auto self = weak.lock();
                        if (!result.ok()) {
-                         // Dropped without a word to the user; the diagnostics name the kind.
-                         runtime::debugPrint("share: no link card: " +
-                                             std::string(foundation::SessionTaskError::kindName(
-                                                 result.error()->kind())));
+                         // Dropped without a word to the user; the diagnostics say why.
+                         runtime::debugPrint("share: no link card: " + result.error()->toString());
                          return;
                        }
                        if (!self) return;
