@@ -435,6 +435,10 @@ int run(const Options& options) {
     api->finish();
   }
   printMemory(*anonymous);
+  if (const auto past =
+          host::memoryPastCeiling(anonymous->peakMB(), kShareMemoryLimitMB, "a share extension")) {
+    problems.add("process", {*past});
+  }
   return withProblems(problems, options.strict, status);
 }
 
@@ -474,7 +478,8 @@ int main(int argc, char** argv) {
                "as a sending app may");
   app.add_flag("--strict", options.strict,
                "exit with status 4 when a picture has screen problems (overflow, cut, "
-               "unreadable or overlapping text, squeezed view)");
+               "unreadable or overlapping text, squeezed view) or the process wrote more "
+               "memory than the system allows");
   CLI11_PARSE(app, argc, argv);
   // The extension's own log ("share: ...": pictures left out and why) is always shown; the rest
   // of the debug output only with --verbose.
