@@ -90,15 +90,26 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
     std::vector<std::uint8_t> data;
     int uploadWidth;
     int uploadHeight;
+    bool alpha = false;
   };
   const auto bitmap = halves(120, 90);
   std::vector<Case> cases = {
       {"photo.webp", imagekit::WebPCoder().encode(bitmap, imagekit::ImageFormat::webP, {}), 120,
        90},
+      // Written as a grid of one tile (its sides are not whole coding blocks).
       {"photo.heic",
        imagekit::HeicCoder().encode(bitmap, imagekit::ImageFormat::heic,
                                     {.compressionQuality = 0.9}),
        120, 90},
+      // Coded as one image, as editors and converters write HEIC, with and without alpha.
+      {"single.heic",
+       imagekit::HeicCoder().encode(halves(256, 128), imagekit::ImageFormat::heic,
+                                    {.compressionQuality = 0.9}),
+       256, 128},
+      {"sticker.heic",
+       imagekit::HeicCoder().encode(halves(256, 128, 128), imagekit::ImageFormat::heic,
+                                    {.compressionQuality = 0.9}),
+       256, 128, true},
       {"scan.tiff", imagekit::TiffCoder().encode(bitmap, imagekit::ImageFormat::tiff, {}), 120, 90},
       // Its preview, at most 2000 px.
       {"raw.dng", imagekit::testing::rawCameraFile(files_.path(), 1024), 1024, 768},
@@ -130,12 +141,18 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
     // The hand-over's file is the same picture, written as it was encoded.
     const auto key = saveSharedImages(controller->viewModel()->images(), container());
     ASSERT_TRUE(key);
-    std::ifstream in(container() / "ShareImages" / *key / "image_0.jpg", std::ios::binary);
+    std::ifstream in(container() / "ShareImages" / *key / (c.alpha ? "image_0.png" : "image_0.jpg"),
+                     std::ios::binary);
     const std::vector<std::uint8_t> handed{std::istreambuf_iterator<char>(in),
                                            std::istreambuf_iterator<char>()};
     const auto written = imagekit::ImageCodersManager::shared().decode(handed);
     EXPECT_EQ(written.width(), c.uploadWidth);
     EXPECT_EQ(written.height(), c.uploadHeight);
+    if (c.alpha) {
+      const auto pixel = written.bitmap().pixel(c.uploadWidth / 4, c.uploadHeight / 2);
+      EXPECT_NEAR(pixel.a, 128, 4) << "its alpha is kept";
+      EXPECT_LT(pixel.r, 60) << "the dark half";
+    }
   }
   // A raw file without a preview that decodes is the one case left without a picture.
   const auto sensorOnly = imagekit::testing::rawCameraFile(files_.path(), 0);
