@@ -422,8 +422,9 @@ TEST_F(CameraPhotoTest, ATwentyFourMegapixelHeicShowsAndPostsWhole) {
 }
 
 TEST_F(SharePicturesTest, ACmykJpegIsUploadedAsTheEncodingOfItsWholeDecode) {
-  // CMYK data cannot be re-encoded as it is: its rows go to the encoder, with the tables a whole
-  // bitmap's encoding has, so its upload is what it was.
+  // CMYK data cannot be re-encoded as it is: its rows go to the encoder, with the standard
+  // tables (fitted ones would keep every coefficient), so its upload shows the same pixels as a
+  // whole bitmap's encoding.
   std::vector<std::uint8_t> cmyk;
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 60; ++x) {
@@ -437,8 +438,9 @@ TEST_F(SharePicturesTest, ACmykJpegIsUploadedAsTheEncodingOfItsWholeDecode) {
   const auto upload = uploadImageData(*image);
   ASSERT_TRUE(upload);
   const imagekit::JpegCoder coder;
-  EXPECT_EQ(*upload, coder.encode(coder.decode(data, {}).bitmap(), imagekit::ImageFormat::jpeg,
-                                  {.compressionQuality = 0.8}));
+  const auto whole = coder.encode(coder.decode(data, {}).bitmap(), imagekit::ImageFormat::jpeg,
+                                  {.compressionQuality = 0.8});
+  EXPECT_EQ(coder.decode(*upload, {}).bitmap(), coder.decode(whole, {}).bitmap());
 }
 
 TEST_F(SharePicturesTest, TheSheetSaysHowManySharedPicturesItCannotUseBeforeAnythingIsPosted) {
