@@ -586,15 +586,17 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
       return ByteView(data.data() + span.offset, span.size);
     };
     const std::uint64_t colour =
-        hevc::decodeMemory(width, height, info.chroma.value_or(3), info.bitDepth, coded->data.size);
+        hevc::decodeMemory(width, height, info.chroma.value_or(3), info.bitDepth,
+                           bytes(coded->config), coded->data.size);
     std::uint64_t peak = colour;
     heif::ItemInfo alphaInfo;
     if (alphaFound) {
       alphaInfo = meta->item(alphaId);
       const std::uint64_t kept = detail::product(width, height, alphaInfo.bitDepth > 8 ? 2 : 1);
-      peak = std::max(hevc::decodeMemory(width, height, alphaInfo.chroma.value_or(0),
-                                         alphaInfo.bitDepth, alphaCoded.data.size),
-                      detail::sum(kept, colour));
+      peak = std::max(
+          hevc::decodeMemory(width, height, alphaInfo.chroma.value_or(0), alphaInfo.bitDepth,
+                             bytes(alphaCoded.config), alphaCoded.data.size),
+          detail::sum(kept, colour));
     }
     detail::checkMemory("HEIC", width, height, detail::sum(peak, detail::sum(row, sinkMemory)),
                         options);

@@ -2,6 +2,8 @@
 
 #include <libde265/de265.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -64,6 +66,10 @@ class Bits {
     if (zeros == 0) return 0;
     return static_cast<std::uint32_t>((1ull << zeros) - 1 + bits(zeros));
   }
+  std::int64_t signedNumber() {
+    const std::uint32_t k = number();
+    return (k & 1u) ? static_cast<std::int64_t>((k + 1) / 2) : -static_cast<std::int64_t>(k / 2);
+  }
   bool ok() const { return ok_; }
 
  private:
@@ -75,11 +81,18 @@ class Bits {
   bool ok_ = true;
 };
 
-// A sequence parameter set declares the size the decoder allocates for: it must be the size the
-// file declares, or it is a lie told before anything is allocated for it.
-void checkSequence(const std::uint8_t* unit, std::size_t size, std::uint64_t width,
-                   std::uint64_t height) {
-  if (size < 2 || ((unit[0] >> 1) & 63) != 33) return;
+// What a sequence parameter set says of the picture: its coded size and whether the in-loop
+// sample adaptive offset filter runs (which works from a copy of each plane in turn).
+struct Sequence {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  // None when the set could not be read that far.
+  std::optional<bool> sampleAdaptiveOffset;
+};
+
+// The sequence parameter set of a unit; none for any other unit.
+std::optional<Sequence> sequenceOf(const std::uint8_t* unit, std::size_t size) {
+  if (size < 2 || ((unit[0] >> 1) & 63) != 33) return std::nullopt;
   Bits bits(unit + 2, size - 2);
   bits.bits(4);  // video parameter set
   const int subLayers = static_cast<int>(bits.bits(3));
@@ -105,28 +118,65 @@ void checkSequence(const std::uint8_t* unit, std::size_t size, std::uint64_t wid
   }
   bits.number();                       // its own id
   if (bits.number() == 3) bits.bit();  // chroma format, separate colour planes
-  const std::uint64_t codedWidth = bits.number();
-  const std::uint64_t codedHeight = bits.number();
+  Sequence sequence;
+  sequence.width = bits.number();
+  sequence.height = bits.number();
   if (!bits.ok()) fail("its sequence parameters are cut short");
+  if (bits.bit()) {
+    for (int i = 0; i < 4; ++i) bits.number();  // conformance window
+  }
+  bits.number();  // luma bit depth
+  bits.number();  // chroma bit depth
+  bits.number();  // picture order count bits
+  const bool everyLayer = bits.bit() != 0;
+  for (int i = everyLayer ? 0 : subLayers; i <= subLayers; ++i) {
+    bits.number();
+    bits.number();
+    bits.number();
+  }
+  for (int i = 0; i < 6; ++i) bits.number();  // block and transform sizes and depths
+  if (bits.bit() && bits.bit()) {
+    // Scaling lists.
+    for (int sizeId = 0; sizeId < 4; ++sizeId) {
+      for (int matrixId = 0; matrixId < 6; matrixId += sizeId == 3 ? 3 : 1) {
+        if (!bits.bit()) {
+          bits.number();
+          continue;
+        }
+        const int coefficients = std::min(64, 1 << (4 + (sizeId << 1)));
+        if (sizeId > 1) bits.signedNumber();
+        for (int i = 0; i < coefficients && bits.ok(); ++i) bits.signedNumber();
+      }
+    }
+  }
+  bits.bit();  // asymmetric motion partitions
+  const bool offset = bits.bit() != 0;
+  if (bits.ok()) sequence.sampleAdaptiveOffset = offset;
+  return sequence;
+}
+
+// A sequence parameter set declares the size the decoder allocates for: it must be the size the
+// file declares, or it is a lie told before anything is allocated for it.
+void checkSequence(const std::uint8_t* unit, std::size_t size, std::uint64_t width,
+                   std::uint64_t height) {
+  const auto sequence = sequenceOf(unit, size);
+  if (!sequence) return;
   // The coded size is the picture's rounded up to whole coding blocks (at most 64 pixels).
-  if (codedWidth < width || codedHeight < height || codedWidth > width + 64 ||
-      codedHeight > height + 64) {
+  if (sequence->width < width || sequence->height < height || sequence->width > width + 64 ||
+      sequence->height > height + 64) {
     throw ImageError(ImageError::Kind::malformed,
-                     "HEIC image codes " + std::to_string(codedWidth) + " x " +
-                         std::to_string(codedHeight) + " pixels where the file declares " +
+                     "HEIC image codes " + std::to_string(sequence->width) + " x " +
+                         std::to_string(sequence->height) + " pixels where the file declares " +
                          std::to_string(width) + " x " + std::to_string(height));
   }
 }
 
-// The parameter sets of the decoder configuration, each handed to the decoder as one unit;
-// the size of the length field that precedes each unit of the coded data.
-std::size_t pushConfiguration(de265_decoder_context* decoder, ByteView config, std::uint64_t width,
-                              std::uint64_t height) {
+// Each parameter set of the decoder configuration, in order, with its size.
+template <class Visit>
+void forEachConfigurationUnit(ByteView config, Visit&& visit) {
   // Fixed fields up to the length size, then the count of unit arrays.
   constexpr std::size_t kArrays = 22;
   if (config.size() <= kArrays) fail("its decoder configuration is cut short");
-  const std::size_t lengthSize = (config[21] & 3u) + 1;
-  if (lengthSize == 3) fail("its decoder configuration gives no valid length size");
   std::size_t at = kArrays + 1;
   for (unsigned array = 0; array < config[kArrays]; ++array) {
     if (config.size() - at < 3) fail("its decoder configuration is cut short");
@@ -137,14 +187,25 @@ std::size_t pushConfiguration(de265_decoder_context* decoder, ByteView config, s
       const std::uint32_t size = bigEndian(config, at, 2);
       at += 2;
       if (config.size() - at < size) fail("its decoder configuration is cut short");
-      checkSequence(config.data() + at, size, width, height);
-      if (!de265_isOK(
-              de265_push_NAL(decoder, config.data() + at, static_cast<int>(size), 0, nullptr))) {
-        fail("its parameter sets are not taken");
-      }
+      visit(config.data() + at, static_cast<std::size_t>(size));
       at += size;
     }
   }
+}
+
+// The parameter sets of the decoder configuration, each handed to the decoder as one unit;
+// the size of the length field that precedes each unit of the coded data.
+std::size_t pushConfiguration(void* decoder, ByteView config, std::uint64_t width,
+                              std::uint64_t height) {
+  if (config.size() <= 21) fail("its decoder configuration is cut short");
+  const std::size_t lengthSize = (config[21] & 3u) + 1;
+  if (lengthSize == 3) fail("its decoder configuration gives no valid length size");
+  forEachConfigurationUnit(config, [&](const std::uint8_t* unit, std::size_t size) {
+    checkSequence(unit, size, width, height);
+    if (!de265_isOK(de265_push_NAL(decoder, unit, static_cast<int>(size), 0, nullptr))) {
+      fail("its parameter sets are not taken");
+    }
+  });
   return lengthSize;
 }
 
@@ -211,7 +272,7 @@ const std::uint8_t* Picture::plane(int channel, int& stride) const {
 }
 
 std::uint64_t decodeMemory(std::uint64_t width, std::uint64_t height, int chroma, int bitDepth,
-                           std::uint64_t codedBytes) {
+                           ByteView config, std::uint64_t codedBytes) {
   const std::uint64_t sample = bitDepth > 8 ? 2 : 1;
   const std::uint64_t luma = detail::product(width, height, sample);
   std::uint64_t planes = luma;
@@ -227,10 +288,24 @@ std::uint64_t decodeMemory(std::uint64_t width, std::uint64_t height, int chroma
     default:
       planes = detail::sum(planes, detail::product(luma, 2));
   }
-  // Measured with libde265 1.0: its block tables take about half a byte a pixel; the in-loop
-  // filter works from a copy of one plane at a time.
+  // Measured with libde265 1.0: its block tables take about half a byte a pixel; the sample
+  // adaptive offset filter works from a copy of one plane at a time (counted unless the
+  // configuration's sequence says it is off).
   const std::uint64_t tables = detail::product(width, height) / 2;
-  return detail::sum(detail::sum(codedBytes, planes), detail::sum(luma, tables));
+  bool offset = false;
+  bool known = false;
+  try {
+    forEachConfigurationUnit(config, [&](const std::uint8_t* unit, std::size_t size) {
+      if (const auto sequence = sequenceOf(unit, size)) {
+        known = sequence->sampleAdaptiveOffset.has_value();
+        offset = sequence->sampleAdaptiveOffset.value_or(true);
+      }
+    });
+  } catch (const ImageError&) {
+    known = false;
+  }
+  const std::uint64_t filterCopy = !known || offset ? luma : 0;
+  return detail::sum(detail::sum(codedBytes, planes), detail::sum(filterCopy, tables));
 }
 
 }  // namespace imagekit::hevc

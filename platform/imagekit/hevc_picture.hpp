@@ -45,10 +45,11 @@ class Picture {
   const de265_image* image_ = nullptr;
 };
 
-// What decode holds at its peak for a picture of that size, layout (chroma as above) and sample
-// depth coded in that many bytes: the decoder's copy of the coded data, the picture's planes,
-// the filter's copy of one plane and the decoder's tables of the picture's blocks.
+// What decode holds at its peak for a picture of that size, layout (chroma as above), sample
+// depth and decoder configuration, coded in that many bytes: the decoder's copy of the coded
+// data, the picture's planes, the in-loop filter's copy of one plane (when its sequence runs
+// that filter) and the decoder's tables of the picture's blocks.
 std::uint64_t decodeMemory(std::uint64_t width, std::uint64_t height, int chroma, int bitDepth,
-                           std::uint64_t codedBytes);
+                           ByteView config, std::uint64_t codedBytes);
 
 }  // namespace imagekit::hevc
