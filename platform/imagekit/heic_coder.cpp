@@ -233,31 +233,16 @@ PlaneSet planesOf(const hevc::Picture& picture, const heif_image_handle* handle)
 // How to make RGBA of a picture's planes.
 class PlaneConverter {
  public:
-  explicit PlaneConverter(const PlaneSet& set)
-      : chroma_(set.chroma),
-        width_(set.width),
-        height_(set.height),
-        bits_(set.bits),
-        alphaBits_(set.alphaBits),
-        y_(set.y),
-        cb_(set.cb),
-        cr_(set.cr),
-        alpha_(set.alpha),
-        yStride_(set.yStride),
-        cbStride_(set.cbStride),
-        crStride_(set.crStride),
-        alphaStride_(set.alphaStride),
-        full_(set.fullRange),
-        premultiplied_(set.premultiplied) {
-    if (chroma_ != heif_chroma_monochrome && (!cb_ || !cr_)) {
+  explicit PlaneConverter(const PlaneSet& set) : p_(set) {
+    if (p_.chroma != heif_chroma_monochrome && (!p_.cb || !p_.cr)) {
       throw ImageError(ImageError::Kind::malformed, "HEIC image has no colour");
     }
-    if (!y_ || width_ <= 0 || height_ <= 0 || bits_ < 1 || bits_ > 16 ||
-        (alpha_ && (alphaBits_ < 1 || alphaBits_ > 16))) {
+    if (!p_.y || p_.width <= 0 || p_.height <= 0 || p_.bits < 1 || p_.bits > 16 ||
+        (p_.alpha && (p_.alphaBits < 1 || p_.alphaBits > 16))) {
       throw ImageError(ImageError::Kind::malformed, "HEIC image has no pixels");
     }
-    shiftX_ = chroma_ == heif_chroma_420 || chroma_ == heif_chroma_422 ? 1 : 0;
-    shiftY_ = chroma_ == heif_chroma_420 ? 1 : 0;
+    shiftX_ = p_.chroma == heif_chroma_420 || p_.chroma == heif_chroma_422 ? 1 : 0;
+    shiftY_ = p_.chroma == heif_chroma_420 ? 1 : 0;
     // The matrix of the picture, as its colour description says; BT.601 when it says nothing
     // (as libheif takes it).
     double kr = 0.299;
@@ -293,29 +278,29 @@ class PlaneConverter {
     bCb_ = 2 * (1 - kb);
   }
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return p_.width; }
+  int height() const { return p_.height; }
 
   // Row y as RGBA with straight alpha.
   void row(int y, std::uint8_t* out) const {
-    const double scale = 255.0 / ((1 << bits_) - 1);
-    const double half = static_cast<double>(1 << (bits_ - 1)) * scale;
+    const double scale = 255.0 / ((1 << p_.bits) - 1);
+    const double half = static_cast<double>(1 << (p_.bits - 1)) * scale;
     const int cy = y >> shiftY_;
-    for (int x = 0; x < width_; ++x) {
-      double luma = sample(y_, yStride_, x, y, bits_) * scale;
+    for (int x = 0; x < p_.width; ++x) {
+      double luma = sample(p_.y, p_.yStride, x, y, p_.bits) * scale;
       double r = luma;
       double g = luma;
       double b = luma;
-      if (cb_) {
-        double cb = sample(cb_, cbStride_, x >> shiftX_, cy, bits_) * scale - half;
-        double cr = sample(cr_, crStride_, x >> shiftX_, cy, bits_) * scale - half;
+      if (p_.cb) {
+        double cb = sample(p_.cb, p_.cbStride, x >> shiftX_, cy, p_.bits) * scale - half;
+        double cr = sample(p_.cr, p_.crStride, x >> shiftX_, cy, p_.bits) * scale - half;
         if (identity_) {
           // G, B, R stored as Y, Cb, Cr.
           r = cr + half;
           g = luma;
           b = cb + half;
         } else {
-          if (!full_) {
+          if (!p_.fullRange) {
             luma = (luma - 16) * 255.0 / 219.0;
             cb *= 255.0 / 224.0;
             cr *= 255.0 / 224.0;
@@ -324,7 +309,7 @@ class PlaneConverter {
           g = luma + gCb_ * cb + gCr_ * cr;
           b = luma + bCb_ * cb;
         }
-      } else if (!full_) {
+      } else if (!p_.fullRange) {
         luma = (luma - 16) * 255.0 / 219.0;
         r = g = b = luma;
       }
@@ -333,11 +318,11 @@ class PlaneConverter {
       p[1] = clamped(g);
       p[2] = clamped(b);
       p[3] = 255;
-      if (alpha_) {
-        const double a =
-            sample(alpha_, alphaStride_, x, y, alphaBits_) * 255.0 / ((1 << alphaBits_) - 1);
+      if (p_.alpha) {
+        const double a = sample(p_.alpha, p_.alphaStride, x, y, p_.alphaBits) * 255.0 /
+                         ((1 << p_.alphaBits) - 1);
         p[3] = clamped(a);
-        if (premultiplied_ && p[3] != 0 && p[3] != 255) {
+        if (p_.premultiplied && p[3] != 0 && p[3] != 255) {
           for (int c = 0; c < 3; ++c)
             p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
         }
@@ -358,24 +343,10 @@ class PlaneConverter {
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
   }
 
-  heif_chroma chroma_ = heif_chroma_undefined;
-  int width_ = 0;
-  int height_ = 0;
-  int bits_ = 8;
-  int alphaBits_ = 8;
-  const std::uint8_t* y_ = nullptr;
-  const std::uint8_t* cb_ = nullptr;
-  const std::uint8_t* cr_ = nullptr;
-  const std::uint8_t* alpha_ = nullptr;
-  int yStride_ = 0;
-  int cbStride_ = 0;
-  int crStride_ = 0;
-  int alphaStride_ = 0;
+  PlaneSet p_;
   int shiftX_ = 0;
   int shiftY_ = 0;
-  bool full_ = true;
   bool identity_ = false;
-  bool premultiplied_ = false;
   double rCr_ = 0;
   double gCb_ = 0;
   double gCr_ = 0;
