@@ -27,15 +27,16 @@ std::optional<foundation::URL> handOverURL(
 
 // Writes the images into <container>/ShareImages/<key>/image_<i>.png (with an alpha channel) or
 // .jpg (JPEG at 0.9), each file atomically and as it is encoded from the picture's source. The
-// key is a new lower-case UUID. None without a container or when the folder cannot be made.
-struct SavedImages {
-  std::optional<std::string> key;
-  // An image could not be encoded or written: the folder is gone again and the hand-over fails.
-  bool failed = false;
-};
-SavedImages saveSharedImages(const std::vector<std::shared_ptr<const ShareImage>>& images,
-                             const std::optional<std::filesystem::path>& container,
-                             const foundation::UUID::RandomSource& random = {});
+// key is a new lower-case UUID. A picture that cannot be encoded or written is missing from the
+// folder; the others are written and the key is given all the same. The folder is written under
+// a hidden name and takes the key's name only once every picture is in it, so a hand-over ended
+// half way (the system ends extensions under memory pressure) leaves no folder the host could be
+// sent; what such a hand-over left is swept by the next one. None without a container or when
+// the folder cannot be made.
+std::optional<std::string> saveSharedImages(
+    const std::vector<std::shared_ptr<const ShareImage>>& images,
+    const std::optional<std::filesystem::path>& container,
+    const foundation::UUID::RandomSource& random = {});
 
 // Removes <container>/ShareImages/<key> (a hand-over that failed after saving).
 void removeSharedImages(const std::filesystem::path& container, const std::string& key);

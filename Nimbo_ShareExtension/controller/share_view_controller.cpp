@@ -259,10 +259,8 @@ void ShareViewController::applyShareInfo(ShareInfo info) {
                      [weak](foundation::Result<runtime::Json> result) {
                        const auto self = weak.lock();
                        if (!result.ok()) {
-                         // Dropped without a word to the user; the diagnostics name the kind.
-                         runtime::debugPrint("share: no link card: " +
-                                             std::string(foundation::SessionTaskError::kindName(
-                                                 result.error()->kind())));
+                         // Dropped without a word to the user; the diagnostics say why.
+                         runtime::debugPrint("share: no link card: " + result.error()->toString());
                          return;
                        }
                        if (!self) return;
@@ -402,13 +400,10 @@ void ShareViewController::hiddenProgressonView() {
   if (progressView_) progressView_->setInSuperview(false);
   if (!context_) return;
   auto semaphore = completedSemaphore_;
-  const auto limit = dependencies_.hiddenWaitLimit;
-  context_->completeRequestReturningItems({}, [semaphore, limit](bool) mutable {
-    // Off the main queue: the post's end signals from there. The system's patience is not
-    // endless either, so the wait is bounded.
-    if (semaphore && !semaphore->wait(limit)) {
-      runtime::debugPrint("share: the post did not end in time");
-    }
+  context_->completeRequestReturningItems({}, [semaphore](bool) mutable {
+    // Off the main queue: the post's end signals from there. The process lives until then,
+    // however long the post takes: the user was told it goes on.
+    if (semaphore) semaphore->wait();
   });
 }
 
@@ -453,12 +448,7 @@ void ShareViewController::openInApp() {
           selka::kAppGroupSuiteName);
   std::optional<std::string> key;
   if (!viewModel_->images().empty()) {
-    const auto saved = saveSharedImages(viewModel_->images(), container, dependencies_.random);
-    if (saved.failed) {
-      showMessageAlert("无法打开栗坊 App");
-      return;
-    }
-    key = saved.key;
+    key = saveSharedImages(viewModel_->images(), container, dependencies_.random);
     if (key) query.emplace_back("images_key", *key);
   }
   const auto url =

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <any>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,8 +28,6 @@ struct ShareDependencies {
   // The app's URL host of the hand-over link; none: the build's.
   std::optional<std::string> appHost = std::nullopt;
   foundation::UUID::RandomSource random = {};
-  // How long the hidden extension waits for its post before it lets the system end it.
-  std::chrono::milliseconds hiddenWaitLimit = std::chrono::seconds(60);
 };
 
 // The share extension's principal controller: lets a signed-in user in, shows the sheet over

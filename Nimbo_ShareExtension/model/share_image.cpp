@@ -339,7 +339,6 @@ std::shared_ptr<const ShareImage> ShareImage::fromBitmap(imagekit::Bitmap bitmap
 bool ShareImage::writeJpeg(double quality, const JpegSink& sink) const {
   const DecodeSlot slot;
   const double level = std::clamp(quality, 0.0, 1.0);
-  auto huffman = imagekit::JpegCoder::Huffman::standard;
   if (source_->format == imagekit::ImageFormat::jpeg && !source_->postedBox) {
     const auto bytes = bytesOf(*source_);
     if (!bytes) return false;
@@ -350,17 +349,19 @@ bool ShareImage::writeJpeg(double quality, const JpegSink& sink) const {
                                      imagekit::JpegCoder::OverCap::scaleDown, kDecodeMemory);
       return true;
     } catch (const imagekit::ImageError& e) {
-      // CMYK data goes through the rows of the decoder, encoded as a whole bitmap was (the same
-      // bytes as before).
+      // CMYK data goes through the rows of the decoder, into an encoder with the standard
+      // tables: tables fitted to the picture would keep all its coefficients (three bytes a
+      // pixel) until the end.
       if (e.kind() != imagekit::ImageError::Kind::unsupported) {
         runtime::debugPrint(std::string("share: a picture cannot be encoded: ") + e.what());
         return false;
       }
-      huffman = imagekit::JpegCoder::Huffman::optimized;
     }
   }
-  imagekit::JpegCoder::RowEncoder encoder(level, sink, huffman);
-  return encodeRows(*source_, encoder, false);
+  imagekit::JpegCoder::RowEncoder encoder(level, sink);
+  // A raw camera file's preview is taken as its thumbnail is made, turned upright; any other
+  // picture keeps its turn as a tag.
+  return encodeRows(*source_, encoder, source_->postedBox.has_value());
 }
 
 bool ShareImage::writePng(const JpegSink& sink) const {

@@ -45,7 +45,7 @@ class ShareImage {
   static std::shared_ptr<const ShareImage> fromFile(const std::filesystem::path& path);
   // A raw camera file through its embedded picture, the longer side at most maxPixelSize, turned
   // upright; none without a picture a coder reads. The file is copied as fromFile does, and the
-  // picture posted and handed over at that size.
+  // picture posted and handed over at that size, upright (no turn left to a tag).
   static std::shared_ptr<const ShareImage> downsampledFromFile(const std::filesystem::path& path,
                                                                std::uint32_t maxPixelSize);
   static std::shared_ptr<const ShareImage> fromBitmap(imagekit::Bitmap bitmap);
@@ -60,8 +60,9 @@ class ShareImage {
   // The picture as JPEG at the quality (0 to 1) or as PNG, each piece handed to the sink as it
   // is made: a JPEG source is re-encoded row by row (its bytes as before), any other source
   // read a row or a band at a time into the encoder, so neither the picture nor its encoding
-  // is held. A turned picture keeps its turn as an Exif tag in a JPEG; a PNG is turned before
-  // it is written. False when the image cannot be read or encoded, or the sink refused.
+  // is held. A turned picture keeps its turn as an Exif tag in a JPEG (but for a raw camera
+  // file's preview, which is turned); a PNG is turned before it is written. False when the image
+  // cannot be read or encoded, or the sink refused.
   bool writeJpeg(double quality, const JpegSink& sink) const;
   bool writePng(const JpegSink& sink) const;
 

@@ -59,6 +59,23 @@ runtime::Json block(std::string key, std::string text, const char* type,
   return b;
 }
 
+foundation::URLRequest withReplyCap(foundation::URLRequest request, std::size_t bytes) {
+  request.setMaxResponseSize(bytes);
+  return request;
+}
+
+// JSON read through, kept as an empty object when it is one (anything else as an empty list).
+class ObjectCheckParser final : public foundation::DataParser {
+ public:
+  std::string contentType() const override { return "application/json"; }
+  runtime::Json parse(std::string_view data) const override {
+    if (data.empty() || runtime::json::decodedType(data) == runtime::Json::value_t::object) {
+      return runtime::Json::object();
+    }
+    return runtime::Json::array();
+  }
+};
+
 void requireObject(const runtime::Json& object) {
   if (!object.is_object()) {
     throw foundation::SessionTaskError::unexpectedObject("the reply is not an object");
@@ -277,6 +294,10 @@ std::shared_ptr<const foundation::BodyParameters> ShareImageRequest::bodyParamet
   return std::make_shared<UploadBody>(image_, parameters());
 }
 
+foundation::URLRequest ShareImageRequest::interceptRequest(foundation::URLRequest request) const {
+  return withReplyCap(std::move(request), kMaxReplyBytes);
+}
+
 runtime::Json ShareImageRequest::response(const runtime::Json& object,
                                           const foundation::URLResponse&) const {
   requireObject(object);
@@ -295,6 +316,10 @@ std::optional<runtime::Json> GetUrlInfoRequest::selfParameters() const {
   own["group_id"] = "0";
   own["need_card"] = "1";
   return own;
+}
+
+foundation::URLRequest GetUrlInfoRequest::interceptRequest(foundation::URLRequest request) const {
+  return withReplyCap(std::move(request), kMaxReplyBytes);
 }
 
 runtime::Json GetUrlInfoRequest::response(const runtime::Json& object,
@@ -372,6 +397,15 @@ std::shared_ptr<const foundation::BodyParameters> TopicPostRequest::bodyParamete
   if (!signedParameters || !signedParameters->is_object()) return nullptr;
   return std::make_shared<foundation::MultipartFormDataBodyParameters>(
       textParts(*signedParameters));
+}
+
+foundation::URLRequest TopicPostRequest::interceptRequest(foundation::URLRequest request) const {
+  return withReplyCap(std::move(request), kMaxPostReplyBytes);
+}
+
+std::shared_ptr<const foundation::DataParser> TopicPostRequest::dataParser() const {
+  static const auto parser = std::make_shared<const ObjectCheckParser>();
+  return parser;
 }
 
 bool TopicPostRequest::response(const runtime::Json& object, const foundation::URLResponse&) const {

@@ -16,6 +16,12 @@ namespace share {
 
 // Upload bodies beyond this are encoded again at a lower quality (up to seven encodings).
 inline constexpr std::size_t kMaxUploadBytes = 12u * 1024u * 1024u;
+// The most reply bytes each request reads; a longer reply fails it before it is read. A link
+// card and an upload's image are described in a few kilobytes, and both replies are kept whole
+// (the card goes back in the post), so tens of megabytes of them would take the extension past
+// its memory; the post's reply, of which nothing is kept, may carry the topic with its text.
+inline constexpr std::size_t kMaxReplyBytes = 1u * 1024u * 1024u;
+inline constexpr std::size_t kMaxPostReplyBytes = 4u * 1024u * 1024u;
 
 // The image as it is uploaded: JPEG from 0.8 down by 0.8 per step while larger than 12 MiB, at
 // most seven encodings; the JPEG at 1.0 when even 0.8 gives nothing. None when the image gives
@@ -43,6 +49,7 @@ class ShareImageRequest : public selka::NMBExtensionRequest<runtime::Json> {
   foundation::HTTPMethod method() const override { return foundation::HTTPMethod::post; }
   std::string path() const override { return "/api/v2/topic/upload"; }
   std::shared_ptr<const foundation::BodyParameters> bodyParameters() const override;
+  foundation::URLRequest interceptRequest(foundation::URLRequest request) const override;
   runtime::Json response(const runtime::Json& object,
                          const foundation::URLResponse& urlResponse) const override;
 
@@ -60,6 +67,7 @@ class GetUrlInfoRequest : public selka::NMBExtensionRequest<runtime::Json> {
   foundation::HTTPMethod method() const override { return foundation::HTTPMethod::get; }
   std::string path() const override { return "/api/v2/get_url_info"; }
   std::optional<runtime::Json> selfParameters() const override;
+  foundation::URLRequest interceptRequest(foundation::URLRequest request) const override;
   runtime::Json response(const runtime::Json& object,
                          const foundation::URLResponse& urlResponse) const override;
 
@@ -80,7 +88,7 @@ TopicContent topicContent(const std::optional<std::string>& text,
 // sent.
 std::string contentText(const runtime::Json& document);
 
-// POST "/api/v2/topic/post": the post; true for any reply object.
+// POST "/api/v2/topic/post": the post; true for any reply object (read, not kept).
 class TopicPostRequest : public selka::NMBExtensionRequest<bool> {
  public:
   TopicPostRequest(std::optional<std::string> title, std::optional<std::string> text,
@@ -95,6 +103,9 @@ class TopicPostRequest : public selka::NMBExtensionRequest<bool> {
   std::string path() const override { return "/api/v2/topic/post"; }
   std::optional<runtime::Json> selfParameters() const override;
   std::shared_ptr<const foundation::BodyParameters> bodyParameters() const override;
+  foundation::URLRequest interceptRequest(foundation::URLRequest request) const override;
+  // Reads the reply without building it: only whether it is an object matters.
+  std::shared_ptr<const foundation::DataParser> dataParser() const override;
   bool response(const runtime::Json& object,
                 const foundation::URLResponse& urlResponse) const override;
 

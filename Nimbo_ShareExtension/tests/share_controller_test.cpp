@@ -382,9 +382,8 @@ TEST_F(HandOverTest, NothingEnteredGivesNoQueryAndNoContainerNoImagesKey) {
   opened.reset();
   { std::ofstream(container() / "ShareImages") << "x"; }
   EXPECT_FALSE(saveSharedImages(
-                   {ShareImage::fromData(testing::encodedImage(4, 4, imagekit::ImageFormat::jpeg))},
-                   std::nullopt)
-                   .key)
+      {ShareImage::fromData(testing::encodedImage(4, 4, imagekit::ImageFormat::jpeg))},
+      std::nullopt))
       << "no container, no key";
   auto noGroup = handOver({std::any(item("words", {jpeg()}))});
   ASSERT_TRUE(noGroup->tap("打开栗坊编辑"));

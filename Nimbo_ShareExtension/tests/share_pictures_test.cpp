@@ -9,6 +9,7 @@
 #include "Nimbo_ShareExtension/controller/share_hand_over.hpp"
 #include "Nimbo_ShareExtension/requests/share_requests.hpp"
 #include "Nimbo_ShareExtension/tests/share_test_support.hpp"
+#include "platform/foundation/folder_lock.hpp"
 #include "platform/imagekit/heic_coder.hpp"
 #include "platform/imagekit/jpeg_coder.hpp"
 #include "platform/imagekit/testing/camera_picture.hpp"
@@ -89,15 +90,26 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
     std::vector<std::uint8_t> data;
     int uploadWidth;
     int uploadHeight;
+    bool alpha = false;
   };
   const auto bitmap = halves(120, 90);
   std::vector<Case> cases = {
       {"photo.webp", imagekit::WebPCoder().encode(bitmap, imagekit::ImageFormat::webP, {}), 120,
        90},
+      // Written as a grid of one tile (its sides are not whole coding blocks).
       {"photo.heic",
        imagekit::HeicCoder().encode(bitmap, imagekit::ImageFormat::heic,
                                     {.compressionQuality = 0.9}),
        120, 90},
+      // Coded as one image, as editors and converters write HEIC, with and without alpha.
+      {"single.heic",
+       imagekit::HeicCoder().encode(halves(256, 128), imagekit::ImageFormat::heic,
+                                    {.compressionQuality = 0.9}),
+       256, 128},
+      {"sticker.heic",
+       imagekit::HeicCoder().encode(halves(256, 128, 128), imagekit::ImageFormat::heic,
+                                    {.compressionQuality = 0.9}),
+       256, 128, true},
       {"scan.tiff", imagekit::TiffCoder().encode(bitmap, imagekit::ImageFormat::tiff, {}), 120, 90},
       // Its preview, at most 2000 px.
       {"raw.dng", imagekit::testing::rawCameraFile(files_.path(), 1024), 1024, 768},
@@ -127,14 +139,20 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
     EXPECT_EQ(posted.width(), c.uploadWidth);
     EXPECT_EQ(posted.height(), c.uploadHeight);
     // The hand-over's file is the same picture, written as it was encoded.
-    const auto saved = saveSharedImages(controller->viewModel()->images(), container());
-    ASSERT_TRUE(saved.key);
-    std::ifstream in(container() / "ShareImages" / *saved.key / "image_0.jpg", std::ios::binary);
+    const auto key = saveSharedImages(controller->viewModel()->images(), container());
+    ASSERT_TRUE(key);
+    std::ifstream in(container() / "ShareImages" / *key / (c.alpha ? "image_0.png" : "image_0.jpg"),
+                     std::ios::binary);
     const std::vector<std::uint8_t> handed{std::istreambuf_iterator<char>(in),
                                            std::istreambuf_iterator<char>()};
     const auto written = imagekit::ImageCodersManager::shared().decode(handed);
     EXPECT_EQ(written.width(), c.uploadWidth);
     EXPECT_EQ(written.height(), c.uploadHeight);
+    if (c.alpha) {
+      const auto pixel = written.bitmap().pixel(c.uploadWidth / 4, c.uploadHeight / 2);
+      EXPECT_NEAR(pixel.a, 128, 4) << "its alpha is kept";
+      EXPECT_LT(pixel.r, 60) << "the dark half";
+    }
   }
   // A raw file without a preview that decodes is the one case left without a picture.
   const auto sensorOnly = imagekit::testing::rawCameraFile(files_.path(), 0);
@@ -143,6 +161,31 @@ TEST_F(SharePicturesTest, EveryCameraAndScreenshotFormatGivesAPicture) {
   broken.resize(16);
   auto none = open({std::any(item(std::nullopt, {file(write("broken.dng", broken))}))});
   EXPECT_TRUE(none->viewModel()->images().empty());
+}
+
+// A raw camera file's picture is its preview at most 2000 px long, turned as the file says: the
+// upload and the hand-over's file carry upright pixels, not a turn for the reader to apply.
+TEST_F(SharePicturesTest, ARawCameraFileIsPostedAndHandedOverTurnedUpright) {
+  const auto path = write("turned.dng", imagekit::testing::rawCameraFile(files_.path(), 2400, 6));
+  auto controller = open({std::any(item(std::nullopt, {file(path)}))});
+  ASSERT_EQ(controller->viewModel()->images().size(), 1u);
+  const auto& image = controller->viewModel()->images()[0];
+  imagekit::DecodeOptions asStored;
+  asStored.applyOrientation = false;
+  const auto check = [&](const std::vector<std::uint8_t>& data, const char* what) {
+    SCOPED_TRACE(what);
+    const auto stored = imagekit::ImageCodersManager::shared().decode(data, asStored);
+    EXPECT_EQ(stored.width(), 1500) << "2400 x 1800 within 2000 px, a quarter turn";
+    EXPECT_EQ(stored.height(), 2000);
+    EXPECT_EQ(stored.orientation(), imagekit::ImageOrientation::up);
+  };
+  const auto upload = uploadImageData(*image);
+  ASSERT_TRUE(upload);
+  check(*upload, "upload");
+  const auto key = saveSharedImages(controller->viewModel()->images(), container());
+  ASSERT_TRUE(key);
+  std::ifstream in(container() / "ShareImages" / *key / "image_0.jpg", std::ios::binary);
+  check({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, "hand-over");
 }
 
 TEST_F(SharePicturesTest, AnRgbaPngKeepsPngInTheHandOverEvenWhenEveryPixelIsOpaque) {
@@ -155,11 +198,10 @@ TEST_F(SharePicturesTest, AnRgbaPngKeepsPngInTheHandOverEvenWhenEveryPixelIsOpaq
       ShareImage::fromData(
           imagekit::ImageCodersManager::shared().encode(halves(8, 8), imagekit::ImageFormat::png))};
   ASSERT_TRUE(images[0] && images[1] && images[2]);
-  const auto saved = saveSharedImages(images, container());
-  ASSERT_TRUE(saved.key);
+  const auto key = saveSharedImages(images, container());
+  ASSERT_TRUE(key);
   std::vector<std::string> names;
-  for (const auto& e :
-       std::filesystem::directory_iterator(container() / "ShareImages" / *saved.key)) {
+  for (const auto& e : std::filesystem::directory_iterator(container() / "ShareImages" / *key)) {
     names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -178,15 +220,23 @@ TEST_F(SharePicturesTest, APictureRemovedAfterTheSheetShowedStillPostsAndHandsOv
   EXPECT_GT(parts[0].data.size(), 100u) << "the upload has its picture";
 }
 
-TEST_F(SharePicturesTest, APictureThatCannotBeReadAtPostTimeFailsThePostAndTheHandOver) {
-  const auto path = write("photo.jpg", testing::encodedImage(40, 30, imagekit::ImageFormat::jpeg));
+// The post needs every picture; the hand-over passes what it could write.
+TEST_F(SharePicturesTest, APictureUnreadableAtPostTimeFailsThePostButTheHandOverGoesOnWithout) {
+  const auto jpeg = write("photo.jpg", testing::encodedImage(40, 30, imagekit::ImageFormat::jpeg));
+  const auto png = write("clear.png", testing::encodedImage(8, 8, imagekit::ImageFormat::png, 100));
   const auto copies = temporary_.path() / "SharedImages";
-  const auto removeCopies = [&] {
-    for (const auto& e : std::filesystem::directory_iterator(copies)) std::filesystem::remove(e);
+  // The extension's own copies of the shared files with that extension go.
+  const auto removeCopies = [&](const std::string& extension) {
+    std::vector<std::filesystem::path> gone;
+    for (const auto& e : std::filesystem::directory_iterator(copies)) {
+      if (e.path().extension() == extension) gone.push_back(e.path());
+    }
+    for (const auto& path : gone) std::filesystem::remove(path);
+    return gone.size();
   };
-  auto poster = open({std::any(item("words", {file(path)}))});
+  auto poster = open({std::any(item("words", {file(jpeg)}))});
   ASSERT_EQ(poster->viewModel()->images().size(), 1u);
-  removeCopies();
+  ASSERT_EQ(removeCopies(".jpg"), 1u);
   ASSERT_TRUE(poster->tap("发布"));
   runUntil([&] { return poster->presentedAlert().has_value(); });
   EXPECT_EQ(poster->presentedAlert()->title, "发送失败");
@@ -194,18 +244,55 @@ TEST_F(SharePicturesTest, APictureThatCannotBeReadAtPostTimeFailsThePostAndTheHa
   EXPECT_TRUE(sentTo("/api/v2/topic/post").empty());
 
   std::optional<foundation::URL> opened;
-  ShareDependencies d;
-  auto handOver = open({std::any(item("words", {file(path), file(path)}))}, d);
+  auto handOver = open({std::any(item("words", {file(jpeg), file(png)}))});
   handOver->setApplicationOpenURL([&](const foundation::URL& url) { opened = url; });
   ASSERT_EQ(handOver->viewModel()->images().size(), 2u);
-  removeCopies();
+  ASSERT_EQ(removeCopies(".jpg"), 1u);
   ASSERT_TRUE(handOver->tap("打开栗坊编辑"));
-  ASSERT_TRUE(handOver->presentedAlert());
-  EXPECT_EQ(handOver->presentedAlert()->title, "无法打开栗坊 App");
-  EXPECT_TRUE(std::filesystem::is_empty(container() / "ShareImages")) << "its folder is gone";
-  EXPECT_EQ(context_->state(), NSExtensionContext::State::open);
-  ASSERT_TRUE(handOver->tap("知道了"));
-  EXPECT_FALSE(opened);
+  EXPECT_FALSE(handOver->presentedAlert());
+  runUntil([&] { return opened.has_value(); });
+  ASSERT_TRUE(opened);
+  const std::string link = opened->absoluteString();
+  const auto at = link.find("images_key=");
+  ASSERT_NE(at, std::string::npos) << link;
+  EXPECT_NE(link.find("default_text=words"), std::string::npos) << "the text goes too";
+  const std::string key = link.substr(at + 11);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(container() / "ShareImages" / key)) {
+    names.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"image_1.png"}) << "image 0 is missing, 1 is there";
+  EXPECT_EQ(context_->state(), NSExtensionContext::State::completed);
+}
+
+// A hand-over ended half way (the extension killed while it writes) leaves a hidden folder that
+// no link names; the next hand-over sweeps it, but leaves the host's folders and one that a
+// live extension is writing.
+TEST_F(SharePicturesTest, AHandOverEndedHalfWayLeavesNoFolderUnderAKeyAndIsSweptLater) {
+  const auto folders = container() / "ShareImages";
+  const std::string stale = ".0f8fad5b-d9cb-469f-a165-70867728950e.partial";
+  const std::string writing = ".7c9e6679-7425-40de-944b-e07fc1f90ae7.partial";
+  const std::string handedOver = "e4eaaaf2-d142-11e1-b3e4-080027620cdd";
+  for (const auto& name : {stale, writing, handedOver}) {
+    std::filesystem::create_directories(folders / name);
+    std::ofstream(folders / name / ".image_0.jpg.Xa81Qz") << "part of a picture";
+  }
+  const auto live = foundation::FolderLock::tryLock(folders / writing);
+  ASSERT_TRUE(live);
+
+  const auto key = saveSharedImages(
+      {ShareImage::fromData(testing::encodedImage(8, 8, imagekit::ImageFormat::jpeg))},
+      container());
+  ASSERT_TRUE(key);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folders)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = {writing, *key, handedOver};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected) << "the stale one is gone, nothing of this one stays hidden";
+  EXPECT_TRUE(std::filesystem::exists(folders / *key / "image_0.jpg"));
 }
 
 TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeWithinTheCeilingIsLeftOutSayingWhy) {
@@ -335,8 +422,9 @@ TEST_F(CameraPhotoTest, ATwentyFourMegapixelHeicShowsAndPostsWhole) {
 }
 
 TEST_F(SharePicturesTest, ACmykJpegIsUploadedAsTheEncodingOfItsWholeDecode) {
-  // CMYK data cannot be re-encoded as it is: its rows go to the encoder, with the tables a whole
-  // bitmap's encoding has, so its upload is what it was.
+  // CMYK data cannot be re-encoded as it is: its rows go to the encoder, with the standard
+  // tables (fitted ones would keep every coefficient), so its upload shows the same pixels as a
+  // whole bitmap's encoding.
   std::vector<std::uint8_t> cmyk;
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 60; ++x) {
@@ -350,8 +438,9 @@ TEST_F(SharePicturesTest, ACmykJpegIsUploadedAsTheEncodingOfItsWholeDecode) {
   const auto upload = uploadImageData(*image);
   ASSERT_TRUE(upload);
   const imagekit::JpegCoder coder;
-  EXPECT_EQ(*upload, coder.encode(coder.decode(data, {}).bitmap(), imagekit::ImageFormat::jpeg,
-                                  {.compressionQuality = 0.8}));
+  const auto whole = coder.encode(coder.decode(data, {}).bitmap(), imagekit::ImageFormat::jpeg,
+                                  {.compressionQuality = 0.8});
+  EXPECT_EQ(coder.decode(*upload, {}).bitmap(), coder.decode(whole, {}).bitmap());
 }
 
 TEST_F(SharePicturesTest, TheSheetSaysHowManySharedPicturesItCannotUseBeforeAnythingIsPosted) {

@@ -108,6 +108,28 @@ TEST(ShareRequestReplies, UrlInfoNeedsAnEntryAndTheOthersAnObject) {
   EXPECT_THROW(post.response(Json("ok"), response), foundation::SessionTaskError);
 }
 
+// A reply is read only up to what it may hold; the post's is checked, not kept.
+TEST(ShareRequestReplies, EachReplyIsReadWithinACapAndThePostsIsNotKept) {
+  const GetUrlInfoRequest info(*foundation::URL::URLWithString("https://example.com/a"));
+  const ShareImageRequest upload(
+      ShareImage::fromData(testing::encodedImage(4, 4, imagekit::ImageFormat::jpeg)));
+  const TopicPostRequest post("t", "x", std::nullopt, std::nullopt);
+  EXPECT_EQ(info.buildURLRequest().maxResponseSize(), kMaxReplyBytes);
+  EXPECT_EQ(upload.buildURLRequest().maxResponseSize(), kMaxReplyBytes);
+  EXPECT_EQ(post.buildURLRequest().maxResponseSize(), kMaxPostReplyBytes);
+  const auto parser = post.dataParser();
+  std::string topic = R"({"topic":{"text":")" + std::string(100000, 'w') + R"(","images":[)";
+  for (int i = 0; i < 1000; ++i) topic += R"({"id":"1"},)";
+  topic += "{}]}}";
+  EXPECT_EQ(parser->parse(topic), Json::object()) << "an object, nothing of it kept";
+  EXPECT_EQ(parser->parse(""), Json::object());
+  const foundation::URLResponse response(*foundation::URL::URLWithString("https://api.example/"),
+                                         200);
+  EXPECT_THROW(post.response(parser->parse(R"(["not","an","object"])"), response),
+               foundation::SessionTaskError);
+  EXPECT_THROW(parser->parse(R"({"topic":)"), runtime::FormatException);
+}
+
 TEST(UploadImageData, IsJpegReencodedAtLeastOnce) {
   const auto image =
       ShareImage::fromData(testing::encodedImage(64, 48, imagekit::ImageFormat::png));

@@ -1,14 +1,19 @@
 // Peak memory of the share extension's process sharing camera photos, as share-extension reports
 // it (the part of the resident peak the process wrote itself: its sampled anonymous peak, which
 // the system charges against its 120 MB ceiling; the target is a third of it), with the sheet
-// shown, the post (the uploads and the topic post, against the loopback API in a process of its
-// own) or the hand-over (the files written to the app group).
+// shown and drawn (an extension draws its sheet in its own process, at the screen's scale), the
+// post (the uploads and the topic post, against the loopback API in a process of its own) or
+// the hand-over (the files written to the app group). Every kind of picture a user shares is
+// measured alone and all thirteen at once; and the replies of the three requests at 24 MB each,
+// under the transport's 64 MB cap.
 //
 // The photos are made at run time, like a camera's (a scene with texture and grain, never a flat
 // gradient) and never kept in the tree: JPEG (4000 x 3000 as a phone leaves it, an 8000 x 6000 of
 // about 35 to 50 MB at the file cap, ten 48-megapixel ones, and progressive ones in full colour
 // as an editor saves them), and HEIC (a camera's grid of 512-pixel tiles), WebP, TIFF and PNG at
-// 12, 24 and 48 megapixels, two and ten at a time.
+// 12, 24 and 48 megapixels, two and ten at a time; HEIC coded as one image too (as editors and
+// converters write it), with and without alpha, CMYK and progressive 4:2:0 JPEG, PNG with alpha,
+// GIF and a raw camera file's preview.
 // SHARE_EXTENSION in the environment runs another build of the runner; SHARE_EXTENSION_BEFORE runs
 // an older build too, case by case beside this one (a before-and-after figure from one run on one
 // machine, of the same pictures); --benchmark_filter picks cases by name.
@@ -28,6 +33,7 @@
 #include "platform/imagekit/bitmap.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/imagekit/testing/camera_picture.hpp"
+#include "platform/imagekit/testing/camera_samples.hpp"
 #include "platform/imagekit/testing/grid_heic.hpp"
 #include "platform/imagekit/testing/samples.hpp"
 #include "platform/imagekit/tiff_coder.hpp"
@@ -205,19 +211,20 @@ Figures runOnce(const std::string& program, const std::string& arguments,
   return figures;
 }
 
-enum class Action { sheet, drawn, post, handOver };
+enum class Action { sheet, post, handOver };
 
-std::string argumentsFor(Action action) {
+// Every run draws its sheet (and each step after), as the extension does on the phone.
+std::string argumentsFor(Action action, const std::string& api = SHARE_EXTENSION_FIXTURES) {
+  const std::string drawn =
+      "--text bench --png " +
+      (std::filesystem::temp_directory_path() / "share-extension-bench.png").string();
   switch (action) {
     case Action::sheet:
-      return "--text bench";
-    case Action::drawn:
-      return "--text bench --png " +
-             (std::filesystem::temp_directory_path() / "share-extension-bench.png").string();
+      return drawn;
     case Action::post:
-      return std::string("--text bench --tap 发布 --api ") + SHARE_EXTENSION_FIXTURES;
+      return drawn + " --tap 发布 --api " + api;
     case Action::handOver:
-      return "--text bench --tap 打开栗坊编辑";
+      return drawn + " --tap 打开栗坊编辑";
   }
   return "";
 }
@@ -256,21 +263,24 @@ void report(benchmark::State& state, const std::string& name, const std::string&
   std::fflush(stdout);
 }
 
-void add(const std::string& name, Action action, std::function<std::vector<std::string>()> images) {
+void add(const std::string& name, const std::string& arguments,
+         std::function<std::vector<std::string>()> images) {
   benchmark::RegisterBenchmark(name.c_str(),
-                               [name, action, images](benchmark::State& state) {
-                                 report(state, name, argumentsFor(action), images());
+                               [name, arguments, images](benchmark::State& state) {
+                                 report(state, name, arguments, images());
                                })
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
+}
+
+void add(const std::string& name, Action action, std::function<std::vector<std::string>()> images) {
+  add(name, argumentsFor(action), std::move(images));
 }
 
 const char* actionName(Action action) {
   switch (action) {
     case Action::sheet:
       return "sheet";
-    case Action::drawn:
-      return "sheet drawn";
     case Action::post:
       return "posted";
     case Action::handOver:
@@ -279,10 +289,165 @@ const char* actionName(Action action) {
   return "";
 }
 
+// One file of a picture made once: its path.
+std::string onePicture(const std::string& name,
+                       const std::function<std::vector<std::uint8_t>()>& make,
+                       const std::string& what) {
+  static std::map<std::string, std::string> made;
+  if (const auto found = made.find(name); found != made.end()) return found->second;
+  const auto dot = name.find('.');
+  return made[name] = writeCopies(name.substr(0, dot), name.substr(dot), make(), 1, what).front();
+}
+
+// A camera's 12-megapixel scene in every kind of file a user shares, one each.
+std::vector<std::pair<std::string, std::function<std::string()>>> everyKind() {
+  const auto scene = [] {
+    static const auto photo = imagekit::testing::cameraPicture(4032, 3024, 21);
+    return photo;
+  };
+  // HEIC coded as one image needs sides of whole coding blocks: 4032 x 3008.
+  const auto codedScene = [](bool alpha) {
+    return imagekit::testing::cameraPicture(4032, 3008, 23, alpha);
+  };
+  return {
+      {"JPEG baseline", [] { return photos("jpg", 12).front(); }},
+      {"JPEG progressive 4:2:0",
+       [scene] {
+         return onePicture(
+             "progressive420.jpg",
+             [&] {
+               return imagekit::testing::jpegFile(4032, 3024, JCS_RGB, 3,
+                                                  imagekit::testing::rgbOf(scene()), std::nullopt,
+                                                  true, 92, true);
+             },
+             "4032 x 3024 px, progressive, 4:2:0");
+       }},
+      {"JPEG progressive 4:4:4", [] { return progressiveJpeg().front(); }},
+      {"JPEG CMYK",
+       [scene] {
+         return onePicture(
+             "cmyk.jpg",
+             [&] {
+               const auto rgb = imagekit::testing::rgbOf(scene());
+               std::vector<std::uint8_t> cmyk(rgb.size() / 3 * 4);
+               for (std::size_t i = 0, o = 0; i < rgb.size(); i += 3, o += 4) {
+                 // Inverted, as Adobe's CMYK files store it.
+                 cmyk[o] = rgb[i];
+                 cmyk[o + 1] = rgb[i + 1];
+                 cmyk[o + 2] = rgb[i + 2];
+                 cmyk[o + 3] = 255;
+               }
+               return imagekit::testing::jpegFile(4032, 3024, JCS_CMYK, 4, cmyk, std::nullopt,
+                                                  false, 92);
+             },
+             "4032 x 3024 px, CMYK");
+       }},
+      {"PNG", [] { return photos("png", 12).front(); }},
+      {"PNG with alpha",
+       [] {
+         return onePicture(
+             "alpha.png",
+             [] {
+               return imagekit::ImageCodersManager::shared().encode(
+                   imagekit::testing::cameraPicture(4000, 3000, 25, true),
+                   imagekit::ImageFormat::png);
+             },
+             "4000 x 3000 px, with alpha");
+       }},
+      {"GIF",
+       [] {
+         return onePicture(
+             "animation.gif",
+             [] {
+               // The scene in a 3-3-2 palette, two frames, as a sending app exports a clip.
+               const auto photo = imagekit::testing::cameraPicture(1080, 1080, 27);
+               imagekit::testing::GifLayout layout;
+               layout.width = layout.height = 1080;
+               for (int i = 0; i < 256; ++i) {
+                 layout.palette.push_back({static_cast<std::uint8_t>((i >> 5) * 255 / 7),
+                                           static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7),
+                                           static_cast<std::uint8_t>((i & 3) * 255 / 3), 255});
+               }
+               layout.loopCount = 0;
+               for (int frame = 0; frame < 2; ++frame) {
+                 imagekit::testing::GifFrame f;
+                 f.width = f.height = 1080;
+                 f.delayCentiseconds = 10;
+                 for (int y = 0; y < 1080; ++y) {
+                   for (int x = 0; x < 1080; ++x) {
+                     const auto p = photo.pixel((x + frame * 7) % 1080, y);
+                     f.indices.push_back(
+                         static_cast<std::uint8_t>((p.r >> 5) << 5 | (p.g >> 5) << 2 | p.b >> 6));
+                   }
+                 }
+                 layout.frames.push_back(std::move(f));
+               }
+               return imagekit::testing::gifFile(layout);
+             },
+             "1080 x 1080 px, two frames");
+       }},
+      {"WebP", [] { return photos("webp", 12).front(); }},
+      {"HEIC grid", [] { return photos("heic", 12).front(); }},
+      {"HEIC single",
+       [codedScene] {
+         return onePicture(
+             "single.heic", [&] { return imagekit::testing::singleHeic(codedScene(false)); },
+             "4032 x 3008 px, one coded image");
+       }},
+      {"HEIC single with alpha",
+       [codedScene] {
+         return onePicture(
+             "single_alpha.heic", [&] { return imagekit::testing::singleHeic(codedScene(true)); },
+             "4032 x 3008 px, one coded image with alpha");
+       }},
+      {"TIFF", [] { return photos("tiff", 12).front(); }},
+      {"DNG",
+       [] {
+         return onePicture(
+             "raw.dng", [] { return imagekit::testing::rawCameraFile(folder(), 4032, 6); },
+             "a raw camera file with a 4032 x 3024 preview, turned");
+       }},
+  };
+}
+
+// An API folder whose replies to the paths carry a member of about 24 MB besides what they
+// hold: a list of small objects, the costliest kind of JSON to read.
+std::string largeReplies(const std::vector<std::string>& paths) {
+  std::string name = "large";
+  for (const auto& p : paths) name += "_" + p.substr(p.rfind('/') + 1);
+  const auto root = folder() / name;
+  if (std::filesystem::exists(root / "api" / "share.json")) return root.string();
+  std::filesystem::create_directories(root / "api");
+  std::filesystem::copy(
+      std::filesystem::path(SHARE_EXTENSION_FIXTURES) / "images", root / "images",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+  std::string padding = "[";
+  for (int i = 0; padding.size() < (24u << 20); ++i) {
+    padding += (i ? "," : "") + std::string(R"({"k":)") + std::to_string(i) + R"(,"v":"x"})";
+  }
+  padding += "]";
+  const auto reply = [&](const std::string& path, const std::string& data) {
+    const bool large = std::find(paths.begin(), paths.end(), path) != paths.end();
+    const std::string body =
+        large ? data.substr(0, data.size() - 1) + R"(,"padding":)" + padding + "}" : data;
+    return std::string(R"({"method":")") + (path == "/api/v2/get_url_info" ? "GET" : "POST") +
+           R"(","path":")" + path + R"(","data":)" + body + "}";
+  };
+  std::ofstream(root / "api" / "share.json")
+      << "["
+      << reply("/api/v2/topic/upload", R"({"id":"57193301","src":"https://img.nimbo.test/s.jpg"})")
+      << ","
+      << reply(
+             "/api/v2/get_url_info",
+             R"({"data":{"title":"t","description":"d","cover_url":"https://api.nimbo.test/images/cover.png"}})")
+      << "," << reply("/api/v2/topic/post", R"({"id":"310042"})") << "]";
+  return root.string();
+}
+
 void registerAll() {
   // Camera JPEGs, as before.
   add("JPEG 12 MP x1 sheet", Action::sheet, [] { return first(photos("jpg", 12), 1); });
-  add("JPEG 12 MP x10 sheet drawn", Action::drawn, [] { return photos("jpg", 12); });
+  add("JPEG 12 MP x10 sheet", Action::sheet, [] { return photos("jpg", 12); });
   add("JPEG 12 MP x10 posted", Action::post, [] { return photos("jpg", 12); });
   add("JPEG 12 MP x10 handed over", Action::handOver, [] { return photos("jpg", 12); });
   add("JPEG 48 MP x1 of about 35 MB handed over", Action::handOver, [] { return largeJpeg(); });
@@ -293,6 +458,38 @@ void registerAll() {
       [] { return first(progressiveJpeg(), 1); });
   add("JPEG progressive 4:4:4 12 MP x10 posted", Action::post, [] { return progressiveJpeg(); });
   add("PNG 4000 x 4000 x1 sheet", Action::sheet, [] { return first(photos("png", 16), 1); });
+  // Every kind alone, and all thirteen at once.
+  for (const auto& [kind, path] : everyKind()) {
+    const auto picture = path;
+    add("kind " + kind + " x1 sheet", Action::sheet, [picture] { return std::vector{picture()}; });
+    add("kind " + kind + " x1 posted", Action::post, [picture] { return std::vector{picture()}; });
+  }
+  const auto mix = [] {
+    std::vector<std::string> paths;
+    for (const auto& [kind, path] : everyKind()) paths.push_back(path());
+    return paths;
+  };
+  for (const Action action : {Action::sheet, Action::post, Action::handOver}) {
+    add(std::string("mix of 13 kinds ") + actionName(action), action, mix);
+  }
+  add("HEIC single 24 MP x1 posted", Action::post, [] {
+    return std::vector{onePicture(
+        "single24.heic",
+        [] {
+          return imagekit::testing::singleHeic(imagekit::testing::cameraPicture(6016, 4032, 29));
+        },
+        "6016 x 4032 px, one coded image")};
+  });
+  // Replies of 24 MB: the link card's, the upload's and the post's, and all three.
+  const auto linkShare = [](const std::vector<std::string>& paths) {
+    return argumentsFor(Action::post, largeReplies(paths)) + " --url https://page.example/a";
+  };
+  const auto one = [] { return first(photos("jpg", 12), 1); };
+  add("large reply get_url_info posted", linkShare({"/api/v2/get_url_info"}), one);
+  add("large reply upload posted", linkShare({"/api/v2/topic/upload"}), one);
+  add("large reply post posted", linkShare({"/api/v2/topic/post"}), one);
+  add("large replies all three posted",
+      linkShare({"/api/v2/get_url_info", "/api/v2/topic/upload", "/api/v2/topic/post"}), one);
   // The other formats a phone saves or a user shares, at three camera sizes.
   for (const auto& [format, label] : std::vector<std::pair<std::string, std::string>>{
            {"heic", "HEIC"}, {"webp", "WebP"}, {"tiff", "TIFF"}, {"png", "PNG"}}) {

@@ -2,8 +2,6 @@
 // system does, and prints the delivery request it sent (with the key, the token and the check
 // value hidden), what came back, and the process's peak memory.
 
-#include <sys/resource.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,7 @@
 
 #include "config/build_settings.hpp"
 #include "host/notification_service_runner/recording_transport.hpp"
+#include "host/selka_widget/process_memory.hpp"
 #include "notification_service/app_group.hpp"
 #include "notification_service/notification_service.hpp"
 #include "notification_service/tav_settings.hpp"
@@ -32,6 +31,8 @@ namespace {
 // The platform allows a notification service extension about this much memory.
 constexpr double kExtensionMemoryLimitMB = 24.0;
 constexpr std::size_t kMaxPayloadSize = 64 * 1024;
+// Exit status of a strict run that had problems.
+constexpr int kProblemsStatus = 4;
 
 int fail(const std::string& message) {
   std::cerr << "notification-service: " << message << "\n";
@@ -81,30 +82,6 @@ void printRequest(const foundation::URLRequest& request) {
   for (const auto& p : pairs) std::cout << "    " << p << "\n";
 }
 
-double peakMemoryMB() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-// Private dirty memory, as the phone counts an extension's memory against its limit: pages this
-// process wrote that no other process shares (shared libraries' clean pages do not count).
-// Negative when the kernel does not tell.
-double privateDirtyMB() {
-  std::ifstream rollup("/proc/self/smaps_rollup");
-  std::string key;
-  while (rollup >> key) {
-    if (key == "Private_Dirty:") {
-      double kilobytes = 0;
-      if (rollup >> kilobytes) return kilobytes / 1024.0;
-      break;
-    }
-    std::string rest;
-    std::getline(rollup, rest);
-  }
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +93,7 @@ int main(int argc, char** argv) {
   std::string shortVersion;
   std::string caFile;
   int connectPort = 0;
+  bool strict = false;
   app.add_option("--payload", payloadFile, "The push payload: a JSON object")
       ->required()
       ->check(CLI::ExistingFile);
@@ -134,6 +112,8 @@ int main(int argc, char** argv) {
   app.add_option("--connect-to", connectPort,
                  "Send the logging host's connections to 127.0.0.1:PORT (a loopback logging host)")
       ->check(CLI::Range(1, 65535));
+  app.add_flag("--strict", strict,
+               "exit with status 4 when the process wrote more memory than the system allows");
   CLI11_PARSE(app, argc, argv);
 
   const auto payloadBytes =
@@ -218,15 +198,22 @@ int main(int argc, char** argv) {
                 << record.result->data.size() << " bytes (ignored by the extension)\n";
     }
   }
-  char line[128];
+  const double written = host::peakDirtyEstimateMB();
+  char line[200];
   std::snprintf(line, sizeof line,
-                "peak memory: %.1f MB (the platform allows an extension about %.0f MB)",
-                peakMemoryMB(), kExtensionMemoryLimitMB);
+                "peak memory: %.1f MB resident (VmHWM), about %.1f MB of it written by the process "
+                "(the platform allows an extension about %.0f MB)",
+                host::peakResidentMB(), written, kExtensionMemoryLimitMB);
   std::cout << line << "\n";
   std::snprintf(line, sizeof line,
                 "private memory: %.1f MB (dirty pages; the goal is at most 8 MB)",
-                privateDirtyMB());
+                host::privateDirtyMB());
   std::cout << line << "\n";
+  std::cout << "== problems\n";
+  const auto past =
+      host::memoryPastCeiling(written, kExtensionMemoryLimitMB, "a notification service extension");
+  if (past) std::cout << "  process: " << *past << "\n";
+  std::cout.flush();
   foundation::URLTransport::setDefaultTransport(nullptr);
-  return 0;
+  return strict && past ? kProblemsStatus : 0;
 }

@@ -457,6 +457,10 @@ int run(const Options& options) {
     api->finish();
   }
   printMemory(meter);
+  if (const auto past =
+          host::memoryPastCeiling(meter.peakDirtyEstimateMB(), kWidgetMemoryLimitMB, "a widget")) {
+    problems.add("process", {*past});
+  }
   std::cout << "== problems\n";
   for (const auto& line : problems.lines()) std::cout << "  " << line << "\n";
   std::cout.flush();
@@ -510,7 +514,8 @@ int main(int argc, char** argv) {
   app.add_flag("--verbose", options.verbose, "Print the extension's debug output");
   app.add_flag("--strict", options.strict,
                "exit with status 4 when a picture has screen problems (overflow, cut, "
-               "unreadable or overlapping text, squeezed view)");
+               "unreadable or overlapping text, squeezed view) or the process wrote more "
+               "memory than the system allows");
   CLI11_PARSE(app, argc, argv);
   if (!options.list && (options.kind.empty() || options.family.empty())) {
     return fail("give a KIND and --family F, or --list");

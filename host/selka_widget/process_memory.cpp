@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -60,6 +61,17 @@ double PeakMeter::peakResidentMB() const { return std::max(resident_, host::peak
 
 double PeakMeter::peakDirtyEstimateMB() const {
   return std::max(dirty_, host::peakDirtyEstimateMB());
+}
+
+std::optional<std::string> memoryPastCeiling(double writtenMB, double ceilingMB,
+                                             std::string_view who) {
+  if (!(writtenMB > ceilingMB)) return std::nullopt;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "memory: about %.1f MB written by the process, past the %.0f MB the system allows "
+                "%.*s, which it would have ended",
+                writtenMB, ceilingMB, static_cast<int>(who.size()), who.data());
+  return std::string(line);
 }
 
 double privateDirtyMB() {

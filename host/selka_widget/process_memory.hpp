@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace host {
 
 // The process's peak resident memory (VmHWM) in MB; negative when the kernel does not tell.
@@ -28,6 +32,11 @@ class PeakMeter {
   double resident_ = -1;
   double dirty_ = -1;
 };
+
+// The `== problems` line of a run whose written memory went past the ceiling the system sets for
+// `who` ("a widget", "a share extension"); none within it, or when the kernel did not tell.
+std::optional<std::string> memoryPastCeiling(double writtenMB, double ceilingMB,
+                                             std::string_view who);
 
 // Private dirty memory in MB, as the phone counts an extension against its limit: pages this
 // process wrote that no other process shares. Negative when the kernel does not tell.

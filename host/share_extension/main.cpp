@@ -396,9 +396,11 @@ int run(const Options& options) {
 
   // The extension's last completion handler may still wait for its post.
   settle(loop);
-  if (!context->waitForCompletionHandlers(std::chrono::seconds(90))) {
-    std::cout << "the extension's completion handler did not return\n";
-    status = 1;
+  // As the system does, the process lives as long as the handler waits (a hidden post).
+  if (!context->waitForCompletionHandlers(std::chrono::milliseconds(0))) {
+    std::cout << "the extension's completion handler waits for its post\n";
+    std::cout.flush();
+    while (!context->waitForCompletionHandlers(std::chrono::seconds(1))) settle(loop);
   }
   std::cout << "request: " << stateName(context->state());
   if (const auto error = context->cancelError()) std::cout << " (" << *error << ")";
@@ -433,6 +435,10 @@ int run(const Options& options) {
     api->finish();
   }
   printMemory(*anonymous);
+  if (const auto past =
+          host::memoryPastCeiling(anonymous->peakMB(), kShareMemoryLimitMB, "a share extension")) {
+    problems.add("process", {*past});
+  }
   return withProblems(problems, options.strict, status);
 }
 
@@ -472,7 +478,8 @@ int main(int argc, char** argv) {
                "as a sending app may");
   app.add_flag("--strict", options.strict,
                "exit with status 4 when a picture has screen problems (overflow, cut, "
-               "unreadable or overlapping text, squeezed view)");
+               "unreadable or overlapping text, squeezed view) or the process wrote more "
+               "memory than the system allows");
   CLI11_PARSE(app, argc, argv);
   // The extension's own log ("share: ...": pictures left out and why) is always shown; the rest
   // of the debug output only with --verbose.

@@ -13,6 +13,7 @@
 
 #include "platform/imagekit/coder_support.hpp"
 #include "platform/imagekit/heif_boxes.hpp"
+#include "platform/imagekit/hevc_picture.hpp"
 
 namespace imagekit {
 // Named, so that its helpers stay apart from the other coders' when sources are built together.
@@ -149,70 +150,126 @@ std::uint64_t planeBytes(std::uint64_t width, std::uint64_t height, const heif::
   return detail::sum(detail::sum(luma, chroma), alpha ? luma : 0);
 }
 
-// The planes of a decoded picture and how to make RGBA of them.
+// A decoded picture's planes, wherever they are held.
+struct PlaneSet {
+  heif_chroma chroma = heif_chroma_undefined;
+  int width = 0;
+  int height = 0;
+  int bits = 8;
+  const std::uint8_t* y = nullptr;
+  const std::uint8_t* cb = nullptr;
+  const std::uint8_t* cr = nullptr;
+  int yStride = 0;
+  int cbStride = 0;
+  int crStride = 0;
+  const std::uint8_t* alpha = nullptr;
+  int alphaStride = 0;
+  int alphaBits = 8;
+  bool premultiplied = false;
+  // The colour description: full or limited range, and the matrix (its code point).
+  bool fullRange = true;
+  int matrix = 2;
+};
+
+// The planes of a libheif image, and its colour profile (the handle's when it has none).
+PlaneSet planesOf(const heif_image* image, const heif_image_handle* handle) {
+  PlaneSet set;
+  const heif_colorspace space = heif_image_get_colorspace(image);
+  set.chroma = heif_image_get_chroma_format(image);
+  if (space != heif_colorspace_YCbCr && space != heif_colorspace_monochrome) {
+    throw ImageError(ImageError::Kind::malformed, "HEIC image decodes to no YCbCr planes");
+  }
+  set.width = heif_image_get_width(image, heif_channel_Y);
+  set.height = heif_image_get_height(image, heif_channel_Y);
+  set.bits = heif_image_get_bits_per_pixel_range(image, heif_channel_Y);
+  set.y = heif_image_get_plane_readonly(image, heif_channel_Y, &set.yStride);
+  if (set.chroma != heif_chroma_monochrome) {
+    set.cb = heif_image_get_plane_readonly(image, heif_channel_Cb, &set.cbStride);
+    set.cr = heif_image_get_plane_readonly(image, heif_channel_Cr, &set.crStride);
+  }
+  if (heif_image_has_channel(image, heif_channel_Alpha)) {
+    set.alpha = heif_image_get_plane_readonly(image, heif_channel_Alpha, &set.alphaStride);
+    set.alphaBits = heif_image_get_bits_per_pixel_range(image, heif_channel_Alpha);
+    set.premultiplied = heif_image_is_premultiplied_alpha(const_cast<heif_image*>(image)) != 0;
+  }
+  heif_color_profile_nclx* nclx = nullptr;
+  if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || !nclx) {
+    nclx = nullptr;
+    if (handle) heif_image_handle_get_nclx_color_profile(handle, &nclx);
+  }
+  if (nclx) {
+    set.fullRange = nclx->full_range_flag != 0;
+    set.matrix = nclx->matrix_coefficients;
+    heif_nclx_color_profile_free(nclx);
+  }
+  return set;
+}
+
+// The planes of a picture libde265 decoded, in their place; the colour description of the
+// file's "colr" box (without one, full range BT.601, as libheif reads such a file).
+PlaneSet planesOf(const hevc::Picture& picture, const heif_image_handle* handle) {
+  PlaneSet set;
+  constexpr heif_chroma kChroma[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422,
+                                     heif_chroma_444};
+  set.chroma = kChroma[picture.chroma()];
+  set.width = picture.width(0);
+  set.height = picture.height(0);
+  set.bits = picture.bits(0);
+  set.y = picture.plane(0, set.yStride);
+  if (set.chroma != heif_chroma_monochrome) {
+    set.cb = picture.plane(1, set.cbStride);
+    set.cr = picture.plane(2, set.crStride);
+  }
+  heif_color_profile_nclx* nclx = nullptr;
+  if (handle && heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok &&
+      nclx) {
+    set.fullRange = nclx->full_range_flag != 0;
+    set.matrix = nclx->matrix_coefficients;
+    heif_nclx_color_profile_free(nclx);
+  }
+  return set;
+}
+
+// How to make RGBA of a picture's planes.
 class PlaneConverter {
  public:
-  explicit PlaneConverter(const heif_image* image, const heif_image_handle* handle) {
-    const heif_colorspace space = heif_image_get_colorspace(image);
-    chroma_ = heif_image_get_chroma_format(image);
-    if (space != heif_colorspace_YCbCr && space != heif_colorspace_monochrome) {
-      throw ImageError(ImageError::Kind::malformed, "HEIC image decodes to no YCbCr planes");
+  explicit PlaneConverter(const PlaneSet& set) : p_(set) {
+    if (p_.chroma != heif_chroma_monochrome && (!p_.cb || !p_.cr)) {
+      throw ImageError(ImageError::Kind::malformed, "HEIC image has no colour");
     }
-    width_ = heif_image_get_width(image, heif_channel_Y);
-    height_ = heif_image_get_height(image, heif_channel_Y);
-    bits_ = heif_image_get_bits_per_pixel_range(image, heif_channel_Y);
-    y_ = heif_image_get_plane_readonly(image, heif_channel_Y, &yStride_);
-    if (chroma_ != heif_chroma_monochrome) {
-      cb_ = heif_image_get_plane_readonly(image, heif_channel_Cb, &cbStride_);
-      cr_ = heif_image_get_plane_readonly(image, heif_channel_Cr, &crStride_);
-      if (!cb_ || !cr_) throw ImageError(ImageError::Kind::malformed, "HEIC image has no colour");
-    }
-    if (heif_image_has_channel(image, heif_channel_Alpha)) {
-      alpha_ = heif_image_get_plane_readonly(image, heif_channel_Alpha, &alphaStride_);
-      alphaBits_ = heif_image_get_bits_per_pixel_range(image, heif_channel_Alpha);
-      premultiplied_ = heif_image_is_premultiplied_alpha(const_cast<heif_image*>(image)) != 0;
-    }
-    if (!y_ || width_ <= 0 || height_ <= 0 || bits_ < 1 || bits_ > 16) {
+    if (!p_.y || p_.width <= 0 || p_.height <= 0 || p_.bits < 1 || p_.bits > 16 ||
+        (p_.alpha && (p_.alphaBits < 1 || p_.alphaBits > 16))) {
       throw ImageError(ImageError::Kind::malformed, "HEIC image has no pixels");
     }
-    shiftX_ = chroma_ == heif_chroma_420 || chroma_ == heif_chroma_422 ? 1 : 0;
-    shiftY_ = chroma_ == heif_chroma_420 ? 1 : 0;
-    // The matrix and range of the picture, as its colour profile says; BT.601, full range when
-    // it says nothing (as libheif takes it).
-    heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || !nclx) {
-      nclx = nullptr;
-      if (handle) heif_image_handle_get_nclx_color_profile(handle, &nclx);
-    }
+    shiftX_ = p_.chroma == heif_chroma_420 || p_.chroma == heif_chroma_422 ? 1 : 0;
+    shiftY_ = p_.chroma == heif_chroma_420 ? 1 : 0;
+    // The matrix of the picture, as its colour description says; BT.601 when it says nothing
+    // (as libheif takes it).
     double kr = 0.299;
     double kb = 0.114;
-    if (nclx) {
-      full_ = nclx->full_range_flag != 0;
-      switch (nclx->matrix_coefficients) {
-        case 1:
-          kr = 0.2126;
-          kb = 0.0722;
-          break;
-        case 4:
-          kr = 0.30;
-          kb = 0.11;
-          break;
-        case 7:
-          kr = 0.212;
-          kb = 0.087;
-          break;
-        case 9:
-        case 10:
-          kr = 0.2627;
-          kb = 0.0593;
-          break;
-        case 0:
-          identity_ = true;
-          break;
-        default:
-          break;
-      }
-      heif_nclx_color_profile_free(nclx);
+    switch (set.matrix) {
+      case 1:
+        kr = 0.2126;
+        kb = 0.0722;
+        break;
+      case 4:
+        kr = 0.30;
+        kb = 0.11;
+        break;
+      case 7:
+        kr = 0.212;
+        kb = 0.087;
+        break;
+      case 9:
+      case 10:
+        kr = 0.2627;
+        kb = 0.0593;
+        break;
+      case 0:
+        identity_ = true;
+        break;
+      default:
+        break;
     }
     const double kg = 1 - kr - kb;
     rCr_ = 2 * (1 - kr);
@@ -221,29 +278,29 @@ class PlaneConverter {
     bCb_ = 2 * (1 - kb);
   }
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return p_.width; }
+  int height() const { return p_.height; }
 
   // Row y as RGBA with straight alpha.
   void row(int y, std::uint8_t* out) const {
-    const double scale = 255.0 / ((1 << bits_) - 1);
-    const double half = static_cast<double>(1 << (bits_ - 1)) * scale;
+    const double scale = 255.0 / ((1 << p_.bits) - 1);
+    const double half = static_cast<double>(1 << (p_.bits - 1)) * scale;
     const int cy = y >> shiftY_;
-    for (int x = 0; x < width_; ++x) {
-      double luma = sample(y_, yStride_, x, y, bits_) * scale;
+    for (int x = 0; x < p_.width; ++x) {
+      double luma = sample(p_.y, p_.yStride, x, y, p_.bits) * scale;
       double r = luma;
       double g = luma;
       double b = luma;
-      if (cb_) {
-        double cb = sample(cb_, cbStride_, x >> shiftX_, cy, bits_) * scale - half;
-        double cr = sample(cr_, crStride_, x >> shiftX_, cy, bits_) * scale - half;
+      if (p_.cb) {
+        double cb = sample(p_.cb, p_.cbStride, x >> shiftX_, cy, p_.bits) * scale - half;
+        double cr = sample(p_.cr, p_.crStride, x >> shiftX_, cy, p_.bits) * scale - half;
         if (identity_) {
           // G, B, R stored as Y, Cb, Cr.
           r = cr + half;
           g = luma;
           b = cb + half;
         } else {
-          if (!full_) {
+          if (!p_.fullRange) {
             luma = (luma - 16) * 255.0 / 219.0;
             cb *= 255.0 / 224.0;
             cr *= 255.0 / 224.0;
@@ -252,7 +309,7 @@ class PlaneConverter {
           g = luma + gCb_ * cb + gCr_ * cr;
           b = luma + bCb_ * cb;
         }
-      } else if (!full_) {
+      } else if (!p_.fullRange) {
         luma = (luma - 16) * 255.0 / 219.0;
         r = g = b = luma;
       }
@@ -261,11 +318,11 @@ class PlaneConverter {
       p[1] = clamped(g);
       p[2] = clamped(b);
       p[3] = 255;
-      if (alpha_) {
-        const double a =
-            sample(alpha_, alphaStride_, x, y, alphaBits_) * 255.0 / ((1 << alphaBits_) - 1);
+      if (p_.alpha) {
+        const double a = sample(p_.alpha, p_.alphaStride, x, y, p_.alphaBits) * 255.0 /
+                         ((1 << p_.alphaBits) - 1);
         p[3] = clamped(a);
-        if (premultiplied_ && p[3] != 0 && p[3] != 255) {
+        if (p_.premultiplied && p[3] != 0 && p[3] != 255) {
           for (int c = 0; c < 3; ++c)
             p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
         }
@@ -286,24 +343,10 @@ class PlaneConverter {
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
   }
 
-  heif_chroma chroma_ = heif_chroma_undefined;
-  int width_ = 0;
-  int height_ = 0;
-  int bits_ = 8;
-  int alphaBits_ = 8;
-  const std::uint8_t* y_ = nullptr;
-  const std::uint8_t* cb_ = nullptr;
-  const std::uint8_t* cr_ = nullptr;
-  const std::uint8_t* alpha_ = nullptr;
-  int yStride_ = 0;
-  int cbStride_ = 0;
-  int crStride_ = 0;
-  int alphaStride_ = 0;
+  PlaneSet p_;
   int shiftX_ = 0;
   int shiftY_ = 0;
-  bool full_ = true;
   bool identity_ = false;
-  bool premultiplied_ = false;
   double rCr_ = 0;
   double gCb_ = 0;
   double gCr_ = 0;
@@ -478,7 +521,7 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
       check(heif_context_get_primary_image_handle(bandContext.get(), &rawBand), "has no image");
       Handle bandHandle(rawBand);
       const HeifImage image = decodePlanes(bandHandle.get(), info, false);
-      const PlaneConverter planes(image.get(), primary.get());
+      const PlaneConverter planes(planesOf(image.get(), primary.get()));
       if (static_cast<std::uint64_t>(planes.width()) != width ||
           static_cast<std::uint32_t>(planes.height()) != bandHeight) {
         throw ImageError(ImageError::Kind::malformed, "HEIC grid tiles do not fill the image");
@@ -491,13 +534,95 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
     return;
   }
 
+  // A picture coded as one image, as editors and converters write it, is decoded by libde265
+  // itself and its planes read where the decoder holds them; its alpha plane, decoded first,
+  // is all that is kept beside.
+  const std::optional<heif::CodedImage> coded =
+      meta && !grid && !info.cropped ? meta->coded(id) : std::nullopt;
+  // Plain values: the compiler cannot follow optionals through the branches below.
+  std::uint32_t alphaId = 0;
+  heif::CodedImage alphaCoded;
+  bool alphaFound = false;
+  if (coded && alpha) {
+    if (const auto item = meta->alphaOf(id)) {
+      if (const auto found = meta->coded(*item)) {
+        alphaId = *item;
+        alphaCoded = *found;
+        alphaFound = true;
+      }
+    }
+  }
+  if (coded && alpha == alphaFound) {
+    const auto bytes = [&data](const heif::Span& span) {
+      return ByteView(data.data() + span.offset, span.size);
+    };
+    const std::uint64_t colour =
+        hevc::decodeMemory(width, height, info.chroma.value_or(3), info.bitDepth,
+                           bytes(coded->config), coded->data.size);
+    std::uint64_t peak = colour;
+    heif::ItemInfo alphaInfo;
+    if (alphaFound) {
+      alphaInfo = meta->item(alphaId);
+      const std::uint64_t kept = detail::product(width, height, alphaInfo.bitDepth > 8 ? 2 : 1);
+      peak = std::max(
+          hevc::decodeMemory(width, height, alphaInfo.chroma.value_or(0), alphaInfo.bitDepth,
+                             bytes(alphaCoded.config), alphaCoded.data.size),
+          detail::sum(kept, colour));
+    }
+    detail::checkMemory("HEIC", width, height, detail::sum(peak, detail::sum(row, sinkMemory)),
+                        options);
+    std::vector<std::uint8_t> alphaPlane;
+    int alphaStride = 0;
+    int alphaBits = 8;
+    if (alphaFound) {
+      const hevc::Picture picture =
+          hevc::Picture::decode(bytes(alphaCoded.config), bytes(alphaCoded.data), width, height);
+      if (static_cast<std::uint64_t>(picture.width(0)) != width ||
+          static_cast<std::uint64_t>(picture.height(0)) != height) {
+        throw ImageError(ImageError::Kind::malformed, "HEIC alpha plane is of another size");
+      }
+      alphaBits = picture.bits(0);
+      const std::size_t sample = alphaBits > 8 ? 2 : 1;
+      alphaStride = static_cast<int>(width * sample);
+      alphaPlane.resize(static_cast<std::size_t>(width * height) * sample);
+      int stride = 0;
+      const std::uint8_t* plane = picture.plane(0, stride);
+      for (std::uint64_t y = 0; y < height; ++y) {
+        std::memcpy(alphaPlane.data() + y * static_cast<std::uint64_t>(alphaStride),
+                    plane + y * static_cast<std::uint64_t>(stride),
+                    static_cast<std::size_t>(alphaStride));
+      }
+    }
+    const hevc::Picture picture =
+        hevc::Picture::decode(bytes(coded->config), bytes(coded->data), width, height);
+    PlaneSet set = planesOf(picture, handle);
+    if (!alphaPlane.empty()) {
+      set.alpha = alphaPlane.data();
+      set.alphaStride = alphaStride;
+      set.alphaBits = alphaBits;
+      set.premultiplied = meta->premultiplied(id);
+    }
+    const PlaneConverter converter(set);
+    if (static_cast<std::uint64_t>(converter.width()) > width ||
+        static_cast<std::uint64_t>(converter.height()) > height) {
+      throw ImageError(ImageError::Kind::malformed, "HEIC image is larger than it declares");
+    }
+    sink.begin({ImageFormat::heic, converter.width(), converter.height(), alpha, orientation});
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(converter.width()) * 4);
+    for (int y = 0; y < converter.height(); ++y) {
+      converter.row(y, rgba.data());
+      sink.addRow(rgba);
+    }
+    return;
+  }
+
   // Otherwise the picture is decoded whole into its planes, converted a row at a time.
   const std::uint64_t planes = planeBytes(width, height, info, alpha);
   detail::checkMemory(
       "HEIC", width, height,
       detail::sum(detail::product(planes, kDecodeCopies), detail::sum(row, sinkMemory)), options);
   const HeifImage image = decodePlanes(handle, info, info.cropped);
-  const PlaneConverter converter(image.get(), handle);
+  const PlaneConverter converter(planesOf(image.get(), handle));
   const RowLayout decoded{ImageFormat::heic, converter.width(), converter.height(), alpha,
                           orientation};
   if (static_cast<std::uint64_t>(decoded.width) > width ||

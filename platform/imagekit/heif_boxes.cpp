@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "platform/imagekit/bitmap.hpp"
 
@@ -281,6 +282,40 @@ std::optional<Span> Meta::bytesOf(std::uint32_t id) const {
     return Span{static_cast<std::size_t>(start), static_cast<std::size_t>(size)};
   }
   return std::nullopt;
+}
+
+std::optional<CodedImage> Meta::coded(std::uint32_t id) const {
+  if (item(id).type != fourcc("hvc1")) return std::nullopt;
+  const Property* hvcC = property(id, fourcc("hvcC"));
+  const auto data = bytesOf(id);
+  if (!hvcC || !data) return std::nullopt;
+  return CodedImage{hvcC->body, *data};
+}
+
+std::optional<std::uint32_t> Meta::alphaOf(std::uint32_t id) const {
+  for (const Reference& reference : references_) {
+    if (reference.type != fourcc("auxl") ||
+        std::find(reference.to.begin(), reference.to.end(), id) == reference.to.end()) {
+      continue;
+    }
+    const Property* auxC = property(reference.from, fourcc("auxC"));
+    if (!auxC || auxC->body.size <= 4) continue;
+    // A full box: the version and flags, then the type's URN up to its NUL.
+    const auto* text = reinterpret_cast<const char*>(data_.data() + auxC->body.offset + 4);
+    const std::string_view urn(text, auxC->body.size - 4);
+    const std::string_view name = urn.substr(0, urn.find('\0'));
+    if (name == "urn:mpeg:hevc:2015:auxid:1" ||
+        name == "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha") {
+      return reference.from;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Meta::premultiplied(std::uint32_t id) const {
+  return std::any_of(references_.begin(), references_.end(), [id](const Reference& reference) {
+    return reference.type == fourcc("prem") && reference.from == id;
+  });
 }
 
 std::optional<Grid> Meta::grid(std::uint32_t id) const {

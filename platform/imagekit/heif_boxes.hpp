@@ -61,6 +61,13 @@ struct ItemInfo {
   int bitDepth = 8;
 };
 
+// An HEVC-coded image item: its decoder configuration ("hvcC", after the box header) and its
+// coded data (length-prefixed NAL units).
+struct CodedImage {
+  Span config;
+  Span data;
+};
+
 // The file's meta box, read.
 class Meta {
  public:
@@ -71,6 +78,13 @@ class Meta {
   ItemInfo item(std::uint32_t id) const;
   // The grid's layout when the item is a grid whose bytes lie in one piece.
   std::optional<Grid> grid(std::uint32_t id) const;
+  // The coded picture of an "hvc1" item whose data lies in one piece of the file.
+  std::optional<CodedImage> coded(std::uint32_t id) const;
+  // The item that holds the alpha plane of the image (an "auxl" reference to it whose "auxC"
+  // names alpha); none without one.
+  std::optional<std::uint32_t> alphaOf(std::uint32_t id) const;
+  // Whether the image's colour is premultiplied by its alpha (a "prem" reference).
+  bool premultiplied(std::uint32_t id) const;
   // The references of the "iref" box, and the box itself (16- or 32-bit ids).
   const std::vector<Reference>& references() const { return references_; }
   std::optional<Span> referenceBox() const { return referenceBox_; }

@@ -343,6 +343,77 @@ Json decode(std::string_view text, int maxDepth) {
   return std::move(builder.root());
 }
 
+namespace {
+
+// Checks JSON text event by event, keeping only the nesting depth and the top-level type.
+class Checker {
+ public:
+  explicit Checker(int maxDepth) : maxDepth_(maxDepth) {}
+  bool null() { return value(Json::value_t::null); }
+  bool boolean(bool) { return value(Json::value_t::boolean); }
+  bool number_integer(Json::number_integer_t) { return value(Json::value_t::number_integer); }
+  bool number_unsigned(Json::number_unsigned_t) { return value(Json::value_t::number_unsigned); }
+  bool number_float(Json::number_float_t, const Json::string_t&) {
+    return value(Json::value_t::number_float);
+  }
+  bool string(Json::string_t&) { return value(Json::value_t::string); }
+  bool binary(Json::binary_t&) {
+    error_ = "Invalid JSON: binary values are not JSON";
+    return false;
+  }
+  bool start_object(std::size_t) { return open(Json::value_t::object); }
+  bool start_array(std::size_t) { return open(Json::value_t::array); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(Json::string_t&) { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+    error_ = parserMessage(error);
+    return false;
+  }
+  Json::value_t type() const { return type_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool value(Json::value_t type) {
+    if (depth_ == 0) type_ = type;
+    return true;
+  }
+  bool open(Json::value_t type) {
+    if (depth_ >= maxDepth_) {
+      error_ = "Invalid JSON: nesting deeper than " + std::to_string(maxDepth_) + " levels";
+      return false;
+    }
+    value(type);
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  int maxDepth_;
+  int depth_ = 0;
+  Json::value_t type_ = Json::value_t::discarded;
+  std::string error_;
+};
+
+}  // namespace
+
+Json::value_t decodedType(std::string_view text, int maxDepth) {
+  Checker checker(maxDepth);
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text.data(), text.data() + text.size(), &checker);
+  } catch (const nlohmann::json::exception& error) {
+    throw FormatException(parserMessage(error));
+  }
+  if (!ok) {
+    throw FormatException(checker.error().empty() ? "Invalid JSON" : checker.error());
+  }
+  return checker.type();
+}
+
 Json decodeFilteringList(std::string_view text, const std::string& listKey,
                          const ListElementFilter& keep, int maxDepth) {
   Builder builder(maxDepth, listKey, &keep);

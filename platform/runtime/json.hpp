@@ -30,6 +30,10 @@ using ListElementFilter = std::function<bool(const Json& element, std::size_t in
 Json decodeFilteringList(std::string_view text, const std::string& listKey,
                          const ListElementFilter& keep, int maxDepth = kMaxDepth);
 
+// Reads JSON text as decode does, failing alike, but builds nothing: the type of its top-level
+// value (object, array, string, ...). For a reply whose content is never read.
+Json::value_t decodedType(std::string_view text, int maxDepth = kMaxDepth);
+
 // Encodes a value as the runtime language's JSON encoder would: no spaces (or, with indent > 0,
 // one entry per line indented by that many spaces), reals as doubleToString writes them
 // ("8.0", "1e+21"), texts with only '"', '\' and control characters escaped.

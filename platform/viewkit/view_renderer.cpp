@@ -40,8 +40,10 @@ std::unique_ptr<ui::RasterSurface> renderWidgetTree(ui::WidgetPtr widget, ui::Si
     if (!scheduler.hasScheduledFrame()) break;
     scheduler.runFrame();
   }
-  auto surface = ui::renderLastFrame(binding);
+  // The checks first: their own rasters are gone before the picture's surface is made, so the
+  // two are never held at once.
   if (problems != nullptr) *problems = ui::ScreenProblemLog::find(binding);
+  auto surface = ui::renderLastFrame(binding);
   binding.detachRootWidget();
   runtime::EventLoop::current().runUntilIdle();
   return surface;

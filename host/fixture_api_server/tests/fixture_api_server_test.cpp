@@ -131,14 +131,19 @@ TEST_F(FixtureApiTest, ServesOverHttpsAndRecordsEveryRequestWithoutShowingSecret
   post.setValue("Bearer t0ken", "Authorization");
   fetch(post);
   fetch(foundation::URLRequest(*foundation::URL::URLWithString("https://api.fixture.test/nope")));
+  // A link with a query sent as a parameter: its "?" stays in the query, as RFC 3986 allows.
+  foundation::URLRequest linked(*foundation::URL::URLWithString(
+      "https://api.fixture.test/nope?url=https://page.example/p?q=1&start=20"));
+  linked.setValue("Bearer t0ken", "Authorization");
+  fetch(linked);
 
-  ASSERT_EQ(replies.size(), 3u);
+  ASSERT_EQ(replies.size(), 4u);
   EXPECT_EQ(replies[0], (std::pair<int, std::string>{200, R"({"from":"b start"})"}));
   EXPECT_EQ(replies[1], (std::pair<int, std::string>{200, R"({"from":"a both"})"}));
   EXPECT_EQ(replies[2].first, 404);
 
   const auto exchanges = server.exchanges();
-  ASSERT_EQ(exchanges.size(), 3u);
+  ASSERT_EQ(exchanges.size(), 4u);
   EXPECT_EQ(exchanges[0].source, "api/b.json #2");
   EXPECT_EQ(exchanges[1].request.method, "PUT");
   EXPECT_FALSE(exchanges[2].source);
@@ -150,6 +155,10 @@ TEST_F(FixtureApiTest, ServesOverHttpsAndRecordsEveryRequestWithoutShowingSecret
     }
   }
   EXPECT_NE(FixtureApiServer::describe(exchanges[1]).find("(with a token)"), std::string::npos);
+  EXPECT_EQ(FixtureApiServer::describe(exchanges[3]),
+            "GET /nope url=https://page.example/p?q=1 start=20 (with a token) -> 404 "
+            "(no fixture: not found)");
+  EXPECT_EQ(exchanges[3].request.query, "url=https://page.example/p?q=1&start=20");
 }
 
 }  // namespace

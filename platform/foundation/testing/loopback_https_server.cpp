@@ -1,8 +1,15 @@
 #include "platform/foundation/testing/loopback_https_server.hpp"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -34,6 +41,125 @@ std::string percentDecoded(std::string_view text) {
   return out;
 }
 
+// The request target as the client sent it, for the request this thread serves (the server
+// may have read a rewritten one).
+thread_local std::string sentTarget;  // NOLINT: one per serving thread
+
+// "https://" requests whose query holds a second "?" (a link sent as a parameter, which RFC 3986
+// allows) are refused by the library before it reads their headers. This stream hands it the
+// request line with every "?" of the query as "%3F", which reads back to the same pairs; the
+// rest passes unchanged.
+class RequestStream final : public httplib::Stream {
+ public:
+  RequestStream(int socket, SSL* ssl) : socket_(socket), ssl_(ssl) {}
+
+  // Reads wait on the socket, within its time-out.
+  bool is_readable() const override { return true; }
+  bool is_writable() const override { return true; }
+
+  ssize_t read(char* out, size_t size) override {
+    if (!lineRead_) readLine();
+    if (at_ < line_.size()) {
+      const std::size_t count = std::min(size, line_.size() - at_);
+      std::memcpy(out, line_.data() + at_, count);
+      at_ += count;
+      return static_cast<ssize_t>(count);
+    }
+    return sslRead(out, size);
+  }
+  ssize_t write(const char* bytes, size_t size) override {
+    const int written = SSL_write(ssl_, bytes, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+    return written > 0 ? written : -1;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    address(true, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    address(false, ip, port);
+  }
+  socket_t socket() const override { return socket_; }
+
+ private:
+  ssize_t sslRead(char* out, size_t size) {
+    const int got = SSL_read(ssl_, out, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+    if (got > 0) return got;
+    return SSL_get_error(ssl_, got) == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+  }
+
+  void readLine() {
+    lineRead_ = true;
+    // The library's own limit on a request line.
+    constexpr std::size_t kMaxLine = 16 * 1024;
+    char byte = 0;
+    while (line_.size() < kMaxLine && sslRead(&byte, 1) == 1) {
+      line_ += byte;
+      if (byte == '\n') break;
+    }
+    const auto first = line_.find(' ');
+    const auto second = first == std::string::npos ? first : line_.find(' ', first + 1);
+    if (second == std::string::npos) return;
+    sentTarget = line_.substr(first + 1, second - first - 1);
+    const auto query = sentTarget.find('?');
+    if (query == std::string::npos || sentTarget.find('?', query + 1) == std::string::npos) return;
+    std::string target = sentTarget.substr(0, query + 1);
+    for (const char c : sentTarget.substr(query + 1))
+      target += c == '?' ? "%3F" : std::string(1, c);
+    line_ = line_.substr(0, first + 1) + target + line_.substr(second);
+  }
+
+  void address(bool remote, std::string& ip, int& port) const {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    auto* any = reinterpret_cast<sockaddr*>(&storage);
+    if ((remote ? getpeername(socket_, any, &length) : getsockname(socket_, any, &length)) != 0 ||
+        storage.ss_family != AF_INET) {
+      return;
+    }
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&storage);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(v4->sin_port);
+  }
+
+  int socket_;
+  SSL* ssl_;
+  std::string line_;
+  std::size_t at_ = 0;
+  bool lineRead_ = false;
+};
+
+// The library's HTTPS server, each connection read through a RequestStream.
+class Server final : public httplib::SSLServer {
+ public:
+  using SSLServer::SSLServer;
+
+ private:
+  bool process_and_close_socket(socket_t socket) override {
+    timeval timeout{static_cast<decltype(timeval::tv_sec)>(read_timeout_sec_),
+                    static_cast<decltype(timeval::tv_usec)>(read_timeout_usec_)};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    timeout = {static_cast<decltype(timeval::tv_sec)>(write_timeout_sec_),
+               static_cast<decltype(timeval::tv_usec)>(write_timeout_usec_)};
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    bool served = false;
+    if (SSL* ssl = SSL_new(ssl_context())) {
+      SSL_set_fd(ssl, socket);
+      if (SSL_accept(ssl) == 1) {
+        RequestStream stream(socket, ssl);
+        bool closed = false;
+        served = process_request(stream, true, closed, {});
+        SSL_shutdown(ssl);
+      }
+      SSL_free(ssl);
+    }
+    sentTarget.clear();
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+    return served;
+  }
+};
+
 }  // namespace
 
 struct LoopbackHttpsServer::Impl {
@@ -55,15 +181,16 @@ std::string LoopbackHttpsServer::Received::header(std::string_view name) const {
 LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Handler handler)
     : impl_(std::make_unique<Impl>()) {
   impl_->handler = std::move(handler);
-  impl_->server = std::make_unique<httplib::SSLServer>(ca.serverCertificateFile().c_str(),
-                                                       ca.serverKeyFile().c_str());
+  impl_->server =
+      std::make_unique<Server>(ca.serverCertificateFile().c_str(), ca.serverKeyFile().c_str());
   if (!impl_->server->is_valid()) throw std::runtime_error("loopback server: bad certificate");
   auto serve = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
     Received r;
     r.method = req.method;
     r.path = req.path;
-    const auto q = req.target.find('?');
-    r.query = q == std::string::npos ? "" : req.target.substr(q + 1);
+    const std::string& target = sentTarget.empty() ? req.target : sentTarget;
+    const auto q = target.find('?');
+    r.query = q == std::string::npos ? "" : target.substr(q + 1);
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
     r.body = req.body;
     for (const auto& [name, file] : req.files) {
@@ -84,9 +211,8 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Han
     res.set_content(reply.body, reply.contentType.c_str());
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);
   };
-  // The library refuses a target whose query holds another "?" (a link with a query, sent as a
-  // parameter) before any route runs, and says nothing of it. Such a request is read here from
-  // its target; any other refusal still reaches the handler, marked, for the log.
+  // A request the library refused before any route ran (a request line that does not parse)
+  // still reaches the handler, marked, for the log.
   auto refused = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
     if (std::exchange(routed, false)) return httplib::Server::HandlerResponse::Unhandled;
     Received r;
@@ -95,21 +221,14 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificateAuthority& ca, Han
     r.path = percentDecoded(req.target.substr(0, q));
     r.query = q == std::string::npos ? "" : req.target.substr(q + 1);
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
-    const bool readable = res.status == 400 && !r.method.empty() && !r.path.empty() &&
-                          r.path.front() == '/' && r.query.find('?') != std::string::npos &&
-                          (r.method == "GET" || r.method == "HEAD" || r.method == "DELETE");
-    if (!readable) r.refused = "HTTP " + std::to_string(res.status);
-    Reply reply = impl->handler ? impl->handler(r) : Reply{};
+    r.refused = "HTTP " + std::to_string(res.status);
+    if (impl->handler) impl->handler(r);
     {
       std::lock_guard lock(impl->mutex);
       impl->received.push_back(std::move(r));
     }
     impl->changed.notify_all();
-    if (!readable) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = reply.status;
-    res.set_content(reply.body, reply.contentType.c_str());
-    for (const auto& [k, v] : reply.headers) res.set_header(k, v);
-    return httplib::Server::HandlerResponse::Handled;
+    return httplib::Server::HandlerResponse::Unhandled;
   };
   auto& s = *impl_->server;
   s.set_error_handler(httplib::Server::HandlerWithResponse(refused));

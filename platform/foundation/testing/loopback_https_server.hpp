@@ -24,15 +24,15 @@ class LoopbackHttpsServer {
   struct Received {
     std::string method;
     std::string path;
-    // The raw query, as it came in the request target ("" when there is none).
+    // The raw query, as it came in the request target ("" when there is none); a second "?" in
+    // it is read like any other character.
     std::string query;
     HTTPHeaderFields headers;
     // Empty for a multipart/form-data body: the server reads that into `parts`.
     std::string body;
     std::vector<FormPart> parts;
     // Set when the request could not be read (a request line that does not parse): the handler
-    // still sees it, for its log, and the client gets 400 whatever the handler answers. A target
-    // whose query holds a second "?" is read, not refused.
+    // still sees it, for its log, and the client gets 400 whatever the handler answers.
     std::optional<std::string> refused;
 
     std::string header(std::string_view name) const;

@@ -65,24 +65,28 @@ struct Coded {
   Bytes data;
 };
 
-// Encodes the part of the bitmap at (left, top) as a single HEIC image and takes its "hvcC" box
-// and coded bytes out of the file.
-Coded encodeTile(const Bitmap& bitmap, int left, int top, int width, int height, double quality) {
+// The part of the bitmap at (left, top) as a HEIC file of one coded image, encoded fast: on one
+// thread (tiles are encoded side by side instead) or on the encoder's own pool.
+Bytes encodeSingle(const Bitmap& bitmap, int left, int top, int width, int height, double quality,
+                   bool alpha, bool oneThread) {
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
   check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder), "encoder");
   heif_encoder_set_lossy_quality(encoder, static_cast<int>(std::lround(quality * 100)));
-  // One thread and no look-ahead per tile: the tiles are encoded side by side instead.
   heif_encoder_set_parameter(encoder, "preset", "ultrafast");
   for (const char* setting : {"pools=none", "frame-threads=1", "rc-lookahead=0", "bframes=0"}) {
+    if (!oneThread && std::string_view(setting).starts_with("pools")) continue;
     const std::string text = setting;
     const auto eq = text.find('=');
     heif_encoder_set_parameter_string(encoder, ("x265:" + text.substr(0, eq)).c_str(),
                                       text.substr(eq + 1).c_str());
   }
+  const int channels = alpha ? 4 : 3;
   heif_image* image = nullptr;
-  check(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image),
-        "image");
+  check(
+      heif_image_create(width, height, heif_colorspace_RGB,
+                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &image),
+      "image");
   check(heif_image_add_plane(image, heif_channel_interleaved, width, height, 8), "plane");
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
@@ -92,10 +96,11 @@ Coded encodeTile(const Bitmap& bitmap, int left, int top, int width, int height,
       const int sx = std::min(left + x, bitmap.width() - 1);
       const auto p = bitmap.pixel(sx, sy);
       std::uint8_t* q =
-          plane + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+          plane + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * channels;
       q[0] = p.r;
       q[1] = p.g;
       q[2] = p.b;
+      if (alpha) q[3] = p.a;
     }
   }
   check(heif_context_encode_image(context, image, encoder, nullptr, nullptr), "encode");
@@ -107,6 +112,13 @@ Coded encodeTile(const Bitmap& bitmap, int left, int top, int width, int height,
   heif_image_release(image);
   heif_encoder_release(encoder);
   heif_context_free(context);
+  return file;
+}
+
+// Encodes the part of the bitmap at (left, top) as a single HEIC image and takes its "hvcC" box
+// and coded bytes out of the file.
+Coded encodeTile(const Bitmap& bitmap, int left, int top, int width, int height, double quality) {
+  const Bytes file = encodeSingle(bitmap, left, top, width, height, quality, false, true);
 
   // The single image's decoder configuration and bytes.
   Coded coded;
@@ -384,6 +396,11 @@ std::vector<std::uint8_t> gridHeic(const Bitmap& bitmap, const GridHeicOptions& 
   file.append(metaWith(mdatData));
   file.append(box("mdat", mdat.bytes));
   return file.bytes;
+}
+
+std::vector<std::uint8_t> singleHeic(const Bitmap& bitmap, double quality) {
+  return encodeSingle(bitmap, 0, 0, bitmap.width(), bitmap.height(), quality, !bitmap.isOpaque(),
+                      false);
 }
 
 }  // namespace imagekit::testing

@@ -29,4 +29,9 @@ struct GridHeicOptions {
 // with the edge's pixels, as the grid's size crops them.
 std::vector<std::uint8_t> gridHeic(const Bitmap& bitmap, const GridHeicOptions& options = {});
 
+// The bitmap as editors and converters write HEIC: one coded image (with an alpha image when
+// the bitmap is not opaque), encoded fast. Sides that are not whole coding blocks make libheif
+// write a grid of one tile instead.
+std::vector<std::uint8_t> singleHeic(const Bitmap& bitmap, double quality = 0.8);
+
 }  // namespace imagekit::testing

@@ -62,6 +62,67 @@ TEST(HeicCoderTest, RefusesOverThePixelCapAndDamagedData) {
   EXPECT_THROW(HeicCoder().decode(damaged, {}), ImageError);
 }
 
+// The picture's "ispe" size made to say another: what a file declares, as a larger photo's would.
+Bytes declaring(Bytes data, std::uint32_t width, std::uint32_t height) {
+  const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+  for (auto at = text.find("ispe"); at != std::string_view::npos; at = text.find("ispe", at + 1)) {
+    for (int i = 0; i < 4; ++i) {
+      data[at + 8 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+      data[at + 12 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+  }
+  return data;
+}
+
+// Takes the rows and keeps nothing: what a decode costs of itself.
+class NoSink final : public RowSink {
+ public:
+  std::uint64_t memoryFor(const RowLayout&) const override { return 0; }
+  void begin(const RowLayout&) override {}
+  void addRow(std::span<const std::uint8_t>) override {}
+};
+
+// A picture coded as one image, as editors and converters write it, is decoded by libde265 in
+// place: a camera's 12 or 24 megapixels fit the share extension's 80 MB a reading, with or
+// without alpha, and the coded size is checked against the declared one before the decoder
+// allocates anything.
+TEST(HeicCoderTest, ASingleCodedImageOfACamerasSizeFitsTheCeilingAndItsSizeIsChecked) {
+  const HeicCoder coder;
+  struct Case {
+    const char* name;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint8_t alpha;
+    // Whether the memory check refuses it (else the decode goes on, to the size check).
+    bool tooLarge;
+  };
+  const std::vector<Case> cases = {
+      {"12 MP", 4032, 3024, 255, false},
+      {"12 MP with alpha", 4032, 3024, 128, false},
+      {"24 MP", 6000, 4000, 255, false},
+      {"48 MP", 8000, 6000, 255, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Sides of whole coding blocks: libheif writes the picture as one image then.
+    const Bytes data =
+        declaring(coder.encode(halves(128, 64, c.alpha), ImageFormat::heic, {}), c.width, c.height);
+    try {
+      NoSink rows;
+      coder.readRows(data, {.maxMemory = 80u << 20}, rows);
+      ADD_FAILURE() << "a 128 x 64 picture decoded as a larger one";
+    } catch (const ImageError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.find("more than the memory ceiling") != std::string::npos, c.tooLarge) << what;
+      if (!c.tooLarge) {
+        EXPECT_EQ(e.kind(), ImageError::Kind::malformed);
+        EXPECT_NE(what.find("codes 128 x 64 pixels where the file declares"), std::string::npos)
+            << what;
+      }
+    }
+  }
+}
+
 TEST(TiffCoderTest, RoundTripsOpaqueAndTransparentPictures) {
   for (const std::uint8_t alpha : {std::uint8_t{255}, std::uint8_t{100}}) {
     SCOPED_TRACE(int(alpha));

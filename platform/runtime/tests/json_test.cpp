@@ -84,6 +84,18 @@ TEST(JsonDecode, ErrorMessagesStayShortAndValidUtf8) {
   EXPECT_NO_THROW(json::encode(Json(message)));
 }
 
+TEST(JsonDecode, TheDecodedTypeIsReadWithoutBuildingAndFailsAsDecodeDoes) {
+  EXPECT_EQ(json::decodedType(R"({"a":[1,{"b":2}],"c":"d"})"), Json::value_t::object);
+  EXPECT_EQ(json::decodedType("[{}]"), Json::value_t::array);
+  EXPECT_EQ(json::decodedType(R"("ok")"), Json::value_t::string);
+  EXPECT_EQ(json::decodedType("3.5"), Json::value_t::number_float);
+  for (const std::string& bad : {std::string(R"({"a":1)"), std::string("{} []"), std::string(""),
+                                 std::string(600, '[') + std::string(600, ']')}) {
+    SCOPED_TRACE(bad.substr(0, 20));
+    EXPECT_THROW(json::decodedType(bad), runtime::FormatException);
+  }
+}
+
 TEST(JsonDecode, AFilteredListKeepsOnlyTheElementsItsFilterKeeps) {
   std::vector<std::size_t> seen;
   const auto keepEven = [&seen](const Json& element, std::size_t index) {
