@@ -94,15 +94,29 @@ class MineFishCase : public MineFish {
 };
 
 TEST(MineFishTable, UnreadableRepliesReachTheCrashReport) {
-  const Json bad[] = {Json{{"owned_fishes", Json::object()}}, Json::array({1}),
-                      Json{{"owned_fishes", Json::array({Json{{"amount", 1}}})}}};
-  for (const auto& data : bad) {
-    SCOPED_TRACE(runtime::json::encode(data));
+  struct Case {
+    Json data;
+    bool cellFails;  // an entry without a fish: its cell cannot be built
+  };
+  const Case bad[] = {{Json{{"owned_fishes", Json::object()}}, false},
+                      {Json::array({1}), false},
+                      {Json{{"owned_fishes", Json::array({Json{{"amount", 1}}})}}, true}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(runtime::json::encode(c.data));
     MineFishCase t;
-    t.serve("GET", kPond, data);
+    t.serve("GET", kPond, c.data);
     t.open(testing::GroupPageTest::link("/tidewisp/owner_fish"));
     EXPECT_FALSE(t.m.takeCrashReports().empty());
     EXPECT_TRUE(find::text("我摸的鱼").exists());
+    // The cell shows the error box in its place, which the screen checks see.
+    const auto problems = t.m.tester.takeScreenProblems();
+    ASSERT_EQ(problems.size(), c.cellFails ? 1u : 0u);
+    if (c.cellFails) {
+      EXPECT_EQ(problems[0].kind(), ui::ScreenProblemKind::errorBox);
+      EXPECT_NE(problems[0].description().find("Missing required field \"fish\""),
+                std::string::npos)
+          << problems[0].description();
+    }
   }
 }
 
