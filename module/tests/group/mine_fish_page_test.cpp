@@ -1,10 +1,16 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/group/group_page_fixture.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/testing/finders.hpp"
+#include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/image.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app::mine_fish_test {
@@ -68,6 +74,37 @@ TEST_F(MineFish, ShowsOneCellPerOwnedFishAndPassesTheQueryOn) {
   EXPECT_NEAR(fourth.center().dx, first.center().dx, 0.5);
   EXPECT_NEAR(seventh.center().dx, first.center().dx, 0.5);
   EXPECT_GT(seventh.top, fourth.bottom);
+}
+
+// An amount is one line under its picture: a long one shrinks (16 digits still show whole), the
+// longest then ends in an ellipsis, and every picture keeps the height of the others.
+TEST_F(MineFish, ALongAmountShrinksOnOneLineAndLeavesThePictureAlone) {
+  usePango();
+  serve("GET", kPond,
+        Json{{"owned_fishes", Json::array({entry(1, 3), entry(2, 1234567890123456),
+                                           entry(3, std::numeric_limits<std::int64_t>::max())})}});
+  open(link("/tidewisp/owner_fish"));
+  struct Case {
+    std::string text;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"X3", false}, {"X1234567890123456", false}, {"X9223372036854775807", true}};
+  std::vector<double> pictures;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto amount = find::text(c.text);
+    ASSERT_TRUE(amount.exists());
+    const auto& paragraph = dynamic_cast<ui::RenderParagraph&>(m.tester.renderObject(amount));
+    EXPECT_EQ(paragraph.textPainter().paragraph()->computeLineMetrics().size(), 1u);
+    EXPECT_EQ(paragraph.didOverflow(), c.cut);
+    const auto cell = find::ancestor(amount, find::byType<ui::Column>()).first();
+    pictures.push_back(
+        m.tester.getSize(find::descendant(cell, find::byType<ui::Image>()).first()).height);
+  }
+  EXPECT_EQ(pictures[1], pictures[0]);
+  EXPECT_EQ(pictures[2], pictures[0]);
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
 }
 
 TEST_F(MineFish, WithoutOwnedFishesTheGridIsEmpty) {
