@@ -12,15 +12,9 @@ file(WRITE ${WORK}/api/zz_fish_without_fish.json [=[
 execute_process(COMMAND ${HOST} --strict --fixtures ${WORK} "tavlin://nimbo.test/tidewisp/owner_fish?pond=broken"
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE ${WORK})
-if(NOT result STREQUAL "2")
-  message(FATAL_ERROR "nimbo-host --strict ended with ${result}, not 2:\n${out}${err}")
-endif()
-set(expected "== problems\n  first screen: error box: A widget failed to build and shows the error box: \"[^\n]*Missing required field .fish.")
-if(NOT out MATCHES "${expected}")
-  message(FATAL_ERROR "no error box among the problems:\n${out}")
-endif()
-# The other cell is built as usual.
-if(NOT out MATCHES "== screen\n  我摸的鱼\n  X1\n")
-  message(FATAL_ERROR "the good cell is missing:\n${out}")
+# The other cell is built as usual; the failed one is listed.
+set(expected "== screen\n  我摸的鱼\n  X1\n.*== problems\n  first screen: error box: A widget failed to build and shows the error box: \"[^\n]*Missing required field .fish.")
+if(NOT result STREQUAL "2" OR NOT out MATCHES "${expected}")
+  message(FATAL_ERROR "nimbo-host --strict ended with ${result} (not 2), or without the error box:\n${out}${err}")
 endif()
 message(STATUS "the error box is a screen problem")
