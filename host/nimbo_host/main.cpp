@@ -1,7 +1,7 @@
 // nimbo-host: the host application of the demo. It loads the UI module (libApp.so), starts it
 // with a launch argument and an initial URL against the demo host's fixture data, lets virtual
 // time pass, and prints what the screen shows, what the host was asked and the screen problems
-// (overflow, cut, unreadable or overlapping text) of each screen once it has settled.
+// (overflow, cut, unreadable or overlapping text, error boxes) of each screen once it has settled.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -44,9 +44,10 @@ struct Options {
   std::string assets = NIMBO_MODULE_ASSETS_DIR;
   // In the order given: taps, texts to scroll into view, and calls of the host to the module.
   struct Step {
-    enum class Kind { tap, scroll, hostCall } kind;
+    enum class Kind { tap, tapAt, scroll, type, hostCall } kind;
     std::string text;
     std::string json = {};  // host calls: the arguments as given
+    ui::Offset at = {};     // taps at a point
   };
   std::vector<Step> steps;
   double seconds = 2.0;
@@ -107,6 +108,36 @@ int run(const Options& options) {
       print("  " + host::sendHostCall(testHost, call, pump));
       loop.advance(wait);
       problems.check("after the host call " + call.method, binding);
+      continue;
+    }
+    if (step.kind == Options::Step::Kind::tapAt) {
+      const std::string where = host::pointText(step.at);
+      const ui::Size view = binding.renderView().size();
+      if (!(step.at.dx >= 0 && step.at.dy >= 0 && step.at.dx < view.width &&
+            step.at.dy < view.height)) {
+        std::fprintf(stderr, "nimbo-host: %s is off the screen, which is %s wide and high\n",
+                     where.c_str(), host::pointText(ui::Offset(view.width, view.height)).c_str());
+        binding.detachRootWidget();
+        loop.runUntilIdle();
+        return 1;
+      }
+      print("== tap at " + where);
+      host::tapAt(step.at);
+      loop.advance(wait);
+      problems.check("after tapping at " + where, binding);
+      continue;
+    }
+    if (step.kind == Options::Step::Kind::type) {
+      if (!host::typeIntoFocusedField(step.text)) {
+        std::fprintf(stderr, "nimbo-host: no text field has the focus to type \"%s\" into\n",
+                     step.text.c_str());
+        binding.detachRootWidget();
+        loop.runUntilIdle();
+        return 1;
+      }
+      print("== typed \"" + step.text + "\"");
+      loop.advance(wait);
+      problems.check("after typing \"" + step.text + "\"", binding);
       continue;
     }
     const host::FoundText found = host::bringIntoView(step.text, pump);
@@ -189,8 +220,29 @@ int main(int argc, char** argv) {
          [&](const std::string& text) {
            options.steps.push_back({Options::Step::Kind::tap, text});
          },
-         "tap a text, a span of rich text or an icon (by asset name) of the page, scrolled "
-         "into view first; TEXT[N] taps the N-th one (repeatable)")
+         "tap a text, a span of rich text, an icon (by asset name), a labelled control or a "
+         "text field (by what it holds) of the page, scrolled into view first; TEXT[N] taps "
+         "the N-th one (repeatable)")
+      ->trigger_on_parse();
+  cli.add_option_function<std::string>(
+         "--tap-at",
+         [&](const std::string& text) {
+           options.steps.push_back({Options::Step::Kind::tapAt, text, {}, *host::parsePoint(text)});
+         },
+         "tap a point of the view: X,Y in logical pixels from its top-left, for controls "
+         "without a text, icon or label (repeatable)")
+      ->check([](const std::string& text) {
+        return host::parsePoint(text) ? std::string()
+                                      : "\"" + text + "\" is not a point X,Y of two numbers";
+      })
+      ->trigger_on_parse();
+  cli.add_option_function<std::string>(
+         "--type",
+         [&](const std::string& text) {
+           options.steps.push_back({Options::Step::Kind::type, text});
+         },
+         "type TEXT into the text field that has the focus (tap it first): the field then "
+         "holds TEXT (repeatable)")
       ->trigger_on_parse();
   cli.add_option_function<std::string>(
          "--scroll-to",
@@ -206,7 +258,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--verbose", options.verbose, "show the module's debug output");
   cli.add_flag("--strict", options.strict,
                "exit with status 2 when a screen has problems (overflow, cut, unreadable or "
-               "overlapping text)");
+               "overlapping text, a widget that failed to build)");
   cli.add_option("url", options.url, "the initial URL")->required();
   CLI11_PARSE(cli, argc, argv);
   try {

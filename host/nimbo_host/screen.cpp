@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <set>
+#include <string_view>
 
 #include "host/nimbo_host/targets.hpp"
 #include "platform/ui/gestures/gesture_binding.hpp"
@@ -11,6 +14,7 @@
 #include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
+#include "platform/ui/text_input/text_input.hpp"
 #include "platform/ui/widgets/element.hpp"
 #include "platform/ui/widgets/stateful_element.hpp"
 #include "platform/ui/widgets/text.hpp"
@@ -79,6 +83,45 @@ void tapAt(ui::Offset position) {
     e.down = kind == ui::PointerEventKind::down;
     gestures.handlePointerEvent(e);
   }
+}
+
+namespace {
+
+std::optional<double> finiteNumber(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string numberText(double value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+}  // namespace
+
+std::optional<ui::Offset> parsePoint(const std::string& text) {
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  const auto x = finiteNumber(std::string_view(text).substr(0, comma));
+  const auto y = finiteNumber(std::string_view(text).substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return ui::Offset(*x, *y);
+}
+
+std::string pointText(ui::Offset point) {
+  return "(" + numberText(point.dx) + ", " + numberText(point.dy) + ")";
+}
+
+bool typeIntoFocusedField(const std::string& text) {
+  return ui::TextInput::instance().enterText(text);
 }
 
 namespace {

@@ -16,6 +16,13 @@ std::vector<std::string> visibleTexts();
 std::optional<ui::Offset> centreOfText(const std::string& text);
 // A tap at a point of the view, as the system would deliver it.
 void tapAt(ui::Offset position);
+// "X,Y" (two finite numbers, logical pixels) as a point; nothing for any other text.
+std::optional<ui::Offset> parsePoint(const std::string& text);
+// "(X, Y)" with the numbers as short as they read back.
+std::string pointText(ui::Offset point);
+// Types into the field that has the focus, as the keyboard does: the field then holds `text`
+// (its input formatters applied), the caret at its end. False when no field has the focus.
+bool typeIntoFocusedField(const std::string& text);
 
 // A text to find on the current page: "Go" is the first "Go" in reading order, "Go[4]" the
 // fourth, unless the page shows the text "Go[4]" itself.

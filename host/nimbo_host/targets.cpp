@@ -99,6 +99,20 @@ std::vector<NamedTarget> targetsNamed(const std::string& name) {
         found.push_back({&e, box, ui::Rect::fromLTWH(0, 0, box->size().width, box->size().height)});
       return;
     }
+    // A control by what it is called to accessibility (a back arrow's "Back").
+    if (const auto* semantics = dynamic_cast<const ui::Semantics*>(&w)) {
+      if (!semantics->label || *semantics->label != name || builtByPlainText(e)) return;
+      if (auto* box = laidOutBox(e))
+        found.push_back({&e, box, ui::Rect::fromLTWH(0, 0, box->size().width, box->size().height)});
+      return;
+    }
+    // A text field by what it holds.
+    if (const auto* field = dynamic_cast<const ui::EditableText*>(&w)) {
+      if (!field->controller || field->controller->text() != name || name.empty()) return;
+      if (auto* box = laidOutBox(e))
+        found.push_back({&e, box, ui::Rect::fromLTWH(0, 0, box->size().width, box->size().height)});
+      return;
+    }
     const auto* rich = dynamic_cast<const ui::RichText*>(&w);
     if (!rich || !rich->text || builtByPlainText(e) || wanted.empty()) return;
     auto* paragraph = dynamic_cast<ui::RenderParagraph*>(e.findRenderObject());

@@ -1,6 +1,6 @@
 #pragma once
 // What a person can name on the screen beyond plain text widgets: a span of rich text by its
-// text, an icon by its asset name, and what text fields hold.
+// text, an icon by its asset name, a control by its label, a text field by what it holds.
 #include <string>
 #include <vector>
 
@@ -24,7 +24,8 @@ struct NamedTarget {
 // Text widgets whose text is `name`; rich texts whose text, or one of whose spans' text, is
 // `name` (spaces at the ends do not count); images whose asset name is `name` (the name the
 // module asked for, with or without its folder and extension: "ic_arrow_back",
-// "assets/images/ic_empty.png" or "ic_empty"). In tree order, laid out ones only.
+// "assets/images/ic_empty.png" or "ic_empty"); controls whose semantics label is `name`; text
+// fields that hold `name`. In tree order, laid out ones only.
 std::vector<NamedTarget> targetsNamed(const std::string& name);
 
 // Whether an image provider shows the asset `name` (as above).

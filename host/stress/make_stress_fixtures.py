@@ -69,8 +69,24 @@ def odd_text(text, variant):
 # under texts laid over pictures. Only the co-funding pages show a group's mask colour.
 NO_MASK = "no_images_no_mask"
 VARIANTS[NO_MASK] = "no picture answers and no group background mask colour"
+# Server texts of Unicode white space only (the ideographic, no-break and em spaces), and texts
+# padded with them: what a page trims for a blank test must trim these too. The texts the runs
+# tap stay.
+BLANK = "\u3000\u00a0\u2003"
+SPACE_VARIANTS = {
+    "unicode_blank": "server texts of ideographic, no-break and em spaces only",
+    "unicode_padded": "server texts padded with ideographic, no-break and em spaces",
+}
+VARIANTS.update(SPACE_VARIANTS)
+
+
+def spaced_text(text, variant):
+    return BLANK if variant == "unicode_blank" else BLANK + text + BLANK[::-1]
+
+
 # Variants that concern only some families (every other variant runs on every family).
 VARIANT_FAMILIES = {NO_MASK: ("funding",)}
+VARIANT_FAMILIES.update({v: routes.BLANK_TEXT_FAMILIES for v in SPACE_VARIANTS})
 # Variants whose runs look at the first screen only (their taps cannot find what they tap).
 FIRST_SCREEN = CUT_LISTS + tuple(ODD_TEXT_VARIANTS)
 
@@ -159,6 +175,8 @@ def transform(value, variant, keep, key=None, grown=False):
             return long_text(value, False)
         if variant == "empty_strings":
             return ""
+        if variant in SPACE_VARIANTS:
+            return spaced_text(value, variant)
         return value
     return value
 
@@ -316,6 +334,7 @@ COLOURS = dict(PALE, **COLOUR_FORMS)
 CAPTIONS = {"caption_7": 7, "caption_12": 12, "caption_40": 40}
 SHORT_PAGE = 3
 SCOPED_VARIANTS = {
+    "wide_counts": "member counts at 999 and 999+, fish amounts of 16 digits",
     "pale_cream": "gift, store and gadget colours #FFE0B2",
     "pale_grey": "gift, store and gadget colours #FAFAFA",
     "white": "gift, store and gadget colours #FFFFFF",
@@ -368,6 +387,25 @@ def recaption(value, length, changed, key=None, parent=None):
         new = caption_text(value, length)
         changed[value] = new
         return new
+    return value
+
+
+# The widest counts a member row shows (999, and 1000 and more as "999+"; every other member
+# with 999 discussions beside them), and a fish amount of 16 digits.
+MEMBER_COUNTS = ("post_count", "comments_count", "elite_count", "locked_count", "deleted_count")
+WIDE_COUNT = 1000
+LONG_AMOUNT = 1234567890123456
+
+
+def widened(value, key=None, index=0):
+    if isinstance(value, dict):
+        if "fish" in value and isinstance(value.get("amount"), int):
+            return dict(value, amount=LONG_AMOUNT)
+        return {k: widened(v, k, index) for k, v in value.items()}
+    if isinstance(value, list):
+        return [widened(v, key, i) for i, v in enumerate(value)]
+    if key in MEMBER_COUNTS and isinstance(value, int) and not isinstance(value, bool):
+        return 999 if key == "post_count" and index % 2 else WIDE_COUNT
     return value
 
 
@@ -424,6 +462,8 @@ def make_scoped_variant(source, out, variant):
             return recolour(value, COLOURS[variant])
         if variant in CAPTIONS:
             return recaption(value, CAPTIONS[variant], changed)
+        if variant == "wide_counts":
+            return widened(value)
         return value
 
     def api(entries):

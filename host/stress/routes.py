@@ -76,6 +76,8 @@ FAMILIES = {
     "beans_records": [
         ("records", [], "tavlin://{host}/mine/beans/gadgets_record"),
         ("records_received", ["--tap", "获得"], "tavlin://{host}/mine/beans/gadgets_record"),
+        ("records_odd_time", ["--fixtures", BACKPACK + "/beans_records_odd_time"],
+         "tavlin://{host}/mine/beans/gadgets_record"),
     ],
     "funding": [
         ("funding_bg", [], "tavlin://{host}/group/42/feature_funding/detail?feature_type=custom_bg_image"),
@@ -121,6 +123,11 @@ FIRST_SCREEN_ONLY = {
 # texts keep these, in the replies too.
 UI_TEXTS = {"礼物盒", "送礼物"}
 
+# The families whose pages trim server texts for a blank test (the grid cells' badges, the
+# feature sheet's hint and description lines): make_stress_fixtures.SPACE_VARIANTS run on these.
+BLANK_TEXT_FAMILIES = ("beans_shop", "beans_chooser", "beans_send_gift", "beans_gadget",
+                       "beans_feature", "beans_redeem", "beans_pickers", "beans_backpack")
+
 # The families that draw gift colours, paged lists and server captions: the variants of
 # make_stress_fixtures.SCOPED_VARIANTS run on these only.
 _COLOURED = ("beans_shop", "beans_send_gift", "beans_gadget", "beans_feature")
@@ -132,6 +139,7 @@ _PAGED = ("beans_shop", "beans_send_gift", "beans_gadget", "beans_pickers", "bea
 _CAPTIONED = ("beans_shop", "beans_chooser", "beans_send_gift", "beans_feature", "beans_gadget",
               "beans_redeem", "beans_entrance")
 VARIANT_FAMILIES = {
+    "wide_counts": ("downsizing", "fish"),
     "pale_cream": _COLOURED,
     "pale_grey": _COLOURED,
     "white": _COLOURED,

@@ -4,12 +4,14 @@
 #include "module/services/nmb_route_observer.hpp"
 #include "module/utils/router/routes.hpp"
 #include "module/utils/router/url_router.hpp"
+#include "module/utils/ui/nmb_colors.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/navigation/app.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app {
@@ -82,8 +84,16 @@ class MyAppState : public ui::State<MyApp> {
   std::shared_ptr<const char> identity_ = std::make_shared<const char>(0);
 };
 
-ui::WidgetPtr routeDoesNotExist(ui::BuildContext&) {
-  return ui::make<ui::Center>({.child = ui::make<ui::Text>("route does not exist")});
+// On the theme's page background, so that it reads over whatever the host shows beneath.
+ui::WidgetPtr routeDoesNotExist(ui::BuildContext& context) {
+  const NMBColors& colors = NMBColors::current(context);
+  return ui::make<ui::Container>({
+      .color = colors.pageBackground,
+      .child = ui::make<ui::Center>(
+          {.child =
+               ui::make<ui::Text>("route does not exist",
+                                  ui::TextArgs{.style = ui::TextStyle{.color = colors.neutral1}})}),
+  });
 }
 
 }  // namespace

@@ -401,6 +401,26 @@ TEST(RoutePage, ThreeButtonsOpenModulePagesAndOneAsksTheHost) {
   }
 }
 
+// The standard bar's back arrow has no text: it is a button named "Back", as the platform names
+// its own, and takes the page back.
+TEST(RoutePage, TheBackArrowOfAPushedPageIsTheButtonNamedBack) {
+  ModuleTester m;
+  ui::SemanticsHandle semantics = m.tester.ensureSemantics();
+  m.start(kRoute);
+  m.tester.pumpAndSettle();
+  EXPECT_FALSE(find::bySemanticsLabel("Back").exists()) << "nothing to go back to";
+  m.tester.tap(find::text("quilla page1"));
+  m.tester.pumpAndSettle();
+  ASSERT_TRUE(find::text("来自 quilla 的 page1").exists());
+  const auto back = find::bySemanticsLabel("Back");
+  ASSERT_TRUE(back.exists());
+  EXPECT_TRUE(m.tester.getSemantics(back).hasFlag(ui::SemanticsFlag::isButton));
+  m.tester.tap(back);
+  m.tester.pumpAndSettle();
+  EXPECT_TRUE(find::text("Route page").exists());
+  EXPECT_FALSE(find::text("来自 quilla 的 page1").exists());
+}
+
 // The developer pages drawn with real text in the dark theme read and fit.
 TEST(DemoPagesInDark, TestPage1AndTheRoutePageReadAndFit) {
   runtime::testing::TempDir dir;

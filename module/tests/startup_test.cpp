@@ -12,11 +12,14 @@
 #include "module/testing/module_fixture.hpp"
 #include "module/testing/module_tester.hpp"
 #include "module/utils/router/url_router.hpp"
+#include "module/utils/ui/nmb_colors.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/foundation/debug_checks.hpp"
+#include "platform/ui/navigation/navigator.hpp"
 #include "platform/ui/navigation/page_routes.hpp"
+#include "platform/ui/painting/recording_canvas.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/theme.hpp"
 
@@ -94,6 +97,32 @@ TEST(Startup, AnUnmatchedUrlShowsRouteDoesNotExistAndLogsNoFlow) {
   EXPECT_TRUE(find::text("route does not exist").exists());
   m.tester.pumpAndSettle();
   EXPECT_TRUE(m.logEvents().empty());
+}
+
+TEST(Startup, TheRouteDoesNotExistPageLiesOnTheThemesPageBackground) {
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    ModuleTester m;
+    m.start("https://elsewhere.test/x", {"--theme", theme});
+    m.tester.pumpAndSettle();
+    const ui::Color background =
+        (std::string(theme) == "dark" ? NMBColors::dark() : NMBColors::light()).pageBackground;
+    // Painted before the text, over the whole page, so no host view shows through under it.
+    const ui::Rect page = m.tester.getRect(find::byType<ui::Navigator>());
+    bool covered = false;
+    for (const auto& c : m.tester.lastFrame().commands()) {
+      if (c.op == ui::RecordingCanvas::Op::drawParagraph) {
+        EXPECT_EQ(c.text(), "route does not exist");
+        break;
+      }
+      if (c.op == ui::RecordingCanvas::Op::drawRect && c.paint.color == background &&
+          c.deviceBounds().contains(page.topLeft()) &&
+          c.deviceBounds().contains(page.bottomRight() - ui::Offset(0.5, 0.5))) {
+        covered = true;
+      }
+    }
+    EXPECT_TRUE(covered);
+  }
 }
 
 TEST(Startup, TheThemeFollowsTheLaunchArgumentThenThePlatform) {

@@ -3,7 +3,9 @@
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <climits>
@@ -623,6 +625,60 @@ bool isIdStart(char32_t codePoint) {
 
 bool isIdContinue(char32_t codePoint) {
   return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ID_CONTINUE) != 0;
+}
+
+namespace {
+
+bool isWhiteSpaceAscii(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The length of the white space at the start of the bytes (at most INT32_MAX of them, as ICU's
+// macros index them).
+std::size_t leadingWhiteSpace(const std::uint8_t* s, std::int32_t length) {
+  std::int32_t at = 0;
+  while (at < length) {
+    if (s[at] < 0x80) {
+      if (!isWhiteSpaceAscii(s[at])) break;
+      ++at;
+      continue;
+    }
+    std::int32_t next = at;
+    UChar32 c;
+    U8_NEXT(s, next, length, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    at = next;
+  }
+  return static_cast<std::size_t>(at);
+}
+
+// The length of the white space at the end of the bytes.
+std::size_t trailingWhiteSpace(const std::uint8_t* s, std::int32_t length) {
+  std::int32_t at = length;
+  while (at > 0) {
+    if (s[at - 1] < 0x80) {
+      if (!isWhiteSpaceAscii(s[at - 1])) break;
+      --at;
+      continue;
+    }
+    std::int32_t previous = at;
+    UChar32 c;
+    U8_PREV(s, 0, previous, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    at = previous;
+  }
+  return static_cast<std::size_t>(length - at);
+}
+
+}  // namespace
+
+std::string_view trimmedWhiteSpace(std::string_view text) {
+  constexpr std::size_t kWindow = INT32_MAX;
+  const auto window = static_cast<std::int32_t>(std::min(text.size(), kWindow));
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  text.remove_prefix(leadingWhiteSpace(bytes, window));
+  const auto rest = static_cast<std::int32_t>(std::min(text.size(), kWindow));
+  bytes = reinterpret_cast<const std::uint8_t*>(text.data() + text.size() - rest);
+  text.remove_suffix(trailingWhiteSpace(bytes, rest));
+  return text;
 }
 
 }  // namespace runtime

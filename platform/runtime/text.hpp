@@ -114,4 +114,12 @@ std::u32string codePoints(std::string_view text);
 bool isIdStart(char32_t codePoint);
 bool isIdContinue(char32_t codePoint);
 
+// The text without the white space at its ends: every character of Unicode's White_Space
+// property (ASCII spaces, tabs and line breaks, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028,
+// U+2029, U+202F, U+205F, U+3000). Invalid bytes are not white space and stay.
+std::string_view trimmedWhiteSpace(std::string_view text);
+
+// Whether the text is empty or white space only, as above.
+inline bool isBlank(std::string_view text) { return trimmedWhiteSpace(text).empty(); }
+
 }  // namespace runtime

@@ -1,6 +1,7 @@
 # nimbo-host reaches every kind of control: a cell of a horizontal list, a span of rich text, an
-# icon by its asset name, a row below the first screen of a single-child scroll view, calls of
-# the host to the module in order with the taps, and text fields in the printed screen.
+# icon by its asset name, a control by its label, a box by a point of the screen, a row below the
+# first screen of a single-child scroll view, a text field to type into, calls of the host to the
+# module in order with the taps, and text fields in the printed screen.
 #   cmake -DHOST=... -DFIXTURES=... -DWORK=... -P reach_controls.cmake
 set(gift "tavlin.internal://nimbo.test/mine/beans/send_gift?user_id=1000002&source_type=2&source_id=7")
 set(demo "tavlin://nimbo.test/quilla_demo")
@@ -70,6 +71,25 @@ string(REPEAT "}" 300 close)
 run(host-call-too-deep 1 "--host-call onPageShow: cannot be sent to the module"
     --host-call onPageShow "${open}1${close}" ${demo})
 run(asset-not-there 1 "no text \"ic_not_an_icon\" on the screen" --tap ic_not_an_icon ${demo})
+# The red box of the demo's first alert, a box without text, by a point: it opens the second
+# alert in the same sheet, whose one action is "取消".
+run(point-red-box 0 "== tap at \\(195, 700\\)\n.*你确定要这么干嘛？\n.*  取消\n  \n== host received"
+    --tap "Go[4]" --tap-at 195,700 ${demo})
+run(point-off-screen 1 "\\(195, 900\\) is off the screen" --tap-at 195,900 ${demo})
+run(point-not-a-point 105 "--tap-at: \"195\" is not a point" --tap-at 195 ${demo})
+# The back arrow of the standard bar, by its label: on TestPage1 opened from the route page, and
+# on the route page opened from the demo page's URI field, typed into.
+run(label-back 0 "== tap \"Back\"\n== screen\n  Route page\n"
+    --tap "quilla page1" --tap Back "tavlin://nimbo.test/quilla/route")
+run(type-into-field 0 "== typed \"tavlin://nimbo.test/quilla/route\"\n== tap \"Go\"\n== tap \"Back\"\n== screen\n  demo\n.*\\[field\\] tavlin://nimbo.test/quilla/route\n"
+    --tap tavlin://nimbo.test/mine/browser_history --type tavlin://nimbo.test/quilla/route
+    --tap Go --tap Back ${demo})
+# Typing keeps to the field's own rules: the gift message takes 50 characters at most.
+string(REPEAT "好" 60 sixty)
+string(REPEAT "好" 50 fifty)
+run(type-message 0 "\\[field\\] ${fifty}\n" --tap " 送礼物" --tap "附言：送你书签" --type ${sixty}
+    ${gift})
+run(type-without-focus 1 "no text field has the focus to type \"x\" into" --type x ${demo})
 # JSON arguments reach the module as written, lists too (the demo page's handlers take no call,
 # so the module answers null and nothing else happens).
 run(host-call-list 0 "== host call onPageShow \\[1, 2\\]\n" --host-call onPageShow "[1,2]" ${demo})

@@ -21,6 +21,7 @@
 #include "module/widgets/button/nmb_common_button.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/json_reads.hpp"
+#include "platform/runtime/text.hpp"
 #include "platform/ui/painting/image_provider.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/text/inline_span.hpp"
@@ -39,50 +40,6 @@ namespace buy_feature {
 namespace {
 
 constexpr std::string_view kBullet = "\u2022";
-constexpr std::string_view kIdeographicSpace = "\u3000";
-constexpr std::string_view kNoBreakSpace = "\u00a0";
-
-// The length of the white space at the start of `text` (ASCII, the no-break and the
-// ideographic space).
-std::size_t leadingSpace(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::string_view rest = text.substr(i);
-    if (std::string_view(" \t\n\r\f\v").find(rest.front()) != std::string_view::npos) {
-      ++i;
-    } else if (rest.starts_with(kNoBreakSpace)) {
-      i += kNoBreakSpace.size();
-    } else if (rest.starts_with(kIdeographicSpace)) {
-      i += kIdeographicSpace.size();
-    } else {
-      break;
-    }
-  }
-  return i;
-}
-
-std::size_t trailingSpace(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size()) {
-    const std::string_view rest = text.substr(0, text.size() - n);
-    if (std::string_view(" \t\n\r\f\v").find(rest.back()) != std::string_view::npos) {
-      ++n;
-    } else if (rest.ends_with(kNoBreakSpace)) {
-      n += kNoBreakSpace.size();
-    } else if (rest.ends_with(kIdeographicSpace)) {
-      n += kIdeographicSpace.size();
-    } else {
-      break;
-    }
-  }
-  return n;
-}
-
-std::string_view trim(std::string_view text) {
-  text.remove_prefix(leadingSpace(text));
-  text.remove_suffix(trailingSpace(text));
-  return text;
-}
 
 const std::string& text(const std::optional<runtime::QueryParameters>& query, const char* key) {
   static const std::string kEmpty;
@@ -599,7 +556,7 @@ std::unique_ptr<ui::StateBase> BeansBuyFeatureAlertContent::createState() const 
 }
 
 std::string BeansBuyFeatureAlertContent::withoutBullet(std::string_view text) {
-  text = buy_feature::trim(text);
+  text = runtime::trimmedWhiteSpace(text);
   if (text.starts_with(buy_feature::kBullet)) {
     text.remove_prefix(buy_feature::kBullet.size());
   } else if (text.starts_with('-') || text.starts_with('*')) {
@@ -607,7 +564,7 @@ std::string BeansBuyFeatureAlertContent::withoutBullet(std::string_view text) {
   } else {
     return std::string(text);
   }
-  text.remove_prefix(buy_feature::leadingSpace(text));
+  text = runtime::trimmedWhiteSpace(text);
   return std::string(text);
 }
 
@@ -615,7 +572,7 @@ std::vector<std::string> BeansBuyFeatureAlertContent::descriptionLines(std::stri
   std::vector<std::string> lines;
   while (true) {
     const std::size_t end = text.find('\n');
-    const std::string_view line = buy_feature::trim(text.substr(0, end));
+    const std::string_view line = runtime::trimmedWhiteSpace(text.substr(0, end));
     if (!line.empty()) lines.emplace_back(line);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);

@@ -1,6 +1,7 @@
 #include "module/pages/beans/beans_gadgets_record.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -31,6 +32,7 @@
 #include "platform/ui/scrolling/sliver_list.hpp"
 #include "platform/ui/scrolling/sliver_persistent_header.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
@@ -60,6 +62,30 @@ runtime::Future<runtime::Json> requestPage(std::int64_t offset, const std::strin
       beansApiUrl({"beanpod", "gadget", "records", ""}),
       channels::Value::map(
           {{"start", offset}, {"count", beans_list::kPageSize}, {"action", action}}));
+}
+
+// The title and, beside it, the time. A time that the clock cannot read is shown as sent and may
+// be long: it is cut to its share of the row, not the title.
+ui::WidgetPtr titleRow(ui::BuildContext& context, const Record& record) {
+  const NMBColors& colors = NMBColors::current(context);
+  auto title = BeansGadgetsRecordPageState::getTitle(context, record);
+  auto time = ui::make<ui::Text>(times::getExpiredTime(record.create_time).value_or(""),
+                                 ui::TextArgs{.style = NMBTextStyles::p6(colors.neutral5),
+                                              .overflow = ui::TextOverflow::ellipsis,
+                                              .maxLines = 1});
+  return ui::make<ui::LayoutBuilder>(
+      {.builder = [title, time](ui::BuildContext&, const ui::BoxConstraints& c) {
+        const double cap =
+            std::isfinite(c.maxWidth) ? c.maxWidth * beans_list::kTrailingShare : ui::kInfinity;
+        return ui::make<ui::Row>({
+            .crossAxisAlignment = ui::CrossAxisAlignment::start,
+            .children = {ui::make<ui::Expanded>(title),
+                         ui::make<ui::ConstrainedBox>({
+                             .constraints = ui::BoxConstraints::of({.maxWidth = cap}),
+                             .child = time,
+                         })},
+        });
+      }});
 }
 
 ui::WidgetPtr buildItem(ui::BuildContext& context, const Record& record) {
@@ -100,20 +126,7 @@ ui::WidgetPtr buildItem(ui::BuildContext& context, const Record& record) {
                               .crossAxisAlignment = ui::CrossAxisAlignment::start,
                               .children =
                                   {
-                                      ui::make<ui::Row>({
-                                          .crossAxisAlignment = ui::CrossAxisAlignment::start,
-                                          .children =
-                                              {
-                                                  ui::make<ui::Expanded>(
-                                                      BeansGadgetsRecordPageState::getTitle(
-                                                          context, record)),
-                                                  ui::make<ui::Text>(
-                                                      times::getExpiredTime(record.create_time)
-                                                          .value_or(""),
-                                                      ui::TextArgs{.style = NMBTextStyles::p6(
-                                                                       colors.neutral5)}),
-                                              },
-                                      }),
+                                      titleRow(context, record),
                                       BeansGadgetsRecordPageState::getDesc(context, record),
                                   },
                           })),

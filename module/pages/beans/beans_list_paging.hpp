@@ -15,6 +15,9 @@
 namespace app::beans_list {
 
 inline constexpr int kPageSize = 20;
+// The most of a row that its trailing part (the ledger's amount, a record's time) takes, so a
+// long one is cut rather than crush the title beside it.
+inline constexpr double kTrailingShare = 0.45;
 inline constexpr double kTabBarExtent = 52;
 
 // Where the page after one asked from `offset` starts. A page that does not move forward (a

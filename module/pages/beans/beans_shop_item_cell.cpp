@@ -9,6 +9,7 @@
 #include "module/utils/ui/readable_color.hpp"
 #include "module/utils/utils.hpp"
 #include "module/widgets/button/nmb_button.hpp"
+#include "platform/runtime/text.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
@@ -24,13 +25,6 @@ namespace {
 constexpr double kSideMargins = 30;  // 15 each side of the sheet
 constexpr double kSpacing = 10;
 constexpr ui::Color kDarkCard = ui::Color::fromARGB(255, 59, 59, 64);
-
-std::string trimmed(const std::string& text) {
-  constexpr const char* kSpace = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 }  // namespace
 
@@ -110,7 +104,7 @@ ui::WidgetPtr BeansShopItemCell::build(ui::BuildContext& context) const {
 
   if (gadget) {
     ui::WidgetList badges;
-    const std::string info = trimmed(gadget->info);
+    const std::string info(runtime::trimmedWhiteSpace(gadget->info));
     if (!info.empty()) badges.push_back(beansTipBadge(info));
     if (!gadget->expire_time.empty()) {
       if (!badges.empty()) badges.push_back(ui::make<ui::SizedBox>({.height = 2}));

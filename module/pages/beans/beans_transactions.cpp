@@ -120,8 +120,9 @@ ui::WidgetPtr buildItem(ui::BuildContext& context, const BeansTransaction& entry
           .child = ui::make<ui::LayoutBuilder>(
               {.builder =
                    [=](ui::BuildContext&, const ui::BoxConstraints& c) {
-                     const double trailingCap =
-                         std::isfinite(c.maxWidth) ? c.maxWidth * 0.45 : ui::kInfinity;
+                     const double trailingCap = std::isfinite(c.maxWidth)
+                                                    ? c.maxWidth * beans_list::kTrailingShare
+                                                    : ui::kInfinity;
                      return ui::make<ui::Row>({
                          .children =
                              {

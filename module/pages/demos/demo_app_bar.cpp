@@ -5,6 +5,7 @@
 #include "platform/ui/widgets/app_bar.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
+#include "platform/ui/widgets/semantics.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui/widgets/theme.hpp"
 
@@ -41,10 +42,15 @@ ui::WidgetPtr backArrow() {
 ui::WidgetPtr DemoAppBar::build(ui::BuildContext& context) const {
   ui::WidgetPtr leading;
   if (ui::Navigator::canPop(context)) {
-    leading = ui::make<ui::GestureDetector>({
-        .onTap = [&context] { ui::Navigator::maybePop(context); },
-        .behavior = ui::HitTestBehavior::opaque,
-        .child = ui::make<ui::Center>({.child = backArrow()}),
+    // Named as the platform names its back button, so that it can be read out and found.
+    leading = ui::make<ui::Semantics>({
+        .label = "Back",
+        .button = true,
+        .child = ui::make<ui::GestureDetector>({
+            .onTap = [&context] { ui::Navigator::maybePop(context); },
+            .behavior = ui::HitTestBehavior::opaque,
+            .child = ui::make<ui::Center>({.child = backArrow()}),
+        }),
     });
   }
   return ui::make<ui::AppBar>({

@@ -19,6 +19,7 @@
 #include "platform/runtime/date_time.hpp"
 #include "platform/runtime/json.hpp"
 #include "platform/runtime/uri.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/tabs/tab_bar.hpp"
 #include "platform/ui/testing/finder_matchers.hpp"
@@ -683,6 +684,34 @@ TEST_F(BeansLedgerPagesTest, RecordRowsShowTheirPartsAndOpenTheirLink) {
   const auto calls = m.host.callsTo("URLRouter.routeURL");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].arguments["url"].asString(), "tavlin://x.test/a?b=1&c=%20");
+  EXPECT_TRUE(m.takeCrashReports().empty());
+}
+
+// A time the clock cannot read is shown as sent: a long one is one line that ends in an
+// ellipsis, and the title beside it keeps its room.
+TEST_F(BeansLedgerPagesTest, RecordRowsKeepALongUnreadableTimeInsideTheRow) {
+  usePango();
+  std::string longTime;
+  for (int i = 0; i < 10; ++i) longTime += "不是时间的时间";
+  pages[recordsKey(0)] =
+      recordsReply(0, 1,
+                   R"({"id":"a","title":"小熊","type_name":"收到","create_time":")" + longTime +
+                       R"(","gadget":{"picture_url":"https://img.nimbo.test/b/bear.png"}})");
+  open(kRecordsUrl);
+  m.tester.checkLegibility();
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+  const double width = m.tester.getSize(find::byType<ui::Scrollable>().first()).width;
+  const auto time = find::text(longTime);
+  ASSERT_THAT(time, ui::testing::findsOneWidget());
+  const auto& paragraph = dynamic_cast<ui::RenderParagraph&>(m.tester.renderObject(time));
+  EXPECT_TRUE(paragraph.didOverflow()) << "cut with its ellipsis";
+  EXPECT_EQ(paragraph.textPainter().paragraph()->computeLineMetrics().size(), 1u);
+  EXPECT_LE(m.tester.getRect(time).width(), width * 0.45);
+  const ui::Rect title = m.tester.getRect(richText("小熊 "));
+  EXPECT_LE(title.right, m.tester.getRect(time).left + 1e-6);
+  EXPECT_FALSE(
+      dynamic_cast<ui::RenderParagraph&>(m.tester.renderObject(richText("小熊 "))).didOverflow())
+      << "the title whole";
   EXPECT_TRUE(m.takeCrashReports().empty());
 }
 

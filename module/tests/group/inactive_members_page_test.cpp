@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,10 +12,12 @@
 #include "module/main/app_globals.hpp"
 #include "module/pages/group/downsizing/group_down_sizing_inactive_members_page.hpp"
 #include "module/pages/group/downsizing/item_cell.hpp"
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/group/group_page_fixture.hpp"
 #include "module/utils/router/url_router.hpp"
 #include "module/widgets/check_list/check_list_view.hpp"
 #include "module/widgets/refresh/nmb_refresh_end_mark.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/scrolling/scrollable.hpp"
 #include "platform/ui/testing/finders.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -520,6 +523,41 @@ std::string describe(const std::vector<ui::ScreenProblem>& problems) {
   std::string all;
   for (const auto& p : problems) all += p.toString() + "\n";
   return all;
+}
+
+// Counts at their widest keep every label and count whole: where they do not fit on the row's
+// one line, the next count goes below, and nothing ends in an ellipsis.
+TEST_F(InactiveMembers, TheWidestCountsKeepEveryCount) {
+  usePango();
+  Json four = member(0);
+  four["active_stats"] = {{"post_count", 999}, {"comments_count", 1000}, {"elite_count", 5000}};
+  four["punishment"] = {{"locked_count", 0}, {"deleted_count", 1234}};
+  Json five = member(1);
+  five["active_stats"] = {{"post_count", 1000}, {"comments_count", 1000}, {"elite_count", 1000}};
+  five["punishment"] = {{"locked_count", 1000}, {"deleted_count", 1000}};
+  serve("GET", kUsers,
+        Json{{"start", 0}, {"count", 2}, {"total", 2}, {"members", Json::array({four, five})}});
+  openList("no_visit");
+  const auto shown = [&](const std::string& name) {
+    std::string visible;
+    const auto cell = find::ancestor(find::text(name), find::byType<downsizing::ItemCell>());
+    for (ui::Element* e : find::descendant(cell, find::byType<ui::RichText>()).evaluate()) {
+      const auto& paragraph = dynamic_cast<ui::RenderParagraph&>(*e->findRenderObject());
+      EXPECT_FALSE(paragraph.didOverflow()) << paragraph.plainText();
+      visible += paragraph.textPainter().paragraph()->visibleText() + "|";
+    }
+    return visible;
+  };
+  const std::string first = shown("成员0");
+  for (const char* count : {"讨论 999  ", "回复 999+  ", "精选 999+  ", "删帖 999+  "}) {
+    EXPECT_NE(first.find(count), std::string::npos) << count << " in " << first;
+  }
+  const std::string second = shown("成员1");
+  for (const char* count :
+       {"讨论 999+  ", "回复 999+  ", "精选 999+  ", "禁回 999+  ", "删帖 999+  "}) {
+    EXPECT_NE(second.find(count), std::string::npos) << count << " in " << second;
+  }
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
 }
 
 TEST_F(InactiveMembers, LongServerTextsStayOnOneLineAndThePaneFitsItsLabel) {

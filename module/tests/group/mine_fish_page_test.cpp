@@ -1,10 +1,16 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "module/testing/screen_problem_texts.hpp"
 #include "module/tests/group/group_page_fixture.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/testing/finders.hpp"
+#include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/image.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace app::mine_fish_test {
@@ -70,6 +76,37 @@ TEST_F(MineFish, ShowsOneCellPerOwnedFishAndPassesTheQueryOn) {
   EXPECT_GT(seventh.top, fourth.bottom);
 }
 
+// An amount is one line under its picture: a long one shrinks (16 digits still show whole), the
+// longest then ends in an ellipsis, and every picture keeps the height of the others.
+TEST_F(MineFish, ALongAmountShrinksOnOneLineAndLeavesThePictureAlone) {
+  usePango();
+  serve("GET", kPond,
+        Json{{"owned_fishes", Json::array({entry(1, 3), entry(2, 1234567890123456),
+                                           entry(3, std::numeric_limits<std::int64_t>::max())})}});
+  open(link("/tidewisp/owner_fish"));
+  struct Case {
+    std::string text;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"X3", false}, {"X1234567890123456", false}, {"X9223372036854775807", true}};
+  std::vector<double> pictures;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto amount = find::text(c.text);
+    ASSERT_TRUE(amount.exists());
+    const auto& paragraph = dynamic_cast<ui::RenderParagraph&>(m.tester.renderObject(amount));
+    EXPECT_EQ(paragraph.textPainter().paragraph()->computeLineMetrics().size(), 1u);
+    EXPECT_EQ(paragraph.didOverflow(), c.cut);
+    const auto cell = find::ancestor(amount, find::byType<ui::Column>()).first();
+    pictures.push_back(
+        m.tester.getSize(find::descendant(cell, find::byType<ui::Image>()).first()).height);
+  }
+  EXPECT_EQ(pictures[1], pictures[0]);
+  EXPECT_EQ(pictures[2], pictures[0]);
+  EXPECT_THAT(testing::takeScreenProblemTexts(m.tester), ::testing::IsEmpty());
+}
+
 TEST_F(MineFish, WithoutOwnedFishesTheGridIsEmpty) {
   serve("GET", kPond, Json::object());
   open(link("/tidewisp/owner_fish"));
@@ -94,15 +131,29 @@ class MineFishCase : public MineFish {
 };
 
 TEST(MineFishTable, UnreadableRepliesReachTheCrashReport) {
-  const Json bad[] = {Json{{"owned_fishes", Json::object()}}, Json::array({1}),
-                      Json{{"owned_fishes", Json::array({Json{{"amount", 1}}})}}};
-  for (const auto& data : bad) {
-    SCOPED_TRACE(runtime::json::encode(data));
+  struct Case {
+    Json data;
+    bool cellFails;  // an entry without a fish: its cell cannot be built
+  };
+  const Case bad[] = {{Json{{"owned_fishes", Json::object()}}, false},
+                      {Json::array({1}), false},
+                      {Json{{"owned_fishes", Json::array({Json{{"amount", 1}}})}}, true}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(runtime::json::encode(c.data));
     MineFishCase t;
-    t.serve("GET", kPond, data);
+    t.serve("GET", kPond, c.data);
     t.open(testing::GroupPageTest::link("/tidewisp/owner_fish"));
     EXPECT_FALSE(t.m.takeCrashReports().empty());
     EXPECT_TRUE(find::text("我摸的鱼").exists());
+    // The cell shows the error box in its place, which the screen checks see.
+    const auto problems = t.m.tester.takeScreenProblems();
+    ASSERT_EQ(problems.size(), c.cellFails ? 1u : 0u);
+    if (c.cellFails) {
+      EXPECT_EQ(problems[0].kind(), ui::ScreenProblemKind::errorBox);
+      EXPECT_NE(problems[0].description().find("Missing required field \"fish\""),
+                std::string::npos)
+          << problems[0].description();
+    }
   }
 }
 

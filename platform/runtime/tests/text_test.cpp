@@ -56,6 +56,29 @@ TEST(TextTest, PrefixKeepsWholeGraphemes) {
   EXPECT_EQ(graphemePrefix(emoji, 72).size(), 72u * 4);
 }
 
+TEST(TextTest, TrimsUnicodeWhiteSpaceAtTheEnds) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {" \t\r\n\v\f", ""},
+      {"\u3000\u3000", ""},   // ideographic space
+      {"\u00A0", ""},         // no-break space
+      {"\u2003 \u2003", ""},  // em space
+      {"\u0085\u1680\u2000\u200A\u2028\u2029\u202F\u205F", ""},
+      {"\u3000限量\u00A0版\u2003", "限量\u00A0版"},  // inner spaces stay
+      {"  a b  ", "a b"},
+      {"\u200B", "\u200B"},  // zero-width space is no white space
+      {"\uFEFF", "\uFEFF"},
+      {"\u3000\xE3\x80", "\xE3\x80"},  // a cut sequence is not white space
+      {"\xE3\x80\u3000", "\xE3\x80"},
+      {"\xC2\xA0x\xA0", "x\xA0"},  // a stray continuation byte stays
+  };
+  for (const auto& [text, trimmed] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    EXPECT_EQ(trimmedWhiteSpace(text), trimmed);
+    EXPECT_EQ(isBlank(text), trimmed.empty());
+  }
+}
+
 TEST(TextTest, InvalidUtf8BecomesReplacementCharacters) {
   const std::pair<std::string, std::string> cases[] = {
       {"ok 中 😀", "ok 中 😀"},

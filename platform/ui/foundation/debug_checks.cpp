@@ -30,6 +30,8 @@ const char* screenProblemKindName(ScreenProblemKind kind) {
       return "squeezed view";
     case ScreenProblemKind::overlappingText:
       return "overlapping text";
+    case ScreenProblemKind::errorBox:
+      return "error box";
   }
   return "screen problem";
 }

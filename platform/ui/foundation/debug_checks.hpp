@@ -1,8 +1,8 @@
 #pragma once
 // Checks that a screen shows what it means to: children that fit their flex, texts that are not
-// cut, texts readable against what lies under them and not painted over each other. They cost time,
-// so they run only where turned on (tests and the demo host); a release build clips and carries on
-// as before.
+// cut, texts readable against what lies under them and not painted over each other, widgets that
+// built (not the error box in their place). They cost time, so they run only where turned on
+// (tests and the demo host); a release build clips and carries on as before.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,9 +42,11 @@ enum class ScreenProblemKind {
   squeezedView,
   // Two texts painted over each other.
   overlappingText,
+  // A widget that failed to build, shown as the error box.
+  errorBox,
 };
 
-// "overflow", "cut text", "unreadable text", "squeezed view", "overlapping text".
+// "overflow", "cut text", "unreadable text", "squeezed view", "overlapping text", "error box".
 const char* screenProblemKindName(ScreenProblemKind kind);
 
 // One problem a screen check found. Reported as an error (library "screen checks"), so it

@@ -12,7 +12,17 @@ Size RenderErrorBox::computeDryLayout(const BoxConstraints& c) const {
                       c.hasBoundedHeight() ? c.maxHeight : c.minHeight});
 }
 
-void RenderErrorBox::performLayout() { setSize(computeDryLayout(constraints())); }
+void RenderErrorBox::performLayout() {
+  setSize(computeDryLayout(constraints()));
+  debugNoteLayoutProblem(true);
+}
+
+std::optional<ScreenProblem> RenderErrorBox::debugLayoutProblem() const {
+  return ScreenProblem(ScreenProblemKind::errorBox,
+                       "A widget failed to build and shows the error box: \"" +
+                           debugTextExcerpt(message_, 160) + "\"",
+                       debugWhere());
+}
 
 void RenderErrorBox::paint(PaintingContext& context, Offset offset) {
   // The red box with the error's text is for developers (the screen checks are on); users see

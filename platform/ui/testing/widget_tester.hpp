@@ -8,12 +8,12 @@
 // in a timer outside any guarded zone) are collected; any left untaken when the tester ends
 // fail the test. The image cache is emptied when a tester starts and when it ends.
 //
-// The screen checks are on while a tester lives: an overflowing flex, a cut text, and (on
-// screenshot(), checkLegibility() and checkTextOverlap()) a text too faint to read and texts
-// painted over each other are screen problems, collected
-// apart from errors; one left untaken fails the test too. A test program whose pages are still
-// being mended turns that off (setUntakenScreenProblemsFail, or NIMBO_SCREEN_PROBLEMS=report in
-// the environment): untaken problems are then printed instead.
+// The screen checks are on while a tester lives: an overflowing flex, a cut text, the error box
+// of a widget that failed to build, and (on screenshot(), checkLegibility() and
+// checkTextOverlap()) a text too faint to read and texts painted over each other are screen
+// problems, collected apart from errors; one left untaken fails the test too. A test program whose
+// pages are still being mended turns that off (setUntakenScreenProblemsFail, or
+// NIMBO_SCREEN_PROBLEMS=report in the environment): untaken problems are then printed instead.
 #include <memory>
 #include <optional>
 #include <stdexcept>

@@ -305,11 +305,23 @@ class Throwing : public WidgetWith<StatelessWidget, KeyedSubtreeArgs> {
 TEST(Framework, TheErrorHookReceivesABuildErrorInsteadOfACrash) {
   WidgetTester t;
   std::vector<ErrorDetails> seen;
-  ErrorHook previous = setErrorHook([&](const ErrorDetails& d) { seen.push_back(d); });
+  std::vector<ScreenProblem> problems;
+  ErrorHook previous = setErrorHook([&](const ErrorDetails& d) {
+    if (const ScreenProblem* problem = screenProblemOf(d)) {
+      problems.push_back(*problem);
+    } else {
+      seen.push_back(d);
+    }
+  });
   t.pumpWidget(make<Column>({.children = {make<Text>("before"), make<Throwing>(KeyedSubtreeArgs{}),
                                           make<Text>("after")}}));
   setErrorHook(previous);
 
+  // The error, and the error box that shows in the widget's place as a screen problem.
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind(), ScreenProblemKind::errorBox);
+  EXPECT_NE(problems[0].description().find("boom"), std::string::npos);
+  EXPECT_NE(problems[0].where().find("ErrorWidget"), std::string::npos);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].library, "widgets library");
   EXPECT_NE(seen[0].context.find("Throwing"), std::string::npos);
@@ -332,6 +344,8 @@ TEST(Framework, AFailedItemShowsAnEmptyBoxOfItsSizeWhenTheChecksAreOff) {
     // The error is reported either way.
     EXPECT_EQ(runtime::errorText(t.takeException()), "Bad state: boom");
     EXPECT_EQ(t.getSize(find::byType<ErrorWidget>()), (Size{120, 40}));
+    // With the checks on, the red box is a screen problem.
+    EXPECT_EQ(t.takeScreenProblems().size(), checks ? 1u : 0u);
     // Users see an empty box; developers the red one with the error's text.
     std::size_t drawn = t.lastFrame().drawCommands().size();
     if (checks) {
@@ -346,12 +360,14 @@ TEST(Framework, AFailedItemShowsAnEmptyBoxOfItsSizeWhenTheChecksAreOff) {
 TEST(Framework, AFailedItemAlongAnUnboundedAxisTakesAsLittleRoomAsAllowed) {
   WidgetTester t;
   // A column's children have no height bound: the error box takes none, and the column still
-  // fits (no overflow).
+  // fits (no overflow; the error box is the one problem, though it has no height).
   t.pumpWidget(make<Column>(
       {.children = {make<Throwing>(KeyedSubtreeArgs{}), make<SizedBox>({.height = 20})}}));
   EXPECT_EQ(runtime::errorText(t.takeException()), "Bad state: boom");
   EXPECT_EQ(t.getSize(find::byType<ErrorWidget>()), (Size{800, 0}));
-  EXPECT_TRUE(t.takeScreenProblems().empty());
+  const auto problems = t.takeScreenProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind(), ScreenProblemKind::errorBox);
 }
 
 TEST(Framework, ErrorsInLayoutGoToTheHookToo) {

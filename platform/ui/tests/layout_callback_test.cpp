@@ -72,6 +72,7 @@ TEST(LayoutCallback, AFailedBuildShowsTheErrorWidgetUntilTheNextGoodOne) {
     EXPECT_EQ(errors[0].context, c.context);
     EXPECT_EQ(runtime::errorText(errors[0].exception), "Bad state: boom");
     EXPECT_THAT(find::byType<ErrorWidget>(), findsOneWidget());
+    EXPECT_EQ(t.takeScreenProblems().size(), 1u);  // the error box
 
     *fail = false;
     t.pumpWidget(c.widget(fail));

@@ -111,6 +111,10 @@ TEST(WidgetTester, TakeExceptionHandsOverReportedErrors) {
   ASSERT_TRUE(e);
   EXPECT_EQ(runtime::errorText(e), "FormatException: bad");
   EXPECT_EQ(t.takeException(), nullptr);
+  // The error box shown in its place is a screen problem, collected apart from the errors.
+  const auto problems = t.takeScreenProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind(), ScreenProblemKind::errorBox);
 }
 
 // A widget whose state starts work and forgets to await its failure.

@@ -19,16 +19,14 @@
 #include "module/utils/router/url_router.hpp"
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/utils/ui/nmb_text_styles.hpp"
-#include "module/utils/utils.hpp"
 #include "module/widgets/navbar/nav_bar_scope.hpp"
 #include "module/widgets/navbar/nav_bar_widget.hpp"
+#include "module/widgets/text/shrunk_line.hpp"
 #include "platform/runtime/uri.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
 #include "platform/ui/scrolling/sliver_list.hpp"
 #include "platform/ui/scrolling/sliver_to_box_adapter.hpp"
-#include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/basic.hpp"
-#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
@@ -55,29 +53,6 @@ constexpr double kRingTextWidth =
     GradientCircularProgressRoute::kSize - 2 * GradientCircularProgressRoute::kStrokeWidth - 16;
 // The count shrinks down to this size before it is cut.
 constexpr double kRingTextMinSize = 13;
-
-// One line of text in `width`: at the style's size when it fits, else smaller, down to
-// `minSize`, and then cut with an ellipsis.
-WidgetPtr shrunkLine(const std::string& text, const ui::TextStyle& style, double width,
-                     double minSize) {
-  return make<ui::Builder>({.builder = [=](ui::BuildContext& context) -> WidgetPtr {
-    double size = style.fontSize.value_or(
-        ui::DefaultTextStyle::of(context).style.fontSize.value_or(ui::kDefaultFontSize));
-    // Widths grow with the size all but in proportion: two steps reach it.
-    for (int step = 0; step < 2 && size > minSize; ++step) {
-      const double w = Utils::textWidth(context, text, style.copyWith({.fontSize = size}));
-      if (!(w > width)) break;
-      size = std::max(minSize, size * width / w);
-    }
-    return make<ui::SizedBox>({
-        .width = width,
-        .child = make<ui::Text>(text, ui::TextArgs{.style = style.copyWith({.fontSize = size}),
-                                                   .textAlign = ui::TextAlign::center,
-                                                   .overflow = ui::TextOverflow::ellipsis,
-                                                   .maxLines = 1}),
-    });
-  }});
-}
 
 std::string helpPageUrl() {
   return runtime::Uri::https(settings::kMobileWebHost,
@@ -191,9 +166,12 @@ class GroupDownsizingStatsPageState final : public ui::State<GroupDownsizingStat
           .children = {make<ui::Text>("共扫描到",
                                       ui::TextArgs{.style = NMBTextStyles::h4(colors.neutral4)}),
                        statsGap(4),
-                       shrunkLine(std::to_string(stats.scan_number) + "人",
-                                  big.copyWith({.color = colors.red}), kRingTextWidth,
-                                  kRingTextMinSize)},
+                       make<ui::SizedBox>({
+                           .width = kRingTextWidth,
+                           .child =
+                               shrunkLine(std::to_string(stats.scan_number) + "人",
+                                          big.copyWith({.color = colors.red}), kRingTextMinSize),
+                       })},
       });
     }
     return make<ui::SizedBox>({

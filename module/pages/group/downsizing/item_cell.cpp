@@ -8,6 +8,7 @@
 #include "module/utils/utils.hpp"
 #include "platform/ui/text/inline_span.hpp"
 #include "platform/ui/widgets/basic.hpp"
+#include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/text.hpp"
@@ -36,6 +37,45 @@ void buildSpan(std::vector<ui::InlineSpanPtr>& spans, const MemberCount& entry,
       NMBTextStyles::p5(entry.penalty ? colors.redDeep : colors.neutral5)));
 }
 
+ui::WidgetPtr countsLine(std::vector<ui::InlineSpanPtr> spans) {
+  return ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::Args{.children = spans}),
+                        ui::TextArgs{.overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
+}
+
+// The counts on one line, or, where they do not fit, on as many lines as they need: a count
+// goes to the next line whole, so none is lost to the ellipsis. Only a count wider than the
+// whole line alone is cut.
+ui::WidgetPtr countsLines(std::vector<MemberCount> shown) {
+  return ui::make<ui::LayoutBuilder>(
+      {.builder = [shown = std::move(shown)](ui::BuildContext& context,
+                                             const ui::BoxConstraints& c) -> ui::WidgetPtr {
+        const NMBColors& colors = NMBColors::current(context);
+        const ui::TextStyle style = NMBTextStyles::p5(colors.neutral5);
+        ui::WidgetList lines;
+        std::vector<ui::InlineSpanPtr> line;
+        std::string lineText;
+        for (const auto& entry : shown) {
+          const std::string text =
+              std::string(entry.label) + " " + ItemCell::countText(entry.count) + "  ";
+          // The line is measured whole, as it will be laid out.
+          if (!line.empty() && Utils::textWidth(context, lineText + text, style) > c.maxWidth) {
+            lines.push_back(countsLine(std::move(line)));
+            line.clear();
+            lineText.clear();
+          }
+          buildSpan(line, entry, colors);
+          lineText += text;
+        }
+        if (!line.empty()) lines.push_back(countsLine(std::move(line)));
+        if (lines.size() == 1) return lines.front();
+        return ui::make<ui::Column>({
+            .mainAxisSize = ui::MainAxisSize::min,
+            .crossAxisAlignment = ui::CrossAxisAlignment::start,
+            .children = std::move(lines),
+        });
+      }});
+}
+
 }  // namespace
 
 ui::WidgetPtr ItemCell::build(ui::BuildContext& context) const {
@@ -50,11 +90,11 @@ ui::WidgetPtr ItemCell::build(ui::BuildContext& context) const {
     counts.push_back({"禁回", member.punishment->locked_count, true});
     counts.push_back({"删帖", member.punishment->deleted_count, true});
   }
-  std::vector<ui::InlineSpanPtr> spans;
+  std::vector<MemberCount> shown;
   for (const auto& entry : counts) {
-    if (entry.count > 0) buildSpan(spans, entry, colors);
+    if (entry.count > 0) shown.push_back(entry);
   }
-  const bool showsCounts = !spans.empty();
+  const bool showsCounts = !shown.empty();
 
   ui::WidgetList nameRow = {ui::make<ui::Flexible>(
       {.child = ui::make<ui::Text>(oneLineText(member.name),
@@ -74,9 +114,7 @@ ui::WidgetPtr ItemCell::build(ui::BuildContext& context) const {
   })};
   if (showsCounts) {
     text.push_back(ui::make<ui::SizedBox>({.height = 4}));
-    text.push_back(
-        ui::Text::rich(std::make_shared<ui::TextSpan>(ui::TextSpan::Args{.children = spans}),
-                       ui::TextArgs{.overflow = ui::TextOverflow::ellipsis, .maxLines = 1}));
+    text.push_back(countsLines(std::move(shown)));
   }
 
   const std::string uri = member.uri.value_or("");

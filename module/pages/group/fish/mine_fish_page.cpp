@@ -15,6 +15,7 @@
 #include "module/utils/ui/nmb_colors.hpp"
 #include "module/widgets/button/nmb_button.hpp"
 #include "module/widgets/navbar/nav_bar_utils.hpp"
+#include "module/widgets/text/shrunk_line.hpp"
 #include "platform/runtime/json_reads.hpp"
 #include "platform/runtime/uri.hpp"
 #include "platform/ui/scrolling/scroll_view.hpp"
@@ -36,6 +37,8 @@ using ui::make;
 using ui::WidgetPtr;
 
 const ui::Color kFishWhite(0xFFFFFFFF);
+// The amount shrinks down to the kit's smallest text size before it is cut.
+constexpr double kAmountMinSize = 9;
 
 class MineFishPageState final : public ui::State<MineFishPage> {
  public:
@@ -126,9 +129,10 @@ class MineFishPageState final : public ui::State<MineFishPage> {
                                            .fit = ui::BoxFit::fill,
                                        })}),
                    make<ui::SizedBox>({.height = 7}),
-                   make<ui::Text>(
-                       "X" + std::to_string(entry.amount),
-                       ui::TextArgs{.style = ui::TextStyle{.color = kFishWhite, .fontSize = 19}}),
+                   // One line under the picture: a long amount shrinks rather than wrap and
+                   // squeeze the picture.
+                   shrunkLine("X" + std::to_string(entry.amount),
+                              ui::TextStyle{.color = kFishWhite, .fontSize = 19}, kAmountMinSize),
                }});
         },
         count);
