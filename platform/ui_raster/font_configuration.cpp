@@ -62,7 +62,8 @@ FcConfig* readFontConfiguration(const std::filesystem::path& file, std::string& 
     error = "the font configuration \"" + file.string() + "\" cannot be read";
   } else if (FcConfigBuildFonts(config) != FcTrue) {
     error = "the fonts of \"" + file.string() + "\" cannot be loaded";
-  } else if (FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem); !fonts || fonts->nfont == 0) {
+  } else if (FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+             !fonts || fonts->nfont == 0) {
     error = "the font configuration \"" + file.string() + "\" names no font";
   } else {
     return config;

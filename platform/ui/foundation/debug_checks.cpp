@@ -30,6 +30,8 @@ const char* screenProblemKindName(ScreenProblemKind kind) {
       return "squeezed view";
     case ScreenProblemKind::overlappingText:
       return "overlapping text";
+    case ScreenProblemKind::missingGlyph:
+      return "missing glyph";
   }
   return "screen problem";
 }

@@ -42,9 +42,12 @@ enum class ScreenProblemKind {
   squeezedView,
   // Two texts painted over each other.
   overlappingText,
+  // A text with a character no font has a glyph for (drawn as a box).
+  missingGlyph,
 };
 
-// "overflow", "cut text", "unreadable text", "squeezed view", "overlapping text".
+// "overflow", "cut text", "unreadable text", "squeezed view", "overlapping text",
+// "missing glyph".
 const char* screenProblemKindName(ScreenProblemKind kind);
 
 // One problem a screen check found. Reported as an error (library "screen checks"), so it

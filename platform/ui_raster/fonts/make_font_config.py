@@ -105,6 +105,29 @@ def configuration(families, rejected, files, cache):
   </match>
 %s
   <alias binding="same"><family>emoji</family><prefer><family>%s</family></prefer></alias>
+  <!-- Colour emoji are bitmaps of one size: scaled to the size asked for. -->
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times>
+        <name>matrix</name>
+        <matrix>
+          <name>pixelsizefixupfactor</name><double>0</double>
+          <double>0</double><name>pixelsizefixupfactor</name>
+        </matrix>
+      </times>
+    </edit>
+    <edit name="size" mode="assign">
+      <divide><name>size</name><name>pixelsizefixupfactor</name></divide>
+    </edit>
+  </match>
 </fontconfig>
 """ % (escape(files), escape(cache), reject, aliases, escape(EMOJI_FAMILY))
 
