@@ -29,7 +29,7 @@ THEMES = ("light", "dark")
 # Variants that change only the lines, lengths or paging of what the pages show, never a colour:
 # their runs look the same in both themes, so one theme shows what they show.
 ONE_THEME = tuple(make_stress_fixtures.ODD_TEXT_VARIANTS) + tuple(make_stress_fixtures.CAPTIONS) + (
-    "short_first_page",)
+    "short_first_page",) + make_stress_fixtures.GLYPH_VARIANTS
 SKIPPED = 77
 
 
