@@ -76,7 +76,9 @@ TEST(SystemFonts, EveryScriptAPhoneDrawsHasItsGlyphsInItsOwnFont) {
       {"বাংলা தமிழ் తెలుగు ಕನ್ನಡ മലയാളം ગુજરાતી ਪੰਜਾਬੀ ଓଡ଼ିଆ සිංහල", "Noto Sans Bengali"},
       {"ខ្មែរ ລາວ မြန်မာ ქართული Հայերեն ኢትዮጵያ", "Noto Sans Khmer"},
       // Joiners, skin tones, flags (regional indicators and a tag sequence), keycaps.
-      {"👩‍👩‍👧 👍🏽 🧑🏽‍💻 🇨🇳 🏳️‍🌈 🏴󠁧󠁢󠁥󠁮󠁧󠁿 1️⃣ ❤️", "Noto Color Emoji"},
+      {"👩‍👩‍👧 👍🏽 🧑🏽‍💻 🇨🇳 🏳️‍🌈 🏴󠁧󠁢󠁥󠁮󠁧󠁿 1️⃣ "
+       "❤️",
+       "Noto Color Emoji"},
       // Symbols, braille and mathematical letters no text font has.
       {"🜁 ⮝ ⠿ 𝐀 → ★", "Noto Sans Symbols"},
   };
@@ -110,8 +112,8 @@ TEST(SystemFonts, AreThePlatformsOwnConfigurationReadFromItsCache) {
 TEST(SystemFonts, AConfigurationThatCannotBeUsedSaysWhy) {
   raster_test::TempDir dir;
   const auto empty = dir.path() / "empty.conf";
-  std::ofstream(empty) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (dir.path() / "none").string()
-                       << "</dir></fontconfig>\n";
+  std::ofstream(empty) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>"
+                       << (dir.path() / "none").string() << "</dir></fontconfig>\n";
   const auto broken = dir.path() / "broken.conf";
   std::ofstream(broken) << "<fontconfig><dir>";
   const struct {
@@ -160,12 +162,12 @@ TEST(SystemFonts, EmojiAreDrawnInColourAtTheTextsSize) {
 }
 
 WidgetPtr card(const std::string& text) {
-  return make<Align>({.alignment = Alignment::topLeft(),
-                      .child = make<Container>(
-                          {.color = Color(0xFFFFFFFF),
-                           .width = 300,
-                           .height = 60,
-                           .child = make<Text>(text, TextArgs{.style = style()})})});
+  return make<Align>(
+      {.alignment = Alignment::topLeft(),
+       .child = make<Container>({.color = Color(0xFFFFFFFF),
+                                 .width = 300,
+                                 .height = 60,
+                                 .child = make<Text>(text, TextArgs{.style = style()})})});
 }
 
 TEST(MissingGlyphs, ATextWithACharacterNoFontHasIsAProblemNamingItAndTheText) {
@@ -203,7 +205,9 @@ TEST(MissingGlyphs, TextsInEveryScriptAndTextsOffTheScreenAreNone) {
   {
     WidgetTester t;
     t.pumpWidget(make<Column>(WidgetList{
-        make<Text>("ผู้ใช้ नमस्ते مرحبا שלום 👩‍👩‍👧🇨🇳", TextArgs{.style = style()}),
+        make<Text>(
+            "ผู้ใช้ नमस्ते مرحبا שלום 👩‍👩‍👧🇨🇳",
+            TextArgs{.style = style()}),
         make<Transform>({.transform = Matrix4::translationValues(0, 5000),
                          .child = make<Text>(kNoGlyph, TextArgs{.style = style()})})}));
     EXPECT_EQ(t.checkMissingGlyphs(), 0u);
