@@ -63,31 +63,39 @@ TEST(SystemFonts, EveryScriptAPhoneDrawsHasItsGlyphsInItsOwnFont) {
   struct Case {
     const char* text;
     const char* family;  // of the first character
+    bool tallerLine = false;  // the symbol fonts' lines are taller than a line of text
   };
   const Case cases[] = {
       {"Nimbo Ελληνικά Кириллица", "Noto Sans"},
       {"浏览历史 ひらがな 한국어", "Noto Sans CJK SC"},
       // Vowel and tone marks above and below their consonants.
-      {"ผู้ใช้ทดสอบ น้ำใจดี", "Noto Sans Thai"},
+      {"ผู้ใช้ทดสอบ น้ำใจดี", "Noto Sans Thai UI"},
       // Conjuncts and vowel signs.
-      {"नमस्ते दुनिया क्षत्रिय", "Noto Sans Devanagari"},
-      {"مرحبا بالعالم", "Noto Sans Arabic"},
+      {"नमस्ते दुनिया क्षत्रिय", "Noto Sans Devanagari UI"},
+      {"مرحبا بالعالم", "Noto Sans Arabic UI"},
       {"שלום עולם", "Noto Sans Hebrew"},
-      {"বাংলা தமிழ் తెలుగు ಕನ್ನಡ മലയാളം ગુજરાતી ਪੰਜਾਬੀ ଓଡ଼ିଆ සිංහල", "Noto Sans Bengali"},
-      {"ខ្មែរ ລາວ မြန်မာ ქართული Հայերեն ኢትዮጵያ", "Noto Sans Khmer"},
+      {"বাংলা தமிழ் తెలుగు ಕನ್ನಡ മലയാളം ગુજરાતી ਪੰਜਾਬੀ ଓଡ଼ିଆ සිංහල", "Noto Sans Bengali UI"},
+      {"ខ្មែរ ລາວ မြန်မာ ქართული Հայերեն ኢትዮጵያ", "Noto Sans Khmer UI"},
       // Joiners, skin tones, flags (regional indicators and a tag sequence), keycaps.
       {"👩‍👩‍👧 👍🏽 🧑🏽‍💻 🇨🇳 🏳️‍🌈 🏴󠁧󠁢󠁥󠁮󠁧󠁿 1️⃣ "
        "❤️",
        "Noto Color Emoji"},
       // Symbols, braille and mathematical letters no text font has.
-      {"🜁 ⮝ ⠿ 𝐀 → ★", "Noto Sans Symbols"},
+      {"🜁 ⮝ ⠿ 𝐀 → ★", "Noto Sans Symbols", true},
   };
   PangoTextEngine engine;
+  // A line of Chinese is the tallest a one-line slot is made for; a phone's script fonts keep
+  // within it (the UI families), so a name in Arabic or Myanmar does not push a cell's column
+  // past its bottom.
+  const double lineHeight = laidOut(engine, "浏览历史")->height();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto p = laidOut(engine, c.text);
     EXPECT_THAT(names(p->missingGlyphs()), IsEmpty());
     EXPECT_EQ(p->fontFamilyAt(0), c.family);
+    if (!c.tallerLine) {
+      EXPECT_LE(p->height(), lineHeight);
+    }
   }
 }
 
