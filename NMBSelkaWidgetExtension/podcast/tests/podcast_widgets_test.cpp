@@ -639,7 +639,8 @@ TEST_F(PodcastViewsTest, RadioLinesInOtherScriptsFitTheLcdWhole) {
     const char* info;
   };
   const Case cases[] = {
-      {"一家人 👩‍👩‍👧 🏳️‍🌈 🧑🏽‍💻", "مرحبا بالعالم 👍🏽 Nimbo"},
+      {"一家人 👩‍👩‍👧 🏳️‍🌈 🧑🏽‍💻",
+       "مرحبا بالعالم 👍🏽 Nimbo"},
       {"مرحبا بالعالم", "ผู้ใช้ทดสอบ น้ำใจดี"},
       {"नमस्ते दुनिया क्षत्रिय", "שלום עולם 🇨🇳 2026"},
   };

@@ -24,7 +24,9 @@ TEST(TextDirection, IsThatOfTheFirstStrongCharacterOutsideIsolates) {
       {"\u2067مرحبا\u2069 Nimbo", StrongDirection::leftToRight},
       {"\u2067مرحبا", StrongDirection::none},
       // Invalid UTF-8 before a strong character is skipped.
-      {"\xff\xfe" "عربي", StrongDirection::rightToLeft},
+      {"\xff\xfe"
+       "عربي",
+       StrongDirection::rightToLeft},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -62,7 +62,7 @@ std::vector<std::string> names(const std::vector<char32_t>& characters) {
 TEST(SystemFonts, EveryScriptAPhoneDrawsHasItsGlyphsInItsOwnFont) {
   struct Case {
     const char* text;
-    const char* family;  // of the first character
+    const char* family;       // of the first character
     bool tallerLine = false;  // the symbol fonts' lines are taller than a line of text
   };
   const Case cases[] = {
@@ -77,9 +77,9 @@ TEST(SystemFonts, EveryScriptAPhoneDrawsHasItsGlyphsInItsOwnFont) {
       {"বাংলা தமிழ் తెలుగు ಕನ್ನಡ മലയാളം ગુજરાતી ਪੰਜਾਬੀ ଓଡ଼ିଆ සිංහල", "Noto Sans Bengali UI"},
       {"ខ្មែរ ລາວ မြန်မာ ქართული Հայերեն ኢትዮጵያ", "Noto Sans Khmer UI"},
       // Joiners, skin tones, flags (regional indicators and a tag sequence), keycaps.
-      {"👩‍👩‍👧 👍🏽 🧑🏽‍💻 🇨🇳 🏳️‍🌈 🏴󠁧󠁢󠁥󠁮󠁧󠁿 1️⃣ "
-       "❤️",
-       "Noto Color Emoji"},
+      {"👩‍👩‍👧 👍🏽 🧑🏽‍💻 🇨🇳", "Noto Color Emoji"},
+      {"🏳️‍🌈 1️⃣ ❤️", "Noto Color Emoji"},
+      {"🏴󠁧󠁢󠁥󠁮󠁧󠁿", "Noto Color Emoji"},
       // Symbols, braille and mathematical letters no text font has.
       {"🜁 ⮝ ⠿ 𝐀 → ★", "Noto Sans Symbols", true},
   };

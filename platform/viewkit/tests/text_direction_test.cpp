@@ -66,20 +66,21 @@ struct Case {
 TEST_F(TextDirectionTest, AModuleTextRunsLeftToRightWithItsRightToLeftRunsInside) {
   const Case cases[] = {
       // Emoji between Arabic and Latin take the paragraph's direction: in the order written.
-      {"مرحبا 😀😁😂 Nimbo",
-       {"مرحبا", "😀", "😁", "😂", "Nimbo"},
-       {"مرحبا", "😀", "😁", "😂", "Nimbo"}},
+      {"مرحبا 😀😁😂 Nimbo", {"مرحبا", "😀", "😁", "😂", "Nimbo"}, {"مرحبا", "😀", "😁", "😂", "Nimbo"}},
       // Between Arabic and digits they belong to the right-to-left run, digits at its far end.
       {"Nimbo مرحبا 😀😁😂 2026",
        {"Nimbo", "مرحبا", "😀", "😁", "😂", "2026"},
        {"Nimbo", "2026", "😂", "😁", "😀", "مرحبا"}},
-      {"שלום 👍🏽 עולם 🇨🇳", {"שלום", "👍🏽", "עולם", "🇨🇳"}, {"עולם", "👍🏽", "שלום", "🇨🇳"}},
+      {"שלום 👍🏽 עולם 🇨🇳",
+       {"שלום", "👍🏽", "עולם", "🇨🇳"},
+       {"עולם", "👍🏽", "שלום", "🇨🇳"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    tester.pumpWidget(ui::make<ui::Align>(
-        {.alignment = ui::Alignment::topLeft(),
-         .child = ui::make<ui::Text>(c.text, ui::TextArgs{.style = ui::TextStyle{.fontSize = 17}})}));
+    tester.pumpWidget(
+        ui::make<ui::Align>({.alignment = ui::Alignment::topLeft(),
+                             .child = ui::make<ui::Text>(
+                                 c.text, ui::TextArgs{.style = ui::TextStyle{.fontSize = 17}})}));
     EXPECT_EQ(visualOrder(c.pieces), c.shown);
   }
 }
@@ -87,9 +88,7 @@ TEST_F(TextDirectionTest, AModuleTextRunsLeftToRightWithItsRightToLeftRunsInside
 TEST_F(TextDirectionTest, AViewsTextTakesTheDirectionOfItsFirstStrongCharacter) {
   const Case cases[] = {
       // Right to left from its first letter: the emoji after it run leftwards, Latin last.
-      {"مرحبا 😀😁😂 Nimbo",
-       {"مرحبا", "😀", "😁", "😂", "Nimbo"},
-       {"Nimbo", "😂", "😁", "😀", "مرحبا"}},
+      {"مرحبا 😀😁😂 Nimbo", {"مرحبا", "😀", "😁", "😂", "Nimbo"}, {"Nimbo", "😂", "😁", "😀", "مرحبا"}},
       {"👍🏽 שלום עולם", {"👍🏽", "שלום", "עולם"}, {"עולם", "שלום", "👍🏽"}},
       // Left to right from its first letter.
       {"Nimbo مرحبا 😀😁😂", {"Nimbo", "مرحبا", "😀", "😁", "😂"}, {"Nimbo", "مرحبا", "😀", "😁", "😂"}},
