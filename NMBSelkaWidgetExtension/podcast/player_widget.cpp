@@ -29,6 +29,10 @@ constexpr ui::Color kLcdInk(0xFF313C3C);
 constexpr const char* kPixelFont = kRadioLcdFontFamily;
 constexpr const char* kKeloFont = kRadioMascotFontFamily;
 constexpr double kCornerInset = 7.5;
+// Above and below the LCD's lines, which sit centred in the panel: the pixel font's three lines
+// leave more than this either side, and a line in the system font (another script, emoji), taller
+// than the pixel font's, still fits whole.
+constexpr double kLcdLinesInset = 5;
 constexpr const char* kNoBreakSpace = "\u00A0";
 
 bool isPlaying(const AudioItem* item) { return item && item->isPlaying(); }
@@ -118,9 +122,9 @@ AnyView LcdView::body(const viewkit::EnvironmentValues& environment) const {
     lines.push_back(lcdText(entry.isLogin ? "去发现更多播客内容" : "登录栗坊", 12, 1));
   }
   AnyView content = viewkit::VStack(viewkit::HorizontalAlignment::leading, 0, lines)
-                        .padding({.top = kCornerInset,
+                        .padding({.top = kLcdLinesInset,
                                   .leading = kCornerInset,
-                                  .bottom = kCornerInset,
+                                  .bottom = kLcdLinesInset,
                                   .trailing = isTavmaoMode ? 52 : kCornerInset})
                         .frame({.maxWidth = kRadioFill,
                                 .maxHeight = kRadioFill,

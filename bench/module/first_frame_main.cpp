@@ -1,8 +1,8 @@
 // A fresh process's start of the module up to its first frame drawn into pixels, as the demo
 // host starts it: the launch argument, the module's asset root and the demo fixtures, the initial
 // URL given as the only argument. Ends the moment the frame is drawn (exit status 0; 1 when the
-// module did not start or drew no frame), so its parent can time the whole start, process and
-// libraries included.
+// module did not start or its frame shows no rows), so its parent can time the whole start,
+// process and libraries included.
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/event_loop.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
+#include "platform/ui/painting/recording_canvas.hpp"
 #include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/services/asset_bundle.hpp"
@@ -24,6 +25,35 @@
 #include "platform/ui_raster/frame_compositor.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
+
+namespace {
+
+// A page's rows are on the frame: texts painted below its top bar (the first fifth of the
+// screen), at least kRows of them, and the pixels of one at least not all the background.
+// (Any pixel of a white screen is not zero: that alone says nothing.)
+bool showsRows(const ui::RecordingCanvas& frame, const ui::RasterSurface& screen, ui::Size size) {
+  constexpr int kRows = 3;
+  int rows = 0;
+  bool inked = false;
+  const double ratio = screen.devicePixelRatio();
+  for (const auto* c : frame.drawCommands()) {
+    if (c->op != ui::RecordingCanvas::Op::drawParagraph || !c->paragraph) continue;
+    for (const auto& run : c->paragraph->paintedRuns()) {
+      if (run.isBlank()) continue;
+      const ui::Rect box = c->ctm.transformRect(run.rect.shift(c->p1))
+                               .intersect(ui::Rect::fromLTWH(0, 0, size.width, size.height));
+      if (box.isEmpty() || box.top < size.height / 5) continue;
+      ++rows;
+      for (int y = static_cast<int>(box.top * ratio); !inked && y < box.bottom * ratio; ++y)
+        for (int x = static_cast<int>(box.left * ratio); !inked && x < box.right * ratio; ++x)
+          inked = screen.pixelAt(x, y) != 0xFFFFFFFFu;
+      break;
+    }
+  }
+  return rows >= kRows && inked;
+}
+
+}  // namespace
 
 extern "C" int nimbo_app_main(channels::BinaryMessenger* messenger, int argc,
                               const char* const* argv, const char* initialUrl);
@@ -57,7 +87,8 @@ int main(int argc, char** argv) {
   ui::RasterSurface screen(config.size.width, config.size.height, config.devicePixelRatio);
   ui::FrameCompositor compositor(screen, ui::Color(0xFFFFFFFF));
   compositor.present(view.layer());
+  const bool drawn = showsRows(view.lastFrame(), screen, config.size);
   // The pixels are there: what follows (taking the module down) is not part of a start.
   std::fflush(stdout);
-  _exit(screen.pixelAt(0, 0) != 0 ? 0 : 1);
+  _exit(drawn ? 0 : 1);
 }

@@ -128,8 +128,8 @@ double median(std::vector<double> v) {
 // demo fixtures) until its first frame is drawn into pixels ("first_frame_ms"), side by side with
 // a program that only draws one Pango line to a cairo surface ("bare_pango_ms"), each iteration
 // one of each in turn; "ratio" is the module's median over the bare program's (goal <= 1.5).
-// Both pay what every fresh process pays: loading libraries, fontconfig's set-up, the first
-// fonts opened.
+// Both pay what every fresh process pays: loading libraries, fontconfig's set-up (the module's
+// of the platform's own configuration, from the cache the build made), the first fonts opened.
 void BM_FreshProcessFirstFrame(benchmark::State& state) {
   const std::string url = "tavlin://" + H + "/mine/browser_history";
   std::vector<double> module, bare;

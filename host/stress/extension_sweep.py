@@ -93,6 +93,8 @@ def widget_runs(kind, families_by_os, root, stress_root):
         for family in families:
             for theme in (("dark",) if family == LOCK_SCREEN else THEMES):
                 for name, args in folders:
+                    if name in stress.GLYPH_CASES and theme != THEMES[0] and family != LOCK_SCREEN:
+                        continue
                     label = "%s %s iOS %d %s %s" % (kind, family, os_version, theme, name)
                     argv = [kind, "--family", family, "--os", str(os_version), "--color-scheme",
                             theme, "--strict"] + list(NOW) + args
@@ -113,7 +115,7 @@ def share_runs(root, stress_root):
             argv += ["--text", text]
         for tap in taps:
             argv += ["--tap", tap]
-        for theme in THEMES:
+        for theme in THEMES[:1] if case in stress.GLYPH_CASES else THEMES:
             runs.append(("share %s %s" % (case, theme), "", argv + ["--theme", theme]))
     return runs
 

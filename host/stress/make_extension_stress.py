@@ -24,6 +24,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scripts_text import SAMPLES, scripts_text  # noqa: E402
+
 BIG = 9223372036854775807  # 19 digits, the largest a 64-bit count can hold
 LONG = 200  # a one-line server text at its longest
 LONG_BODY = 1000  # a comment or a shared text
@@ -82,6 +85,26 @@ def long_grant(spaces):
         dialog[key] = long_text(dialog[key], LONG, spaces)
     dialog["lock_widget"]["default"]["grant_tip"] = long_text(
         dialog["lock_widget"]["default"]["grant_tip"], LONG, spaces)
+    return dialog
+
+
+def in_scripts(value, keys):
+    """Puts a text of the scripts a phone draws (scripts_text.py) in place of the listed text
+    fields of a dict, wherever it lies in `value`."""
+    if isinstance(value, list):
+        for v in value:
+            in_scripts(v, keys)
+    elif isinstance(value, dict):
+        for k, v in value.items():
+            if k in keys and isinstance(v, str):
+                value[k] = scripts_text(v)
+            else:
+                in_scripts(v, keys)
+
+
+def scripts_grant():
+    dialog = copy.deepcopy(GRANT)
+    in_scripts(dialog, ("title", "subtitle", "action", "grant_tip"))
     return dialog
 
 
@@ -266,6 +289,14 @@ WIDGET_CASES = {
     "hitmap_negative": (KINDS_HITMAP, "31 days of negative counts", hitmap_days(31, [-BIG, -1])),
     "hitmap_grant_long": (KINDS_HITMAP, "a grant dialog with its lock-screen tip at its longest",
                           grant(long_grant(True), ("hitmap",))),
+    "movie_scripts": (KINDS_MOVIE, "every text in the scripts of scripts_text.py",
+                      lambda p: in_scripts(p["movie"], MOVIE_TEXTS + ("content",))),
+    "hot_scripts": (KINDS_HOT, "every text in the scripts of scripts_text.py",
+                    lambda p: in_scripts(p["hot_rank"], HOT_TEXTS)),
+    "hot_grant_scripts": (KINDS_HOT, "a grant dialog whose texts are in the scripts of scripts_text.py",
+                          grant(scripts_grant(), ("hot_rank",))),
+    "hitmap_grant_scripts": (KINDS_HITMAP, "a grant dialog whose texts are in the scripts of "
+                             "scripts_text.py", grant(scripts_grant(), ("hitmap",))),
 }
 
 # ---- podcast play states -------------------------------------------------------------------
@@ -287,6 +318,12 @@ def podcast_long(spaces):
             item["title"] = long_text(item["title"], LONG, spaces)
             item["info"] = long_text(item.get("info") or "栗坊电台", LONG, spaces)
     return change
+
+
+def podcast_scripts(items):
+    for item in items:
+        item["title"] = scripts_text(item["title"])
+        item["info"] = scripts_text(item.get("info") or "栗坊电台")
 
 
 def podcast_covers(url):
@@ -332,7 +369,13 @@ PODCAST_CASES = {
     "podcast_colour_bad": (KINDS_PODCAST, "colours that are no colour", 4, podcast_colours("nope", ""), 2, 1.0),
     "podcast_no_scheme": (KINDS_PODCAST, "no colour scheme (the default orange)", 4, podcast_no_scheme, 2, 1.0),
     "podcast_times": (KINDS_PODCAST, "19-digit durations, positions past the end, rate 100", 4, podcast_times, 2, 100.0),
+    "podcast_scripts": (KINDS_PODCAST, "titles and infos in the scripts of scripts_text.py", 6,
+                        podcast_scripts, 2, 1.0),
 }
+# Cases that change only which glyphs the texts need, never a colour: drawn in the light
+# scheme only.
+GLYPH_CASES = ("movie_scripts", "hot_scripts", "hot_grant_scripts", "hitmap_grant_scripts",
+               "podcast_scripts", "scripts_text", "scripts_link_card")
 
 
 # ---- share sheet ---------------------------------------------------------------------------
@@ -396,14 +439,20 @@ SHARE_CASES = {
                    long_text(SHARE_TITLE), []),
     "hand_over": ("ten pictures and a link handed to the app", "plain", TEN, LINK, SHARE_TITLE,
                   ["打开栗坊编辑"]),
+    "scripts_text": ("a picture and a text in the scripts of scripts_text.py, a line each", "plain",
+                     TEN[:1], None, "\n".join(SAMPLES), []),
+    "scripts_link_card": ("a link card whose texts are in the scripts of scripts_text.py",
+                          "card_scripts", [], LINK, SAMPLES[2], []),
 }
 
 
-def card_data(spaces=None, cover=None):
+def card_data(spaces=None, cover=None, scripts=False):
     def change(entries):
         for entry in entries:
             if entry["path"] == "/api/v2/get_url_info":
                 card = entry["data"]["data"]
+                if scripts:
+                    in_scripts(card, ("title", "description", "site_name"))
                 if spaces is not None:
                     for key in ("title", "description", "site_name"):
                         card[key] = long_text(card[key], LONG_BODY if key == "description" else LONG, spaces)
@@ -418,6 +467,7 @@ SHARE_API = {
     "card_nospace": card_data(spaces=False),
     "card_cover_missing": card_data(cover=COVER_MISSING),
     "card_cover_broken": card_data(cover=COVER_BROKEN),
+    "card_scripts": card_data(scripts=True),
 }
 
 

@@ -20,6 +20,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import routes  # noqa: E402
+from scripts_text import scripts_text  # noqa: E402
 
 LONG = 200
 BIG = 9223372036854775807  # 19 digits, the largest a 64-bit count can hold
@@ -41,7 +42,11 @@ VARIANTS = {
     "many_items": "every list grown to 200 items",
     "empty_strings": "server texts empty",
     "no_images": "no picture answers",
+    "scripts": "server texts in Thai, Devanagari, Arabic and Hebrew (with emoji, Latin and digits) "
+               "and emoji sequences",
 }
+# Variants that change only which glyphs the texts need, never a colour.
+GLYPH_VARIANTS = ("scripts",)
 # Variants that cut lists: the runs' taps on list items cannot find them there.
 CUT_LISTS = ("no_items", "one_item")
 
@@ -177,6 +182,8 @@ def transform(value, variant, keep, key=None, grown=False):
             return ""
         if variant in SPACE_VARIANTS:
             return spaced_text(value, variant)
+        if variant == "scripts":
+            return scripts_text(value)
         return value
     return value
 

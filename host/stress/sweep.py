@@ -29,7 +29,8 @@ THEMES = ("light", "dark")
 # Variants that change only the lines, lengths or paging of what the pages show, never a colour:
 # their runs look the same in both themes, so one theme shows what they show.
 ONE_THEME = tuple(make_stress_fixtures.ODD_TEXT_VARIANTS) + tuple(make_stress_fixtures.CAPTIONS) + (
-    "short_first_page",) + tuple(make_stress_fixtures.SPACE_VARIANTS) + ("wide_counts",)
+    "short_first_page",) + tuple(make_stress_fixtures.SPACE_VARIANTS) + ("wide_counts",) + \
+    make_stress_fixtures.GLYPH_VARIANTS
 SKIPPED = 77
 
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/ui_raster/font_configuration.hpp"
+
 namespace ui {
 
 namespace {
@@ -11,6 +13,7 @@ std::atomic<std::uint64_t> registered{0};
 }  // namespace
 
 bool registerFontFile(const std::filesystem::path& file) {
+  raster::systemFontConfiguration();
   const auto* name = reinterpret_cast<const FcChar8*>(file.c_str());
   FcFontSet* scanned = FcFontSetCreate();
   if (!scanned) return false;
@@ -30,6 +33,7 @@ std::optional<std::filesystem::path> fontFileFor(const std::string& family,
   const auto* bytes = reinterpret_cast<const FcChar8*>(text.data());
   const int length = static_cast<int>(text.size());
   if (length == 0 || FcUtf8ToUcs4(bytes, &first, length) <= 0) return std::nullopt;
+  raster::systemFontConfiguration();
   FcPattern* pattern = FcPatternCreate();
   FcCharSet* wanted = FcCharSetCreate();
   std::optional<std::filesystem::path> out;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/ui_raster/app_fonts.hpp"
+#include "platform/ui_raster/font_configuration.hpp"
 
 // fontconfig keeps a few hundred bytes of its first initialisation unreachable for the life of
 // the process; leak checking in sanitizer builds would otherwise fail every program that shows
@@ -41,6 +42,7 @@ bool isUsableName(const std::string& family) {
 
 // The family fontconfig picks for a generic name, without language preferences.
 std::optional<std::string> matchGeneric(const std::string& family) {
+  raster::systemFontConfiguration();
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::nullopt;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -63,6 +65,7 @@ FontFamilies::FontFamilies(FontFamilyOptions options) : options_(std::move(optio
 
 bool FontFamilies::isInstalled(const std::string& family) const {
   if (!isUsableName(family)) return false;
+  raster::systemFontConfiguration();
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

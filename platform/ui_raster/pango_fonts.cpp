@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/ui_raster/app_fonts.hpp"
+#include "platform/ui_raster/font_configuration.hpp"
 
 namespace ui::raster {
 
@@ -26,6 +27,7 @@ PangoFontMap* threadFontMap() {
   thread_local ThreadFontMap t;
   const std::uint64_t registered = registeredFontCount();
   if (!t.map) {
+    systemFontConfiguration();
     t.map.reset(pango_cairo_font_map_new());
   } else if (t.registered != registered && PANGO_IS_FC_FONT_MAP(t.map.get())) {
     // The map keeps the font list it first read: it reads it again, with the fonts registered

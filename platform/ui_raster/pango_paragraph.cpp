@@ -10,6 +10,7 @@
 #include "platform/runtime/text.hpp"
 #include "platform/ui/text/placeholder_extent.hpp"
 #include "platform/ui/text/text_engine.hpp"
+#include "platform/ui_raster/glyph_coverage.hpp"
 #include "platform/ui_raster/pango_fonts.hpp"
 
 namespace ui {
@@ -1043,6 +1044,11 @@ std::string PangoParagraph::fontFamilyAt(int offset) const {
     return family ? family : "";
   } while (pango_layout_iter_next_run(it.get()));
   return "";
+}
+
+std::vector<char32_t> PangoParagraph::missingGlyphs() const {
+  return impl_->laidOut ? raster::charactersWithoutGlyph(impl_->display())
+                        : std::vector<char32_t>{};
 }
 
 }  // namespace ui

@@ -49,6 +49,9 @@ class PangoParagraph final : public Paragraph {
   // The family of the font that shows the character at a UTF-16 offset ("" when it is not
   // visible): how tests see which font a fallback chose.
   std::string fontFamilyAt(int offset) const;
+  // The characters of the visible text that no font has a glyph for (each once, in text order):
+  // Pango draws each as a box of its hex code.
+  std::vector<char32_t> missingGlyphs() const;
 
  private:
   struct Impl;

@@ -7,6 +7,7 @@
 #include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/legibility.hpp"
+#include "platform/ui_raster/missing_glyphs.hpp"
 #include "platform/ui_raster/text_overlap.hpp"
 
 namespace ui {
@@ -31,6 +32,8 @@ std::vector<std::string> ScreenProblemLog::find(WidgetsBinding& binding) {
     found.push_back(describe(ScreenProblemKind::unreadableText, t.description(), t.where()));
   for (const auto& t : findOverlappingTexts(binding))
     found.push_back(describe(ScreenProblemKind::overlappingText, t.description(), t.where()));
+  for (const auto& t : findMissingGlyphs(binding))
+    found.push_back(describe(ScreenProblemKind::missingGlyph, t.description(), t.where()));
   return found;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The problems of settled screens, for the runners that print them: layouts that still overflow,
-// cut a text or squeeze a fixed-size view, and texts of the last frame too faint to read or
-// painted over each other. Each
+// cut a text or squeeze a fixed-size view, and texts of the last frame too faint to read,
+// painted over each other or drawn with a missing glyph. Each
 // is listed once, under the first screen that showed it.
 #include <string>
 #include <vector>

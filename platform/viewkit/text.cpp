@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/text.hpp"
+#include "platform/runtime/text_direction.hpp"
 #include "platform/ui/dispatcher/platform_dispatcher.hpp"
 #include "platform/ui/text/inline_span.hpp"
 #include "platform/ui/text/text_painter.hpp"
@@ -31,6 +32,15 @@ ui::TextAlign alignFor(TextAlignment a) {
 }
 
 constexpr const char* kEllipsis = "\u2026";
+
+// A phone lays a text out in its natural writing direction: that of its first strong character
+// (right to left for one that starts in Arabic or Hebrew, emoji and digits before it or not); a
+// text without one goes left to right. Its alignment stays the view's.
+ui::TextDirection naturalDirection(const std::string& text) {
+  return runtime::firstStrongDirection(text) == runtime::StrongDirection::rightToLeft
+             ? ui::TextDirection::rtl
+             : ui::TextDirection::ltr;
+}
 
 double lineWidth(const std::string& text, const ui::TextStyle& style) {
   ui::TextPainter painter(
@@ -154,6 +164,7 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
               tail ? whole : cutToFit(whole, fitted, c.maxWidth, mode),
               ui::TextArgs{.style = fitted,
                            .textAlign = align,
+                           .textDirection = naturalDirection(whole),
                            .overflow = tail ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
                            .maxLines = 1,
                            .textWidthBasis = ui::TextWidthBasis::longestLine}));
@@ -172,6 +183,7 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
               shown,
               ui::TextArgs{.style = style,
                            .textAlign = align,
+                           .textDirection = naturalDirection(shown),
                            .overflow = fit ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
                            .maxLines = fit,
                            .textWidthBasis = ui::TextWidthBasis::longestLine}));
@@ -181,6 +193,7 @@ ui::WidgetPtr Text::build(const ViewContext& context) const {
         boundedForLines(content, lines),
         ui::TextArgs{.style = style,
                      .textAlign = alignFor(env.multilineTextAlignment),
+                     .textDirection = naturalDirection(content),
                      .overflow = lines ? ui::TextOverflow::ellipsis : ui::TextOverflow::clip,
                      .maxLines = lines,
                      .textWidthBasis = ui::TextWidthBasis::longestLine});

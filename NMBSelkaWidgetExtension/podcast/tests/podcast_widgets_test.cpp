@@ -626,6 +626,38 @@ TEST_F(PodcastViewsTest, TheRadioFaceDrawsWithTheFontsOfTheBundle) {
   EXPECT_TRUE(tester_.takeErrors().empty());
 }
 
+// An LCD line in a script the pixel font lacks (or with emoji) is drawn in the system font, whose
+// line is taller than the pixel font's: the three lines still fit the panel whole.
+TEST_F(PodcastViewsTest, RadioLinesInOtherScriptsFitTheLcdWhole) {
+  const std::filesystem::path bundle(SELKA_BUNDLE_OUTPUT_DIR);
+  foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(bundle));
+  registerBundleFonts();
+  foundation::Bundle::setMainBundle(nullptr);
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  struct Case {
+    const char* title;
+    const char* info;
+  };
+  const Case cases[] = {
+      {"一家人 👩‍👩‍👧 🏳️‍🌈 🧑🏽‍💻",
+       "مرحبا بالعالم 👍🏽 Nimbo"},
+      {"مرحبا بالعالم", "ผู้ใช้ทดสอบ น้ำใจดี"},
+      {"नमस्ते दुनिया क्षत्रिय", "שלום עולם 🇨🇳 2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto entry = entryWith(episodes(1), AudioPlayState::stop, true);
+    entry.items[0].title = c.title;
+    entry.items[0].info = c.info;
+    show(PlayerWidgetEntryView(entry, false),
+         widgetkit::widgetSize(widgetkit::WidgetFamily::systemMedium));
+    EXPECT_EQ(ui::testing::find::text(c.info).count(), 1u);
+    for (const auto& problem : tester_.takeScreenProblems()) ADD_FAILURE() << problem.toString();
+    EXPECT_TRUE(tester_.takeErrors().empty());
+  }
+  ui::TextEngine::setCurrent(previous);
+}
+
 TEST(PodcastWidgetsTest, Configurations) {
   struct Case {
     widgetkit::WidgetConfiguration configuration;

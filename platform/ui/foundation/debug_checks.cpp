@@ -32,6 +32,8 @@ const char* screenProblemKindName(ScreenProblemKind kind) {
       return "overlapping text";
     case ScreenProblemKind::errorBox:
       return "error box";
+    case ScreenProblemKind::missingGlyph:
+      return "missing glyph";
   }
   return "screen problem";
 }

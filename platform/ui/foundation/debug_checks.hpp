@@ -44,9 +44,12 @@ enum class ScreenProblemKind {
   overlappingText,
   // A widget that failed to build, shown as the error box.
   errorBox,
+  // A text with a character no font has a glyph for (drawn as a box).
+  missingGlyph,
 };
 
-// "overflow", "cut text", "unreadable text", "squeezed view", "overlapping text", "error box".
+// "overflow", "cut text", "unreadable text", "squeezed view", "overlapping text", "error box",
+// "missing glyph".
 const char* screenProblemKindName(ScreenProblemKind kind);
 
 // One problem a screen check found. Reported as an error (library "screen checks"), so it

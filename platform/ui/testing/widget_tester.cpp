@@ -21,6 +21,7 @@
 #include "platform/ui/text_input/text_input.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/legibility.hpp"
+#include "platform/ui_raster/missing_glyphs.hpp"
 #include "platform/ui_raster/screenshot.hpp"
 #include "platform/ui_raster/text_overlap.hpp"
 
@@ -337,11 +338,14 @@ void WidgetTester::screenshot(const std::string& path) {
   writeScreenshot(*binding_, path);
   checkLegibility();
   checkTextOverlap();
+  checkMissingGlyphs();
 }
 
 std::size_t WidgetTester::checkLegibility() { return ui::checkLegibility(*binding_); }
 
 std::size_t WidgetTester::checkTextOverlap() { return ui::checkTextOverlap(*binding_); }
+
+std::size_t WidgetTester::checkMissingGlyphs() { return ui::checkMissingGlyphs(*binding_); }
 
 std::vector<ScreenProblem> WidgetTester::takeScreenProblems() {
   std::vector<ScreenProblem> out;

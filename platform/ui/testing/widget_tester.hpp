@@ -9,11 +9,12 @@
 // fail the test. The image cache is emptied when a tester starts and when it ends.
 //
 // The screen checks are on while a tester lives: an overflowing flex, a cut text, the error box
-// of a widget that failed to build, and (on screenshot(), checkLegibility() and
-// checkTextOverlap()) a text too faint to read and texts painted over each other are screen
-// problems, collected apart from errors; one left untaken fails the test too. A test program whose
-// pages are still being mended turns that off (setUntakenScreenProblemsFail, or
-// NIMBO_SCREEN_PROBLEMS=report in the environment): untaken problems are then printed instead.
+// of a widget that failed to build, and (on screenshot(), checkLegibility(), checkTextOverlap()
+// and checkMissingGlyphs()) a text too faint to read, texts painted over each other and a text
+// drawn with a missing glyph are screen problems, collected apart from errors; one left untaken
+// fails the test too. A test program whose pages are still being mended turns that off
+// (setUntakenScreenProblemsFail, or NIMBO_SCREEN_PROBLEMS=report in the environment): untaken
+// problems are then printed instead.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -174,13 +175,15 @@ class WidgetTester {
   // Writes the last frame as a PNG at the view's device pixel ratio, drawn by the cairo canvas.
   // Paragraphs keep the text engine they were laid out with: install the Pango engine before
   // pumping for real text. Throws RasterIoError when the file cannot be written.
-  // Runs the legibility and overlap checks on that frame (see checkLegibility).
+  // Runs the legibility, overlap and missing-glyph checks on that frame (see checkLegibility).
   void screenshot(const std::string& path);
   // Runs the legibility check on the last frame without writing a picture: each text too faint
   // to read becomes a screen problem. Answers how many it found.
   std::size_t checkLegibility();
   // The same for texts painted over each other: each such pair is a screen problem.
   std::size_t checkTextOverlap();
+  // The same for texts drawn with a character no font has a glyph for.
+  std::size_t checkMissingGlyphs();
 
  private:
   friend class TestGesture;

@@ -121,14 +121,14 @@ TEST(TextOverlap, OnlyThePairsWhoseInkMeetsAreNamed) {
 TEST(TextOverlap, TheScreenshotRunsTheCheck) {
   raster_test::TempDir dir;
   WidgetTester t;
-  t.pumpWidget(at({{{10, 10}, label("Title")}, {{20, 10}, label("Title")}}));
+  t.pumpWidget(at({{{10, 10}, label("Title")}, {{13, 10}, label("Title")}}));
   t.screenshot((dir.path() / "shot.png").string());
   EXPECT_THAT(descriptions(t.takeScreenProblems()), ElementsAre(HasSubstr("lies on \"Title\"")));
 }
 
 TEST(TextOverlap, ChecksOffFindNothingToReport) {
   WidgetTester t;
-  t.pumpWidget(at({{{10, 10}, label("Title")}, {{20, 10}, label("Title")}}));
+  t.pumpWidget(at({{{10, 10}, label("Title")}, {{13, 10}, label("Title")}}));
   DebugChecksScope off(false);
   EXPECT_EQ(t.checkTextOverlap(), 0u);
   EXPECT_THAT(descriptions(t.takeScreenProblems()), IsEmpty());
