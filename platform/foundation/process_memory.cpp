@@ -1,0 +1,40 @@
+#include "platform/foundation/process_memory.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <string>
+
+namespace foundation {
+namespace {
+
+// Zero: no limit.
+std::atomic<std::uint64_t> limitBytes{0};
+
+}  // namespace
+
+std::uint64_t processMemoryFootprint() {
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "RssAnon:") {
+      std::uint64_t kilobytes = 0;
+      return in >> kilobytes ? kilobytes * 1024 : 0;
+    }
+    std::getline(in, key);
+  }
+  return 0;
+}
+
+std::optional<std::uint64_t> availableProcessMemory() {
+  const std::uint64_t limit = limitBytes.load();
+  if (limit == 0) return std::nullopt;
+  const std::uint64_t held = processMemoryFootprint();
+  return held < limit ? limit - held : 0;
+}
+
+void setProcessMemoryLimit(std::optional<std::uint64_t> bytes) {
+  limitBytes.store(bytes ? std::max<std::uint64_t>(*bytes, 1) : 0);
+}
+
+}  // namespace foundation
