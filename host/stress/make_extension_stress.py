@@ -255,6 +255,8 @@ WIDGET_CASES = {
     "hot_colour_white_dark": (KINDS_HOT, "#FFFFFF said to be dark (not dimmed)",
                               hot_colours(True, "#FFFFFF", "#FFFFFF")),
     "hot_colour_bad": (KINDS_HOT, "colours that are no colour", hot_colours(False, "nope", "")),
+    "hot_colour_clear_dark": (KINDS_HOT, "see-through colours said to be dark (ARGB read as RGBA)",
+                              hot_colours(True, "#FF1E2A38", "#FF813D00")),
     "hot_grant_long": (KINDS_HOT, "a grant dialog with its texts at their longest",
                        grant(long_grant(True), ("hot_rank",))),
     "hitmap_days_0": (KINDS_HITMAP, "no day", hitmap_days(0)),
@@ -330,6 +332,8 @@ PODCAST_CASES = {
     "podcast_cover_broken": (KINDS_PODCAST, "cover bytes that are no picture", 6, podcast_covers(COVER_BROKEN), 2, 1.0),
     "podcast_colour_white": (KINDS_PODCAST, "colour scheme #FFFFFF", 4, podcast_colours("#FFFFFF", "#FFFFFF"), 2, 1.0),
     "podcast_colour_bad": (KINDS_PODCAST, "colours that are no colour", 4, podcast_colours("nope", ""), 2, 1.0),
+    "podcast_colour_clear": (KINDS_PODCAST, "a fully see-through colour", 4, podcast_colours("#FF813D00", "#FF813D00"), 2, 1.0),
+    "podcast_colour_argb": (KINDS_PODCAST, "an ARGB colour read as RGBA", 4, podcast_colours("#FF1E2A38", "#FF1E2A38"), 2, 1.0),
     "podcast_no_scheme": (KINDS_PODCAST, "no colour scheme (the default orange)", 4, podcast_no_scheme, 2, 1.0),
     "podcast_times": (KINDS_PODCAST, "19-digit durations, positions past the end, rate 100", 4, podcast_times, 2, 100.0),
 }

@@ -498,26 +498,32 @@ TEST_F(PodcastViewsTest, PlaylistRowsKeepTheirHeightsAndOnlyWholeRowsAreDrawn) {
 }
 
 // The playlist's texts are white: a scheme colour they would vanish on is darkened under them,
-// and so is the default orange of an episode without a scheme (or with an unreadable one).
+// and so is the default orange of an episode without a scheme (or with an unreadable one). A
+// see-through colour (an ARGB text read as RRGGBBAA) is judged as it shows over the home screen,
+// light or dark.
 TEST_F(PodcastViewsTest, PlaylistTextsReadOnAnySchemeColour) {
   ui::DebugChecksScope checks;
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   const auto configuration = PlaylistWidget().body({17, 0, 0});
-  const char* const colours[] = {nullptr, "#FFFFFF", "#E57437", "#224466", "not a colour"};
-  for (const bool isDark : {true, false}) {
-    for (const char* colour : colours) {
-      SCOPED_TRACE(std::string(colour ? colour : "no scheme") + (isDark ? " dark" : " light"));
-      auto entry = entryWith(episodes(6), AudioPlayState::playing, true);
-      if (colour) {
-        entry.items.front().colorScheme = CollectionColorScheme{
-            .isDark = isDark, .primaryColorDarkStr = colour, .primaryColorLightStr = colour};
-      } else {
-        entry.items.front().colorScheme.reset();
+  const char* const colours[] = {nullptr,        "#FFFFFF",   "#E57437",  "#224466",
+                                 "not a colour", "#FF813D00", "#FF1E2A38"};
+  for (const auto screen : {viewkit::ColorScheme::light, viewkit::ColorScheme::dark}) {
+    for (const bool isDark : {true, false}) {
+      for (const char* colour : colours) {
+        SCOPED_TRACE(std::string(colour ? colour : "no scheme") + (isDark ? " dark" : " light") +
+                     (screen == viewkit::ColorScheme::dark ? ", dark home screen" : ""));
+        auto entry = entryWith(episodes(6), AudioPlayState::playing, true);
+        if (colour) {
+          entry.items.front().colorScheme = CollectionColorScheme{
+              .isDark = isDark, .primaryColorDarkStr = colour, .primaryColorLightStr = colour};
+        } else {
+          entry.items.front().colorScheme.reset();
+        }
+        std::vector<std::string> problems;
+        selka::testing::drawWidgetEntry<PlaylistWidgetEntryView>(
+            configuration, entry, widgetkit::WidgetFamily::systemLarge, &problems, assets_, screen);
+        for (const auto& problem : problems) ADD_FAILURE() << problem;
       }
-      std::vector<std::string> problems;
-      selka::testing::drawWidgetEntry<PlaylistWidgetEntryView>(
-          configuration, entry, widgetkit::WidgetFamily::systemLarge, &problems, assets_);
-      for (const auto& problem : problems) ADD_FAILURE() << problem;
     }
   }
   ui::TextEngine::setCurrent(previous);
