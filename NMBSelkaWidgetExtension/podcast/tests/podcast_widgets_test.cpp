@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "NMBSelkaWidgetExtension/bundle/extension_main.hpp"
 #include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
@@ -26,6 +28,7 @@
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/foundation/debug_checks.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -629,6 +632,57 @@ TEST_F(PodcastViewsTest, TheRadioFaceDrawsWithTheFontsOfTheBundle) {
   }
   // The status line, the title, the info line and the mascot's digit.
   EXPECT_GE(checked, 5u + 4u + 10u + 1u);
+  EXPECT_TRUE(tester_.takeErrors().empty());
+}
+
+// A script the pixel font lacks is drawn by a fallback font with taller lines; the panel still
+// holds its lines, and a long text ends in an ellipsis on its last one instead of being cut.
+TEST_F(PodcastViewsTest, TheRadioLcdEndsALongTextInAnyScriptWithAnEllipsis) {
+  const std::filesystem::path bundle(SELKA_BUNDLE_OUTPUT_DIR);
+  foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(bundle));
+  registerBundleFonts();
+  foundation::Bundle::setMainBundle(nullptr);
+  ui::DebugChecksScope checks;
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  auto repeated = [](const std::string& text) {
+    std::string out;
+    for (int i = 0; i < 12; ++i) out += text;
+    return out;
+  };
+  const std::pair<const char*, std::string> texts[] = {
+      {"Korean", repeated("서울의 오래된 골목을 걸으며 듣는 시간의 메아리 ")},
+      {"Chinese", repeated("栗坊电台第二十一期，一本书的夜晚")},
+      {"Thai", repeated("เสียงสะท้อนของเวลาในซอยเก่า ")},
+      {"Arabic", repeated("صدى الزمن في الأزقة القديمة ")}};
+  for (const bool mascot : {false, true}) {
+    for (const auto& [script, text] : texts) {
+      SCOPED_TRACE(std::string(script) + (mascot ? ", with the mascot" : ""));
+      auto entry = entryWith(episodes(1), AudioPlayState::playing, true);
+      entry.items[0].title = text;
+      entry.items[0].info = text;
+      show(PlayerWidgetEntryView(entry, mascot),
+           widgetkit::widgetSize(widgetkit::WidgetFamily::systemMedium));
+      for (const auto& problem : tester_.takeScreenProblems()) {
+        ADD_FAILURE() << problem.description() << " " << problem.where();
+      }
+      std::size_t ended = 0;
+      for (auto* element : ui::testing::find::byType<ui::RichText>().evaluate()) {
+        const auto* paragraph =
+            dynamic_cast<const ui::RenderParagraph*>(element->ownRenderObject());
+        // The view keeps only what its box can show of a long text.
+        if (!paragraph || paragraph->plainText().empty() ||
+            !text.starts_with(paragraph->plainText())) {
+          continue;
+        }
+        const std::string visible = paragraph->textPainter().paragraph()->visibleText();
+        EXPECT_TRUE(visible.ends_with(ui::kEllipsis)) << visible;
+        EXPECT_GT(visible.size(), ui::kEllipsis.size());
+        ++ended;
+      }
+      EXPECT_EQ(ended, 2u);  // the title and the info line
+    }
+  }
+  ui::TextEngine::setCurrent(previous);
   EXPECT_TRUE(tester_.takeErrors().empty());
 }
 
