@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -510,9 +511,13 @@ TEST_F(PodcastViewsTest, PlaylistTextsReadOnAnySchemeColour) {
   const auto configuration = PlaylistWidget().body({17, 0, 0});
   const char* const colours[] = {nullptr,        "#FFFFFF",   "#E57437",  "#224466",
                                  "not a colour", "#FF813D00", "#FF1E2A38"};
+  const char* const seeThrough[] = {"#FF813D00", "#FF1E2A38"};
   for (const auto screen : {viewkit::ColorScheme::light, viewkit::ColorScheme::dark}) {
     for (const bool isDark : {true, false}) {
-      for (const char* colour : colours) {
+      // Only a see-through colour shows the home screen behind it.
+      for (const char* colour : screen == viewkit::ColorScheme::light
+                                    ? std::span<const char* const>(colours)
+                                    : std::span<const char* const>(seeThrough)) {
         SCOPED_TRACE(std::string(colour ? colour : "no scheme") + (isDark ? " dark" : " light") +
                      (screen == viewkit::ColorScheme::dark ? ", dark home screen" : ""));
         auto entry = entryWith(episodes(6), AudioPlayState::playing, true);
