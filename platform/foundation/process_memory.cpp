@@ -5,6 +5,17 @@
 #include <fstream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FOUNDATION_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FOUNDATION_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(FOUNDATION_ADDRESS_SANITIZER)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace foundation {
 namespace {
 
@@ -14,6 +25,11 @@ std::atomic<std::uint64_t> limitBytes{0};
 }  // namespace
 
 std::uint64_t processMemoryFootprint() {
+#if defined(FOUNDATION_ADDRESS_SANITIZER)
+  // The sanitizer's shadow memory and its quarantine of freed blocks are resident pages the
+  // process never asked for: what its allocations hold now stands for them.
+  return __sanitizer_get_current_allocated_bytes();
+#else
   std::ifstream in("/proc/self/status");
   std::string key;
   while (in >> key) {
@@ -24,6 +40,7 @@ std::uint64_t processMemoryFootprint() {
     std::getline(in, key);
   }
   return 0;
+#endif
 }
 
 std::optional<std::uint64_t> availableProcessMemory() {
