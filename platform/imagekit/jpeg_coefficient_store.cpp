@@ -185,7 +185,8 @@ void storeRow(j_common_ptr info, PackedBlockArray* array, JDIMENSION row, JBLOCK
   if (size > array->capacity[row]) {
     // Rows fill up scan by scan: room for an eighth more keeps most from moving again.
     const std::uint32_t capacity = size + size / 8;
-    const std::uint32_t before = array->capacity[row] == 0 ? 0 : array->capacity[row] + kAllocationOverhead;
+    const std::uint32_t before =
+        array->capacity[row] == 0 ? 0 : array->capacity[row] + kAllocationOverhead;
     auto* grown = static_cast<std::uint8_t*>(std::realloc(array->packed[row], capacity));
     if (grown == nullptr) ERREXIT1(info, JERR_OUT_OF_MEMORY, 50);
     store->bytes += capacity + kAllocationOverhead - before;
@@ -219,8 +220,8 @@ void releaseArrays(JpegCoefficientStore* store) {
   store->bytes = 0;
 }
 
-jvirt_barray_ptr requestArray(j_common_ptr info, int pool, boolean preZero,
-                              JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess) {
+jvirt_barray_ptr requestArray(j_common_ptr info, int pool, boolean preZero, JDIMENSION blocksPerRow,
+                              JDIMENSION rows, JDIMENSION maxAccess) {
   if (pool != JPOOL_IMAGE) ERREXIT1(info, JERR_BAD_POOL_ID, pool);
   JpegCoefficientStore* store = storeOf(info);
   auto* array = static_cast<PackedBlockArray*>(
@@ -253,7 +254,7 @@ void realizeArrays(j_common_ptr info) {
     array->scratch = static_cast<std::uint8_t*>((*info->mem->alloc_large)(
         info, JPOOL_IMAGE, std::size_t{array->blocksPerRow} * kMostBlockWhilePacking));
     array->window = (*info->mem->alloc_barray)(info, JPOOL_IMAGE, array->blocksPerRow,
-                                                std::max<JDIMENSION>(array->maxAccess, 1));
+                                               std::max<JDIMENSION>(array->maxAccess, 1));
     array->windowStart = 0;
     array->windowRows = 0;
     array->windowWritten = false;
@@ -328,9 +329,9 @@ std::uint64_t coefficientStoreBaseMemory(j_decompress_ptr info) {
     const std::uint64_t down =
         std::uint64_t{component.height_in_blocks} + static_cast<unsigned>(component.v_samp_factor);
     rows = sum(rows, down);
-    windows = sum(windows, product(across,
-                                   kWindowIMCURows * static_cast<unsigned>(component.v_samp_factor),
-                                   kRawBlockBytes));
+    windows = sum(windows,
+                  product(across, kWindowIMCURows * static_cast<unsigned>(component.v_samp_factor),
+                          kRawBlockBytes));
     widest = std::max(widest, across);
   }
   return sum(sum(product(rows, kRowTables), windows), product(widest, kMostBlockWhilePacking));
