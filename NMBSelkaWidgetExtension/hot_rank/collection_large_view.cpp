@@ -28,9 +28,10 @@ constexpr double kCoverAspect = 1.3;
 
 }  // namespace
 
-AnyView CollectionLargeView::body(const EnvironmentValues&) const {
-  return GeometryReader([collection = collection](const GeometryProxy& proxy) {
-    const auto palette = CollectionPalette::of(collection->subjectCollection.colorScheme);
+AnyView CollectionLargeView::body(const EnvironmentValues& environment) const {
+  const auto palette =
+      CollectionPalette::of(collection->subjectCollection.colorScheme, environment);
+  return GeometryReader([collection = collection, palette](const GeometryProxy& proxy) {
     const double width = proxy.size.width;
     const std::size_t rows = std::min(collection->items.size(), kLargeRows);
     ViewList column{MediumHeaderView(palette.mask)

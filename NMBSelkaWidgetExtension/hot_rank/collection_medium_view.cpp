@@ -21,9 +21,10 @@ constexpr std::size_t kMediumRows = 3;
 
 }  // namespace
 
-AnyView CollectionMediumView::body(const EnvironmentValues&) const {
-  return GeometryReader([collection = collection](const GeometryProxy& proxy) {
-    const auto palette = CollectionPalette::of(collection->subjectCollection.colorScheme);
+AnyView CollectionMediumView::body(const EnvironmentValues& environment) const {
+  const auto palette =
+      CollectionPalette::of(collection->subjectCollection.colorScheme, environment);
+  return GeometryReader([collection = collection, palette](const GeometryProxy& proxy) {
     const double width = proxy.size.width;
     const std::size_t rows = std::min(collection->items.size(), kMediumRows);
     ViewList column{MediumHeaderView(palette.mask)

@@ -1,6 +1,7 @@
 #include "NMBSelkaWidgetExtension/hot_rank/collection_palette.hpp"
 
 #include "NMBSelkaWidgetExtension/util/ui_color_hex_string.hpp"
+#include "NMBSelkaWidgetExtension/views/white_text_contrast.hpp"
 #include "platform/viewkit/gradient.hpp"
 
 namespace selka {
@@ -8,25 +9,25 @@ namespace selka {
 namespace {
 
 // The faces write white on the gradient; a scheme said to be dark whose colours give white less
-// than this contrast (a server's "#FFFFFF" marked dark, or a light text that does not read and
-// falls back to white) is dimmed like a light one, or every text would vanish.
+// than this contrast (a server's "#FFFFFF" marked dark, a light text that does not read and falls
+// back to white, or a see-through colour over a light home screen) is dimmed like a light one, or
+// every text would vanish.
 constexpr double kWhiteTextContrast = 3;
 
-bool carriesWhiteText(ui::Color colour) {
-  const ui::Color white(0xFFFFFFFF);
-  // The colour as the faces show it: over the black of the widget when it is not opaque.
-  const ui::Color shown = ui::Color::alphaBlend(colour, ui::Color(0xFF000000));
-  return ui::Color::contrastRatio(white, shown) >= kWhiteTextContrast;
+bool carriesWhiteText(ui::Color colour, const viewkit::EnvironmentValues& environment) {
+  return whiteTextContrast(colour, environment) >= kWhiteTextContrast;
 }
 
 }  // namespace
 
-CollectionPalette CollectionPalette::of(const CollectionColorScheme& scheme) {
+CollectionPalette CollectionPalette::of(const CollectionColorScheme& scheme,
+                                        const viewkit::EnvironmentValues& environment) {
   const ui::Color black(0xFF000000);
   const ui::Color light =
       UIColorWithHexString(scheme.primaryColorLightStr).value_or(ui::Color(0xFFFFFFFF));
   const ui::Color dark = UIColorWithHexString(scheme.primaryColorDarkStr).value_or(black);
-  const bool darkEnough = scheme.isDark && carriesWhiteText(light) && carriesWhiteText(dark);
+  const bool darkEnough =
+      scheme.isDark && carriesWhiteText(light, environment) && carriesWhiteText(dark, environment);
   return CollectionPalette{
       .mask = darkEnough ? ui::Color(0x00000000) : black.withOpacity(0.5),
       .light = light,

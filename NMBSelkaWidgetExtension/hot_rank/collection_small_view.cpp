@@ -52,9 +52,10 @@ struct SubjectCollectionItemView : View<SubjectCollectionItemView> {
 }  // namespace small_face
 }  // namespace
 
-AnyView CollectionSmallView::body(const EnvironmentValues&) const {
-  return GeometryReader([collection = collection](const GeometryProxy& proxy) {
-    const auto palette = CollectionPalette::of(collection->subjectCollection.colorScheme);
+AnyView CollectionSmallView::body(const EnvironmentValues& environment) const {
+  const auto palette =
+      CollectionPalette::of(collection->subjectCollection.colorScheme, environment);
+  return GeometryReader([collection = collection, palette](const GeometryProxy& proxy) {
     const double width = proxy.size.width;
     const double rowHeight = (proxy.size.height - kSmallHeaderHeight) / kSmallRows;
     ViewList column{SmallHeaderView(palette.mask)

@@ -63,8 +63,8 @@ std::optional<foundation::URL> subjectCollectionWidgetURL(
     const NMBSubjectCollectionItemArray& collection) {
   const auto& link =
       collection.grantDialog ? collection.grantDialog->uri : collection.subjectCollection.uri;
-  // A link that cannot take the query item is used as it is.
-  return subject_item_parts::sourceLink(link).value_or(link);
+  // A link that cannot take the query item gives the widget no tap link: a tap opens the app.
+  return subject_item_parts::sourceLink(link);
 }
 
 viewkit::AnyView SubjectCollectionWidgetEntryView::body(const viewkit::EnvironmentValues&) const {

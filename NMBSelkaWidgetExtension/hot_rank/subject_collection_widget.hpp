@@ -25,7 +25,7 @@ class SubjectCollectionWidget final : public widgetkit::Widget {
 };
 
 // The tap link of the whole widget: the grant dialog's link when there is a dialog, else the
-// list's link, with the source query item (the link unchanged when it cannot take it).
+// list's link, with the source query item; none when the link cannot take it.
 std::optional<foundation::URL> subjectCollectionWidgetURL(
     const NMBSubjectCollectionItemArray& collection);
 

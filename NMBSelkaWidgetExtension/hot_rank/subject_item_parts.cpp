@@ -39,10 +39,9 @@ AnyView titleText(const NMBSubjectItem& item) {
   const Font font = Font::system(13, Font::Weight::medium);
   AnyView title = Text(item.title).font(font).lineLimit(1);
   // However long the texts beside it, the title keeps its first character before the ellipsis.
-  const auto characters = runtime::graphemes(item.title);
-  if (!characters.empty()) {
-    title = title.frame({.minWidth = lineWidthOf(characters.front() + "\u2026", font)});
-  }
+  // Only that character is taken: a server's title may be hundreds of thousands long.
+  const std::string first = runtime::graphemePrefix(item.title, 1);
+  if (!first.empty()) title = title.frame({.minWidth = lineWidthOf(first + "\u2026", font)});
   return title.layoutPriority(kRowTextPriority);
 }
 

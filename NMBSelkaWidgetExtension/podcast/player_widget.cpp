@@ -69,9 +69,16 @@ AnyView mascotAnimation(const viewkit::EnvironmentValues& environment) {
       .padding({.top = kCornerInset, .trailing = kCornerInset});
 }
 
+// The pixel font's line: 13 pixels on its 12-pixel em.
+constexpr double kLcdLineHeight = 13.0 / 12.0;
+
+// Every LCD line keeps the pixel font's line, also where a script the font lacks (Korean, say) is
+// drawn by a fallback font with taller lines: the panel holds its three lines whatever the
+// script, and a long one ends in an ellipsis.
 AnyView lcdText(std::string text, double size, double opacity) {
   return viewkit::Text(std::move(text))
       .font(Font::custom(kPixelFont, size))
+      .lineHeight(kLcdLineHeight)
       .foregroundColor(kLcdInk.withOpacity(opacity));
 }
 
@@ -113,6 +120,7 @@ AnyView LcdView::body(const viewkit::EnvironmentValues& environment) const {
       const auto start = positionTimerStart(entry.lastPosUpdateAt, item->lastPlayedPos);
       status = viewkit::TimerText(start.value_or(entry.lastPosUpdateAt))
                    .font(Font::custom(kPixelFont, 11))
+                   .lineHeight(kLcdLineHeight)
                    .foregroundColor(kLcdInk.withOpacity(0.5));
     }
     lines.push_back(status);

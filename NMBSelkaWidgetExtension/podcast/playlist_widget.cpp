@@ -11,6 +11,7 @@
 #include "NMBSelkaWidgetExtension/podcast/podcast_player_intent.hpp"
 #include "NMBSelkaWidgetExtension/podcast/podcast_time_texts.hpp"
 #include "NMBSelkaWidgetExtension/util/ui_color_hex_string.hpp"
+#include "NMBSelkaWidgetExtension/views/white_text_contrast.hpp"
 #include "NMBSelkaWidgetExtension/views/widget_background.hpp"
 #include "NMBSelkaWidgetExtension/web_image/nmb_web_image.hpp"
 #include "platform/viewkit/button.hpp"
@@ -22,6 +23,7 @@
 #include "platform/viewkit/stacks.hpp"
 #include "platform/viewkit/text.hpp"
 #include "platform/viewkit/timer_text.hpp"
+#include "platform/widgetkit/widget_backdrop.hpp"
 #include "platform/widgetkit/widget_configuration.hpp"
 
 namespace selka {
@@ -72,15 +74,16 @@ AnyView emptyState(bool isLogin) {
 }
 
 // Every text of the playlist is white, some at 30%: a scheme colour too light for white (a
-// server's "#FFFFFF", a pale orange) is darkened in small steps until white reads on it as body
-// text should (4.5:1); colours dark enough are kept as they are.
-ui::Color carryingWhiteText(ui::Color colour) {
+// server's "#FFFFFF", a pale orange, a see-through colour over a light home screen) is darkened
+// in small steps until white reads on it as body text should (4.5:1); colours dark enough are
+// kept as they are. A see-through one is darkened as it shows, made opaque.
+ui::Color carryingWhiteText(ui::Color colour, const viewkit::EnvironmentValues& environment) {
   constexpr double kWhiteTextContrast = 4.5;
-  const ui::Color white(0xFFFFFFFF);
-  for (int step = 0; step < 40; ++step) {
-    const ui::Color shown = ui::Color::alphaBlend(colour, ui::Color(0xFF000000));
-    if (ui::Color::contrastRatio(white, shown) >= kWhiteTextContrast) break;
-    colour = ui::Color::fromARGB(colour.alpha(), colour.red() * 19 / 20, colour.green() * 19 / 20,
+  if (whiteTextContrast(colour, environment) >= kWhiteTextContrast) return colour;
+  colour = widgetkit::shownOverWidgetBackdrop(colour, environment);
+  for (int step = 0; step < 40 && whiteTextContrast(colour, environment) < kWhiteTextContrast;
+       ++step) {
+    colour = ui::Color::fromARGB(255, colour.red() * 19 / 20, colour.green() * 19 / 20,
                                  colour.blue() * 19 / 20);
   }
   return colour;
@@ -231,7 +234,7 @@ AnyView AudioItemView::body(const viewkit::EnvironmentValues&) const {
   return viewkit::Link(item.tapURL(), row);
 }
 
-AnyView PlaylistWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
+AnyView PlaylistWidgetEntryView::body(const viewkit::EnvironmentValues& environment) const {
   ui::Color color = kDefaultColor;
   bool isDark = true;
   if (const AudioItem* first = entry.currentItem(); first && first->colorScheme) {
@@ -239,7 +242,7 @@ AnyView PlaylistWidgetEntryView::body(const viewkit::EnvironmentValues&) const {
     isDark = first->colorScheme->isDark;
   }
   // The default orange as much as a server's colour: white at 30% must read on it.
-  color = carryingWhiteText(color);
+  color = carryingWhiteText(color, environment);
   const auto shown = std::make_shared<const PlaylistEntry>(entry);
   AnyView list = viewkit::GeometryReader([shown](const viewkit::GeometryProxy& proxy) {
     if (shown->items.empty())

@@ -17,7 +17,7 @@ void ImageLoader::loadIfNeeded() {
   const auto fetched = manager_.downloader().downloadSynchronously(url_->absoluteString());
   const auto* bytes = std::get_if<imagekit::ImageDownloader::Bytes>(&fetched);
   if (bytes == nullptr || !*bytes) return;
-  image_ = decodeWebPicture(manager_, **bytes, box_);
+  image_ = decodeWebPicture(manager_, **bytes, box_, url_->absoluteString());
   if (!image_) return;
   ImageCache::shared().cache.setObject(image_, ImageCache::keyFor(*url_, box_),
                                        ImageCache::costOf(*image_));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/dispatch_queue.hpp"
+#include "platform/runtime/debug_print.hpp"
 #include "platform/viewkit/image.hpp"
 
 namespace selka {
@@ -53,9 +54,14 @@ std::string pictureKey(std::string_view url, const imagekit::PixelBox& box) {
 }  // namespace
 
 WebPicture decodeWebPicture(const imagekit::ImageManager& manager,
-                            const std::vector<std::uint8_t>& bytes, const imagekit::PixelBox& box) {
-  auto decoded = manager.decodeImageToBox(bytes, box);
-  if (!decoded) return nullptr;
+                            const std::vector<std::uint8_t>& bytes, const imagekit::PixelBox& box,
+                            std::string_view url) {
+  std::string why;
+  auto decoded = manager.decodeImageToBox(bytes, box, &why);
+  if (!decoded) {
+    runtime::debugPrint("web image " + std::string(url) + ": not shown: " + why);
+    return nullptr;
+  }
   auto frames = std::move(*decoded).takeFrames();
   return viewkit::Image::drawablePixels(std::move(frames.front().bitmap));
 }
@@ -77,11 +83,12 @@ void loadWebPicture(imagekit::ImageManager& manager, std::optional<std::string_v
     }
   }
   manager.downloader().download(
-      url, [&manager, box, main, keepAlive, done, key](imagekit::ImageDownloader::Result fetched) {
+      url, [&manager, box, main, keepAlive, done, key,
+            address = std::string(url.value_or(""))](imagekit::ImageDownloader::Result fetched) {
         WebPicture picture;
         if (auto* bytes = std::get_if<imagekit::ImageDownloader::Bytes>(&fetched);
             bytes != nullptr && *bytes) {
-          picture = decodeWebPicture(manager, **bytes, box);
+          picture = decodeWebPicture(manager, **bytes, box, address);
           // The bytes are let go before the entry is handed on.
           bytes->reset();
           picture = LivePictures::shared().keep(key, std::move(picture));

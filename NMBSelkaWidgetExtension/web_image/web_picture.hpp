@@ -16,9 +16,12 @@ namespace selka {
 // one buffer shared by every view that shows it. None: no picture.
 using WebPicture = std::shared_ptr<const ui::Bitmap>;
 
-// Decodes fetched bytes to the box; none when they are no image.
+// Decodes the bytes fetched from `url` to the box; none when they are no image, or one the
+// process cannot read within what it has left (the debug log says why, and the view shows its
+// fallback).
 WebPicture decodeWebPicture(const imagekit::ImageManager& manager,
-                            const std::vector<std::uint8_t>& bytes, const imagekit::PixelBox& box);
+                            const std::vector<std::uint8_t>& bytes, const imagekit::PixelBox& box,
+                            std::string_view url);
 
 // Fetches (through the manager's downloader) and decodes the picture at `url` to the box off the
 // main thread, and completes once on the main queue: with the picture, or none when there is no

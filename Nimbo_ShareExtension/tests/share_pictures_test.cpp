@@ -295,8 +295,9 @@ TEST_F(SharePicturesTest, AHandOverEndedHalfWayLeavesNoFolderUnderAKeyAndIsSwept
   EXPECT_TRUE(std::filesystem::exists(folders / *key / "image_0.jpg"));
 }
 
-TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeWithinTheCeilingIsLeftOutSayingWhy) {
-  // Headers alone: what a progressive file would hold while it decodes is known from them.
+TEST_F(SharePicturesTest, AProgressiveJpegOfAnySizeIsReadWithinTheCeiling) {
+  // Headers alone, so no pixel data follows. A progressive file's coefficients are kept packed as
+  // its scans bring them: its size alone does not refuse it, only what its scans hold could.
   const auto headers = [](std::uint8_t frame, int width, int height, std::uint8_t lumaSampling) {
     const auto byte = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
     return std::vector<std::uint8_t>{
@@ -310,12 +311,12 @@ TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeWithinTheCeilingIsLeft
   struct Case {
     std::string name;
     std::vector<std::uint8_t> data;
-    bool tooLarge;
   };
   const std::vector<Case> cases = {
-      {"progressive 4:4:4, 48 MP (275 MB of coefficients)", headers(0xC2, 8000, 6000, 0x11), true},
-      {"progressive 4:4:4, 12 MP (74 MB: read alone)", headers(0xC2, 4032, 3024, 0x11), false},
-      {"baseline, 48 MP (a row of blocks at a time)", headers(0xC0, 8000, 6000, 0x11), false},
+      {"progressive 4:4:4, 48 MP (275 MB of coefficients unpacked)",
+       headers(0xC2, 8000, 6000, 0x11)},
+      {"progressive 4:4:4, 12 MP (74 MB unpacked)", headers(0xC2, 4032, 3024, 0x11)},
+      {"baseline, 48 MP (a row of blocks at a time)", headers(0xC0, 8000, 6000, 0x11)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,12 +327,12 @@ TEST_F(SharePicturesTest, AProgressiveJpegTooLargeToDecodeWithinTheCeilingIsLeft
     runtime::setDebugPrintSink(previous);
     EXPECT_TRUE(controller->viewModel()->images().empty()) << "no pixel data follows";
     EXPECT_EQ(controller->viewModel()->unreadableImages(), 1u);
+    // Left out for what its data lacks once read, not for its size.
     const bool said = std::any_of(log.begin(), log.end(), [](const std::string& line) {
-      return line.find("photo.jpg: JPEG data: ") != std::string::npos &&
-             line.find("needs") != std::string::npos &&
-             line.find("more than the memory ceiling of 80.0 MB") != std::string::npos;
+      return line.find("picture left out: photo.jpg: JPEG data: ") != std::string::npos &&
+             line.find("malformed") != std::string::npos;
     });
-    EXPECT_EQ(said, c.tooLarge);
+    EXPECT_TRUE(said);
   }
 }
 

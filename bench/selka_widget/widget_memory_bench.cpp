@@ -53,6 +53,8 @@ struct Figures {
   double privateMB = -1;
   int timelineEntries = -1;
   bool pictureTooLarge = false;
+  // A picture the widget left out (its reason is in the debug log of a --verbose run).
+  bool pictureLeftOut = false;
   bool ok = false;
 };
 
@@ -78,6 +80,7 @@ Figures runOnce(const std::string& arguments) {
     }
     if (std::sscanf(line.data(), "private memory: %lf MB", &value) == 1) figures.privateMB = value;
     if (std::strstr(line.data(), "(too large: ") != nullptr) figures.pictureTooLarge = true;
+    if (std::strstr(line.data(), ": not shown: ") != nullptr) figures.pictureLeftOut = true;
     int entries = 0;
     if (std::sscanf(line.data(), "timeline: %d entr", &entries) == 1) {
       figures.timelineEntries = entries;
@@ -175,15 +178,15 @@ void writeJpeg(const fs::path& path, int width, int height) {
                                           {.compressionQuality = 0.85}));
 }
 
-// A progressive JPEG as servers often send them (4:2:0, the same quality): its decoder keeps every
-// coefficient of the picture until the last row is out.
-void writeProgressiveJpeg(const fs::path& path, int width, int height) {
+// A progressive JPEG as servers often send them (4:2:0, or full colour 4:4:4, the same quality):
+// its decoder keeps every coefficient of the picture until the last row is out.
+void writeProgressiveJpeg(const fs::path& path, int width, int height, bool subsampled = true) {
   const auto bitmap = photoLike(width, height);
   const auto pixels = bitmap.pixels();
   writeBytes(path,
              imagekit::testing::jpegFile(width, height, JCS_EXT_RGBA, 4,
                                          std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
-                                         std::nullopt, true, 85, true));
+                                         std::nullopt, true, 85, subsampled));
 }
 
 std::string readText(const fs::path& path) {
@@ -206,16 +209,37 @@ fs::path copyFixture(const fs::path& root, const std::string& base, const std::s
   return target;
 }
 
+// The movie fixture of `folder` with its poster as JPEG (movie_poster.jpg, written by the caller).
+void usesJpegPoster(const fs::path& folder) {
+  fs::remove(folder / "images/movie_poster.png");
+  auto movie = readText(folder / "api/movie.json");
+  for (auto at = movie.find("movie_poster.png"); at != std::string::npos;
+       at = movie.find("movie_poster.png", at)) {
+    movie.replace(at, std::strlen("movie_poster.png"), "movie_poster.jpg");
+  }
+  std::ofstream(folder / "api/movie.json", std::ios::binary) << movie;
+}
+
+// A progressive poster of any size a server sends; whether the card may show the fallback.
+struct ProgressivePoster {
+  std::string name;
+  fs::path folder;
+  bool mustShow = false;
+};
+
 struct MadeFixtures {
   fs::path root;
   fs::path moviePictures;  // 1080 x 1600 poster, 512 x 512 grant icon
   // Uncovered posters about the card's own pixel size, PNG and JPEG.
   std::vector<std::pair<std::string, fs::path>> cardSizePosters;
-  fs::path hotRankPictures;  // six 300 x 400 covers
-  fs::path longTitle;        // a 200,000-character movie title
-  fs::path longComment;      // a 2-million-character comment: a 6 MB reply, over the widget's cap
-  fs::path longHitmap;       // 100,000 days
-  fs::path longHotRank;      // as many items as fit under the reply cap, real covers
+  // Progressive posters of photo sizes, 4:2:0 and 4:4:4.
+  std::vector<ProgressivePoster> progressivePosters;
+  fs::path hotRankPictures;   // six 300 x 400 covers
+  fs::path longTitle;         // a 200,000-character movie title
+  fs::path longHotRankTitle;  // a hot-rank entry with a 200,000-character title
+  fs::path longComment;       // a 2-million-character comment: a 6 MB reply, over the widget's cap
+  fs::path longHitmap;        // 100,000 days
+  fs::path longHotRank;       // as many items as fit under the reply cap, real covers
   std::size_t longHotRankItems = 0;
   fs::path compactHotRank;  // as many compact entries as fit under the reply cap, real covers
   std::size_t compactHotRankItems = 0;
@@ -246,19 +270,29 @@ struct MadeFixtures {
         const auto folder = copyFixture(root, "plain",
                                         "poster-" + std::string(progressive ? "p" : "") + "jpeg-" +
                                             std::to_string(width) + "x" + std::to_string(height));
-        fs::remove(folder / "images/movie_poster.png");
+        usesJpegPoster(folder);
         if (progressive) {
           writeProgressiveJpeg(folder / "images/movie_poster.jpg", width, height);
         } else {
           writeJpeg(folder / "images/movie_poster.jpg", width, height);
         }
-        auto movie = readText(folder / "api/movie.json");
-        for (auto at = movie.find("movie_poster.png"); at != std::string::npos;
-             at = movie.find("movie_poster.png", at)) {
-          movie.replace(at, std::strlen("movie_poster.png"), "movie_poster.jpg");
-        }
-        std::ofstream(folder / "api/movie.json", std::ios::binary) << movie;
         cardSizePosters.emplace_back(name, folder);
+      }
+    }
+    // Progressive posters as photographs come, to 13.5 megapixels (a 3000 x 4500 of 4:2:0 is a
+    // file of under 200 KB, far inside the download cap, whose coefficients are 40 MB).
+    for (const bool subsampled : {true, false}) {
+      for (const auto& [width, height] :
+           {std::pair{1080, 1600}, {1200, 1800}, {2000, 3000}, {3000, 4500}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string sampling = subsampled ? "4:2:0" : "4:4:4";
+        const auto folder = copyFixture(
+            root, "plain",
+            "poster-progressive-" + std::string(subsampled ? "420" : "444") + "-" + size);
+        usesJpegPoster(folder);
+        writeProgressiveJpeg(folder / "images/movie_poster.jpg", width, height, subsampled);
+        progressivePosters.push_back(
+            {size + " progressive " + sampling + " JPEG", folder, width * height <= 1200 * 1800});
       }
     }
 
@@ -273,6 +307,13 @@ struct MadeFixtures {
       auto movie = readJson(longTitle / "api/movie.json");
       movie[0]["data"]["subject"]["title"] = longText(200000);
       writeJson(longTitle / "api/movie.json", movie);
+    }
+
+    longHotRankTitle = copyFixture(root, "plain", "long-hot-rank-title");
+    {
+      auto rank = readJson(longHotRankTitle / "api/hot_rank.json");
+      rank[0]["data"]["subject_collection_items"][0]["title"] = longText(200000);
+      writeJson(longHotRankTitle / "api/hot_rank.json", rank);
     }
 
     longComment = copyFixture(root, "plain", "long-comment");
@@ -447,6 +488,30 @@ BENCHMARK(BM_DailyMovieWithCardSizePoster)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The goal for any poster up to the download cap: the widget stays within this, showing the
+// poster or, when it cannot read it within what it has left, the fallback.
+constexpr double kAnyPosterGoalMB = 22.0;
+
+void BM_DailyMovieWithProgressivePoster(benchmark::State& state) {
+  static const char* const kFamilies[] = {"medium", "large"};
+  const auto& poster = made().progressivePosters[static_cast<std::size_t>(state.range(0))];
+  const char* family = kFamilies[state.range(1)];
+  const auto figures = report(state, std::string("daily movie ") + family + ", " + poster.name,
+                              std::string("NMBSelkaWidget --verbose --family ") + family +
+                                  " --api " + poster.folder.string());
+  state.counters["poster_shown"] = figures.pictureLeftOut ? 0 : 1;
+  if (figures.pictureLeftOut) std::printf("  (the card shows the fallback picture)\n");
+  if (figures.ok && figures.writtenMB > kAnyPosterGoalMB) {
+    state.SkipWithError("a poster takes the widget past the 22 MB goal");
+  } else if (figures.ok && poster.mustShow && figures.pictureLeftOut) {
+    state.SkipWithError("a progressive poster up to 1200x1800 is not shown");
+  }
+}
+BENCHMARK(BM_DailyMovieWithProgressivePoster)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_HotRankWithServerCovers(benchmark::State& state) {
   static const char* const kFamilies[] = {"medium", "large"};
   const char* family = kFamilies[state.range(0)];
@@ -471,6 +536,15 @@ void BM_DailyMovieWithLongTitle(benchmark::State& state) {
          "NMBSelkaWidget --family large --api " + made().longTitle.string());
 }
 BENCHMARK(BM_DailyMovieWithLongTitle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HotRankWithLongTitle(benchmark::State& state) {
+  static const char* const kFamilies[] = {"small", "medium", "large", "accessoryRectangular"};
+  const char* family = kFamilies[state.range(0)];
+  report(state, std::string("hot-rank ") + family + ", 200,000-character title",
+         std::string("SubjectCollectionWidget --family ") + family + " --api " +
+             made().longHotRankTitle.string());
+}
+BENCHMARK(BM_HotRankWithLongTitle)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The widget's reply cap refuses the reply: the timeline is empty, as after a bad reply.
 void BM_DailyMovieWithLongComment(benchmark::State& state) {

@@ -33,6 +33,7 @@
 #include "platform/foundation/dispatch_queue.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/network_settings.hpp"
+#include "platform/foundation/process_memory.hpp"
 #include "platform/foundation/time_zone.hpp"
 #include "platform/foundation/user_defaults.hpp"
 #include "platform/runtime/debug_print.hpp"
@@ -305,6 +306,9 @@ int run(const Options& options) {
   runtime::EventLoop::Scope scope(loop);
   foundation::MainQueueBinding mainQueue(loop);
 
+  // The system holds the extension to its memory limit: what it has left is the extension's to
+  // ask (its pictures are decoded within it).
+  foundation::setProcessMemoryLimit(static_cast<std::uint64_t>(kWidgetMemoryLimitMB * 1024 * 1024));
   // The system starts the extension from its bundle (information, assets, fonts); the extension
   // checks the bundle and hands over its widget bundle.
   std::shared_ptr<const foundation::Bundle> extensionBundle;

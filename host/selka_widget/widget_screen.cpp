@@ -10,16 +10,13 @@
 #include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/screen_problem_log.hpp"
 #include "platform/ui_raster/screenshot.hpp"
+#include "platform/widgetkit/widget_backdrop.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 #include "platform/widgetkit/widget_rendering.hpp"
 
 namespace host {
 namespace {
 
-const ui::Color kHomeWallpaper(0xFFDCE3EA);
-// The home screen in the dark scheme dims its wallpaper, as the phone does.
-const ui::Color kDarkHomeWallpaper(0xFF1C1F24);
-const ui::Color kLockWallpaper(0xFF1F2A36);
 constexpr int kSettleFrames = 4;
 
 // Views that change once shown (a web image loads on appear) get a few frames to settle.
@@ -42,9 +39,8 @@ WidgetScreenResult drawWidgetEntry(const widgetkit::WidgetConfiguration& configu
   if (lockScreen) environment.colorScheme = viewkit::ColorScheme::dark;
   const auto rendered = widgetkit::renderWidget(configuration, entry, environment);
   const auto screen = ui::make<ui::ColoredBox>(
-      {.color = lockScreen                                              ? kLockWallpaper
-                : environment.colorScheme == viewkit::ColorScheme::dark ? kDarkHomeWallpaper
-                                                                        : kHomeWallpaper,
+      {.color = lockScreen ? widgetkit::lockScreenWallpaper()
+                           : widgetkit::homeScreenWallpaper(environment.colorScheme),
        .child = rendered.widget});
 
   auto& dispatcher = ui::PlatformDispatcher::instance();

@@ -8,6 +8,8 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "platform/imagekit/coder_support.hpp"
+#include "platform/imagekit/jpeg_coefficient_store.hpp"
 
 // libjpeg's error_exit must not return; the default one ends the process. Ours jumps back to the
 // function that called setjmp. Those functions keep only trivially destructible locals and call
@@ -131,15 +134,18 @@ struct Header {
   JDIMENSION height;
   bool cmyk;
   bool adobe;
-  // Bytes of DCT coefficients a data of several scans (a progressive file) keeps while it
-  // decodes: all of them, two bytes each; none for a single scan, read a row of blocks at a time.
+  // What a data of several scans (a progressive file) needs for its coefficients before any is
+  // read (see JpegCoefficientStore: the packed coefficients come on top, within what the ceiling
+  // leaves them); none for a single scan, read a row of blocks at a time.
   std::uint64_t coefficientBytes;
 };
 
 bool readHeader(j_decompress_ptr info, ErrorManager* errors, const std::uint8_t* data,
-                std::size_t size, jpeg_progress_mgr* progress, Header* header) {
+                std::size_t size, jpeg_progress_mgr* progress, detail::JpegCoefficientStore* store,
+                Header* header) {
   if (setjmp(errors->jump)) return false;
   jpeg_create_decompress(info);
+  detail::installCoefficientStore(info, store);
   info->progress = progress;
   jpeg_mem_src(info, data, static_cast<unsigned long>(size));
   jpeg_save_markers(info, JPEG_APP0 + 1, 0xffff);
@@ -148,19 +154,7 @@ bool readHeader(j_decompress_ptr info, ErrorManager* errors, const std::uint8_t*
   header->height = info->image_height;
   header->cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   header->adobe = info->saw_Adobe_marker;
-  header->coefficientBytes = 0;
-  if (jpeg_has_multiple_scans(info)) {
-    for (int c = 0; c < info->num_components; ++c) {
-      const jpeg_component_info& component = info->comp_info[c];
-      // libjpeg rounds each array up to whole groups of sampling factors.
-      const std::uint64_t across =
-          std::uint64_t{component.width_in_blocks} + static_cast<unsigned>(component.h_samp_factor);
-      const std::uint64_t down = std::uint64_t{component.height_in_blocks} +
-                                 static_cast<unsigned>(component.v_samp_factor);
-      header->coefficientBytes =
-          detail::sum(header->coefficientBytes, detail::product(across, down, sizeof(JBLOCK)));
-    }
-  }
+  header->coefficientBytes = detail::coefficientStoreBaseMemory(info);
   return true;
 }
 
@@ -356,8 +350,9 @@ struct OpenedJpeg {
     initErrors(&errors);
     decompressor.info.err = &errors.base;
     progress.progress_monitor = onProgress;
-    if (!readHeader(&decompressor.info, &errors, data.data(), data.size(), &progress, &header)) {
-      fail(errors);
+    if (!readHeader(&decompressor.info, &errors, data.data(), data.size(), &progress, &store,
+                    &header)) {
+      imagekit::fail(errors);
     }
   }
   OpenedJpeg(const OpenedJpeg&) = delete;
@@ -374,7 +369,29 @@ struct OpenedJpeg {
     return denom;
   }
 
+  // libjpeg's memory limit for the decode, the ceiling less what the caller holds besides; what
+  // is left after the decode's own work is the coefficient store's.
+  long allowMemory(const DecodeOptions& options, std::uint64_t held) {
+    const long memory = libjpegMemory(options, held);
+    const std::uint64_t work = workMemory(header);
+    store.limit = static_cast<std::uint64_t>(memory) > work ? memory - work : 0;
+    return memory;
+  }
+
+  [[noreturn]] void fail() const {
+    if (store.overLimit) {
+      throw ImageError(ImageError::Kind::tooLarge,
+                       fmt::format("JPEG image of {} x {} pixels needs more than the {:.1f} MB its "
+                                   "memory ceiling leaves for its coefficients",
+                                   header.width, header.height,
+                                   static_cast<double>(store.limit) / (1024.0 * 1024.0)));
+    }
+    imagekit::fail(errors);
+  }
+
   ErrorManager errors;
+  // Before the decompressor, which uses it until it is destroyed.
+  detail::JpegCoefficientStore store;
   Decompressor decompressor;
   jpeg_progress_mgr progress{};
   Header header{};
@@ -396,9 +413,9 @@ Image JpegCoder::decode(ByteView data, const DecodeOptions& options) const {
                       options);
 
   Bitmap bitmap(static_cast<int>(outWidth), static_cast<int>(outHeight));
-  if (!readPixels(&jpeg.decompressor.info, &jpeg.errors, libjpegMemory(options, held), header.cmyk,
-                  denom, bitmap.pixels().data(), bitmap.stride())) {
-    fail(jpeg.errors);
+  if (!readPixels(&jpeg.decompressor.info, &jpeg.errors, jpeg.allowMemory(options, held),
+                  header.cmyk, denom, bitmap.pixels().data(), bitmap.stride())) {
+    jpeg.fail();
   }
   if (header.cmyk) cmykToRgba(bitmap.pixels(), header.adobe);
 
@@ -428,9 +445,9 @@ void JpegCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
                       options);
   sink.begin(layout);
   std::vector<std::uint8_t> row(std::size_t{outWidth} * 4);
-  if (!readToSink(&jpeg.decompressor.info, &jpeg.errors, libjpegMemory(options, held), header,
+  if (!readToSink(&jpeg.decompressor.info, &jpeg.errors, jpeg.allowMemory(options, held), header,
                   denom, &sink, row.data(), row.size())) {
-    fail(jpeg.errors);
+    jpeg.fail();
   }
 }
 
@@ -506,8 +523,8 @@ void JpegCoder::transcode(ByteView data, double quality, std::uint64_t maxPixels
   destination->sink = &sink;
   std::vector<JSAMPLE> row(std::size_t{header.width} * 3);
   if (!transcodeRows(&jpeg.decompressor.info, &compressor.info, &jpeg.errors, destination.get(),
-                     libjpegMemory(options, held), level, denom, row.data())) {
-    fail(jpeg.errors);
+                     jpeg.allowMemory(options, held), level, denom, row.data())) {
+    jpeg.fail();
   }
 }
 

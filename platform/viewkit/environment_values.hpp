@@ -44,6 +44,10 @@ struct EnvironmentValues {
   std::optional<ui::Color> foregroundColor = {};
   std::optional<int> lineLimit = {};
   double lineSpacing = 0;
+  // Each line this many times the font size high whichever font draws its glyphs, so that a
+  // script the font lacks (drawn by a fallback font with taller lines) keeps the text's lines;
+  // none: the fonts' own line heights.
+  std::optional<double> lineHeight = {};
   TextAlignment multilineTextAlignment = TextAlignment::leading;
   TruncationMode truncationMode = TruncationMode::tail;
   double minimumScaleFactor = 1;

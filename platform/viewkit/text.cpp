@@ -122,7 +122,10 @@ ui::TextStyle textStyleFor(const EnvironmentValues& env) {
   if (env.font.family) style.fontFamily = env.font.family;
   style.color = env.primaryColor();
   if (env.kerning != 0 && std::isfinite(env.kerning)) style.letterSpacing = env.kerning;
-  if (env.lineSpacing > 0 && std::isfinite(env.lineSpacing)) {
+  const bool spaced = env.lineSpacing > 0 && std::isfinite(env.lineSpacing);
+  if (env.lineHeight && std::isfinite(*env.lineHeight) && *env.lineHeight > 0) {
+    style.height = *env.lineHeight + (spaced ? env.lineSpacing / size : 0);
+  } else if (spaced) {
     style.height = kNaturalLineHeight + env.lineSpacing / size;
   }
   return style;

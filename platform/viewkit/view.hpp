@@ -113,6 +113,8 @@ class View {
   AnyView fontWeight(Font::Weight weight) const;
   AnyView lineLimit(std::optional<int> lines) const;
   AnyView lineSpacing(double spacing) const;
+  // Lines `multiple` times the font size high (EnvironmentValues::lineHeight).
+  AnyView lineHeight(double multiple) const;
   AnyView multilineTextAlignment(TextAlignment alignment) const;
   AnyView truncationMode(TruncationMode mode) const;
   AnyView minimumScaleFactor(double factor) const;
@@ -259,6 +261,10 @@ AnyView View<Self>::lineLimit(std::optional<int> lines) const {
 template <class Self>
 AnyView View<Self>::lineSpacing(double spacing) const {
   return environment([spacing](EnvironmentValues& e) { e.lineSpacing = spacing; });
+}
+template <class Self>
+AnyView View<Self>::lineHeight(double multiple) const {
+  return environment([multiple](EnvironmentValues& e) { e.lineHeight = multiple; });
 }
 template <class Self>
 AnyView View<Self>::multilineTextAlignment(TextAlignment alignment) const {

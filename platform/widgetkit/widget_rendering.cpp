@@ -6,6 +6,7 @@
 #include "platform/ui/widgets/gesture_detector.hpp"
 #include "platform/ui/widgets/stack.hpp"
 #include "platform/viewkit/view_renderer.hpp"
+#include "platform/widgetkit/widget_backdrop.hpp"
 
 namespace widgetkit {
 namespace {
@@ -41,9 +42,7 @@ RenderedWidget renderWidget(const WidgetConfiguration& configuration, const AnyT
       layers.push_back(viewkit::AnyView(prefs.containerBackground).build(context));
     } else {
       layers.push_back(
-          ui::make<ui::ColoredBox>({.color = environment.colorScheme == viewkit::ColorScheme::dark
-                                                 ? ui::Color(0xFF1C1C1E)
-                                                 : ui::Color(0xFFFFFFFF)}));
+          ui::make<ui::ColoredBox>({.color = systemWidgetBackground(environment.colorScheme)}));
     }
   }
   layers.push_back(

@@ -564,33 +564,59 @@ TEST(HotRankViewsTest, PaletteColoursFallBackEachOnItsOwnAndDimWhatWhiteTextsWou
       // Colours too light for white texts, said to be dark: dimmed all the same.
       {true, "#FFFFFF", "#FFFFFF", halfBlack, ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF)},
       {true, "#8090A0", "#E0E8F0", halfBlack, ui::Color(0xFF8090A0), ui::Color(0xFFE0E8F0)},
+      // See-through colours (ARGB texts read as RRGGBBAA) show the light home screen through:
+      // dimmed although the scheme says dark.
+      {true, "#FF1E2A38", "#FF813D00", halfBlack, ui::Color(0x38FF1E2A), ui::Color(0x00FF813D)},
   };
+  viewkit::EnvironmentValues light;
+  light.colorScheme = viewkit::ColorScheme::light;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.light) + " / " + c.dark);
     const auto palette = CollectionPalette::of(
-        {.isDark = c.isDark, .primaryColorDarkStr = c.dark, .primaryColorLightStr = c.light});
+        {.isDark = c.isDark, .primaryColorDarkStr = c.dark, .primaryColorLightStr = c.light},
+        light);
     EXPECT_EQ(palette.mask, c.mask);
     EXPECT_EQ(palette.light, c.lightColor);
     EXPECT_EQ(palette.dark, c.darkColor);
   }
+  // On the dark home screen the same see-through colours show its dark wallpaper through, on
+  // which white reads: they are kept undimmed, as the scheme asks.
+  viewkit::EnvironmentValues dark;
+  dark.colorScheme = viewkit::ColorScheme::dark;
+  EXPECT_EQ(
+      CollectionPalette::of(
+          {.isDark = true, .primaryColorDarkStr = "#FF813D00", .primaryColorLightStr = "#FF1E2A38"},
+          dark)
+          .mask,
+      clear);
 }
 
-// A server's white scheme marked dark: the home-screen faces dim it, so their white texts read.
-TEST(HotRankViewsTest, AWhiteSchemeSaidToBeDarkStillCarriesTheWhiteTexts) {
+// Schemes marked dark on which white would not read: a server's white, and see-through colours
+// over the home screen (in either colour scheme). The home-screen faces dim what needs it, so
+// their white texts read.
+TEST(HotRankViewsTest, SchemesSaidToBeDarkStillCarryTheWhiteTexts) {
   ui::DebugChecksScope checks;
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
-  auto collection = payload(3, false, /*isDark=*/true);
-  collection.subjectCollection.colorScheme.primaryColorLightStr = "#FFFFFF";
-  collection.subjectCollection.colorScheme.primaryColorDarkStr = "#F4F4F4";
-  const auto entry = entryOf(collection);
+  const std::pair<const char*, const char*> schemes[] = {
+      {"#FFFFFF", "#F4F4F4"}, {"#FF1E2A38", "#FF813D00"}, {"#FFFFFF00", "#FF1E2A38"}};
   const auto configuration = SubjectCollectionWidget().body({17, 0, 0});
-  for (auto family :
-       {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
-    SCOPED_TRACE(widgetkit::toString(family));
-    std::vector<std::string> problems;
-    testing::drawWidgetEntry<SubjectCollectionWidgetEntryView>(configuration, entry, family,
-                                                               &problems);
-    for (const auto& problem : problems) ADD_FAILURE() << problem;
+  for (const auto& [light, dark] : schemes) {
+    auto collection = payload(3, false, /*isDark=*/true);
+    collection.subjectCollection.colorScheme.primaryColorLightStr = light;
+    collection.subjectCollection.colorScheme.primaryColorDarkStr = dark;
+    const auto entry = entryOf(collection);
+    for (auto scheme : {viewkit::ColorScheme::light, viewkit::ColorScheme::dark}) {
+      for (auto family :
+           {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+        SCOPED_TRACE(std::string(light) + " / " + dark +
+                     (scheme == viewkit::ColorScheme::dark ? ", dark " : ", light ") +
+                     std::string(widgetkit::toString(family)));
+        std::vector<std::string> problems;
+        testing::drawWidgetEntry<SubjectCollectionWidgetEntryView>(configuration, entry, family,
+                                                                   &problems, {}, scheme);
+        for (const auto& problem : problems) ADD_FAILURE() << problem;
+      }
+    }
   }
   ui::TextEngine::setCurrent(previous);
 }

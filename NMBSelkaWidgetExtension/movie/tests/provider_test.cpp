@@ -11,6 +11,7 @@
 #include "platform/foundation/testing/fake_transport.hpp"
 #include "platform/imagekit/manager/image_manager.hpp"
 #include "platform/imagekit/png_coder.hpp"
+#include "platform/runtime/debug_print.hpp"
 
 namespace selka::movie {
 namespace {
@@ -268,6 +269,36 @@ TEST_F(ProviderTest, ThePosterIsDecodedToTheFamilysCardAndNotLoadedForTheLockScr
     EXPECT_EQ(poster->width(), c.width);
     EXPECT_EQ(poster->height(), c.height);
   }
+}
+
+// The decode of a poster may take what the widget's process has left under its limit, less the
+// headroom: with 9 MB left, a card-size poster (3.6 MB of pixels) is not read; the entry comes
+// without it (the card shows its fallback) and the debug log says why.
+TEST_F(ProviderTest, APosterTheProcessCannotReadWithinWhatItHasLeftIsLeftOutAndTheLogSaysWhy) {
+  imagekit::ImageManagerOptions options;
+  options.availableMemory = [] { return std::optional<std::uint64_t>(9u << 20); };
+  options.decodeHeadroom = 8u << 20;
+  imagekit::ImageManager tight(options);
+  std::string log;
+  const auto previous = runtime::setDebugPrintSink(
+      [&log](std::string_view text) { log += std::string(text) + "\n"; });
+  storeCache(payload("缓存", "https://img.nimbo.test/p.png"), shanghai(9, 30));
+  transport_->enqueue(FakeTransport::Reply::http(200, serverPosterBytes()));
+  std::optional<SimpleEntry> entry;
+  Provider(clock_, &tight)
+      .loadEntry([&](std::optional<SimpleEntry> e) { entry = std::move(e); },
+                 imagekit::PixelBox{1080, 834, imagekit::BoxFit::fill});
+  main_.run();
+  runtime::setDebugPrintSink(previous);
+  ASSERT_TRUE(entry);
+  ASSERT_TRUE(entry->movieModel.imageMap);
+  EXPECT_TRUE(entry->movieModel.imageMap->empty());
+  EXPECT_EQ(entry->movieModel.loadedPoster(), nullptr);
+  EXPECT_NE(log.find("web image https://img.nimbo.test/p.png: not shown: PNG image of 1080 x 1600 "
+                     "pixels needs"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("more than the memory ceiling of 1.0 MB"), std::string::npos) << log;
 }
 
 TEST_F(ProviderTest, AFreshCacheWithoutAnImageURLGivesAnEmptyImageMap) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
+#include <utility>
 
 #include "NMBSelkaWidgetExtension/bundle/extension_main.hpp"
 #include "NMBSelkaWidgetExtension/podcast/player_widget.hpp"
@@ -26,6 +29,7 @@
 #include "platform/runtime/testing/fake_loop.hpp"
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/foundation/debug_checks.hpp"
+#include "platform/ui/rendering/render_paragraph.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/image.hpp"
@@ -498,26 +502,36 @@ TEST_F(PodcastViewsTest, PlaylistRowsKeepTheirHeightsAndOnlyWholeRowsAreDrawn) {
 }
 
 // The playlist's texts are white: a scheme colour they would vanish on is darkened under them,
-// and so is the default orange of an episode without a scheme (or with an unreadable one).
+// and so is the default orange of an episode without a scheme (or with an unreadable one). A
+// see-through colour (an ARGB text read as RRGGBBAA) is judged as it shows over the home screen,
+// light or dark.
 TEST_F(PodcastViewsTest, PlaylistTextsReadOnAnySchemeColour) {
   ui::DebugChecksScope checks;
   const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
   const auto configuration = PlaylistWidget().body({17, 0, 0});
-  const char* const colours[] = {nullptr, "#FFFFFF", "#E57437", "#224466", "not a colour"};
-  for (const bool isDark : {true, false}) {
-    for (const char* colour : colours) {
-      SCOPED_TRACE(std::string(colour ? colour : "no scheme") + (isDark ? " dark" : " light"));
-      auto entry = entryWith(episodes(6), AudioPlayState::playing, true);
-      if (colour) {
-        entry.items.front().colorScheme = CollectionColorScheme{
-            .isDark = isDark, .primaryColorDarkStr = colour, .primaryColorLightStr = colour};
-      } else {
-        entry.items.front().colorScheme.reset();
+  const char* const colours[] = {nullptr,        "#FFFFFF",   "#E57437",  "#224466",
+                                 "not a colour", "#FF813D00", "#FF1E2A38"};
+  const char* const seeThrough[] = {"#FF813D00", "#FF1E2A38"};
+  for (const auto screen : {viewkit::ColorScheme::light, viewkit::ColorScheme::dark}) {
+    for (const bool isDark : {true, false}) {
+      // Only a see-through colour shows the home screen behind it.
+      for (const char* colour : screen == viewkit::ColorScheme::light
+                                    ? std::span<const char* const>(colours)
+                                    : std::span<const char* const>(seeThrough)) {
+        SCOPED_TRACE(std::string(colour ? colour : "no scheme") + (isDark ? " dark" : " light") +
+                     (screen == viewkit::ColorScheme::dark ? ", dark home screen" : ""));
+        auto entry = entryWith(episodes(6), AudioPlayState::playing, true);
+        if (colour) {
+          entry.items.front().colorScheme = CollectionColorScheme{
+              .isDark = isDark, .primaryColorDarkStr = colour, .primaryColorLightStr = colour};
+        } else {
+          entry.items.front().colorScheme.reset();
+        }
+        std::vector<std::string> problems;
+        selka::testing::drawWidgetEntry<PlaylistWidgetEntryView>(
+            configuration, entry, widgetkit::WidgetFamily::systemLarge, &problems, assets_, screen);
+        for (const auto& problem : problems) ADD_FAILURE() << problem;
       }
-      std::vector<std::string> problems;
-      selka::testing::drawWidgetEntry<PlaylistWidgetEntryView>(
-          configuration, entry, widgetkit::WidgetFamily::systemLarge, &problems, assets_);
-      for (const auto& problem : problems) ADD_FAILURE() << problem;
     }
   }
   ui::TextEngine::setCurrent(previous);
@@ -656,6 +670,57 @@ TEST_F(PodcastViewsTest, RadioLinesInOtherScriptsFitTheLcdWhole) {
     EXPECT_TRUE(tester_.takeErrors().empty());
   }
   ui::TextEngine::setCurrent(previous);
+}
+
+// A script the pixel font lacks is drawn by a fallback font with taller lines; the panel still
+// holds its lines, and a long text ends in an ellipsis on its last one instead of being cut.
+TEST_F(PodcastViewsTest, TheRadioLcdEndsALongTextInAnyScriptWithAnEllipsis) {
+  const std::filesystem::path bundle(SELKA_BUNDLE_OUTPUT_DIR);
+  foundation::Bundle::setMainBundle(foundation::Bundle::bundleWithPath(bundle));
+  registerBundleFonts();
+  foundation::Bundle::setMainBundle(nullptr);
+  ui::DebugChecksScope checks;
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  auto repeated = [](const std::string& text) {
+    std::string out;
+    for (int i = 0; i < 12; ++i) out += text;
+    return out;
+  };
+  const std::pair<const char*, std::string> texts[] = {
+      {"Korean", repeated("서울의 오래된 골목을 걸으며 듣는 시간의 메아리 ")},
+      {"Chinese", repeated("栗坊电台第二十一期，一本书的夜晚")},
+      {"Thai", repeated("เสียงสะท้อนของเวลาในซอยเก่า ")},
+      {"Arabic", repeated("صدى الزمن في الأزقة القديمة ")}};
+  for (const bool mascot : {false, true}) {
+    for (const auto& [script, text] : texts) {
+      SCOPED_TRACE(std::string(script) + (mascot ? ", with the mascot" : ""));
+      auto entry = entryWith(episodes(1), AudioPlayState::playing, true);
+      entry.items[0].title = text;
+      entry.items[0].info = text;
+      show(PlayerWidgetEntryView(entry, mascot),
+           widgetkit::widgetSize(widgetkit::WidgetFamily::systemMedium));
+      for (const auto& problem : tester_.takeScreenProblems()) {
+        ADD_FAILURE() << problem.description() << " " << problem.where();
+      }
+      std::size_t ended = 0;
+      for (auto* element : ui::testing::find::byType<ui::RichText>().evaluate()) {
+        const auto* paragraph =
+            dynamic_cast<const ui::RenderParagraph*>(element->ownRenderObject());
+        // The view keeps only what its box can show of a long text.
+        if (!paragraph || paragraph->plainText().empty() ||
+            !text.starts_with(paragraph->plainText())) {
+          continue;
+        }
+        const std::string visible = paragraph->textPainter().paragraph()->visibleText();
+        EXPECT_TRUE(visible.ends_with(ui::kEllipsis)) << visible;
+        EXPECT_GT(visible.size(), ui::kEllipsis.size());
+        ++ended;
+      }
+      EXPECT_EQ(ended, 2u);  // the title and the info line
+    }
+  }
+  ui::TextEngine::setCurrent(previous);
+  EXPECT_TRUE(tester_.takeErrors().empty());
 }
 
 TEST(PodcastWidgetsTest, Configurations) {

@@ -18,37 +18,50 @@ ImageManager& ImageManager::shared() {
   return *manager;
 }
 
-std::shared_ptr<const Image> ImageManager::decodeImage(
-    const std::vector<std::uint8_t>& data) const {
-  if (data.empty()) return nullptr;
-  DecodeOptions decode;
-  decode.maxPixels = options_.maxPixels;
+template <class Decode>
+auto ImageManager::decodeWithin(const std::vector<std::uint8_t>& data, std::string* why,
+                                const Decode& decode) const
+    -> std::invoke_result_t<Decode, DecodeOptions> {
+  const auto fail = [why](std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return std::invoke_result_t<Decode, DecodeOptions>{};
+  };
+  if (data.empty()) return fail("no bytes");
+  DecodeOptions options;
+  options.maxPixels = options_.maxPixels;
+  std::unique_lock<std::mutex> alone;
+  if (options_.availableMemory) {
+    // Taken after the decode before this one let go of what it did not keep.
+    alone = std::unique_lock(budgetedDecode_);
+    if (const auto left = options_.availableMemory()) {
+      options.maxMemory = *left > options_.decodeHeadroom ? *left - options_.decodeHeadroom : 0;
+    }
+  }
   try {
-    return std::make_shared<const Image>(
-        coders_->decode(ByteView(data.data(), data.size()), decode));
-  } catch (const ImageError&) {
-    return nullptr;
-  } catch (const runtime::Error&) {
-    return nullptr;
+    return decode(options);
+  } catch (const ImageError& e) {
+    return fail(e.message());
+  } catch (const runtime::Error& e) {
+    return fail(e.message());
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return fail("out of memory");
   }
 }
 
+std::shared_ptr<const Image> ImageManager::decodeImage(const std::vector<std::uint8_t>& data,
+                                                       std::string* why) const {
+  return decodeWithin(data, why, [&](const DecodeOptions& options) {
+    return std::make_shared<const Image>(
+        coders_->decode(ByteView(data.data(), data.size()), options));
+  });
+}
+
 std::optional<Image> ImageManager::decodeImageToBox(const std::vector<std::uint8_t>& data,
-                                                    const PixelBox& box) const {
-  if (data.empty()) return std::nullopt;
-  DecodeOptions decode;
-  decode.maxPixels = options_.maxPixels;
-  try {
-    return coders_->decodeToBox(ByteView(data.data(), data.size()), decode, box);
-  } catch (const ImageError&) {
-    return std::nullopt;
-  } catch (const runtime::Error&) {
-    return std::nullopt;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+                                                    const PixelBox& box, std::string* why) const {
+  return decodeWithin(data, why, [&](const DecodeOptions& options) {
+    return std::optional<Image>(
+        coders_->decodeToBox(ByteView(data.data(), data.size()), options, box));
+  });
 }
 
 ImageLoadResult ImageManager::decodeFetched(ImageDownloader::Result fetched, std::string url) {
@@ -59,10 +72,11 @@ ImageLoadResult ImageManager::decodeFetched(ImageDownloader::Result fetched, std
     return result;
   }
   result.data = std::get<ImageDownloader::Bytes>(fetched);
-  result.image = decodeImage(*result.data);
+  std::string why;
+  result.image = decodeImage(*result.data, &why);
   if (!result.image) {
-    result.error = std::make_exception_ptr(
-        ImageLoadError(ImageLoadError::Kind::decode, "the bytes are no image that decodes"));
+    result.error = std::make_exception_ptr(ImageLoadError(
+        ImageLoadError::Kind::decode, "the bytes give no image that can be shown: " + why));
     return result;
   }
   if (options_.memoryCountLimit > 0) {

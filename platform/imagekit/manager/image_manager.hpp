@@ -4,11 +4,14 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/foundation/process_memory.hpp"
 #include "platform/imagekit/image.hpp"
 #include "platform/imagekit/image_coders_manager.hpp"
 #include "platform/imagekit/image_downsampler.hpp"
@@ -40,12 +43,21 @@ struct ImageManagerOptions {
   // Images kept in memory (0 keeps none), and the pixel bytes they may hold together.
   std::size_t memoryCountLimit = 8;
   std::size_t memoryCostLimit = 16u * 1024u * 1024u;
+  // What the process has left under the memory limit the system sets it, asked before each
+  // decode (none: no limit, and the coders' own ceiling applies).
+  std::function<std::optional<std::uint64_t>()> availableMemory =
+      foundation::availableProcessMemory;
+  // What a decode leaves of that to the work that follows it: the entry or page that shows the
+  // picture, and what the process does besides.
+  std::uint64_t decodeHeadroom = std::uint64_t{8} << 20;
 };
 
 // The shared image manager: loads an image from a URL (http(s) only, with the downloader's
 // time-out and size cap), decodes it with the coders under a pixel cap, and keeps decoded images
-// in a memory cache by the URL's text. A failed fetch or decode caches nothing. Thread-safe;
-// a manager must outlive the loads it started (the shared one is never destroyed).
+// in a memory cache by the URL's text. A failed fetch or decode caches nothing. Under a process
+// memory limit each decode's memory ceiling is what the process has left less the headroom, and
+// such decodes run one at a time (each counts what the one before it kept). Thread-safe; a
+// manager must outlive the loads it started (the shared one is never destroyed).
 class ImageManager {
  public:
   using Options = ImageManagerOptions;
@@ -64,23 +76,31 @@ class ImageManager {
   // error. A URL already in the memory cache answers from there without a fetch.
   void loadImage(std::optional<std::string_view> url, Completion completion);
 
-  // Decodes bytes with the manager's coders under its pixel cap; none when they are no image
-  // the coders read.
-  std::shared_ptr<const Image> decodeImage(const std::vector<std::uint8_t>& data) const;
+  // Decodes bytes with the manager's coders under its pixel cap and memory ceiling; none when
+  // they are no image the coders read, or one they cannot read within those, and then `why`
+  // (when given) says why.
+  std::shared_ptr<const Image> decodeImage(const std::vector<std::uint8_t>& data,
+                                           std::string* why = nullptr) const;
 
   // Decodes bytes to the pixels the box needs (see downsampledToBox): the coders are asked for
   // a reduced scale where they can give one, only the first frame is kept, and the result is
-  // the image's own, shared with no cache. None when the bytes are no image the coders read.
-  std::optional<Image> decodeImageToBox(const std::vector<std::uint8_t>& data,
-                                        const PixelBox& box) const;
+  // the image's own, shared with no cache. None as for decodeImage.
+  std::optional<Image> decodeImageToBox(const std::vector<std::uint8_t>& data, const PixelBox& box,
+                                        std::string* why = nullptr) const;
 
   MemoryCache<Image>& memoryCache() { return cache_; }
   const ImageDownloader& downloader() const { return downloader_; }
 
  private:
   ImageLoadResult decodeFetched(ImageDownloader::Result fetched, std::string url);
+  // Runs the decode with the options' caps, one at a time under a process memory limit; none
+  // (and why) when the coders give no image.
+  template <class Decode>
+  auto decodeWithin(const std::vector<std::uint8_t>& data, std::string* why,
+                    const Decode& decode) const -> std::invoke_result_t<Decode, DecodeOptions>;
 
   Options options_;
+  mutable std::mutex budgetedDecode_;
   ImageDownloader downloader_;
   const ImageCodersManager* coders_;
   MemoryCache<Image> cache_;

@@ -9,10 +9,12 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/imagekit/image_error.hpp"
+#include "platform/imagekit/testing/camera_picture.hpp"
 #include "platform/imagekit/testing/samples.hpp"
 #include "platform/runtime/errors.hpp"
 
@@ -224,6 +226,103 @@ TEST(JpegCoderTest, TranscodeOverTheCapCanScaleDown) {
     if (c.width < 4) continue;
     expectNear(image.bitmap().pixel(0, 0), {255, 0, 0, 255}, 16, "left half");
     expectNear(image.bitmap().pixel(c.width - 1, 0), {0, 0, 255, 255}, 16, "right half");
+  }
+}
+
+}  // namespace
+}  // namespace imagekit
+
+// --- Progressive files: their coefficients are kept packed while the scans are read ----------
+
+namespace imagekit {
+namespace {
+
+// What libjpeg itself makes of the data, with its own memory manager, as RGBA rows.
+Bytes libjpegPixels(const Bytes& data, unsigned denom = 1) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_RGBA;
+  info.scale_num = 1;
+  info.scale_denom = denom;
+  jpeg_start_decompress(&info);
+  Bytes pixels(std::size_t{info.output_width} * info.output_height * 4);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels.data() + std::size_t{info.output_scanline} * info.output_width * 4;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return pixels;
+}
+
+// Noise at full quality: nearly every coefficient is set and large, so blocks are kept whole.
+Bytes noiseRgb(int width, int height) {
+  Bytes rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  std::uint32_t state = 7;
+  for (auto& byte : rgb) {
+    state = state * 1664525 + 1013904223;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  return rgb;
+}
+
+TEST(JpegCoderTest, AProgressiveFileGivesLibjpegsOwnPixels) {
+  const struct {
+    const char* name;
+    Bytes data;
+  } cases[] = {
+      // Photographs: most blocks a few low frequencies, some dense.
+      {"photo 4:2:0, odd size",
+       jpegFile(333, 257, JCS_RGB, 3, rgbOf(testing::cameraPicture(333, 257)), std::nullopt, true,
+                85, true)},
+      {"photo 4:4:4", jpegFile(200, 136, JCS_RGB, 3, rgbOf(testing::cameraPicture(200, 136, 3)),
+                               std::nullopt, true, 95)},
+      {"noise at full quality", jpegFile(64, 48, JCS_RGB, 3, noiseRgb(64, 48), std::nullopt, true)},
+      {"flat grey", jpegFile(40, 24, JCS_GRAYSCALE, 1, Bytes(40 * 24, 90), std::nullopt, true)},
+      {"one pixel", jpegFile(1, 1, JCS_RGB, 3, Bytes{10, 200, 30}, std::nullopt, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes expected = libjpegPixels(c.data);
+    const Image image = JpegCoder().decode(c.data, {});
+    const auto pixels = image.bitmap().pixels();
+    ASSERT_EQ(pixels.size(), expected.size());
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), expected.begin()));
+    // At 1/8 too (the smallest scale), where the rows come out of the same coefficients.
+    const Bytes eighth = libjpegPixels(c.data, 8);
+    const Image small = JpegCoder().decode(c.data, {.maxPixelSize = 1});
+    const auto smallPixels = small.bitmap().pixels();
+    ASSERT_EQ(smallPixels.size(), eighth.size());
+    EXPECT_TRUE(std::equal(smallPixels.begin(), smallPixels.end(), eighth.begin()));
+  }
+}
+
+// A 2400 x 1800 progressive photo in full colour holds 26 MB of coefficients: packed, it is read
+// within a ceiling of 12 MB. Noise whose coefficients do not pack is stopped at its ceiling with a
+// clear error.
+TEST(JpegCoderTest, AProgressivePictureIsReadWithinACeilingItsWholeCoefficientsWouldPass) {
+  const Bytes photo = jpegFile(2400, 1800, JCS_RGB, 3, rgbOf(testing::cameraPicture(2400, 1800)),
+                               std::nullopt, true, 85);
+  const DecodeOptions options{.maxPixels = std::uint64_t{2048} * 2048,
+                              .maxMemory = std::uint64_t{12} << 20};
+  const Image image = JpegCoder().decodeToBox(photo, options, {300, 225, BoxFit::fill});
+  EXPECT_EQ(image.width(), 300);
+  EXPECT_EQ(image.height(), 225);
+
+  // 11.5 MB of coefficients, most of them too large for a byte.
+  const Bytes noise = jpegFile(1600, 1200, JCS_RGB, 3, noiseRgb(1600, 1200), std::nullopt, true);
+  try {
+    JpegCoder().decodeToBox(noise, {.maxPixels = options.maxPixels, .maxMemory = 6u << 20},
+                            {300, 225, BoxFit::fill});
+    FAIL() << "decoded";
+  } catch (const ImageError& e) {
+    EXPECT_EQ(e.kind(), ImageError::Kind::tooLarge);
+    EXPECT_NE(e.message().find("1600 x 1200 pixels needs more than"), std::string::npos)
+        << e.message();
   }
 }
 

@@ -297,7 +297,9 @@ std::vector<Lie> lies() {
       {"JPEG, the widest it can claim", jpegClaiming(65500, 1, false), "decoded", "decoded"},
       {"JPEG, huge height", jpegClaiming(1, 65500, false), "truncated", "truncated"},
       {"JPEG, both", jpegClaiming(65500, 65500, false), "tooLarge", "truncated"},
-      {"JPEG progressive, both", jpegClaiming(65500, 65500, true), "tooLarge", "tooLarge"},
+      // The coefficients are kept packed, taking what the data holds rather than what the
+      // header claims: the scans end long before the picture does.
+      {"JPEG progressive, both", jpegClaiming(65500, 65500, true), "tooLarge", "truncated"},
       {"JPEG, zero", jpegClaiming(0, 8, false), "malformed", "malformed"},
       {"GIF, huge width", gifClaiming(65535, 1), "truncated", "truncated"},
       {"GIF, huge height", gifClaiming(1, 65535), "truncated", "truncated"},

@@ -1,9 +1,13 @@
 // Geometry reader, shapes, gradients, buttons with intents, links and timer texts.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/appintents/intent_performer.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
+#include "platform/ui/text/text_engine.hpp"
 #include "platform/ui/widgets/text.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
 #include "platform/viewkit/button.hpp"
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/geometry_reader.hpp"
@@ -192,6 +196,22 @@ TEST(TextTest, KerningWidensTheText) {
   showView(tester, tagged(AnyView(Text("abc")).font(viewkit::Font::system(10)).kerning(5), "t"),
            {200, 50});
   EXPECT_GT(tester.getSize(find("t")).width, plain);
+}
+
+// A line height holds whichever font draws the glyphs: a script the font lacks keeps the lines.
+TEST(TextTest, ALineHeightHoldsForEveryScript) {
+  const auto previous = ui::TextEngine::setCurrent(std::make_shared<ui::PangoTextEngine>());
+  ui::testing::WidgetTester tester;
+  const std::pair<const char*, int> cases[] = {
+      {"ab\ncd", 2}, {"가나\n다라", 2}, {"ไก่\nไข่", 2}, {"ab\n가나\nไก่", 3}};
+  for (const auto& [text, lines] : cases) {
+    SCOPED_TRACE(text);
+    showView(tester,
+             tagged(AnyView(Text(text)).font(viewkit::Font::system(10)).lineHeight(1.25), "t"),
+             {200, 100});
+    EXPECT_NEAR(tester.getSize(find("t")).height, lines * 12.5, 0.5);
+  }
+  ui::TextEngine::setCurrent(previous);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,29 @@ TEST(ImageManagerDecodeToBox, GivesTheBoxSizeUnderTheCapAndNoneForBytesThatAreNo
   const ImageManager capped(small);
   EXPECT_TRUE(capped.decodeImageToBox(png(20, 20), {5, 5, BoxFit::fill}));
   EXPECT_FALSE(capped.decodeImageToBox(png(200, 200), {150, 150, BoxFit::fill}));
+}
+
+// Under a process memory limit a decode may take what the process has left less the headroom:
+// a 2000 x 1500 picture drawn at full size (12 MB of pixels) is refused when 16 MB are left, with
+// the reason, and read when 40 MB are; without a limit the coders' own ceiling applies.
+TEST(ImageManagerDecodeToBox, TheCeilingIsWhatTheProcessHasLeftLessTheHeadroom) {
+  const auto bytes = ImageCodersManager::shared().encode(Bitmap(2000, 1500), ImageFormat::jpeg);
+  const std::vector<std::uint8_t> jpeg(bytes.begin(), bytes.end());
+  const PixelBox box{2000, 1500, BoxFit::fill};
+  const auto managerWithLeft = [](std::optional<std::uint64_t> left) {
+    ImageManagerOptions options;
+    options.availableMemory = [left] { return left; };
+    options.decodeHeadroom = std::uint64_t{8} << 20;
+    return std::make_unique<ImageManager>(options);
+  };
+  std::string why;
+  EXPECT_FALSE(managerWithLeft(std::uint64_t{16} << 20)->decodeImageToBox(jpeg, box, &why));
+  EXPECT_NE(why.find("more than the memory ceiling of 8.0 MB"), std::string::npos) << why;
+  EXPECT_FALSE(managerWithLeft(0)->decodeImageToBox(jpeg, box, &why)) << "past its limit";
+  EXPECT_TRUE(managerWithLeft(std::uint64_t{40} << 20)->decodeImageToBox(jpeg, box));
+  EXPECT_TRUE(managerWithLeft(std::nullopt)->decodeImageToBox(jpeg, box));
+  EXPECT_FALSE(managerWithLeft(std::uint64_t{16} << 20)->decodeImage(jpeg, &why));
+  EXPECT_NE(why.find("more than the memory ceiling"), std::string::npos) << why;
 }
 
 }  // namespace
