@@ -27,6 +27,20 @@ double kilobytesOf(const char* file, std::string_view key) {
   return -1;
 }
 
+// Under AddressSanitizer the resident pages are mostly its shadow memory and its quarantine of
+// freed blocks, which the program never wrote: what the kernel tells is not the program's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentPagesAreTheProgramsOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentPagesAreTheProgramsOwn = false;
+#else
+constexpr bool kResidentPagesAreTheProgramsOwn = true;
+#endif
+#else
+constexpr bool kResidentPagesAreTheProgramsOwn = true;
+#endif
+
 }  // namespace
 
 double peakResidentMB() {
@@ -35,6 +49,7 @@ double peakResidentMB() {
 }
 
 double peakDirtyEstimateMB() {
+  if (!kResidentPagesAreTheProgramsOwn) return -1;
   const double peak = kilobytesOf("/proc/self/status", "VmHWM:");
   const double file = kilobytesOf("/proc/self/status", "RssFile:");
   const double shmem = kilobytesOf("/proc/self/status", "RssShmem:");

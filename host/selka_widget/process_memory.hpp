@@ -12,7 +12,7 @@ double peakResidentMB();
 // The process's peak memory less the file-backed pages resident now (libraries, fonts, data
 // files: clean pages the system can drop and does not count against an extension's limit), in
 // MB: the peak of what the process itself wrote. An estimate, since file pages rarely leave;
-// negative when the kernel does not tell.
+// negative when the kernel does not tell, or under a sanitizer whose shadow pages it would count.
 double peakDirtyEstimateMB();
 
 // The widget's peak with the work the phone's extension does not do left out: the runner's own
