@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/module/module_world.hpp"
 #include "host/demo_host/demo_host.hpp"
 #include "host/test_host/test_host.hpp"
 #include "module/main/app_globals.hpp"
@@ -63,16 +64,6 @@ constexpr std::string_view kContainerCalls[] = {"onPageShow", "onPageHide",
 // Host calls an input may send before its page is popped.
 constexpr int kMostCalls = 8;
 
-// A failure the module may give: the platform's own errors, never another exception.
-void checkFailure(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const runtime::Error&) {
-  } catch (...) {
-    std::abort();
-  }
-}
-
 // The newest of the module's host-call handlers: it hands each call on to the others and checks
 // how the call failed, which the channel's error reply would otherwise hide.
 class CheckedDispatch final : public app::NMBMethodChannelHandler {
@@ -85,12 +76,12 @@ class CheckedDispatch final : public app::NMBMethodChannelHandler {
       answer = app::NMBMethodChannelManager::instance().handleMethodCall(call);
     } catch (...) {
       forwarding_ = false;
-      checkFailure(std::current_exception());
+      fuzz::checkFailure(std::current_exception());
       throw;
     }
     forwarding_ = false;
     return answer.catchError([](std::exception_ptr error) -> Value {
-      checkFailure(error);
+      fuzz::checkFailure(error);
       std::rethrow_exception(error);
     });
   }
@@ -100,15 +91,7 @@ class CheckedDispatch final : public app::NMBMethodChannelHandler {
   bool forwarding_ = false;
 };
 
-struct Module {
-  std::shared_ptr<runtime::FakeClock> clock =
-      std::make_shared<runtime::FakeClock>(runtime::RealClock().now());
-  runtime::EventLoop loop{clock};
-  runtime::EventLoop::Scope scope{loop};
-  ui::PlatformDispatcher dispatcher;
-  ui::SchedulerBinding scheduler;
-  ui::WidgetsBinding binding;
-  channels::MessengerLink link;
+struct Module : fuzz::ModuleWorld {
   host::TestHost testHost{link.hostSide()};
   host::DemoHost demo{testHost};
   std::shared_ptr<CheckedDispatch> checked = std::make_shared<CheckedDispatch>();
@@ -195,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   app::URLRouter::routeURL(page, /*allowRouteInternal=*/true)
       .catchError([](std::exception_ptr error) {
-        checkFailure(error);
+        fuzz::checkFailure(error);
         return false;
       })
       .ignore();
