@@ -5,9 +5,12 @@
 // call: a name and the arguments. A name the container takes on its own (page shown or hidden,
 // the top-bar insets) is sent as that call with the arguments as JSON (or as a text when they
 // are none); any other name goes as a notification ("QuillaNotification") carrying the arguments
-// as its text, which the listeners of that name decode, as the host sends them. Nothing may
-// crash, and what fails, in the call's answer or in a crash report the module sends the host
-// later, is one of the platform's errors.
+// as its text, which the listeners of that name decode, as the host sends them. Two names steer
+// the host's answers to the page's requests instead, so that replies cross the notifications
+// they race with: "hold" holds back every request from then on, "release" answers one of those
+// held, which its second line picks; the page is popped before what is still held is answered.
+// Nothing may crash, and what fails, in the call's answer or in a crash report the module sends
+// the host later, is one of the platform's errors.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -189,7 +192,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string arguments = i + 1 < lines.size() ? lines[i + 1] : std::string();
     bool container = false;
     for (const auto call : kContainerCalls) container = container || name == call;
-    if (container) {
+    if (name == "hold") {
+      m.testHost.hold("doRequest");
+    } else if (name == "release") {
+      if (m.testHost.heldCount() > 0) {
+        std::size_t which = 0;
+        for (const char c : arguments) which = (which * 10 + static_cast<unsigned char>(c)) % 997;
+        m.testHost.release(which % m.testHost.heldCount());
+        m.settle();
+      }
+    } else if (container) {
       m.call(name, containerArguments(arguments));
     } else {
       // Absent arguments (an empty line) are sent as none.
@@ -199,6 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   m.popToFirst();
+  // Replies that come after their page has gone.
+  m.testHost.hold("doRequest", false);
+  m.testHost.releaseAll();
+  m.settle();
   m.checkCrashReports();
   return 0;
 }
