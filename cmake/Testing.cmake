@@ -8,11 +8,20 @@ endif()
 # starting each process, which is most of its test time when every case has its own.
 set(NIMBO_TEST_SHARDS 0 CACHE STRING "Processes per test program (0: one per test case)")
 
-# The optimisation of the test programs' own sources in a Debug tree, after the tree's own flags.
-# The sanitizer tree gives -O0: clang compiles the (large, template-heavy) test sources at -O1
-# in over twice the time of -O0, while what the tests drive (the libraries) keeps the tree's -O1
-# and so most of the instrumented run's speed.
+# The optimisation of the test programs' own sources in a Debug tree, after the tree's own flags,
+# and of the runners' own sources (nimbo_runner_sources) that tests start. The sanitizer tree
+# gives -O0: clang compiles the (large, template-heavy) test sources at -O1 in over twice the time
+# of -O0, and a runner's command-line reader (CLI11's templates) likewise, while what they drive
+# (the libraries) keeps the tree's -O1 and so most of the instrumented run's speed.
 set(NIMBO_TEST_DEBUG_OPTIMIZATION "" CACHE STRING "Optimisation flag of test sources in Debug")
+
+# nimbo_runner_sources(TARGET): a runner program whose own sources only read its command line and
+# hand the work to libraries; tests start it.
+function(nimbo_runner_sources target)
+  if(NIMBO_TEST_DEBUG_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${NIMBO_TEST_DEBUG_OPTIMIZATION}>)
+  endif()
+endfunction()
 
 # nimbo_test(NAME SOURCES ... LIBS ...): one GoogleTest executable per folder, registered with CTest.
 function(nimbo_test name)
@@ -27,6 +36,12 @@ function(nimbo_test name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   if(NIMBO_TEST_DEBUG_OPTIMIZATION)
     target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:${NIMBO_TEST_DEBUG_OPTIMIZATION}>)
+  endif()
+  if(NIMBO_FUZZ)
+    # The fuzzer's coverage counters serve the fuzz targets alone: the test programs' own sources
+    # go without them (the libraries they drive keep theirs), a tenth cheaper to compile and
+    # little more than half the size to link.
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   set(env "NIMBO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

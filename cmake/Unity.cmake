@@ -1,10 +1,15 @@
 # Unity builds: each target compiles its sources in batches, so the heavy headers (the toolkit,
 # GoogleTest) are parsed once a batch instead of once a file. This halves the build's CPU time,
-# which is what keeps CI within its budget on a two-core machine.
+# which is what keeps CI within its budget on a two-core machine. Most of what a batch costs is
+# not parsing but instantiating and generating the templates its sources share (the toolkit's,
+# JSON's, the standard library's), which every batch does again for itself: batches of 32 cost
+# about a quarter less than twice as many of 16 (precompiled headers save under a twentieth,
+# less than they cost to make). A batch of 32 of the module's pages holds about 1.3 GB in g++.
 option(NIMBO_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(NIMBO_UNITY_BATCH_SIZE 32 CACHE STRING "Sources a unity batch holds at most")
 if(NIMBO_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NIMBO_UNITY_BATCH_SIZE})
 endif()
 
 # Sources that cannot share a batch: their file-local names clash with a neighbour's, or a

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
+#include "fuzz/module/module_world.hpp"
 #include "module/main/main.hpp"
 #include "module/services/nmb_http_client.hpp"
 #include "module/services/page_event_manager.hpp"
@@ -97,28 +98,17 @@ channels::Reply replyOf(FuzzedDataProvider& input) {
   }
 }
 
-// A failure the module may report: the platform's own errors (PlatformException and
-// MissingPluginException among them), never another exception.
-void checkFailure(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const runtime::Error&) {
-  } catch (...) {
-    std::abort();
-  }
-}
-
 // Lets the loop run until the future is complete; a failure must be one of checkFailure's.
 template <class T>
 void awaitOutcome(runtime::EventLoop& loop, const runtime::Future<T>& outcome) {
   bool done = false;
   auto watched = outcome.whenComplete([&] { done = true; });
   if constexpr (std::is_void_v<T>) {
-    watched.catchError([](std::exception_ptr e) { checkFailure(e); }).ignore();
+    watched.catchError([](std::exception_ptr e) { fuzz::checkFailure(e); }).ignore();
   } else {
     watched
         .catchError([](std::exception_ptr e) {
-          checkFailure(e);
+          fuzz::checkFailure(e);
           return T{};
         })
         .ignore();
@@ -127,15 +117,7 @@ void awaitOutcome(runtime::EventLoop& loop, const runtime::Future<T>& outcome) {
   fuzz::check(done);
 }
 
-struct Module {
-  std::shared_ptr<runtime::FakeClock> clock =
-      std::make_shared<runtime::FakeClock>(runtime::RealClock().now());
-  runtime::EventLoop loop{clock};
-  runtime::EventLoop::Scope scope{loop};
-  ui::PlatformDispatcher dispatcher;
-  ui::SchedulerBinding scheduler;
-  ui::WidgetsBinding binding;
-  channels::MessengerLink link;
+struct Module : fuzz::ModuleWorld {
   // The host's answer to the module's next call of `answered` (others get null).
   std::string answered;
   channels::Reply answer;

@@ -94,8 +94,8 @@ void collect(FuzzedDataProvider& input) {
   int completions = 0;
   share::ShareViewController::loadShareInfo(context, [&](share::ShareInfo info) {
     ++completions;
-    // Only web links are kept.
-    if (info.url) fuzz::check(!info.url->host().empty());
+    // A link is kept whatever its scheme (an app's link need not have a host), but a file's.
+    if (info.url) fuzz::check(!info.url->scheme().empty() && info.url->scheme() != "file");
   });
   loop.run();
   fuzz::check(completions == 1);

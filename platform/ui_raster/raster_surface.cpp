@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,17 @@ int pixelsFor(double logical, double ratio, const char* what) {
       px > RasterSurface::kMaxSide)
     throw runtime::ArgumentError(std::string("RasterSurface ") + what + " out of range");
   return static_cast<int>(px);
+}
+
+// The ARGB of a premultiplied cairo pixel, with its colour divided back out of its alpha.
+std::uint32_t unpremultiplied(const unsigned char* pixel) {
+  std::uint32_t v;
+  std::memcpy(&v, pixel, 4);
+  std::uint32_t a = v >> 24;
+  if (a == 0) return 0;
+  if (a == 0xFF) return v;  // most of a frame: nothing to divide
+  auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+  return (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) | un(v & 0xFF);
 }
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -66,13 +78,8 @@ std::uint32_t RasterSurface::pixelAt(int x, int y) const {
   cairo_surface_flush(impl_->surface.get());
   const unsigned char* data = cairo_image_surface_get_data(impl_->surface.get());
   int stride = cairo_image_surface_get_stride(impl_->surface.get());
-  std::uint32_t v;
-  std::memcpy(
-      &v, data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4, 4);
-  std::uint32_t a = v >> 24;
-  if (a == 0) return 0;
-  auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) | un(v & 0xFF);
+  return unpremultiplied(data + static_cast<std::ptrdiff_t>(y) * stride +
+                         static_cast<std::ptrdiff_t>(x) * 4);
 }
 
 std::uint32_t RasterSurface::pixelAtLogical(Offset logical) const {
@@ -84,12 +91,19 @@ std::uint32_t RasterSurface::pixelAtLogical(Offset logical) const {
 }
 
 std::shared_ptr<const Bitmap> RasterSurface::toBitmap() const {
+  // Flushed once and read row by row: the screen checks read every pixel of a frame this way,
+  // and asking cairo for the surface again for each pixel was most of their time.
+  impl_->canvas->flush();
+  cairo_surface_flush(impl_->surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(impl_->surface.get());
+  const std::ptrdiff_t stride = cairo_image_surface_get_stride(impl_->surface.get());
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(pixelWidth_) *
                                  static_cast<std::size_t>(pixelHeight_) * 4u);
   std::size_t i = 0;
   for (int y = 0; y < pixelHeight_; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     for (int x = 0; x < pixelWidth_; ++x) {
-      std::uint32_t p = pixelAt(x, y);
+      std::uint32_t p = unpremultiplied(row + static_cast<std::ptrdiff_t>(x) * 4);
       rgba[i++] = static_cast<std::uint8_t>(p >> 16);
       rgba[i++] = static_cast<std::uint8_t>(p >> 8);
       rgba[i++] = static_cast<std::uint8_t>(p);

@@ -17,6 +17,7 @@
 #include "platform/ui/animation/tween.hpp"
 #include "platform/ui/foundation/error_reporting.hpp"
 #include "platform/ui/scheduler/scheduler_binding.hpp"
+#include "platform/ui/tests/test_vsync.hpp"
 
 namespace {
 
@@ -25,12 +26,7 @@ using ui::AnimationController;
 using ui::AnimationStatus;
 namespace Curves = ui::Curves;
 
-class TestVSync : public ui::TickerProvider {
- public:
-  std::unique_ptr<ui::Ticker> createTicker(ui::TickerCallback onTick) override {
-    return std::make_unique<ui::Ticker>(std::move(onTick));
-  }
-};
+using ui::testing::TestVSync;
 
 // Frames are run by hand at exact time stamps, as the widget tester does.
 class AnimationTest : public ::testing::Test {

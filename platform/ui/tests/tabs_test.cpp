@@ -14,6 +14,7 @@
 #include "platform/ui/tabs/tab_bar_view.hpp"
 #include "platform/ui/tabs/tab_controller.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
+#include "platform/ui/tests/test_vsync.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/gesture_detector.hpp"
@@ -23,12 +24,7 @@ namespace {
 
 using runtime::milliseconds;
 
-class TestVSync : public ui::TickerProvider {
- public:
-  std::unique_ptr<ui::Ticker> createTicker(ui::TickerCallback onTick) override {
-    return std::make_unique<ui::Ticker>(std::move(onTick));
-  }
-};
+using ui::testing::TestVSync;
 
 class TabControllerTest : public ::testing::Test {
  protected:

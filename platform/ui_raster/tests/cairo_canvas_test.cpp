@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
 
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/box_decoration.hpp"
@@ -54,6 +55,33 @@ TEST(CairoCanvas, FractionalAlphaIsKeptAsAFraction) {
     std::uint32_t e = 0xFF000000u | (static_cast<std::uint32_t>(c.expected) * 0x010101u);
     EXPECT_TRUE(near(w.at(20, 20), e, 1)) << "opacity " << c.opacity;
   }
+}
+
+// The bitmap of a surface is its pixels as pixelAt reads them, unpremultiplied, in RGBA order:
+// over nothing, over translucent and opaque paint, at a ratio that gives an odd pixel width.
+TEST(CairoCanvas, ABitmapHoldsEveryPixelAsPixelAtReadsIt) {
+  RasterSurface surface(13.5, 7, 2.0);
+  Canvas& canvas = surface.canvas();
+  canvas.drawRect(Rect::fromLTWH(1, 1, 6, 4), fill(0x80FF8000));
+  canvas.drawRect(Rect::fromLTWH(4, 2, 8, 4), fill(0x1A0040FF));
+  canvas.drawRect(Rect::fromLTWH(9, 0, 3, 3), fill(kRed));
+  const auto bitmap = surface.toBitmap();
+  ASSERT_EQ(bitmap->width(), 27);
+  ASSERT_EQ(bitmap->height(), 14);
+  const auto& rgba = bitmap->pixels();
+  std::set<std::uint32_t> seen;
+  for (int y = 0; y < bitmap->height(); ++y) {
+    for (int x = 0; x < bitmap->width(); ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * 27 + static_cast<std::size_t>(x)) * 4;
+      const std::uint32_t argb = static_cast<std::uint32_t>(rgba[i + 3]) << 24 |
+                                 static_cast<std::uint32_t>(rgba[i]) << 16 |
+                                 static_cast<std::uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2];
+      ASSERT_EQ(argb, surface.pixelAt(x, y)) << x << "," << y;
+      seen.insert(argb);
+    }
+  }
+  // Nothing, each paint alone, the two translucent ones over each other, and the opaque one.
+  EXPECT_GE(seen.size(), 5u);
 }
 
 TEST(CairoCanvas, TransformsMoveAndScaleWhatIsDrawn) {
