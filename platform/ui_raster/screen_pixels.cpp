@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,7 @@ namespace ui::raster {
 
 namespace {
 
+constexpr std::size_t kSmallPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 cairo_user_data_key_t mappingKey;
@@ -40,8 +42,12 @@ SurfacePtr newScreenSurface(int width, int height) {
     return cairoSurface(width, height);
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   if (bytes < kHugePage) return cairoSurface(width, height);
-  // Whole huge pages, starting on one: a mapping a huge page longer, trimmed to the aligned part.
-  const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  // Starting on a huge page: a mapping a huge page longer, trimmed to the aligned part. The last
+  // huge page is asked for only when pixels fill at least half of it, so a surface holds less
+  // than 1 MB more than its pixels (a rest under that is ordinary pages).
+  const std::size_t whole = bytes / kHugePage * kHugePage;
+  const std::size_t advised = bytes - whole >= kHugePage / 2 ? whole + kHugePage : whole;
+  const std::size_t length = std::max(advised, (bytes + kSmallPage - 1) / kSmallPage * kSmallPage);
   void* raw =
       mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return cairoSurface(width, height);
@@ -53,7 +59,7 @@ SurfacePtr newScreenSurface(int width, int height) {
     munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
   void* base = reinterpret_cast<void*>(aligned);
   // Advice only: without huge pages the mapping is ordinary memory.
-  madvise(base, length, MADV_HUGEPAGE);
+  madvise(base, advised, MADV_HUGEPAGE);
   auto* mapping = new (std::nothrow) Mapping{base, length};
   SurfacePtr surface(cairo_image_surface_create_for_data(
       static_cast<unsigned char*>(base), CAIRO_FORMAT_ARGB32, width, height, stride));

@@ -46,7 +46,9 @@ TEST(ScreenPixelsTest, ZeroedDrawableSurfacesAndHugePagesForAScreen) {
     int width, height;
     bool screen;
   };
-  const Case cases[] = {{1, 1, false}, {300, 200, false}, {1170, 2532, true}, {2048, 4096, true}};
+  // A screen (its last huge page mostly pixels), a little over one huge page, exactly sixteen.
+  const Case cases[] = {
+      {1, 1, false}, {300, 200, false}, {1170, 2532, true}, {1024, 600, true}, {2048, 4096, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     SurfacePtr surface = newScreenSurface(c.width, c.height);
