@@ -82,8 +82,6 @@ DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
       }
     }
   }
-  requests_ = RequestFixtures::load(fixtures_ / "api");
-
   // A history in the answer of "history.getItems" is kept like the host's own: served a page at
   // a time and changed by the deletes.
   auto answer = [&](const char* method) {
@@ -113,11 +111,35 @@ DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
   host_.setDefaultReply(HostReply::success());
 }
 
+const RequestFixtures& DemoHost::requests() const {
+  if (requestsError_) std::rethrow_exception(requestsError_);
+  if (!requests_) {
+    try {
+      requests_ = RequestFixtures::load(fixtures_ / "api");
+    } catch (...) {
+      requestsError_ = std::current_exception();
+      throw;
+    }
+  }
+  return *requests_;
+}
+
+void DemoHost::checkFixtures() const { (void)requests(); }
+
 HostReply DemoHost::doRequest(const MethodCall& call) const {
   const Value& a = call.arguments;
   const Value params = a.isMap() ? a["params"] : Value();
+  const RequestFixtures* fixtures = nullptr;
+  try {
+    fixtures = &requests();
+  } catch (...) {
+    // Said, not swallowed: the module sees a failed request, and checkFixtures() throws it.
+    const std::string error = runtime::errorText(std::current_exception());
+    runtime::debugPrint("Demo host: " + error);
+    return HostReply::error("bad-fixture", error);
+  }
   const RequestFixture* fixture =
-      requests_.match(argumentText(a, "method"), argumentText(a, "url"), params);
+      fixtures->match(argumentText(a, "method"), argumentText(a, "url"), params);
   if (!fixture) {
     return HostReply::success(Value::map(
         {{"error", R"({"msg":"not found","localized_message":"演示数据中没有这个请求"})"}}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,8 +22,10 @@ namespace host {
 //                      "error"} (RequestFixtures)
 //   images/<file>      bytes for "image.loadUrl" (the URL's last path segment) and
 //                      "image.loadLocalImage" (the name, ".png" added without an extension)
-// Every JSON file is read when the host is made: a bad one is a runtime::FormatException that
-// names it, before the module starts.
+// The host replies are read when the host is made, the api/ files at the first request (a
+// start that asks for none never pays for them). A bad file is a runtime::FormatException that
+// names it: from the constructor for a host reply; for api/, the first request gets an error
+// reply that says so, and checkFixtures() throws it.
 class DemoHost {
  public:
   DemoHost(TestHost& host, std::filesystem::path fixtures = NIMBO_FIXTURES_DIR);
@@ -31,6 +34,10 @@ class DemoHost {
   std::vector<std::string> journal() const;
   static std::string describe(const channels::MethodCall& call);
 
+  // Reads the files not read yet (api/, when no request came); throws the FormatException of a
+  // bad one, the one the requests were answered with included.
+  void checkFixtures() const;
+
   // The file of images/ for an image name, when the name is safe and the file exists: a name of
   // letters, digits, "-", "_" and ".", not starting with ".", so it never leaves the folder.
   std::optional<std::filesystem::path> imageFile(const std::string& name) const;
@@ -38,10 +45,13 @@ class DemoHost {
  private:
   HostReply doRequest(const channels::MethodCall& call) const;
   HostReply imageBytes(const std::string& name) const;
+  // The api/ files, read on first use; throws what reading them threw, every time.
+  const RequestFixtures& requests() const;
 
   TestHost& host_;
   std::filesystem::path fixtures_;
-  RequestFixtures requests_;
+  mutable std::optional<RequestFixtures> requests_;
+  mutable std::exception_ptr requestsError_;
 };
 
 }  // namespace host

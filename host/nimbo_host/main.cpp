@@ -98,6 +98,16 @@ int run(const Options& options) {
   }
   const auto wait = runtime::Duration(static_cast<std::int64_t>(options.seconds * 1e6));
   loop.advance(wait);
+  // The demo host reads the answers to requests when the module first asks for one: a bad file
+  // stops the run before anything is shown, whether or not the module asked.
+  try {
+    demo.checkFixtures();
+  } catch (...) {
+    std::fprintf(stderr, "nimbo-host: %s\n", runtime::errorText(std::current_exception()).c_str());
+    binding.detachRootWidget();
+    loop.runUntilIdle();
+    return 1;
+  }
   ui::ScreenProblemLog problems;
   problems.check("first screen", binding);
   auto pump = [&] { loop.advance(runtime::Duration(100'000)); };

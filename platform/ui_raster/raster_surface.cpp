@@ -12,6 +12,7 @@
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/raster_handles.hpp"
+#include "platform/ui_raster/screen_pixels.hpp"
 
 namespace ui {
 
@@ -59,7 +60,7 @@ RasterSurface::RasterSurface(double width, double height, double devicePixelRati
   pixelHeight_ = pixelsFor(height, devicePixelRatio, "height");
   if (static_cast<std::int64_t>(pixelWidth_) * pixelHeight_ > kMaxPixels)
     throw runtime::ArgumentError("RasterSurface has too many pixels");
-  impl_->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_));
+  impl_->surface = raster::newScreenSurface(pixelWidth_, pixelHeight_);
   if (cairo_surface_status(impl_->surface.get()) != CAIRO_STATUS_SUCCESS)
     throw runtime::ArgumentError("RasterSurface cannot be allocated");
   impl_->cr.reset(cairo_create(impl_->surface.get()));

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/channels/method_channel.hpp"
+#include "platform/channels/platform_exception.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/runtime/testing/fake_loop.hpp"
@@ -218,6 +220,53 @@ TEST_F(DemoHostTest, ServesPicturesOfTensOfMegabytesAndSaysWhyItServesNoLargerOn
                          "Demo host: images/huge.png is not served: it is larger than 64 MB"}));
 }
 
+// The answers to requests are read at the first request, not as the host is made: a bad api/
+// file leaves the host's other answers standing, fails each request with an error naming the
+// file, and is what checkFixtures() throws.
+TEST_F(DemoHostTest, ReadsTheRequestAnswersAtTheFirstRequest) {
+  write("host_replies.json", R"({"user.getCurrentUser": {"id": "7"}})");
+  write("api/good.json", R"([{"path": "/api/v2/ok", "data": 1}])");
+  write("api/broken.json", "[{");
+  std::optional<DemoHost> demo;
+  ASSERT_NO_THROW(demo.emplace(test, dir()));
+  EXPECT_EQ(call("user.getCurrentUser"), Value::map({{"id", "7"}}));
+
+  std::vector<std::string> printed;
+  auto previous =
+      runtime::setDebugPrintSink([&](std::string_view line) { printed.emplace_back(line); });
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    std::optional<channels::PlatformException> failed;
+    channel
+        .invokeMethod("doRequest",
+                      Value::map({{"method", "GET"}, {"url", "https://api.nimbo.test/api/v2/ok"}}))
+        .then([](const Value&) { ADD_FAILURE() << "answered"; })
+        .catchError([&](std::exception_ptr e) {
+          try {
+            std::rethrow_exception(e);
+          } catch (const channels::PlatformException& p) {
+            failed = p;
+          } catch (...) {
+          }
+        });
+    fake.flush();
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->code(), "bad-fixture");
+    EXPECT_NE(failed->message().value_or("").find((dir() / "api/broken.json").string()),
+              std::string::npos)
+        << failed->toString();
+  }
+  runtime::setDebugPrintSink(std::move(previous));
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_NE(printed[0].find("api/broken.json"), std::string::npos) << printed[0];
+  try {
+    demo->checkFixtures();
+    ADD_FAILURE() << "no error";
+  } catch (const runtime::FormatException& e) {
+    EXPECT_NE(e.message().find((dir() / "api/broken.json").string()), std::string::npos);
+  }
+}
+
 TEST_F(DemoHostTest, ABadFixtureFileIsAnErrorNamingIt) {
   const std::string deep = "{\"getAll\": " + std::string(300, '[') + std::string(300, ']') + "}";
   struct Case {
@@ -248,7 +297,9 @@ TEST_F(DemoHostTest, ABadFixtureFileIsAnErrorNamingIt) {
     write("api/good.json", R"([{"path": "/ok", "data": 1}])");
     write(c.file, c.text);
     try {
+      // A host reply is read as the host is made, the api/ files when checked (or asked).
       DemoHost demo(test, dir());
+      demo.checkFixtures();
       ADD_FAILURE() << "no error";
     } catch (const runtime::FormatException& e) {
       EXPECT_NE(e.message().find((dir() / c.file).string()), std::string::npos) << e.message();

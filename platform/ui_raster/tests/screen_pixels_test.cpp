@@ -1,0 +1,82 @@
+#include "platform/ui_raster/screen_pixels.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace ui::raster {
+namespace {
+
+// The kB of huge pages backing the mapping that holds address, from the process's own map.
+long hugeKilobytesAt(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> from >> dash >> to && dash == '-') {
+      inside = from <= at && at < to;
+      continue;
+    }
+    if (inside && line.rfind("AnonHugePages:", 0) == 0)
+      return std::stol(line.substr(std::strlen("AnonHugePages:")));
+  }
+  return -1;
+}
+
+bool kernelGivesHugePages() {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(setting, modes);
+  return modes.find("[always]") != std::string::npos ||
+         modes.find("[madvise]") != std::string::npos;
+}
+
+// Surfaces of every size come zeroed, with cairo's stride, and draw; a screen's are backed by
+// huge pages where the kernel has them (its first touch is a fault per 2 MB, not per 4 KB).
+TEST(ScreenPixelsTest, ZeroedDrawableSurfacesAndHugePagesForAScreen) {
+  struct Case {
+    int width, height;
+    bool screen;
+  };
+  // A screen (its last huge page mostly pixels), a little over one huge page, exactly sixteen.
+  const Case cases[] = {
+      {1, 1, false}, {300, 200, false}, {1170, 2532, true}, {1024, 600, true}, {2048, 4096, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    SurfacePtr surface = newScreenSurface(c.width, c.height);
+    ASSERT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(surface.get()), c.width);
+    ASSERT_EQ(cairo_image_surface_get_height(surface.get()), c.height);
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    EXPECT_EQ(stride, cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, c.width));
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const std::size_t bytes = static_cast<std::size_t>(stride) * c.height;
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < bytes; i += 509) nonZero += data[i] != 0;
+    nonZero += data[bytes - 1] != 0;
+    EXPECT_EQ(nonZero, 0u);
+
+    CairoPtr cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 0, 0);
+    cairo_paint(cr.get());
+    cairo_surface_flush(surface.get());
+    std::uint32_t last = 0;
+    std::memcpy(&last, data + static_cast<std::size_t>(stride) * (c.height - 1) + (c.width - 1) * 4,
+                4);
+    EXPECT_EQ(last, 0xFFFF0000u);
+    if (c.screen && kernelGivesHugePages()) {
+      EXPECT_GT(hugeKilobytesAt(data), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ui::raster
