@@ -21,6 +21,8 @@
 // the big covers, "first_frame_ratio" and "covers_ratio" over the small covers' figures. The
 // goal: a first frame at most 2 times the small-cover page's. The peak holds the bytes of every
 // cover asked for until each is decoded (the decoders' budget bounds only what decoding adds).
+// Each kind runs kRuns times, each in a fresh process, and every figure is the median of its
+// runs (a shared machine slows a run now and then).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -394,6 +396,31 @@ Figures runChild(const std::string& kind) {
   return figures;
 }
 
+constexpr int kRuns = 5;
+
+double medianOf(std::vector<double> v) {
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+// The kind's page kRuns times, each in a process of its own: the median of each figure.
+Figures medianRuns(const std::string& kind) {
+  std::vector<Figures> runs;
+  for (int i = 0; i < kRuns; ++i) runs.push_back(runChild(kind));
+  const auto median = [&](double Figures::*field) {
+    std::vector<double> values;
+    for (const Figures& f : runs) values.push_back(f.*field);
+    return medianOf(values);
+  };
+  Figures m;
+  for (double Figures::*field :
+       {&Figures::peakMB, &Figures::firstMs, &Figures::coversMs, &Figures::longestMs,
+        &Figures::scrollMs, &Figures::firstScreenCovers, &Figures::covers})
+    m.*field = median(field);
+  return m;
+}
+
 Figures smallFigures;
 
 void report(benchmark::State& state, const Figures& f) {
@@ -408,20 +435,22 @@ void report(benchmark::State& state, const Figures& f) {
 
 void BM_HistorySmallCovers(benchmark::State& state) {
   for (auto _ : state) {
-    smallFigures = runChild("small");
+    smallFigures = medianRuns("small");
     state.SetIterationTime(smallFigures.firstMs / 1e3);
   }
   report(state, smallFigures);
+  state.counters["runs"] = kRuns;
 }
 BENCHMARK(BM_HistorySmallCovers)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryBigCovers(benchmark::State& state) {
   Figures big;
   for (auto _ : state) {
-    big = runChild("big");
+    big = medianRuns("big");
     state.SetIterationTime(big.firstMs / 1e3);
   }
   report(state, big);
+  state.counters["runs"] = kRuns;
   if (smallFigures.firstMs > 0)
     state.counters["first_frame_ratio"] = big.firstMs / smallFigures.firstMs;
   if (smallFigures.coversMs > 0)

@@ -1,8 +1,14 @@
 // Decoding history pages into content records, as MB/s of JSON text, next to a bare parse of the
-// same text by the JSON library: the ratio is what the records cost over the parser.
+// same text by the JSON library: the ratio is what the records cost over the parser. Each
+// benchmark past the bare parse runs the bare parse too, one before each of its own iterations,
+// and prints the ratio of their medians ("parse_ratio", with "parse_us" and "work_us"), so that
+// both are measured under the same load.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "module/models/history_array.hpp"
 #include "platform/runtime/json.hpp"
@@ -129,40 +135,76 @@ void BM_BareParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+// Times `work` on the text, each iteration after a bare parse of the same text; the iteration's
+// time is the work's.
+template <class Work>
+void besideBareParse(benchmark::State& state, const std::string& text, Work work) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> parse, own;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(Json::parse(text));
+    const auto parsed = Clock::now();
+    work();
+    const auto done = Clock::now();
+    parse.push_back(std::chrono::duration<double>(parsed - start).count());
+    own.push_back(std::chrono::duration<double>(done - parsed).count());
+    state.SetIterationTime(own.back());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  const double p = medianOf(parse), w = medianOf(own);
+  state.counters["parse_us"] = p * 1e6;
+  state.counters["work_us"] = w * 1e6;
+  state.counters["parse_ratio"] = p > 0 ? w / p : 0;
+}
+
 template <const std::string& (*Text)()>
 void BM_RuntimeDecode(benchmark::State& state) {
   const std::string& text = Text();
-  for (auto _ : state) benchmark::DoNotOptimize(runtime::json::decode(text));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  besideBareParse(state, text, [&] { benchmark::DoNotOptimize(runtime::json::decode(text)); });
 }
 
 // Text to records: the runtime decoder, then the page reader.
 template <const std::string& (*Text)()>
 void BM_HistoryArray(benchmark::State& state) {
   const std::string& text = Text();
-  for (auto _ : state)
+  besideBareParse(state, text, [&] {
     benchmark::DoNotOptimize(app::HistoryArray::fromJson(runtime::json::decode(text)));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  });
 }
 
 // The page reader alone, on already decoded JSON.
 template <const std::string& (*Text)()>
 void BM_RecordsOnly(benchmark::State& state) {
   const Json json = runtime::json::decode(Text());
-  for (auto _ : state) benchmark::DoNotOptimize(app::HistoryArray::fromJson(json));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
+  besideBareParse(state, Text(),
+                  [&] { benchmark::DoNotOptimize(app::HistoryArray::fromJson(json)); });
 }
 
 BENCHMARK(BM_BareParse<page20>)->Name("BareParse/page20");
-BENCHMARK(BM_RuntimeDecode<page20>)->Name("RuntimeDecode/page20");
-BENCHMARK(BM_HistoryArray<page20>)->Name("HistoryArray/page20");
-BENCHMARK(BM_RecordsOnly<page20>)->Name("RecordsOnly/page20");
+BENCHMARK(BM_RuntimeDecode<page20>)->Name("RuntimeDecode/page20")->UseManualTime();
+BENCHMARK(BM_HistoryArray<page20>)->Name("HistoryArray/page20")->UseManualTime();
+BENCHMARK(BM_RecordsOnly<page20>)->Name("RecordsOnly/page20")->UseManualTime();
 BENCHMARK(BM_BareParse<mixed10k>)->Name("BareParse/mixed10k")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RuntimeDecode<mixed10k>)
     ->Name("RuntimeDecode/mixed10k")
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryArray<mixed10k>)->Name("HistoryArray/mixed10k")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordsOnly<mixed10k>)->Name("RecordsOnly/mixed10k")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryArray<mixed10k>)
+    ->Name("HistoryArray/mixed10k")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsOnly<mixed10k>)
+    ->Name("RecordsOnly/mixed10k")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

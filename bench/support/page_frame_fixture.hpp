@@ -4,7 +4,9 @@
 // measured frame scrolls forward by a step into rows not drawn before, the page loading more as a
 // user's would. Each benchmark prints the median, 90th and 99th percentile and slowest frame,
 // "budget_ratio", the 90th percentile over the 2.1 ms budget, and the page faults the measured
-// frames took (pages asked of the system: "faults_per_frame", and "worst_faults" in one frame).
+// frames took (pages asked of the system: "faults_per_frame", and "worst_faults" in one frame),
+// and beside the frames' CPU time their floor, the rows they brought in drawn by bare Pango and
+// cairo ("floor_median_ms", "floor_p90_ms", "floor_p99_ms", see floor_rows.hpp).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 
 #include "bench/support/allocator_setting.hpp"
 #include "bench/support/composed_frame.hpp"
+#include "bench/support/floor_rows.hpp"
 #include "bench/support/thread_clock.hpp"
 #include "config/build_settings.hpp"
 #include "module/testing/module_tester.hpp"
@@ -81,6 +84,7 @@ class PageFrameFixture {
     });
     answerHost(m);
     screen_ = std::make_unique<ComposedScreen>(m.tester.binding().renderView());
+    floor_ = std::make_unique<FloorRows>(m.tester.binding().renderView());
     // From the start to the page's first frame with its data, drawn from nothing: reported, not
     // measured.
     const auto start = std::chrono::steady_clock::now();
@@ -88,6 +92,7 @@ class PageFrameFixture {
     m.start("tavlin://" + std::string(settings::kAppUrlHost) + path);
     m.tester.pumpAndSettle();
     screen_->composeIfNew(before);
+    floor_->afterFrame();
     coldFirstFrame_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     list_ =
@@ -99,7 +104,9 @@ class PageFrameFixture {
       before = screen_->frameCount();
       m.tester.pumpAndSettle();
       screen_->composeIfNew(before);
+      floor_->afterFrame();
     }
+    floor_->reset();
   }
   ~PageFrameFixture() {
     m.tester.takeErrors();
@@ -151,6 +158,7 @@ class PageFrameFixture {
     state.counters["worst_faults"] = static_cast<double>(worstFaults_);
     state.counters["composed_share"] = screen_->composedShare();
     state.counters["moved_frames"] = static_cast<double>(screen_->movedFrames());
+    floor_->report(state);
   }
 
   app::testing::ModuleTester m;
@@ -170,12 +178,14 @@ class PageFrameFixture {
     worstFaults_ = std::max(worstFaults_, faults);
     frames_.push_back(seconds);
     cpuFrames_.push_back(threadSeconds() - cpuStart);
+    floor_->afterFrame();
     return seconds;
   }
 
   std::shared_ptr<const runtime::TimeZone> previousZone_;
   std::shared_ptr<ui::TextEngine> previousEngine_;
   std::unique_ptr<ComposedScreen> screen_;
+  std::unique_ptr<FloorRows> floor_;
   ui::ScrollableState* list_ = nullptr;
   double coldFirstFrame_ = 0;
   std::vector<double> frames_;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "bench/support/composed_frame.hpp"
+#include "bench/support/floor_rows.hpp"
 #include "platform/runtime/debug_print.hpp"
 #include "platform/ui/rendering/render_box.hpp"
+#include "platform/ui/rendering/render_flex.hpp"
 #include "platform/ui/testing/widget_tester.hpp"
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/container.hpp"
@@ -119,6 +121,23 @@ double median(std::vector<double> v) {
 
 constexpr double kScreenHeight = 812;
 
+// The page's rows: the children of its column.
+void collectPageRows(const RenderObject& node, std::vector<const RenderBox*>& rows) {
+  if (const auto* column = dynamic_cast<const RenderFlex*>(&node);
+      column && column->children().size() >= static_cast<std::size_t>(kRows)) {
+    rows.assign(column->children().begin(), column->children().end());
+    return;
+  }
+  node.visitChildren([&](RenderObject& child) {
+    if (rows.empty()) collectPageRows(child, rows);
+  });
+}
+std::vector<const RenderBox*> pageRows(const RenderObject& root) {
+  std::vector<const RenderBox*> rows;
+  collectPageRows(root, rows);
+  return rows;
+}
+
 // One frame after a setState on the counter, drawn into pixels; its seconds.
 double counterFrame(testing::WidgetTester& tester, bench::ComposedScreen& screen,
                     const std::shared_ptr<GlobalKey<Counter::CounterState>>& key) {
@@ -141,7 +160,9 @@ double screenTopFor(const std::shared_ptr<GlobalKey<Counter::CounterState>>& key
 // work of the elements the setState rebuilds), both with real text (the Pango engine) and each
 // frame composed by the cairo canvas into a phone-sized screen around the counter: "ratio" is
 // page / alone (goal <= 2 with the rows in repaint boundaries, argument 1; without them the
-// whole page is recorded again).
+// whole page is recorded again). Beside the page's frames in CPU time ("cpu_median_ms",
+// "cpu_p99_ms"), their floor: the row that changed drawn by bare Pango and cairo
+// ("floor_median_ms", "floor_p99_ms", see floor_rows.hpp).
 void BM_SetStateOnOneLeaf(benchmark::State& state) {
   auto quiet = runtime::setDebugPrintSink([](std::string_view) {});
   auto previousEngine = TextEngine::setCurrent(std::make_shared<PangoTextEngine>());
@@ -157,17 +178,24 @@ void BM_SetStateOnOneLeaf(benchmark::State& state) {
   alone.pumpWidget(make<Align>({.alignment = Alignment::topLeft(),
                                 .child = make<Counter>(KeyedSubtreeArgs{.key = aloneKey})}));
   bench::ComposedScreen aloneScreen(alone.binding().renderView(), kScreenHeight);
+  bench::FloorRows floor(tester.binding().renderView(), kScreenHeight, screenTopFor(counterKey),
+                         pageRows);
   // Warm-up: the first frames record and draw everything.
   for (int i = 0; i < 3; ++i) {
     counterFrame(tester, screen, counterKey);
+    floor.afterFrame();
     counterFrame(alone, aloneScreen, aloneKey);
   }
+  floor.reset();
   std::size_t before = tester.binding().buildOwner().rebuildCount();
   std::int64_t frames = 0;
-  std::vector<double> onPage, byItself;
+  std::vector<double> onPage, byItself, cpu;
   for (auto _ : state) {
+    const double cpuStart = bench::threadSeconds();
     onPage.push_back(counterFrame(tester, screen, counterKey));
+    cpu.push_back(bench::threadSeconds() - cpuStart);
     state.PauseTiming();
+    floor.afterFrame();
     byItself.push_back(counterFrame(alone, aloneScreen, aloneKey));
     state.ResumeTiming();
     ++frames;
@@ -180,6 +208,9 @@ void BM_SetStateOnOneLeaf(benchmark::State& state) {
   state.counters["us_page"] = a * 1e6;
   state.counters["us_alone"] = b * 1e6;
   state.counters["ratio"] = b > 0 ? a / b : 0;
+  state.counters["cpu_median_ms"] = bench::quantileMs(cpu, 0.5);
+  state.counters["cpu_p99_ms"] = bench::quantileMs(cpu, 0.99);
+  floor.report(state);
   TextEngine::setCurrent(previousEngine);
   runtime::setDebugPrintSink(quiet);
 }

@@ -1,21 +1,25 @@
 // Frames (build, layout, paint) of a builder list scrolled from its middle, for lists of 100 and
 // 10,000 rows, on the fixed-metrics test text engine with the recording canvas (engine 0) and on
 // the Pango engine with each frame also drawn by the cairo canvas (engine 1), as a device does,
-// on a phone's screen (390 x 844 at 3 device pixels a point). Each row has texts of its own, as a
-// real list's: a title and a second line of mixed Chinese and ASCII words, the second longer than
-// the row and ellipsised. A lazy list builds and lays out only the rows in and near the view, so
-// both sizes should cost the same: each benchmark runs both lists frame by frame and prints the
-// median frame of each ("ms_100", "ms_10000") and their ratio ("ratio", goal <= 1.2). For the
-// 10,000-row list "median_ms", "p99_ms" (its 99th percentile) and "worst_ms" (its slowest frame;
-// the budget is 2.1 ms, an eighth of a 60 Hz frame), "pump_worst_ms" the slowest build, layout
-// and recording alone, without the drawing into pixels, and the page faults of its frames
-// ("faults_per_frame", "worst_faults": pages asked of the system, what freed and again allocated
-// large blocks cost). The "mmap128k" variants run with glibc's mmap threshold fixed at 128 KB
-// (see allocator_setting.hpp).
+// on a phone's screen (390 x 844 at 3 device pixels a point). Each row has texts, a box colour and
+// a picture of its own, as a real list's: a title and a second line of mixed Chinese and ASCII
+// words, the second longer than the row and ellipsised. A lazy list builds and lays out only the
+// rows in and near the view, so both sizes should cost the same: each benchmark runs both lists
+// frame by frame, a fixed number of frames, and prints the median frame of each ("ms_100",
+// "ms_10000") and their ratio ("ratio", goal <= 1.2). For the 10,000-row list "median_ms",
+// "p99_ms" (its 99th percentile) and "worst_ms" (its slowest frame; the budget is 2.1 ms, an
+// eighth of a 60 Hz frame), "pump_worst_ms" the slowest build, layout and recording alone,
+// without the drawing into pixels, and the page faults of its frames ("faults_per_frame",
+// "worst_faults": pages asked of the system, what freed and again allocated large blocks cost).
+// With real text, the floor beside the frames' CPU time: the same frames' new rows drawn by bare
+// Pango and cairo ("floor_median_ms", "floor_p99_ms", see floor_rows.hpp). The "mmap128k"
+// variants run with glibc's mmap threshold fixed at 128 KB (see allocator_setting.hpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +27,7 @@
 
 #include "bench/support/allocator_setting.hpp"
 #include "bench/support/composed_frame.hpp"
+#include "bench/support/floor_rows.hpp"
 #include "bench/support/row_texts.hpp"
 #include "bench/support/thread_clock.hpp"
 #include "platform/runtime/debug_print.hpp"
@@ -36,6 +41,7 @@
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/image.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
 
@@ -45,17 +51,64 @@ using namespace ui;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kRowExtent = 56;  // 8 + 40 + 8
+constexpr double kScreenWidth = 390, kScreenHeight = 844;
+// Frames each scroll benchmark measures (on each list), and flings the fling benchmark runs.
+constexpr int kFrames = 300;
+constexpr int kFlings = 6;
+// Rows the measured frames reach below the middle row: a fixed run of 200-pixel frames, or a
+// fling of 1,000 rows, and the screen under them.
+constexpr int kReach = 1250;
+static_assert(kReach * kRowExtent > (kFrames + 8) * 200.0 + 2 * kScreenHeight);
+static_assert(kReach > 1000 + 2 * kScreenHeight / kRowExtent);
 
-WidgetPtr row(int i, int generation) {
+// A light colour of the row's own.
+Color boxColour(int i) {
+  const auto x = static_cast<std::uint32_t>(i) * 2654435761u;
+  return Color(0xFFC0C0C0u | (x & 0x3F3F3Fu));
+}
+
+constexpr int kPicturePixels = 96;  // 32 points at 3 device pixels a point
+
+// A picture of the row's own, decoded before the frames (a host fetches pictures away from the
+// app's frames): the pictures of the rows the frames reach are made when the list is.
+class RowPictures {
+ public:
+  BitmapPtr at(int i) {
+    auto found = made_.find(i);
+    if (found != made_.end()) return found->second;
+    std::vector<std::uint8_t> rgba(std::size_t(kPicturePixels) * kPicturePixels * 4);
+    for (int y = 0; y < kPicturePixels; ++y) {
+      for (int x = 0; x < kPicturePixels; ++x) {
+        std::uint8_t* p = &rgba[(std::size_t(y) * kPicturePixels + x) * 4];
+        p[0] = static_cast<std::uint8_t>(x * 2 + i * 37);
+        p[1] = static_cast<std::uint8_t>(y * 2 + i * 11);
+        p[2] = static_cast<std::uint8_t>(x + y + i * 5);
+        p[3] = 255;
+      }
+    }
+    return made_[i] = std::make_shared<Bitmap>(kPicturePixels, kPicturePixels, std::move(rgba));
+  }
+  void prepare(int from, int to) {
+    for (int i = std::max(0, from); i < to; ++i) at(i);
+  }
+
+ private:
+  std::map<int, BitmapPtr> made_;
+};
+
+WidgetPtr row(int i, int generation, const BitmapPtr& picture) {
   return make<Padding>(
       {.padding = EdgeInsets::symmetric(16, 8),
        .child = make<Row>(
            {.children = {
                 make<Container>(
-                    {.decoration = BoxDecoration{.color = Color(0xFFEEEEEE),
+                    {.padding = EdgeInsets::all(4),
+                     .decoration = BoxDecoration{.color = boxColour(i),
                                                  .borderRadius = BorderRadius::circular(6)},
                      .width = 40.0,
-                     .height = 40.0}),
+                     .height = 40.0,
+                     .child = make<RawImage>(
+                         {.image = picture, .width = 32.0, .height = 32.0, .scale = 3.0})}),
                 make<SizedBox>({.width = 12.0}),
                 make<Expanded>(make<Column>(
                     {.crossAxisAlignment = CrossAxisAlignment::start,
@@ -83,16 +136,25 @@ struct EngineScope {
 struct ListFixture {
   ListFixture(int rows, bool real) : engine(real) {
     runtime::setDebugPrintSink([](std::string_view) {});
+    const int middleRow =
+        static_cast<int>(std::max(0.0, rows * kRowExtent - kScreenHeight) / 2 / kRowExtent);
+    pictures.prepare(0, std::min(rows, 40));
+    pictures.prepare(middleRow - 40, std::min(rows, middleRow + kReach));
+    tester.setLogicalSize(Size(kScreenWidth, kScreenHeight));
     tester.pumpWidget(make<StatefulBuilder>(
         {.builder = [this, rows](BuildContext&, const StateSetter& setState) -> WidgetPtr {
           rebuild = setState;
           int g = generation;
-          return ListView::builder(
-              {.controller = controller,
-               .itemBuilder = [g](BuildContext&, int i) -> WidgetPtr { return row(i, g); },
-               .itemCount = rows});
+          return ListView::builder({.controller = controller,
+                                    .itemBuilder = [this, g](BuildContext&, int i) -> WidgetPtr {
+                                      return row(i, g, pictures.at(i));
+                                    },
+                                    .itemCount = rows});
         }}));
-    if (real) screen = std::make_unique<bench::ComposedScreen>(tester.binding().renderView());
+    if (real) {
+      screen = std::make_unique<bench::ComposedScreen>(tester.binding().renderView());
+      floor = std::make_unique<bench::FloorRows>(tester.binding().renderView());
+    }
     middle = controller->position().maxScrollExtent() / 2;
     controller->jumpTo(middle);
     // The first frames build and draw the page: they are not what is measured.
@@ -104,6 +166,7 @@ struct ListFixture {
     totalFaults = 0;
     worstFaults = 0;
     if (screen) screen->resetCounts();
+    if (floor) floor->reset();
   }
   // A frame `step` pixels further down, into rows not built or drawn before; at the end of the
   // list it starts again from the top (rows there are long gone).
@@ -131,6 +194,7 @@ struct ListFixture {
     const std::int64_t faults = bench::pageFaults() - faultsBefore;
     totalFaults += faults;
     worstFaults = std::max(worstFaults, faults);
+    if (floor) floor->afterFrame();
     return seconds;
   }
   // The frame below which a share q of the frames fall.
@@ -168,12 +232,15 @@ struct ListFixture {
       state.counters["composed_share"] = screen->composedShare();
       state.counters["moved_frames"] = static_cast<double>(screen->movedFrames());
     }
+    if (floor) floor->report(state);
   }
 
   EngineScope engine;
+  RowPictures pictures;
   testing::WidgetTester tester;
   std::shared_ptr<ScrollController> controller = std::make_shared<ScrollController>();
   std::unique_ptr<bench::ComposedScreen> screen;
+  std::unique_ptr<bench::FloorRows> floor;
   StateSetter rebuild;
   int generation = 0;
   double middle = 0;
@@ -215,7 +282,11 @@ void BM_ScrollFrame(benchmark::State& state) {
   for (auto _ : state) p.frame([&](ListFixture& f) { f.scrollForward(200); });
   p.report(state);
 }
-BENCHMARK(BM_ScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({0, 0})->Args({1, 0});
+BENCHMARK(BM_ScrollFrame)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(kFrames);
 
 // One row's extent further down each frame.
 void BM_OneRowScrollFrame(benchmark::State& state) {
@@ -223,7 +294,11 @@ void BM_OneRowScrollFrame(benchmark::State& state) {
   for (auto _ : state) p.frame([&](ListFixture& f) { f.scrollForward(kRowExtent); });
   p.report(state);
 }
-BENCHMARK(BM_OneRowScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({0, 0})->Args({1, 0});
+BENCHMARK(BM_OneRowScrollFrame)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(kFrames);
 
 // The list's owner rebuilds with nothing changed: every built row is built again and laid out;
 // nothing changed, so nothing is recorded or drawn again (a still frame of a page whose state
@@ -238,7 +313,11 @@ void BM_StillFrame(benchmark::State& state) {
   }
   p.report(state);
 }
-BENCHMARK(BM_StillFrame)->ArgNames({"engine", "mmap128k"})->Args({0, 0})->Args({1, 0});
+BENCHMARK(BM_StillFrame)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(kFrames);
 
 // The list's owner rebuilds with new texts: every built row is built again, then laid out and
 // painted.
@@ -252,10 +331,15 @@ void BM_RebuildFrame(benchmark::State& state) {
   }
   p.report(state);
 }
-BENCHMARK(BM_RebuildFrame)->ArgNames({"engine", "mmap128k"})->Args({0, 0})->Args({1, 0});
+BENCHMARK(BM_RebuildFrame)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(kFrames);
 
-// A fling across 1,000 rows of the 10,000: two seconds of frames at 60 Hz, fast at first and
-// slowing down, then back. One iteration is the whole fling; "worst_ms" its slowest frame.
+// Flings across 1,000 rows of the 10,000: two seconds of frames at 60 Hz, fast at first and
+// slowing down, then back, kFlings of them. One iteration is a whole fling; the figures are over
+// the frames of all of them ("cpu_median_ms", "cpu_p99_ms", "cpu_worst_ms").
 void BM_FlingFrames(benchmark::State& state) {
   bench::useAllocator(state.range(1) != 0);
   ListFixture f(10000, state.range(0) != 0);
@@ -277,17 +361,22 @@ BENCHMARK(BM_FlingFrames)
     ->ArgNames({"engine", "mmap128k"})
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Iterations(kFlings)
     ->Unit(benchmark::kMillisecond);
 
 // The real-text frames again with glibc's mmap threshold fixed at 128 KB; last, as the setting
 // stays for the rest of the process.
-BENCHMARK(BM_ScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1});
-BENCHMARK(BM_OneRowScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1});
-BENCHMARK(BM_StillFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1});
-BENCHMARK(BM_RebuildFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1});
+BENCHMARK(BM_ScrollFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1})->Iterations(kFrames);
+BENCHMARK(BM_OneRowScrollFrame)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({1, 1})
+    ->Iterations(kFrames);
+BENCHMARK(BM_StillFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1})->Iterations(kFrames);
+BENCHMARK(BM_RebuildFrame)->ArgNames({"engine", "mmap128k"})->Args({1, 1})->Iterations(kFrames);
 BENCHMARK(BM_FlingFrames)
     ->ArgNames({"engine", "mmap128k"})
     ->Args({1, 1})
+    ->Iterations(kFlings)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -617,19 +617,79 @@ struct PangoParagraph::Impl {
     if (candidates.empty() || candidates.front() != start)
       candidates.insert(candidates.begin(), start);
     auto keepFor = [&](int k) { return trimTrailingSpaces(plain, start, k); };
+    // The last cut that fitted, kept so that the answer need not be shaped again.
+    struct Cut {
+      raster::GObjectPtr<PangoLayout> layout;
+      std::string text;
+      std::vector<Segment> segments;
+      int kept = 0;
+    };
+    std::optional<Cut> fitted;
+    int fittedKeep = -1;
     auto fits = [&](int k) {
       makeCut(keepFor(k), true);
       if (pango_layout_get_line_count(cut.get()) > index + 1) return false;
-      if (!std::isfinite(layoutWidth)) return true;
-      return widestLastLine() <= layoutWidth + 1e-6;
+      if (std::isfinite(layoutWidth) && widestLastLine() > layoutWidth + 1e-6) return false;
+      fitted = Cut{std::move(cut), std::move(cutText), std::move(cutSegments), keptBytes};
+      fittedKeep = keepFor(k);
+      return true;
     };
-    std::size_t lo = 0, hi = candidates.size();  // the answer is in [lo, hi)
-    while (hi - lo > 1) {
-      std::size_t mid = (lo + hi) / 2;
-      if (fits(candidates[mid]))
-        lo = mid;
-      else
-        hi = mid;
+    // The longest cut that fits, as a bisection of the candidates finds it (the first is taken
+    // to fit), searched from where the uncut line's own glyphs say the ellipsis will go: a cut
+    // takes about two shapings instead of one for each halving.
+    const std::size_t n = candidates.size();
+    std::size_t lo = 0, hi = n;  // lo fits (or is the first), hi does not (or is past the end)
+    if (n > 1) {
+      std::size_t guess = 1;
+      PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), index);
+      if (line && std::isfinite(layoutWidth)) {
+        const int lineEnd = line->start_index + line->length;
+        const auto widthTo = [&](int k) {
+          auto ranges = xRanges(line, start, std::min(keepFor(k), lineEnd));
+          if (ranges.empty()) return 0.0;
+          auto [a, b] = span(ranges);
+          return b - a;
+        };
+        std::size_t onLine = 0;
+        while (onLine + 1 < n && candidates[onLine + 1] <= lineEnd) ++onLine;
+        // The mark takes about a character's room.
+        const double mark = onLine > 0 ? widthTo(candidates[onLine]) / double(onLine) : 0;
+        while (guess + 1 <= onLine && widthTo(candidates[guess + 1]) + mark <= layoutWidth) ++guess;
+      }
+      guess = std::min(guess, n - 1);
+      if (fits(candidates[guess])) {
+        lo = guess;
+        for (std::size_t step = 1; lo + step < hi; step *= 2) {
+          if (!fits(candidates[lo + step])) {
+            hi = lo + step;
+            break;
+          }
+          lo += step;
+        }
+      } else {
+        hi = guess;
+        for (std::size_t step = 1; hi - lo > step; step *= 2) {
+          if (fits(candidates[hi - step])) {
+            lo = hi - step;
+            break;
+          }
+          hi -= step;
+        }
+      }
+      while (hi - lo > 1) {
+        std::size_t mid = (lo + hi) / 2;
+        if (fits(candidates[mid]))
+          lo = mid;
+        else
+          hi = mid;
+      }
+    }
+    if (fitted && fittedKeep == keepFor(candidates[lo])) {
+      cut = std::move(fitted->layout);
+      cutText = std::move(fitted->text);
+      cutSegments = std::move(fitted->segments);
+      keptBytes = fitted->kept;
+      return;
     }
     makeCut(keepFor(candidates[lo]), true);
   }

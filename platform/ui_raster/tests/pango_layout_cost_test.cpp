@@ -78,6 +78,56 @@ TEST_F(PangoLayoutCostTest, SameTextStyleAndWidthIsShapedOnce) {
   }
 }
 
+// An ellipsised line is cut where the most text fits before the mark, found from where the
+// uncut line's glyphs put it: a handful of shapings, not one for each halving of the line.
+TEST_F(PangoLayoutCostTest, AnEllipsisedLineIsCutInAFewShapings) {
+  struct Case {
+    const char* name;
+    std::string text;
+    double size;
+    double width;
+  };
+  const Case cases[] = {
+      {"mixed row line",
+       "纪录片 AI AI FM FM 2024 晨间新闻 电影原声 书单 访谈录 夜读 周末 jazz review · 4999", 12,
+       290},
+      {"latin words", "a secondary line that is much longer than the row it is shown in, by far",
+       13, 150},
+      {"chinese only", "今天看完了这本书写得真好开头的一段文字用来在列表里展示摘要", 14, 120},
+      {"one long word", "unbreakablewordhereandthereandeverywhere", 12, 90},
+      {"narrow", "晨间新闻 Morning 播客", 12, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParagraphStyle ps;
+    ps.maxLines = 1;
+    ps.ellipsis = "…";
+    engine_->paragraphCache().clear();
+    auto p = engine_->createParagraph(ps, {ParagraphRun{c.text, sized(c.size)}});
+    const std::size_t before = shapings();
+    p->layout(c.width);
+    EXPECT_LE(shapings() - before, 5u);
+    ASSERT_TRUE(p->didExceedMaxLines());
+    const std::string visible = p->visibleText();
+    ASSERT_GE(visible.size(), 3u);
+    ASSERT_EQ(visible.substr(visible.size() - 3), "…");
+    const std::string kept = visible.substr(0, visible.size() - 3);
+    ASSERT_EQ(c.text.rfind(kept, 0), 0u) << visible;
+    for (const auto& l : p->computeLineMetrics()) EXPECT_LE(l.width, c.width + 1e-6);
+    // One more character (spaces before it are trimmed) and the mark no longer fit.
+    std::size_t next = kept.size();
+    while (next < c.text.size() && c.text[next] == ' ') ++next;
+    if (next >= c.text.size()) continue;
+    ++next;
+    while (next < c.text.size() && (static_cast<unsigned char>(c.text[next]) & 0xC0) == 0x80)
+      ++next;
+    auto longer =
+        engine_->createParagraph({}, {ParagraphRun{c.text.substr(0, next) + "…", sized(c.size)}});
+    longer->layout(kInfinity);
+    EXPECT_GT(longer->longestLine(), c.width) << visible;
+  }
+}
+
 // A long text is shaped in pieces: the pieces must not show. Lines still cover the text once,
 // in order, within the width; the narrowest width is the widest word.
 TEST_F(PangoLayoutCostTest, LongTextsLayOutLikeShortOnes) {
