@@ -10,6 +10,7 @@
 #include "platform/foundation/dispatch_semaphore.hpp"
 #include "platform/foundation/file_manager.hpp"
 #include "platform/foundation/mapped_file.hpp"
+#include "platform/foundation/process_memory.hpp"
 #include "platform/foundation/uuid.hpp"
 #include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/jpeg_coder.hpp"
@@ -41,10 +42,15 @@ namespace {
 
 // One picture is read at a time, whatever the number of loads and uploads in flight: each
 // reading may take up to kDecodeMemory, and the extension's whole allowance is not much more.
+// What a reading freed goes back to the system before the next one starts: readings run on
+// whichever thread loads or uploads, and each thread's freed memory would stay with it.
 class DecodeSlot {
  public:
   DecodeSlot() { gate().wait(); }
-  ~DecodeSlot() { gate().signal(); }
+  ~DecodeSlot() {
+    foundation::relieveMemoryPressure();
+    gate().signal();
+  }
   DecodeSlot(const DecodeSlot&) = delete;
   DecodeSlot& operator=(const DecodeSlot&) = delete;
 

@@ -13,7 +13,8 @@
 // as an editor saves them), and HEIC (a camera's grid of 512-pixel tiles), WebP, TIFF and PNG at
 // 12, 24 and 48 megapixels, two and ten at a time; HEIC coded as one image too (as editors and
 // converters write it), with and without alpha, CMYK and progressive 4:2:0 JPEG, PNG with alpha,
-// GIF and a raw camera file's preview.
+// GIF and a raw camera file's preview. At the end a table gives, for every kind alone and for the
+// mixes, what the sheet, the post and the hand-over wrote, and whether each is within the target.
 // SHARE_EXTENSION in the environment runs another build of the runner; SHARE_EXTENSION_BEFORE runs
 // an older build too, case by case beside this one (a before-and-after figure from one run on one
 // machine, of the same pictures); --benchmark_filter picks cases by name.
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,18 @@ struct Figures {
   bool ok = false;
 };
 
+// The table printed at the end: a row per kind of picture (and per mix), a column per action.
+struct TableRow {
+  std::string label;
+  // Per action (sheet, posted, handed over): this build's figures, and the older build's.
+  std::array<std::optional<Figures>, 3> figures;
+  std::array<std::optional<Figures>, 3> before;
+};
+std::vector<TableRow>& table() {
+  static std::vector<TableRow> rows;
+  return rows;
+}
+
 Figures runOnce(const std::string& program, const std::string& arguments,
                 const std::vector<std::string>& images) {
   std::string command = program + " " + arguments;
@@ -229,8 +243,14 @@ std::string argumentsFor(Action action, const std::string& api = SHARE_EXTENSION
   return "";
 }
 
+// Where a case's figures go in the table: its row and column; none for a case outside it.
+struct TableCell {
+  std::size_t row;
+  std::size_t column;
+};
+
 void report(benchmark::State& state, const std::string& name, const std::string& arguments,
-            const std::vector<std::string>& images) {
+            const std::vector<std::string>& images, std::optional<TableCell> cell = std::nullopt) {
   const char* program = std::getenv("SHARE_EXTENSION");
   const char* before = std::getenv("SHARE_EXTENSION_BEFORE");
   Figures figures;
@@ -242,6 +262,11 @@ void report(benchmark::State& state, const std::string& name, const std::string&
       state.SkipWithError("share-extension failed");
       return;
     }
+  }
+  if (cell) {
+    auto& row = table()[cell->row];
+    row.figures[cell->column] = figures;
+    if (before) row.before[cell->column] = earlier;
   }
   if (before) {
     state.counters["before_written_peak_MB"] = earlier.writtenMB;
@@ -287,6 +312,68 @@ const char* actionName(Action action) {
       return "handed over";
   }
   return "";
+}
+
+// A case of the table's row `row` (an index of table()), in the action's column.
+void addToTable(const std::string& name, std::size_t row, Action action,
+                std::function<std::vector<std::string>()> images) {
+  const std::string arguments = argumentsFor(action);
+  const TableCell cell{row, static_cast<std::size_t>(action)};
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [name, arguments, images, cell](benchmark::State& state) {
+                                 report(state, name, arguments, images(), cell);
+                               })
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
+std::string cellText(const std::optional<Figures>& figures) {
+  if (!figures) return "-";
+  if (!figures->ok) return "failed";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", figures->writtenMB);
+  return text;
+}
+
+// The table of every kind and mix that ran: the MB each wrote with the sheet drawn, posted and
+// handed over (an older build's figure after it, where one ran), and whether all are within the
+// target.
+void printTable() {
+  const auto& rows = table();
+  const bool any = std::any_of(rows.begin(), rows.end(), [](const TableRow& row) {
+    return std::any_of(row.figures.begin(), row.figures.end(),
+                       [](const auto& f) { return f.has_value(); });
+  });
+  if (!any) return;
+  const bool before = std::any_of(rows.begin(), rows.end(), [](const TableRow& row) {
+    return std::any_of(row.before.begin(), row.before.end(),
+                       [](const auto& f) { return f.has_value(); });
+  });
+  std::printf("\nMB written by the process, the sheet drawn%s (target: within %.0f MB)\n",
+              before ? "; before -> after" : "", kTargetMB);
+  const int cellWidth = before ? 16 : 12;
+  std::printf("%-44s", "");
+  for (const Action action : {Action::sheet, Action::post, Action::handOver}) {
+    std::printf("%*s", cellWidth, actionName(action));
+  }
+  std::printf("  within %.0f MB\n", kTargetMB);
+  for (const auto& row : rows) {
+    if (std::none_of(row.figures.begin(), row.figures.end(),
+                     [](const auto& f) { return f.has_value(); })) {
+      continue;
+    }
+    std::printf("%-44s", row.label.c_str());
+    bool within = true;
+    for (std::size_t column = 0; column < row.figures.size(); ++column) {
+      const auto& figures = row.figures[column];
+      if (figures && (!figures->ok || figures->writtenMB > kTargetMB)) within = false;
+      std::string text = cellText(figures);
+      if (before) text = cellText(row.before[column]) + " -> " + text;
+      std::printf("%*s", cellWidth, text.c_str());
+    }
+    std::printf("  %s\n", within ? "yes" : "NO");
+  }
+  std::fflush(stdout);
 }
 
 // One file of a picture made once: its path.
@@ -458,19 +545,35 @@ void registerAll() {
       [] { return first(progressiveJpeg(), 1); });
   add("JPEG progressive 4:4:4 12 MP x10 posted", Action::post, [] { return progressiveJpeg(); });
   add("PNG 4000 x 4000 x1 sheet", Action::sheet, [] { return first(photos("png", 16), 1); });
-  // Every kind alone, and all thirteen at once.
+  // Every kind alone, all thirteen at once, and all but the progressive full-colour JPEG, whose
+  // coefficients are over the target by themselves: the table at the end.
+  constexpr Action kActions[] = {Action::sheet, Action::post, Action::handOver};
   for (const auto& [kind, path] : everyKind()) {
     const auto picture = path;
-    add("kind " + kind + " x1 sheet", Action::sheet, [picture] { return std::vector{picture()}; });
-    add("kind " + kind + " x1 posted", Action::post, [picture] { return std::vector{picture()}; });
+    table().push_back({kind, {}, {}});
+    for (const Action action : kActions) {
+      addToTable("kind " + kind + " x1 " + actionName(action), table().size() - 1, action,
+                 [picture] { return std::vector{picture()}; });
+    }
   }
-  const auto mix = [] {
-    std::vector<std::string> paths;
-    for (const auto& [kind, path] : everyKind()) paths.push_back(path());
-    return paths;
+  const auto mix = [](bool fullColourProgressive) {
+    return [fullColourProgressive] {
+      std::vector<std::string> paths;
+      for (const auto& [kind, path] : everyKind()) {
+        if (fullColourProgressive || kind != "JPEG progressive 4:4:4") paths.push_back(path());
+      }
+      return paths;
+    };
   };
-  for (const Action action : {Action::sheet, Action::post, Action::handOver}) {
-    add(std::string("mix of 13 kinds ") + actionName(action), action, mix);
+  table().push_back({"mix of 13 kinds", {}, {}});
+  for (const Action action : kActions) {
+    addToTable(std::string("mix of 13 kinds ") + actionName(action), table().size() - 1, action,
+               mix(true));
+  }
+  table().push_back({"mix of 12 kinds (all but progressive 4:4:4)", {}, {}});
+  for (const Action action : kActions) {
+    addToTable(std::string("mix of 12 kinds ") + actionName(action), table().size() - 1, action,
+               mix(false));
   }
   add("HEIC single 24 MP x1 posted", Action::post, [] {
     return std::vector{onePicture(
@@ -519,6 +622,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  printTable();
   benchmark::Shutdown();
   return 0;
 }

@@ -42,6 +42,7 @@
 #include "platform/ui/scheduler/scheduler_binding.hpp"
 #include "platform/ui/widgets/widgets_binding.hpp"
 #include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/raster_pool.hpp"
 #include "platform/ui_raster/screen_problem_log.hpp"
 #include "platform/viewkit/color.hpp"
 #include "platform/viewkit/stacks.hpp"
@@ -335,6 +336,10 @@ int run(const Options& options) {
       std::vector<std::string> found;
       viewkit::writeViewPng(screen, {kScreenWidth, kScreenHeight}, path, environment, &found);
       problems.add("picture (" + what + ")", found);
+      // The raster pool keeps the picture's blocks (the copy of each thumbnail made ready to
+      // draw, masks, layers) for pictures to come; the screen is drawn now, and the next
+      // picture is a step and a reading away, so they go back to the system.
+      ui::raster::RasterPool::shared().trim();
       std::cout << "  picture (" << what << ") -> " << path << "\n";
     } catch (const runtime::Error& e) {
       std::cout << "  picture (" << what << ") not drawn: " << e.toString() << "\n";

@@ -1,5 +1,7 @@
 #include "platform/foundation/process_memory.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -49,6 +51,8 @@ std::optional<std::uint64_t> availableProcessMemory() {
   const std::uint64_t held = processMemoryFootprint();
   return held < limit ? limit - held : 0;
 }
+
+void relieveMemoryPressure() { malloc_trim(0); }
 
 void setProcessMemoryLimit(std::optional<std::uint64_t> bytes) {
   limitBytes.store(bytes ? std::max<std::uint64_t>(*bytes, 1) : 0);

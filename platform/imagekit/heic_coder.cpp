@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/imagekit/coder_support.hpp"
+#include "platform/imagekit/deflated_plane.hpp"
 #include "platform/imagekit/heif_boxes.hpp"
 #include "platform/imagekit/hevc_picture.hpp"
 
@@ -238,7 +239,7 @@ class PlaneConverter {
       throw ImageError(ImageError::Kind::malformed, "HEIC image has no colour");
     }
     if (!p_.y || p_.width <= 0 || p_.height <= 0 || p_.bits < 1 || p_.bits > 16 ||
-        (p_.alpha && (p_.alphaBits < 1 || p_.alphaBits > 16))) {
+        p_.alphaBits < 1 || p_.alphaBits > 16) {
       throw ImageError(ImageError::Kind::malformed, "HEIC image has no pixels");
     }
     shiftX_ = p_.chroma == heif_chroma_420 || p_.chroma == heif_chroma_422 ? 1 : 0;
@@ -283,6 +284,12 @@ class PlaneConverter {
 
   // Row y as RGBA with straight alpha.
   void row(int y, std::uint8_t* out) const {
+    row(y, out,
+        p_.alpha ? p_.alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(p_.alphaStride)
+                 : nullptr);
+  }
+  // Row y as RGBA with straight alpha, its alpha samples those of alphaRow (none: opaque).
+  void row(int y, std::uint8_t* out, const std::uint8_t* alphaRow) const {
     const double scale = 255.0 / ((1 << p_.bits) - 1);
     const double half = static_cast<double>(1 << (p_.bits - 1)) * scale;
     const int cy = y >> shiftY_;
@@ -318,9 +325,9 @@ class PlaneConverter {
       p[1] = clamped(g);
       p[2] = clamped(b);
       p[3] = 255;
-      if (p_.alpha) {
-        const double a = sample(p_.alpha, p_.alphaStride, x, y, p_.alphaBits) * 255.0 /
-                         ((1 << p_.alphaBits) - 1);
+      if (alphaRow) {
+        const double a =
+            sample(alphaRow, 0, x, 0, p_.alphaBits) * 255.0 / ((1 << p_.alphaBits) - 1);
         p[3] = clamped(a);
         if (p_.premultiplied && p[3] != 0 && p[3] != 255) {
           for (int c = 0; c < 3; ++c)
@@ -536,7 +543,7 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
 
   // A picture coded as one image, as editors and converters write it, is decoded by libde265
   // itself and its planes read where the decoder holds them; its alpha plane, decoded first,
-  // is all that is kept beside.
+  // is all that is kept beside, deflated.
   const std::optional<heif::CodedImage> coded =
       meta && !grid && !info.cropped ? meta->coded(id) : std::nullopt;
   // Plain values: the compiler cannot follow optionals through the branches below.
@@ -560,19 +567,20 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
         hevc::decodeMemory(width, height, info.chroma.value_or(3), info.bitDepth,
                            bytes(coded->config), coded->data.size);
     std::uint64_t peak = colour;
-    heif::ItemInfo alphaInfo;
     if (alphaFound) {
-      alphaInfo = meta->item(alphaId);
-      const std::uint64_t kept = detail::product(width, height, alphaInfo.bitDepth > 8 ? 2 : 1);
-      peak = std::max(
-          hevc::decodeMemory(width, height, alphaInfo.chroma.value_or(0), alphaInfo.bitDepth,
-                             bytes(alphaCoded.config), alphaCoded.data.size),
-          detail::sum(kept, colour));
+      const heif::ItemInfo alphaInfo = meta->item(alphaId);
+      // The alpha plane is kept deflated from while its decoder still holds it until the colour
+      // is converted; counted as if it did not deflate at all.
+      const std::uint64_t kept = detail::DeflatedPlane::memoryFor(
+          detail::product(width, alphaInfo.bitDepth > 8 ? 2 : 1), height);
+      peak = detail::sum(
+          kept, std::max(colour, hevc::decodeMemory(width, height, alphaInfo.chroma.value_or(0),
+                                                    alphaInfo.bitDepth, bytes(alphaCoded.config),
+                                                    alphaCoded.data.size)));
     }
     detail::checkMemory("HEIC", width, height, detail::sum(peak, detail::sum(row, sinkMemory)),
                         options);
-    std::vector<std::uint8_t> alphaPlane;
-    int alphaStride = 0;
+    std::optional<detail::DeflatedPlane> alphaPlane;
     int alphaBits = 8;
     if (alphaFound) {
       const hevc::Picture picture =
@@ -582,23 +590,19 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
         throw ImageError(ImageError::Kind::malformed, "HEIC alpha plane is of another size");
       }
       alphaBits = picture.bits(0);
-      const std::size_t sample = alphaBits > 8 ? 2 : 1;
-      alphaStride = static_cast<int>(width * sample);
-      alphaPlane.resize(static_cast<std::size_t>(width * height) * sample);
       int stride = 0;
       const std::uint8_t* plane = picture.plane(0, stride);
-      for (std::uint64_t y = 0; y < height; ++y) {
-        std::memcpy(alphaPlane.data() + y * static_cast<std::uint64_t>(alphaStride),
-                    plane + y * static_cast<std::uint64_t>(stride),
-                    static_cast<std::size_t>(alphaStride));
+      if (!plane || stride < 0) {
+        throw ImageError(ImageError::Kind::malformed, "HEIC alpha plane has no samples");
       }
+      alphaPlane.emplace(plane, static_cast<std::size_t>(stride),
+                         static_cast<std::size_t>(width) * (alphaBits > 8 ? 2 : 1),
+                         static_cast<int>(height));
     }
     const hevc::Picture picture =
         hevc::Picture::decode(bytes(coded->config), bytes(coded->data), width, height);
     PlaneSet set = planesOf(picture, handle);
-    if (!alphaPlane.empty()) {
-      set.alpha = alphaPlane.data();
-      set.alphaStride = alphaStride;
+    if (alphaPlane) {
       set.alphaBits = alphaBits;
       set.premultiplied = meta->premultiplied(id);
     }
@@ -610,7 +614,7 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
     sink.begin({ImageFormat::heic, converter.width(), converter.height(), alpha, orientation});
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(converter.width()) * 4);
     for (int y = 0; y < converter.height(); ++y) {
-      converter.row(y, rgba.data());
+      converter.row(y, rgba.data(), alphaPlane ? alphaPlane->row(y) : nullptr);
       sink.addRow(rgba);
     }
     return;

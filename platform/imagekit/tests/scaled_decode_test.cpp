@@ -197,5 +197,74 @@ TEST(ScaledDecodeTest, ACameraGridDecodesAsLibheifDecodesItWhole) {
   EXPECT_LT(off, 200 * 100 / 100);
 }
 
+TEST(ScaledDecodeTest, ASingleCodedImageKeepsEveryAlphaSampleLibheifDecodes) {
+  // Its alpha plane is decoded before the colour and kept aside in bands of rows until the
+  // colour is converted: every sample, in every band (the last one short), must come back as
+  // coded, compressible or not.
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    std::function<std::uint8_t(int, int)> alpha;
+  };
+  const std::vector<Case> cases = {
+      {"ramps", 320, 200, [](int x, int y) { return static_cast<std::uint8_t>(x * 3 + y * 5); }},
+      {"noise", 256, 72,
+       [](int x, int y) {
+         return static_cast<std::uint8_t>(
+             (static_cast<std::uint32_t>(x * 7919 + y * 104729) * 2654435761u) >> 24);
+       }},
+      {"short bands", 256, 104,
+       [](int x, int y) { return static_cast<std::uint8_t>(x * 2 + y * 6); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap picture = testing::cameraPicture(c.width, c.height, 3);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        Rgba p = picture.pixel(x, y);
+        p.a = c.alpha(x, y);
+        picture.setPixel(x, y, p);
+      }
+    }
+    const Bytes data = testing::singleHeic(picture, 0.9);
+    const Image image = HeicCoder().decode(data, {});
+    ASSERT_EQ(image.width(), c.width);
+    ASSERT_EQ(image.height(), c.height);
+    ASSERT_TRUE(image.hasAlphaChannel());
+
+    heif_context* context = heif_context_alloc();
+    ASSERT_EQ(
+        heif_context_read_from_memory_without_copy(context, data.data(), data.size(), nullptr).code,
+        heif_error_Ok);
+    heif_image_handle* handle = nullptr;
+    heif_context_get_primary_image_handle(context, &handle);
+    heif_image* rgba = nullptr;
+    ASSERT_EQ(
+        heif_decode_image(handle, &rgba, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+            .code,
+        heif_error_Ok);
+    int stride = 0;
+    const std::uint8_t* plane =
+        heif_image_get_plane_readonly(rgba, heif_channel_interleaved, &stride);
+    int wrongAlpha = 0;
+    int distinct = 0;
+    std::vector<bool> seen(256);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const std::uint8_t want = plane[static_cast<std::size_t>(y) * stride + x * 4 + 3];
+        if (image.bitmap().pixel(x, y).a != want) ++wrongAlpha;
+        if (!seen[want]) ++distinct;
+        seen[want] = true;
+      }
+    }
+    heif_image_release(rgba);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    EXPECT_EQ(wrongAlpha, 0);
+    EXPECT_GT(distinct, 32) << "the alpha plane varies";
+  }
+}
+
 }  // namespace
 }  // namespace imagekit
