@@ -1,6 +1,7 @@
 #include "platform/imagekit/heic_coder.hpp"
 
 #include <libheif/heif.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -599,6 +600,11 @@ void HeicCoder::readRows(ByteView data, const DecodeOptions& options, RowSink& s
                          static_cast<std::size_t>(width) * (alphaBits > 8 ? 2 : 1),
                          static_cast<int>(height));
     }
+#ifdef __GLIBC__
+    // The alpha decoder's many small blocks are freed by now, but they lie between blocks still
+    // in use and stay resident, beside the colour decoder's whole picture: back to the system.
+    if (alphaPlane) malloc_trim(0);
+#endif
     const hevc::Picture picture =
         hevc::Picture::decode(bytes(coded->config), bytes(coded->data), width, height);
     PlaneSet set = planesOf(picture, handle);
