@@ -154,6 +154,40 @@ TEST(ScaledDecodeTest, TheRowsAtFullSizeAreTheWholeDecode) {
   }
 }
 
+// libheif's own decode of a whole HEIC to interleaved RGBA: what the banded reading is held to.
+class LibheifRgba {
+ public:
+  explicit LibheifRgba(const Bytes& data) : context_(heif_context_alloc()) {
+    if (heif_context_read_from_memory_without_copy(context_, data.data(), data.size(), nullptr)
+                .code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(context_, &handle_).code != heif_error_Ok ||
+        heif_decode_image(handle_, &image_, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                          nullptr)
+                .code != heif_error_Ok)
+      return;
+    plane_ = heif_image_get_plane_readonly(image_, heif_channel_interleaved, &stride_);
+  }
+  ~LibheifRgba() {
+    if (image_) heif_image_release(image_);
+    if (handle_) heif_image_handle_release(handle_);
+    heif_context_free(context_);
+  }
+  LibheifRgba(const LibheifRgba&) = delete;
+  LibheifRgba& operator=(const LibheifRgba&) = delete;
+
+  bool decoded() const { return plane_ != nullptr; }
+  const std::uint8_t* at(int x, int y) const {
+    return plane_ + static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * 4;
+  }
+
+ private:
+  heif_context* context_;
+  heif_image_handle* handle_ = nullptr;
+  heif_image* image_ = nullptr;
+  const std::uint8_t* plane_ = nullptr;
+  int stride_ = 0;
+};
+
 TEST(ScaledDecodeTest, ACameraGridDecodesAsLibheifDecodesItWhole) {
   // The grid read a row of tiles at a time and its planes converted here, against libheif's
   // own decode of the whole grid to RGB.
@@ -163,34 +197,20 @@ TEST(ScaledDecodeTest, ACameraGridDecodesAsLibheifDecodesItWhole) {
   ASSERT_EQ(image.width(), 200);
   ASSERT_EQ(image.height(), 100);
 
-  heif_context* context = heif_context_alloc();
-  ASSERT_EQ(
-      heif_context_read_from_memory_without_copy(context, data.data(), data.size(), nullptr).code,
-      heif_error_Ok);
-  heif_image_handle* handle = nullptr;
-  heif_context_get_primary_image_handle(context, &handle);
-  heif_image* rgb = nullptr;
-  ASSERT_EQ(
-      heif_decode_image(handle, &rgb, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
-          .code,
-      heif_error_Ok);
-  int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(rgb, heif_channel_interleaved, &stride);
+  const LibheifRgba want(data);
+  ASSERT_TRUE(want.decoded());
   int worst = 0;
   int off = 0;
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 200; ++x) {
       const Rgba got = image.bitmap().pixel(x, y);
-      const std::uint8_t* want = plane + static_cast<std::size_t>(y) * stride + x * 4;
-      const int d = std::max(
-          {std::abs(got.r - want[0]), std::abs(got.g - want[1]), std::abs(got.b - want[2])});
+      const std::uint8_t* w = want.at(x, y);
+      const int d =
+          std::max({std::abs(got.r - w[0]), std::abs(got.g - w[1]), std::abs(got.b - w[2])});
       worst = std::max(worst, d);
       if (d > 1) ++off;
     }
   }
-  heif_image_release(rgb);
-  heif_image_handle_release(handle);
-  heif_context_free(context);
   // The same planes, rounded alike but for a step; a few colours at the edge of the range by a
   // little more. A band out of place or a plane misread would be far off everywhere.
   EXPECT_LE(worst, 8);
@@ -233,34 +253,19 @@ TEST(ScaledDecodeTest, ASingleCodedImageKeepsEveryAlphaSampleLibheifDecodes) {
     ASSERT_EQ(image.height(), c.height);
     ASSERT_TRUE(image.hasAlphaChannel());
 
-    heif_context* context = heif_context_alloc();
-    ASSERT_EQ(
-        heif_context_read_from_memory_without_copy(context, data.data(), data.size(), nullptr).code,
-        heif_error_Ok);
-    heif_image_handle* handle = nullptr;
-    heif_context_get_primary_image_handle(context, &handle);
-    heif_image* rgba = nullptr;
-    ASSERT_EQ(
-        heif_decode_image(handle, &rgba, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
-            .code,
-        heif_error_Ok);
-    int stride = 0;
-    const std::uint8_t* plane =
-        heif_image_get_plane_readonly(rgba, heif_channel_interleaved, &stride);
+    const LibheifRgba libheif(data);
+    ASSERT_TRUE(libheif.decoded());
     int wrongAlpha = 0;
     int distinct = 0;
     std::vector<bool> seen(256);
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
-        const std::uint8_t want = plane[static_cast<std::size_t>(y) * stride + x * 4 + 3];
+        const std::uint8_t want = libheif.at(x, y)[3];
         if (image.bitmap().pixel(x, y).a != want) ++wrongAlpha;
         if (!seen[want]) ++distinct;
         seen[want] = true;
       }
     }
-    heif_image_release(rgba);
-    heif_image_handle_release(handle);
-    heif_context_free(context);
     EXPECT_EQ(wrongAlpha, 0);
     EXPECT_GT(distinct, 32) << "the alpha plane varies";
   }
