@@ -15,9 +15,8 @@ std::optional<std::uint64_t> availableProcessMemory();
 std::uint64_t processMemoryFootprint();
 
 // Gives the freed memory the allocator keeps for reuse back to the system, so that it no longer
-// counts against the process (the phone's malloc_zone_pressure_relief over every zone). The
-// allocator keeps what a thread freed in that thread's own arena: work done on several threads in
-// turn would otherwise hold the sum of their high-water marks.
+// counts against the process. The allocator keeps what a thread freed in that thread's own arena:
+// work done on several threads in turn would otherwise hold the sum of their high-water marks.
 void relieveMemoryPressure();
 
 // The system's side: the limit it sets this process (none: no limit). The extension runners play

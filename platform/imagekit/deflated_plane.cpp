@@ -74,12 +74,6 @@ std::uint64_t DeflatedPlane::memoryFor(std::uint64_t rowBytes, std::uint64_t hei
              sum(sum(bandBytes, deflatedBound(bandBytes)), kDeflateState));
 }
 
-std::size_t DeflatedPlane::deflatedBytes() const {
-  std::size_t bytes = 0;
-  for (const auto& band : bands_) bytes += band.size();
-  return bytes;
-}
-
 const std::uint8_t* DeflatedPlane::row(int y) {
   if (y < 0 || y >= height_) {
     throw ImageError(ImageError::Kind::malformed, "a row past the plane");

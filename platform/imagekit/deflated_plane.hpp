@@ -22,11 +22,6 @@ class DeflatedPlane {
   // The most a plane of that size takes, deflated and with a band inflated, whatever its rows.
   static std::uint64_t memoryFor(std::uint64_t rowBytes, std::uint64_t height);
 
-  int height() const { return height_; }
-  std::size_t rowBytes() const { return rowBytes_; }
-  // What the deflated bands take.
-  std::size_t deflatedBytes() const;
-
   // Row y, valid until another band is asked for. Bands are inflated as they are reached, so
   // rows read in order inflate each band once.
   const std::uint8_t* row(int y);
