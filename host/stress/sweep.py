@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Runs `nimbo-host --strict` on every page of a family (or all), in light and dark, over the
 normal fixtures and each stress folder of make_stress_fixtures.py, in parallel, and fails listing
 every screen problem.
@@ -20,9 +20,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_stress_fixtures  # noqa: E402
 import routes  # noqa: E402
 
-#Problems that are being mended elsewhere, as(family, text the problem line holds, why) : they
-#are printed but do not fail the sweep(a family with only these reports itself skipped).Keep
-#this list short and take an entry off as soon as its problem is gone.
+# Problems that are being mended elsewhere, as (family, text the problem line holds, why): they
+# are printed but do not fail the sweep (a family with only these reports itself skipped). Keep
+# this list short and take an entry off as soon as its problem is gone.
 KNOWN = []
 
 THEMES = ("light", "dark")
@@ -78,7 +78,7 @@ def runs_of(family, stress_root):
             url_used = make_stress_fixtures.lengthened_url(url, variant)
             cut = variant in make_stress_fixtures.FIRST_SCREEN or variant in routes.FIRST_SCREEN_ONLY.get(name, ())
             if cut and any(a in ("--tap", "--scroll-to") for a in run_args):
-#The tapped rows are gone; the first screen is still worth a look.
+                # The tapped rows are gone; the first screen is still worth a look.
                 steps, name_used = [], name + "(first screen)"
             else:
                 name_used = name
@@ -86,7 +86,7 @@ def runs_of(family, stress_root):
                 argv = ["--strict", "--theme", theme] + list(steps)
                 if folder:
                     argv += ["--fixtures", folder]
-#First screens of runs that differ only in their taps are one run.
+                # First screens of runs that differ only in their taps are one run.
                 if (tuple(argv), url_used) in seen:
                     continue
                 seen.add((tuple(argv), url_used))
