@@ -28,14 +28,21 @@
 
 namespace {
 
-// A page's rows are on the frame: texts painted below its top bar (the first fifth of the
-// screen), at least kRows of them, and the pixels of one at least not all the background.
-// (Any pixel of a white screen is not zero: that alone says nothing.)
+// Whether the screen's pixels in a box (logical pixels) are not all the white background.
+bool inked(const ui::RasterSurface& screen, const ui::Rect& box) {
+  const double ratio = screen.devicePixelRatio();
+  for (int y = static_cast<int>(box.top * ratio); y < box.bottom * ratio; ++y)
+    for (int x = static_cast<int>(box.left * ratio); x < box.right * ratio; ++x)
+      if (screen.pixelAt(x, y) != 0xFFFFFFFFu) return true;
+  return false;
+}
+
+// A page's rows are on the frame: at least kRows texts painted below its top bar (the first
+// fifth of the screen), each inked on the screen. (Any pixel of a white screen is not zero, and
+// one row drawn says nothing of the rows after it.)
 bool showsRows(const ui::RecordingCanvas& frame, const ui::RasterSurface& screen, ui::Size size) {
   constexpr int kRows = 3;
   int rows = 0;
-  bool inked = false;
-  const double ratio = screen.devicePixelRatio();
   for (const auto* c : frame.drawCommands()) {
     if (c->op != ui::RecordingCanvas::Op::drawParagraph || !c->paragraph) continue;
     for (const auto& run : c->paragraph->paintedRuns()) {
@@ -43,14 +50,11 @@ bool showsRows(const ui::RecordingCanvas& frame, const ui::RasterSurface& screen
       const ui::Rect box = c->ctm.transformRect(run.rect.shift(c->p1))
                                .intersect(ui::Rect::fromLTWH(0, 0, size.width, size.height));
       if (box.isEmpty() || box.top < size.height / 5) continue;
-      ++rows;
-      for (int y = static_cast<int>(box.top * ratio); !inked && y < box.bottom * ratio; ++y)
-        for (int x = static_cast<int>(box.left * ratio); !inked && x < box.right * ratio; ++x)
-          inked = screen.pixelAt(x, y) != 0xFFFFFFFFu;
+      if (inked(screen, box)) ++rows;
       break;
     }
   }
-  return rows >= kRows && inked;
+  return rows >= kRows;
 }
 
 }  // namespace
