@@ -5,6 +5,7 @@
 // process and libraries included.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,12 +29,22 @@
 
 namespace {
 
-// Whether the screen's pixels in a box (logical pixels) are not all the white background.
+// Whether the screen's pixels in a box (logical pixels) are not all the white background. Its
+// lines are read from the middle outwards: a line of text is inked across its middle, so that a
+// row is seen after a few pixels (the check runs inside the timed start).
 bool inked(const ui::RasterSurface& screen, const ui::Rect& box) {
   const double ratio = screen.devicePixelRatio();
-  for (int y = static_cast<int>(box.top * ratio); y < box.bottom * ratio; ++y)
-    for (int x = static_cast<int>(box.left * ratio); x < box.right * ratio; ++x)
+  const int top = static_cast<int>(box.top * ratio);
+  const int bottom = static_cast<int>(std::ceil(box.bottom * ratio));
+  const int left = static_cast<int>(box.left * ratio);
+  const int right = static_cast<int>(std::ceil(box.right * ratio));
+  const int middle = (top + bottom) / 2;
+  for (int i = 0; i <= 2 * (bottom - top); ++i) {
+    const int y = middle + (i % 2 == 0 ? i / 2 : -(i + 1) / 2);  // middle, above, below, ...
+    if (y < top || y >= bottom) continue;
+    for (int x = left; x < right; ++x)
       if (screen.pixelAt(x, y) != 0xFFFFFFFFu) return true;
+  }
   return false;
 }
 
@@ -50,11 +61,11 @@ bool showsRows(const ui::RecordingCanvas& frame, const ui::RasterSurface& screen
       const ui::Rect box = c->ctm.transformRect(run.rect.shift(c->p1))
                                .intersect(ui::Rect::fromLTWH(0, 0, size.width, size.height));
       if (box.isEmpty() || box.top < size.height / 5) continue;
-      if (inked(screen, box)) ++rows;
+      if (inked(screen, box) && ++rows == kRows) return true;
       break;
     }
   }
-  return rows >= kRows;
+  return false;
 }
 
 }  // namespace
