@@ -5,6 +5,7 @@
 // process and libraries included.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,14 +29,31 @@
 
 namespace {
 
-// A page's rows are on the frame: texts painted below its top bar (the first fifth of the
-// screen), at least kRows of them, and the pixels of one at least not all the background.
-// (Any pixel of a white screen is not zero: that alone says nothing.)
+// Whether the screen's pixels in a box (logical pixels) are not all the white background. Its
+// lines are read from the middle outwards: a line of text is inked across its middle, so that a
+// row is seen after a few pixels (the check runs inside the timed start).
+bool inked(const ui::RasterSurface& screen, const ui::Rect& box) {
+  const double ratio = screen.devicePixelRatio();
+  const int top = static_cast<int>(box.top * ratio);
+  const int bottom = static_cast<int>(std::ceil(box.bottom * ratio));
+  const int left = static_cast<int>(box.left * ratio);
+  const int right = static_cast<int>(std::ceil(box.right * ratio));
+  const int middle = (top + bottom) / 2;
+  for (int i = 0; i <= 2 * (bottom - top); ++i) {
+    const int y = middle + (i % 2 == 0 ? i / 2 : -(i + 1) / 2);  // middle, above, below, ...
+    if (y < top || y >= bottom) continue;
+    for (int x = left; x < right; ++x)
+      if (screen.pixelAt(x, y) != 0xFFFFFFFFu) return true;
+  }
+  return false;
+}
+
+// A page's rows are on the frame: at least kRows texts painted below its top bar (the first
+// fifth of the screen), each inked on the screen. (Any pixel of a white screen is not zero, and
+// one row drawn says nothing of the rows after it.)
 bool showsRows(const ui::RecordingCanvas& frame, const ui::RasterSurface& screen, ui::Size size) {
   constexpr int kRows = 3;
   int rows = 0;
-  bool inked = false;
-  const double ratio = screen.devicePixelRatio();
   for (const auto* c : frame.drawCommands()) {
     if (c->op != ui::RecordingCanvas::Op::drawParagraph || !c->paragraph) continue;
     for (const auto& run : c->paragraph->paintedRuns()) {
@@ -43,14 +61,11 @@ bool showsRows(const ui::RecordingCanvas& frame, const ui::RasterSurface& screen
       const ui::Rect box = c->ctm.transformRect(run.rect.shift(c->p1))
                                .intersect(ui::Rect::fromLTWH(0, 0, size.width, size.height));
       if (box.isEmpty() || box.top < size.height / 5) continue;
-      ++rows;
-      for (int y = static_cast<int>(box.top * ratio); !inked && y < box.bottom * ratio; ++y)
-        for (int x = static_cast<int>(box.left * ratio); !inked && x < box.right * ratio; ++x)
-          inked = screen.pixelAt(x, y) != 0xFFFFFFFFu;
+      if (inked(screen, box) && ++rows == kRows) return true;
       break;
     }
   }
-  return rows >= kRows && inked;
+  return false;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -97,8 +98,16 @@ void BM_RouteResolutionStdRegex(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteResolutionStdRegex);
 
-// Seconds from starting a program to its end; the program ends the moment it has drawn.
-double secondsToRun(const std::vector<std::string>& args) {
+// One run of a program: seconds from its start to its end (it ends the moment it has drawn),
+// the processor time it took (user and system: on a busy machine steadier than the wall time)
+// and the pages it touched first (minor faults).
+struct Run {
+  double seconds = -1;
+  double cpuSeconds = 0;
+  double pageFaults = 0;
+};
+
+Run run(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -110,11 +119,17 @@ double secondsToRun(const std::vector<std::string>& args) {
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  Run out;
+  if (spawned != 0) return out;
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return out;
+  out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  out.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  out.pageFaults = static_cast<double>(usage.ru_minflt);
+  return out;
 }
 
 double median(std::vector<double> v) {
@@ -128,27 +143,40 @@ double median(std::vector<double> v) {
 // demo fixtures) until its first frame is drawn into pixels ("first_frame_ms"), side by side with
 // a program that only draws one Pango line to a cairo surface ("bare_pango_ms"), each iteration
 // one of each in turn; "ratio" is the module's median over the bare program's (goal <= 1.5).
+// Beside them each program's median processor time ("_cpu_ms") and first-touched pages
+// ("_faults"), which say where a change of the ratio comes from.
 // Both pay what every fresh process pays: loading libraries, fontconfig's set-up (the module's
 // of the platform's own configuration, from the cache the build made), the first fonts opened.
 void BM_FreshProcessFirstFrame(benchmark::State& state) {
   const std::string url = "tavlin://" + H + "/mine/browser_history";
-  std::vector<double> module, bare;
+  std::vector<Run> module, bare;
   for (auto _ : state) {
-    const double a = secondsToRun({NIMBO_FIRST_FRAME_PROGRAM, url});
-    const double b = secondsToRun({NIMBO_BARE_PANGO_PROGRAM});
-    if (a < 0 || b < 0) {
+    const Run a = run({NIMBO_FIRST_FRAME_PROGRAM, url});
+    const Run b = run({NIMBO_BARE_PANGO_PROGRAM});
+    if (a.seconds < 0 || b.seconds < 0) {
       state.SkipWithError("a program did not draw its frame");
       return;
     }
     module.push_back(a);
     bare.push_back(b);
-    state.SetIterationTime(a);
+    state.SetIterationTime(a.seconds);
   }
-  const double a = median(module), b = median(bare);
+  auto medianOf = [](const std::vector<Run>& runs, double Run::*field) {
+    std::vector<double> v;
+    for (const Run& r : runs) v.push_back(r.*field);
+    return median(std::move(v));
+  };
+  const double a = medianOf(module, &Run::seconds), b = medianOf(bare, &Run::seconds);
   state.counters["first_frame_ms"] = a * 1e3;
   state.counters["bare_pango_ms"] = b * 1e3;
-  state.counters["worst_first_frame_ms"] = *std::max_element(module.begin(), module.end()) * 1e3;
+  double worst = 0;
+  for (const Run& r : module) worst = std::max(worst, r.seconds);
+  state.counters["worst_first_frame_ms"] = worst * 1e3;
   state.counters["ratio"] = b > 0 ? a / b : 0;
+  state.counters["first_frame_cpu_ms"] = medianOf(module, &Run::cpuSeconds) * 1e3;
+  state.counters["bare_pango_cpu_ms"] = medianOf(bare, &Run::cpuSeconds) * 1e3;
+  state.counters["first_frame_faults"] = medianOf(module, &Run::pageFaults);
+  state.counters["bare_pango_faults"] = medianOf(bare, &Run::pageFaults);
 }
 BENCHMARK(BM_FreshProcessFirstFrame)
     ->UseManualTime()
