@@ -668,14 +668,15 @@ struct PangoParagraph::Impl {
 
   // The left edge, in Pango units, of each character of a one-line ellipsised text (by its first
   // byte; -1 elsewhere) from the widths of its words measured alone, up to where the text runs
-  // well past `width`; empty when the text is not known to run past it so (or when it may lay
-  // out otherwise than its words alone: spaced, with placeholders, breaks or other scripts, or
-  // long enough to be shaped in pieces). Words join with little effect on their widths (a
-  // kerning pair, a space's font), far less than the margin of two em.
+  // well past `width`; empty when the text is not known to run past it so (not even roughly, or
+  // not by the words' widths) or may lay out otherwise than its words alone (spaced, with
+  // placeholders, breaks or other scripts, or long enough to be shaped in pieces). Words join with
+  // little effect on their widths (a kerning pair, a space's font), far less than the margin of two
+  // em.
   std::vector<long long> measuredEdges(double width) {
     if (!fonts->shareWordWidths || !style.ellipsis || (style.maxLines && *style.maxLines > 1) ||
-        !std::isfinite(width) || width <= 0 || spaced || !placeholders.empty() ||
-        plain.size() > kLongText)
+        !std::isfinite(width) || width <= 0 || roughWidth <= width || spaced ||
+        !placeholders.empty() || plain.size() > kLongText)
       return {};
     for (std::size_t i = 0; i < plain.size();) {
       std::size_t len = 1;
@@ -696,13 +697,15 @@ struct PangoParagraph::Impl {
       std::size_t i = static_cast<std::size_t>(seg.start);
       const std::size_t end = static_cast<std::size_t>(seg.end);
       while (i < end) {
-        // A word: one wide character, or a run of others, with the spaces after it.
+        // A word: one wide character or digit (the parts of names and counts that rows share),
+        // or a run of others, with the spaces after it.
         std::size_t j = i, len = 1;
         char32_t c = decodeAt(plain, j, len);
-        if (!isSpaceChar(c) && isWide(c)) {
+        const auto alone = [](char32_t ch) { return isWide(ch) || (ch >= '0' && ch <= '9'); };
+        if (!isSpaceChar(c) && alone(c)) {
           j += len;
         } else {
-          while (j < end && !isSpaceChar(c) && !isWide(c)) {
+          while (j < end && !isSpaceChar(c) && !alone(c)) {
             j += len;
             if (j < end) c = decodeAt(plain, j, len);
           }
@@ -728,6 +731,7 @@ struct PangoParagraph::Impl {
         }
       }
     }
+    measuredWords = std::move(used);
     return {};
   }
 

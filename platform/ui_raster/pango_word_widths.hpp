@@ -1,9 +1,9 @@
 #pragma once
-// The advances of words measured alone, per font, shared by the paragraphs of a font set (internal).
-// Rows of a list repeat their fonts and many of their words: an ellipsised line finds from these
-// how far past its width it runs and where its cut will go, without shaping the whole text first.
-// A word stays known while a paragraph that used it lives (the paragraph cache bounds those), and
-// is forgotten with the last of them. Handles may be dropped on any thread.
+// The advances of words measured alone, per font, shared by the paragraphs of a font set
+// (internal). Rows of a list repeat their fonts and many of their words: an ellipsised line finds
+// from these how far past its width it runs and where its cut will go, without shaping the whole
+// text first. A word stays known while a paragraph that used it lives (the paragraph cache bounds
+// those), and is forgotten with the last of them. Handles may be dropped on any thread.
 #include <pango/pango.h>
 
 #include <cstddef>

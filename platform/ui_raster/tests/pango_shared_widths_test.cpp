@@ -24,7 +24,7 @@ TextStyle rowStyle(double size, FontWeight weight = FontWeight::w400) {
 }
 
 ParagraphStyle cutToOneLine(TextDirection direction = TextDirection::ltr,
-                       TextAlign align = TextAlign::start) {
+                            TextAlign align = TextAlign::start) {
   ParagraphStyle ps;
   ps.maxLines = 1;
   ps.ellipsis = "…";
@@ -68,9 +68,8 @@ void expectLaidOutAlike(const Paragraph& shared, const Paragraph& whole) {
   }
   // Where every character went.
   const int length = static_cast<int>(runtime::utf16Length(whole.plainText()));
-  for (int i = 0; i < length; ++i) EXPECT_EQ(shared.getBoxesForRange(i, i + 1),
-                                             whole.getBoxesForRange(i, i + 1))
-      << "at " << i;
+  for (int i = 0; i < length; ++i)
+    EXPECT_EQ(shared.getBoxesForRange(i, i + 1), whole.getBoxesForRange(i, i + 1)) << "at " << i;
   EXPECT_EQ(paintedPixels(shared), paintedPixels(whole));
 }
 
@@ -93,7 +92,8 @@ TEST(PangoSharedWidthsTest, CutsAsALineShapedWhole) {
       {"two styles",
        {{"晨间新闻 Morning ", rowStyle(12, FontWeight::w600)},
         {"播客 weekend 城市漫步 Live 音乐现场 podcast 夜读", rowStyle(15)}}},
-      {"centred", {{"centred text that runs well past the line it is shown in", rowStyle(12)}},
+      {"centred",
+       {{"centred text that runs well past the line it is shown in", rowStyle(12)}},
        cutToOneLine(TextDirection::ltr, TextAlign::center)},
       {"right to left base",
        {{"a line laid out from the right, long enough to be cut", rowStyle(12)}},
@@ -105,9 +105,12 @@ TEST(PangoSharedWidthsTest, CutsAsALineShapedWhole) {
       {"thai with marks", {{"สวัสดีครับ นี่คือข้อความภาษาไทยที่ยาวมากเพื่อทดสอบการตัด", rowStyle(14)}}},
       {"devanagari", {{"नमस्ते दुनिया यह एक बहुत लंबा वाक्य है जो कटना चाहिए", rowStyle(14)}}},
       {"emoji sequences",
-       {{"👩‍👩‍👧‍👦 family 👍🏽 thumbs 🇨🇳 flag ❤️ heart 1️⃣ keycap 🏳️‍🌈 and words", rowStyle(14)}}},
+       {{std::string("👩‍👩‍👧‍👦 family 👍🏽 thumbs ") +
+             "🇨🇳 flag ❤️ heart " + "1️⃣ keycap 🏳️‍🌈 and words",
+         rowStyle(14)}}},
       {"just past the width", {{"fits nearly", rowStyle(14)}}},
-      {"two lines", {{"a paragraph long enough to take two lines and be cut after", rowStyle(12)}},
+      {"two lines",
+       {{"a paragraph long enough to take two lines and be cut after", rowStyle(12)}},
        [] {
          ParagraphStyle ps = cutToOneLine();
          ps.maxLines = 2;
