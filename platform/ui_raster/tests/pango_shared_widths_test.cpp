@@ -133,6 +133,9 @@ TEST(PangoSharedWidthsTest, CutsAsALineShapedWhole) {
       expectLaidOutAlike(*before, *b);
     }
   }
+  // The lines that could were cut from shared widths.
+  EXPECT_GT(shared.measuredWordCount(), 0u);
+  EXPECT_LT(shared.shapingCount(), 2 * whole.shapingCount());
 }
 
 // A new row whose words were all seen is cut in two shapings (the cut and the next cut, which
