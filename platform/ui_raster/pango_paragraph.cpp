@@ -575,8 +575,9 @@ struct PangoParagraph::Impl {
     return layout;
   }
 
-  // Keeps the first `keep` bytes of the text and, when asked, the ellipsis after them.
-  void makeCut(int keep, bool withEllipsis) {
+  // Keeps the first `keep` bytes of the text and, when asked, the ellipsis after them; laid out
+  // at the paragraph's width, or on one line when `unbounded`.
+  void makeCut(int keep, bool withEllipsis, bool unbounded = false) {
     keptBytes = keep;
     cutText = plain.substr(0, static_cast<std::size_t>(keep));
     cutSegments.clear();
@@ -593,7 +594,7 @@ struct PangoParagraph::Impl {
       cutText += mark;
     }
     cut.reset(newLayout(cutText, cutSegments));
-    setLayoutWidth(cut.get(), layoutWidth);
+    setLayoutWidth(cut.get(), unbounded ? kInfinity : layoutWidth);
     ++fonts->shapings;
   }
 
@@ -768,13 +769,25 @@ struct PangoParagraph::Impl {
     };
     std::size_t guess = 1;
     while (guess + 1 < candidates.size() && fitsMeasured(candidates[guess + 1])) ++guess;
-    cutAtBest(0, 0, candidates, guess);
+    // A left-aligned cut on one line within the width is the cut Pango would lay out at the
+    // width, and one past the width would not fit there either: cuts are tried on one line,
+    // where one past the width is shaped once instead of again where Pango breaks it. A mark
+    // with spaces is left to the width (Pango may hang them past its end).
+    bool unbounded = startsAtLeftEdge();
+    for (std::size_t i = 0; unbounded && i < text.size();) {
+      std::size_t len = 1;
+      const char32_t c = decodeAt(text, i, len);
+      unbounded = !isSpaceChar(c) && !isBreakChar(c) && c >= 0x20;
+      i += std::max<std::size_t>(1, len);
+    }
+    cutAtBest(0, 0, candidates, guess, unbounded);
   }
 
   // Cuts at the last of the candidates that fits, as a bisection of them finds it (the first is
   // taken to fit), searched from `guess`: a cut takes about two shapings when the guess is right
   // instead of one for each halving.
-  void cutAtBest(int index, int start, const std::vector<int>& candidates, std::size_t guess) {
+  void cutAtBest(int index, int start, const std::vector<int>& candidates, std::size_t guess,
+                 bool unbounded = false) {
     // The last cut that fitted, kept so that the answer need not be shaped again.
     struct Cut {
       raster::GObjectPtr<PangoLayout> layout;
@@ -785,7 +798,7 @@ struct PangoParagraph::Impl {
     std::optional<Cut> fitted;
     int fittedKeep = -1;
     auto fits = [&](int k) {
-      makeCut(keepFor(start, k), true);
+      makeCut(keepFor(start, k), true, unbounded);
       if (pango_layout_get_line_count(cut.get()) > index + 1) return false;
       if (std::isfinite(layoutWidth) && widestLastLine() > layoutWidth + 1e-6) return false;
       fitted = Cut{std::move(cut), std::move(cutText), std::move(cutSegments), keptBytes};
@@ -830,7 +843,7 @@ struct PangoParagraph::Impl {
       keptBytes = fitted->kept;
       return;
     }
-    makeCut(keepFor(start, candidates[lo]), true);
+    makeCut(keepFor(start, candidates[lo]), true, unbounded);
   }
 
   double widestLastLine() const {
