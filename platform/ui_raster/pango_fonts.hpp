@@ -9,6 +9,7 @@
 #include "platform/ui/text/paragraph.hpp"
 #include "platform/ui/text/text_style.hpp"
 #include "platform/ui_raster/font_families.hpp"
+#include "platform/ui_raster/pango_word_widths.hpp"
 #include "platform/ui_raster/raster_handles.hpp"
 
 namespace ui::raster {
@@ -31,6 +32,9 @@ struct PangoFonts {
   // How many times a paragraph was shaped and broken into lines (layouts made or re-laid out at
   // another width): what the layout cache and the width reuse save.
   mutable std::size_t shapings = 0;
+  // Words measured alone, which ellipsised lines of every paragraph here share (when they may).
+  mutable PangoWordWidths words;
+  bool shareWordWidths = true;
 
   // The instance the canvas uses for paragraphs of other engines.
   static std::shared_ptr<PangoFonts> shared();

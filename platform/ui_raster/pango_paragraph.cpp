@@ -271,6 +271,8 @@ struct PangoParagraph::Impl {
   mutable std::optional<double> minIntrinsic;
   mutable std::optional<double> maxIntrinsic;
   mutable std::optional<std::vector<WordAtom>> wordAtoms;
+  // The shared widths of the words the last cut was found from, kept known while this lives.
+  std::vector<raster::PangoWordWidths::Handle> measuredWords;
 
   PangoLayout* display() const { return cut ? cut.get() : full.get(); }
   const std::string& displayText() const { return cut ? cutText : plain; }
@@ -573,8 +575,9 @@ struct PangoParagraph::Impl {
     return layout;
   }
 
-  // Keeps the first `keep` bytes of the text and, when asked, the ellipsis after them.
-  void makeCut(int keep, bool withEllipsis) {
+  // Keeps the first `keep` bytes of the text and, when asked, the ellipsis after them; laid out
+  // at the paragraph's width, or on one line when `unbounded`.
+  void makeCut(int keep, bool withEllipsis, bool unbounded = false) {
     keptBytes = keep;
     cutText = plain.substr(0, static_cast<std::size_t>(keep));
     cutSegments.clear();
@@ -591,17 +594,13 @@ struct PangoParagraph::Impl {
       cutText += mark;
     }
     cut.reset(newLayout(cutText, cutSegments));
-    setLayoutWidth(cut.get(), layoutWidth);
+    setLayoutWidth(cut.get(), unbounded ? kInfinity : layoutWidth);
     ++fonts->shapings;
   }
 
-  // Fits as much text as the width allows on line `index` before the ellipsis. The line may take
-  // more than it held when broken at words (up to the next line break), cut inside a word.
-  void ellipsize(int index, int start, int end) {
-    while (static_cast<std::size_t>(end) < plain.size() && !breakAt(plain, end)) ++end;
+  // The byte offsets in [start, end] where a cut may go (cursor positions), `start` first.
+  std::vector<int> cutCandidates(const PangoLogAttr* attrs, int nAttrs, int start, int end) const {
     std::vector<int> candidates;
-    int nAttrs = 0;
-    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(full.get(), &nAttrs);
     int charIndex = 0;
     std::size_t i = 0;
     while (static_cast<int>(i) <= end) {
@@ -616,7 +615,179 @@ struct PangoParagraph::Impl {
     }
     if (candidates.empty() || candidates.front() != start)
       candidates.insert(candidates.begin(), start);
-    auto keepFor = [&](int k) { return trimTrailingSpaces(plain, start, k); };
+    return candidates;
+  }
+
+  // Fits as much text as the width allows on line `index` before the ellipsis. The line may take
+  // more than it held when broken at words (up to the next line break), cut inside a word.
+  void ellipsize(int index, int start, int end) {
+    while (static_cast<std::size_t>(end) < plain.size() && !breakAt(plain, end)) ++end;
+    int nAttrs = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(full.get(), &nAttrs);
+    const std::vector<int> candidates = cutCandidates(attrs, nAttrs, start, end);
+    // Where the uncut line's own glyphs say the ellipsis will go.
+    const std::size_t n = candidates.size();
+    std::size_t guess = 1;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), index);
+    if (n > 1 && line && std::isfinite(layoutWidth)) {
+      const int lineEnd = line->start_index + line->length;
+      const auto widthTo = [&](int k) {
+        auto ranges = xRanges(line, start, std::min(keepFor(start, k), lineEnd));
+        if (ranges.empty()) return 0.0;
+        auto [a, b] = span(ranges);
+        return b - a;
+      };
+      std::size_t onLine = 0;
+      while (onLine + 1 < n && candidates[onLine + 1] <= lineEnd) ++onLine;
+      // The mark takes about a character's room.
+      const double mark = onLine > 0 ? widthTo(candidates[onLine]) / double(onLine) : 0;
+      while (guess + 1 <= onLine && widthTo(candidates[guess + 1]) + mark <= layoutWidth) ++guess;
+    }
+    cutAtBest(index, start, candidates, guess);
+  }
+
+  int keepFor(int start, int k) const { return trimTrailingSpaces(plain, start, k); }
+
+  // Characters whose cursor positions Pango takes from the default rules alone and which lay out
+  // on one line in a run's order: Latin, Greek, Cyrillic, punctuation, symbols, CJK and emoji
+  // (no tab, line break or direction control).
+  static bool measurable(char32_t c) {
+    if (c == 0x2028 || c == 0x2029 || (c >= 0x200E && c <= 0x200F) ||
+        (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+      return false;
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x0590) || (c >= 0x1E00 && c < 0x2C00) ||
+           isWide(c) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F000 && c < 0x1FB00) ||
+           (c >= 0xE0020 && c <= 0xE007F);
+  }
+
+  static std::string keyOf(const PangoFontDescription* desc) {
+    char* name = pango_font_description_to_string(desc);
+    std::string key = name ? name : "";
+    g_free(name);
+    return key;
+  }
+
+  // The left edge, in Pango units, of each character of a one-line ellipsised text (by its first
+  // byte; -1 elsewhere) from the widths of its words measured alone, up to where the text runs
+  // well past `width`; empty when the text is not known to run past it so (not even roughly, or
+  // not by the words' widths) or may lay out otherwise than its words alone (spaced, with
+  // placeholders, breaks or other scripts, or long enough to be shaped in pieces). Words join with
+  // little effect on their widths (a kerning pair, a space's font), far less than the margin of two
+  // em.
+  std::vector<long long> measuredEdges(double width) {
+    if (!fonts->shareWordWidths || !style.ellipsis || (style.maxLines && *style.maxLines > 1) ||
+        !std::isfinite(width) || width <= 0 || roughWidth <= width || spaced ||
+        !placeholders.empty() || plain.size() > kLongText)
+      return {};
+    for (std::size_t i = 0; i < plain.size();) {
+      std::size_t len = 1;
+      if (!measurable(decodeAt(plain, i, len))) return {};
+      i += std::max<std::size_t>(1, len);
+    }
+    double largest = 0;
+    for (const auto& seg : segments) largest = std::max(largest, *resolvedStyle(seg.run).fontSize);
+    const long long limit = toPangoUnits(width) + toPangoUnits(2 * largest);
+    std::vector<long long> edges(plain.size() + 1, -1);
+    std::vector<raster::PangoWordWidths::Handle> used;
+    long long x = 0;
+    for (const auto& seg : segments) {
+      if (seg.start >= seg.end) continue;
+      const TextStyle s = resolvedStyle(seg.run);
+      raster::FontDescriptionPtr desc = fonts->describe(s, *s.fontSize);
+      const std::string fontKey = keyOf(desc.get());
+      std::size_t i = static_cast<std::size_t>(seg.start);
+      const std::size_t end = static_cast<std::size_t>(seg.end);
+      while (i < end) {
+        // A word: one wide character or digit (the parts of names and counts that rows share),
+        // or a run of others, with the spaces after it.
+        std::size_t j = i, len = 1;
+        char32_t c = decodeAt(plain, j, len);
+        const auto alone = [](char32_t ch) { return isWide(ch) || (ch >= '0' && ch <= '9'); };
+        if (!isSpaceChar(c) && alone(c)) {
+          j += len;
+        } else {
+          while (j < end && !isSpaceChar(c) && !alone(c)) {
+            j += len;
+            if (j < end) c = decodeAt(plain, j, len);
+          }
+        }
+        while (j < end && isSpaceChar(decodeAt(plain, j, len))) j += len;
+        j = std::min(j, end);
+        auto word = fonts->words.measure(context, desc.get(), fontKey,
+                                         std::string_view(plain).substr(i, j - i));
+        if (!word) return {};
+        used.push_back(word);
+        for (int advance : word->advances) {
+          if (i >= j) return {};
+          edges[i] = x;
+          x += advance;
+          decodeAt(plain, i, len);
+          i += len;
+        }
+        if (i != j) return {};
+        edges[i] = x;
+        if (x > limit) {
+          measuredWords = std::move(used);
+          return edges;
+        }
+      }
+    }
+    measuredWords = std::move(used);
+    return {};
+  }
+
+  // Cuts the one line of an ellipsised text that runs past the width, as `ellipsize` does, from
+  // the measured `edges`: the text need not be shaped whole first.
+  void ellipsizeMeasured(const std::vector<long long>& edges) {
+    const int end = static_cast<int>(plain.size());
+    const int chars = static_cast<int>(g_utf8_strlen(plain.data(), end));
+    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(chars) + 1);
+    pango_get_log_attrs(plain.data(), end, style.textDirection == TextDirection::rtl ? 1 : 0,
+                        fonts->language, attrs.data(), chars + 1);
+    const std::vector<int> candidates = cutCandidates(attrs.data(), chars + 1, 0, end);
+    const long long limit = toPangoUnits(layoutWidth);
+    // The mark, in the style of the text where the width runs out.
+    int past = 0;
+    while (past < end && (edges[static_cast<std::size_t>(past)] < 0 ||
+                          edges[static_cast<std::size_t>(past)] <= limit))
+      ++past;
+    long long mark = 0;
+    std::string text = runtime::toValidUtf8(*style.ellipsis);
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    if (!text.empty()) {
+      const TextStyle s = resolvedStyle(runAtByte(std::max(0, past - 1)));
+      raster::FontDescriptionPtr desc = fonts->describe(s, *s.fontSize);
+      const std::string fontKey = keyOf(desc.get());
+      if (auto word = fonts->words.measure(context, desc.get(), fontKey, text)) {
+        for (int advance : word->advances) mark += advance;
+        measuredWords.push_back(std::move(word));
+      }
+    }
+    const auto fitsMeasured = [&](int k) {
+      const long long e = edges[static_cast<std::size_t>(keepFor(0, k))];
+      return e >= 0 && e + mark <= limit;
+    };
+    std::size_t guess = 1;
+    while (guess + 1 < candidates.size() && fitsMeasured(candidates[guess + 1])) ++guess;
+    // A left-aligned cut on one line within the width is the cut Pango would lay out at the
+    // width, and one past the width would not fit there either: cuts are tried on one line,
+    // where one past the width is shaped once instead of again where Pango breaks it. A mark
+    // with spaces is left to the width (Pango may hang them past its end).
+    bool unbounded = startsAtLeftEdge();
+    for (std::size_t i = 0; unbounded && i < text.size();) {
+      std::size_t len = 1;
+      const char32_t c = decodeAt(text, i, len);
+      unbounded = !isSpaceChar(c) && !isBreakChar(c) && c >= 0x20;
+      i += std::max<std::size_t>(1, len);
+    }
+    cutAtBest(0, 0, candidates, guess, unbounded);
+  }
+
+  // Cuts at the last of the candidates that fits, as a bisection of them finds it (the first is
+  // taken to fit), searched from `guess`: a cut takes about two shapings when the guess is right
+  // instead of one for each halving.
+  void cutAtBest(int index, int start, const std::vector<int>& candidates, std::size_t guess,
+                 bool unbounded = false) {
     // The last cut that fitted, kept so that the answer need not be shaped again.
     struct Cut {
       raster::GObjectPtr<PangoLayout> layout;
@@ -627,35 +798,16 @@ struct PangoParagraph::Impl {
     std::optional<Cut> fitted;
     int fittedKeep = -1;
     auto fits = [&](int k) {
-      makeCut(keepFor(k), true);
+      makeCut(keepFor(start, k), true, unbounded);
       if (pango_layout_get_line_count(cut.get()) > index + 1) return false;
       if (std::isfinite(layoutWidth) && widestLastLine() > layoutWidth + 1e-6) return false;
       fitted = Cut{std::move(cut), std::move(cutText), std::move(cutSegments), keptBytes};
-      fittedKeep = keepFor(k);
+      fittedKeep = keepFor(start, k);
       return true;
     };
-    // The longest cut that fits, as a bisection of the candidates finds it (the first is taken
-    // to fit), searched from where the uncut line's own glyphs say the ellipsis will go: a cut
-    // takes about two shapings instead of one for each halving.
     const std::size_t n = candidates.size();
     std::size_t lo = 0, hi = n;  // lo fits (or is the first), hi does not (or is past the end)
     if (n > 1) {
-      std::size_t guess = 1;
-      PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), index);
-      if (line && std::isfinite(layoutWidth)) {
-        const int lineEnd = line->start_index + line->length;
-        const auto widthTo = [&](int k) {
-          auto ranges = xRanges(line, start, std::min(keepFor(k), lineEnd));
-          if (ranges.empty()) return 0.0;
-          auto [a, b] = span(ranges);
-          return b - a;
-        };
-        std::size_t onLine = 0;
-        while (onLine + 1 < n && candidates[onLine + 1] <= lineEnd) ++onLine;
-        // The mark takes about a character's room.
-        const double mark = onLine > 0 ? widthTo(candidates[onLine]) / double(onLine) : 0;
-        while (guess + 1 <= onLine && widthTo(candidates[guess + 1]) + mark <= layoutWidth) ++guess;
-      }
       guess = std::min(guess, n - 1);
       if (fits(candidates[guess])) {
         lo = guess;
@@ -684,14 +836,14 @@ struct PangoParagraph::Impl {
           hi = mid;
       }
     }
-    if (fitted && fittedKeep == keepFor(candidates[lo])) {
+    if (fitted && fittedKeep == keepFor(start, candidates[lo])) {
       cut = std::move(fitted->layout);
       cutText = std::move(fitted->text);
       cutSegments = std::move(fitted->segments);
       keptBytes = fitted->kept;
       return;
     }
-    makeCut(keepFor(candidates[lo]), true);
+    makeCut(keepFor(start, candidates[lo]), true, unbounded);
   }
 
   double widestLastLine() const {
@@ -760,6 +912,13 @@ struct PangoParagraph::Impl {
     keptBytes = static_cast<int>(plain.size());
     cutAtBreak = false;
     exceeded = false;
+    if (const std::vector<long long> edges = measuredEdges(width); !edges.empty()) {
+      exceeded = true;
+      ellipsizeMeasured(edges);
+      collectLines();
+      laidOut = true;
+      return;
+    }
     if (!fitsWithoutWidth(width)) {
       setLayoutWidth(full.get(), width);
       ++fonts->shapings;

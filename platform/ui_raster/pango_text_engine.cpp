@@ -6,7 +6,9 @@
 namespace ui {
 
 PangoTextEngine::PangoTextEngine(PangoTextEngineOptions options)
-    : fonts_(std::make_shared<raster::PangoFonts>(std::move(options.families), options.language)) {}
+    : fonts_(std::make_shared<raster::PangoFonts>(std::move(options.families), options.language)) {
+  fonts_->shareWordWidths = options.shareWordWidths;
+}
 
 PangoTextEngine::~PangoTextEngine() = default;
 
@@ -18,5 +20,9 @@ std::shared_ptr<Paragraph> PangoTextEngine::createParagraph(const ParagraphStyle
 const FontFamilies& PangoTextEngine::families() const { return fonts_->families; }
 
 std::size_t PangoTextEngine::shapingCount() const { return fonts_->shapings; }
+
+std::size_t PangoTextEngine::measuredWordCount() const { return fonts_->words.measured(); }
+
+std::size_t PangoTextEngine::knownWordCount() const { return fonts_->words.size(); }
 
 }  // namespace ui

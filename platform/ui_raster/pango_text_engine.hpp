@@ -20,6 +20,9 @@ struct PangoTextEngineOptions {
   FontFamilyOptions families = {};
   // Language of the text, which picks among the variants of unified CJK characters.
   std::string language = "zh-cn";
+  // Whether ellipsised lines find their cut from the widths of words other paragraphs measured
+  // (the same pixels either way; off, each line is shaped whole first).
+  bool shareWordWidths = true;
 };
 
 class PangoTextEngine final : public TextEngine {
@@ -33,6 +36,9 @@ class PangoTextEngine final : public TextEngine {
   const FontFamilies& families() const;
   // How many times this engine's paragraphs were shaped and broken into lines.
   std::size_t shapingCount() const;
+  // Words measured alone so far, and those known now (while paragraphs that used them live).
+  std::size_t measuredWordCount() const;
+  std::size_t knownWordCount() const;
 
  private:
   std::shared_ptr<raster::PangoFonts> fonts_;
