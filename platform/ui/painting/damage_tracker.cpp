@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include "platform/ui/foundation/matrix4.hpp"
@@ -59,10 +60,12 @@ Rect mapped(const Affine& m, const Rect& r) {
 }  // namespace
 
 void DamageTracker::walk(const std::shared_ptr<const OffsetLayer>& layer, const Affine& transform,
-                         const Rect& clip, const std::vector<const Picture*>& effects) {
+                         const Rect& clip, const std::vector<const Picture*>& effects,
+                         std::size_t parent, std::size_t command) {
   const Picture* picture = layer->picture().get();
   if (!picture) {
-    now_.push_back(Placed{layer, nullptr, transform, clip, Rect::zero(), 1, effects});
+    now_.push_back(
+        Placed{layer, nullptr, transform, clip, Rect::zero(), 1, effects, parent, command});
     return;
   }
   const std::optional<Rect>& bounds = picture->bounds();
@@ -70,7 +73,9 @@ void DamageTracker::walk(const std::shared_ptr<const OffsetLayer>& layer, const 
   // Wholly outside what is seen (a row of a tall page off the screen): it can damage nothing
   // while it stays there, and comes back as a layer that appears.
   if (rect.isEmpty() && picture->layerSites().empty()) return;
-  now_.push_back(Placed{layer, layer->picture(), transform, clip, rect, 1, effects});
+  const std::size_t self = now_.size();
+  now_.push_back(
+      Placed{layer, layer->picture(), transform, clip, rect, 1, effects, parent, command});
   for (const Picture::LayerSite& site : picture->layerSites()) {
     const auto* draw = std::get_if<Picture::DrawLayer>(&picture->commands()[site.command]);
     if (!draw || !draw->layer) continue;
@@ -86,9 +91,9 @@ void DamageTracker::walk(const std::shared_ptr<const OffsetLayer>& layer, const 
     if (site.underEffects) {
       std::vector<const Picture*> under = effects;
       under.push_back(picture);
-      walk(draw->layer, times(transform, local), childClip, under);
+      walk(draw->layer, times(transform, local), childClip, under, self, site.command);
     } else {
-      walk(draw->layer, times(transform, local), childClip, effects);
+      walk(draw->layer, times(transform, local), childClip, effects, self, site.command);
     }
   }
 }
@@ -103,7 +108,7 @@ const DamageTracker::Placed* DamageTracker::find(const Index& index,
 DamageTracker::Damage DamageTracker::update(const std::shared_ptr<const OffsetLayer>& root,
                                             const Rect& viewport, double devicePixelRatio) {
   now_.clear();
-  if (root) walk(root, Affine{}, viewport, {});
+  if (root) walk(root, Affine{}, viewport, {}, kNone, 0);
   nowIndex_.clear();
   for (std::size_t i = 0; i < now_.size(); ++i) nowIndex_.emplace_back(now_[i].layer.get(), i);
   std::sort(nowIndex_.begin(), nowIndex_.end());
@@ -300,9 +305,37 @@ void DamageTracker::findCopy(Damage& damage, double ratio) const {
   // What a layer that did not move with the others draws inside: only its marks when it leaves
   // the same under them before and after, else everything it draws, now and (moved with the
   // copy) before.
-  auto drawnInside = [&](const Placed* now, const Placed* old) {
+  // Each layer's cover of the area where it lies in its frame, found once.
+  using Covers = std::vector<std::optional<Picture::AreaCover>>;
+  Covers nowCovers(now_.size()), lastCovers(last_.size());
+  auto coverIn = [&](bool inNow, std::size_t i) -> const Picture::AreaCover& {
+    auto& covers = inNow ? nowCovers : lastCovers;
+    if (!covers[i]) covers[i] = coverOf(&(inNow ? now_ : last_)[i], inNow ? area : before);
+    return *covers[i];
+  };
+  // A layer that an ancestor's picture draws before an opaque fill of the whole area (a bar's
+  // shadow, reaching over the list below it, under the list's page colour) shows nothing there:
+  // in that frame it is as if it were not drawn.
+  auto hidden = [&](bool inNow, std::size_t i) {
+    const std::vector<Placed>& frame = inNow ? now_ : last_;
+    for (std::size_t child = i, up = frame[i].parent; up != kNone;
+         child = up, up = frame[up].parent) {
+      const Picture::AreaCover& cover = coverIn(inNow, up);
+      if (cover.kind == Picture::AreaCover::Kind::solid && frame[child].command < cover.decidedBy)
+        return true;
+    }
+    return false;
+  };
+  const Picture::AreaCover none;
+  // The layer at `nowAt` in this frame and at `oldAt` in the last (kNone: not drawn there).
+  auto drawnInside = [&](std::size_t nowAt, std::size_t oldAt) {
     using Kind = Picture::AreaCover::Kind;
-    const Picture::AreaCover a = coverOf(now, area), b = coverOf(old, before);
+    if (nowAt != kNone && hidden(true, nowAt)) nowAt = kNone;
+    if (oldAt != kNone && hidden(false, oldAt)) oldAt = kNone;
+    const Placed* now = nowAt != kNone ? &now_[nowAt] : nullptr;
+    const Placed* old = oldAt != kNone ? &last_[oldAt] : nullptr;
+    const Picture::AreaCover& a = now ? coverIn(true, nowAt) : none;
+    const Picture::AreaCover& b = old ? coverIn(false, oldAt) : none;
     // The same calls up to the fills: the same layers lie hidden under them.
     const bool same = a.sameBase(b) && a.kind != Kind::other &&
                       (a.kind == Kind::nothing || now->picture == old->picture ||
@@ -315,14 +348,15 @@ void DamageTracker::findCopy(Damage& damage, double ratio) const {
     for (const Rect& mark : a.marks) inside(markIn(*now, mark, {}));
     for (const Rect& mark : b.marks) inside(markIn(*old, mark, shift));
   };
-  for (const Placed& p : now_) {
-    if (isMoved(p.layer.get())) continue;
-    drawnInside(&p, find(lastIndex_, last_, p.layer.get()));
+  for (std::size_t i = 0; i < now_.size(); ++i) {
+    if (isMoved(now_[i].layer.get())) continue;
+    const Placed* o = find(lastIndex_, last_, now_[i].layer.get());
+    drawnInside(i, o ? static_cast<std::size_t>(o - last_.data()) : kNone);
   }
-  for (const Placed& o : last_) {
+  for (std::size_t i = 0; i < last_.size(); ++i) {
     // Those still drawn were seen above.
-    if (isMoved(o.layer.get()) || find(nowIndex_, now_, o.layer.get())) continue;
-    drawnInside(nullptr, &o);
+    if (isMoved(last_[i].layer.get()) || find(nowIndex_, now_, last_[i].layer.get())) continue;
+    drawnInside(kNone, i);
   }
   // Only when it saves drawing: moving a pixel costs less than composing one, not nothing.
   auto total = [](const std::vector<Rect>& list) {

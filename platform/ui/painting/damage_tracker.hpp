@@ -61,10 +61,17 @@ class DamageTracker {
     std::size_t frames = 1;  // consecutive frames with this picture
     // The pictures of the ancestors that draw it under effects (see Picture::LayerSite).
     std::vector<const Picture*> effects;
+    // The layer whose picture draws it (its index in the same frame; kNone for the root),
+    // and the index of that DrawLayer among the parent's commands.
+    std::size_t parent = kNone;
+    std::size_t command = 0;
   };
+  // No index in a frame.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   using Index = std::vector<std::pair<const OffsetLayer*, std::size_t>>;  // sorted by layer
   void walk(const std::shared_ptr<const OffsetLayer>& layer, const Affine& transform,
-            const Rect& clip, const std::vector<const Picture*>& effects);
+            const Rect& clip, const std::vector<const Picture*>& effects, std::size_t parent,
+            std::size_t command);
   static const Placed* find(const Index& index, const std::vector<Placed>& placed,
                             const OffsetLayer* layer);
   // The copy that explains most of the change, with the damage left after it; none when no

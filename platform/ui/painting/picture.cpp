@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/text/paragraph.hpp"
@@ -231,13 +233,32 @@ void Picture::replay(Canvas& t) const {
 }
 
 std::optional<Rect> Picture::changedBounds(const Picture& before) const {
-  if (commands_.size() != before.commands_.size()) return std::nullopt;
+  // A layer is placed by its own site: where it lay and lies, or that it came or went, is its
+  // own damage. Only where it lies among this picture's own calls counts here (what it shows
+  // over and under): the number of those before it.
+  using Slots = std::vector<std::pair<const OffsetLayer*, std::size_t>>;
+  Slots nowSlots, oldSlots;
   // The calls that differ are recorded again, in the state both pictures share there: the
   // recording's bounds are what they cover.
   PictureRecorder changed;
-  for (std::size_t i = 0; i < commands_.size(); ++i) {
+  std::size_t i = 0, j = 0;
+  for (std::size_t slot = 0;; ++slot, ++i, ++j) {
+    for (; i < commands_.size(); ++i) {
+      const auto* draw = std::get_if<DrawLayer>(&commands_[i]);
+      if (!draw) break;
+      nowSlots.emplace_back(draw->layer.get(), slot);
+    }
+    for (; j < before.commands_.size(); ++j) {
+      const auto* draw = std::get_if<DrawLayer>(&before.commands_[j]);
+      if (!draw) break;
+      oldSlots.emplace_back(draw->layer.get(), slot);
+    }
+    if (i == commands_.size() || j == before.commands_.size()) {
+      if (i != commands_.size() || j != before.commands_.size()) return std::nullopt;
+      break;
+    }
     const Command& now = commands_[i];
-    const Command& old = before.commands_[i];
+    const Command& old = before.commands_[j];
     const Paint* nowPaint = paintOf(now, paints_);
     const Paint* oldPaint = paintOf(old, before.paints_);
     const bool same = now == old && (!nowPaint || (oldPaint && samePaint(*nowPaint, *oldPaint)));
@@ -245,12 +266,15 @@ std::optional<Rect> Picture::changedBounds(const Picture& before) const {
       if (!same) return std::nullopt;
       issue(now, paints_, changed);
     } else if (!same) {
-      // A layer is placed by its own site; one that another took the place of is not known here.
-      if (std::holds_alternative<DrawLayer>(now) || std::holds_alternative<DrawLayer>(old))
-        return std::nullopt;
       issue(now, paints_, changed);
       issue(old, before.paints_, changed);
     }
+  }
+  std::sort(oldSlots.begin(), oldSlots.end());
+  for (const auto& [layer, slot] : nowSlots) {
+    auto it = std::lower_bound(oldSlots.begin(), oldSlots.end(), std::make_pair(layer, slot));
+    if (it != oldSlots.end() && it->first == layer && it->second != slot) return std::nullopt;
+    if (it != oldSlots.begin() && std::prev(it)->first == layer) return std::nullopt;
   }
   return changed.finish()->bounds();
 }

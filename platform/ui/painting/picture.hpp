@@ -180,8 +180,10 @@ class Picture {
   void replay(Canvas& target) const;
   // What differs from `before`, in picture space, when the two make the same calls in the same
   // canvas states and differ only in what some calls draw (a text, a colour): the area those
-  // calls cover in either. None when that cannot be told (the calls or states differ, a layer
-  // drawn in another's place, something unbounded).
+  // calls cover in either. Layers drawn at other offsets, or that come or go, change nothing
+  // here (that is their own damage) while each stays between the same calls of this picture's
+  // own. None when that cannot be told (the calls or states differ, a layer drawn among other
+  // calls, something unbounded).
   std::optional<Rect> changedBounds(const Picture& before) const;
   // Whether both draw the same: the same calls with equal arguments (paragraphs, images, paths
   // and layers the same objects).

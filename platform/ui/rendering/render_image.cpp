@@ -5,6 +5,8 @@
 namespace ui {
 
 void RenderImage::setConfig(Config c) {
+  // A rebuilt image widget showing what it showed keeps its boundary's picture.
+  if (c == config_) return;
   bool relayout =
       c.width != config_.width || c.height != config_.height || c.scale != config_.scale ||
       (c.image ? Size{double(c.image->width()), double(c.image->height())} : Size{}) !=

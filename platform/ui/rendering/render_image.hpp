@@ -22,6 +22,8 @@ class RenderImage : public RenderBox {
     std::optional<BoxFit> fit = {};
     Alignment alignment = Alignment::center();
     FilterQuality filterQuality = FilterQuality::low;
+    // The same picture object: pictures never change.
+    bool operator==(const Config&) const = default;
   };
   explicit RenderImage(Config c) : config_(std::move(c)) {}
   const Config& config() const { return config_; }

@@ -4,6 +4,9 @@ namespace ui {
 
 void RenderTransform::set(Matrix4 transform, std::optional<Offset> origin,
                           std::optional<Alignment> alignment, bool hits) {
+  if (transform == transform_ && origin == origin_ && alignment == alignment_ &&
+      hits == transformHitTests_)
+    return;
   transform_ = transform;
   origin_ = origin;
   alignment_ = alignment;

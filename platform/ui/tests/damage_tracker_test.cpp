@@ -174,6 +174,61 @@ TEST(DamageTracker, LayersThatComeGoOrChangeOrderDamageTheirPlaces) {
   }
 }
 
+// The root draws a page colour under the layers and a caption over them: a layer that moves,
+// comes or goes among those calls damages its own places, not the page; one drawn on the other
+// side of the caption may show over or under it.
+TEST(DamageTracker, LayersThatMoveAmongAParentsOwnCallsDamageOnlyTheirPlaces) {
+  const Rect caption = Rect::fromLTWH(0, 60, 100, 10);
+  auto c = leaf(0xFF000000);
+  const Offset atC{70, 5};
+  // Leaves drawn before the caption, then those after it.
+  auto record = [&](OffsetLayer& root, const std::vector<Placement>& under,
+                    const std::vector<Placement>& over) {
+    PictureRecorder recorder;
+    recorder.drawRect(kViewport, fill(0xFFFFFFFF));
+    for (const Placement& p : under) recorder.drawLayer(p.layer, p.at);
+    recorder.drawRect(caption, fill(0xFF808080));
+    for (const Placement& p : over) recorder.drawLayer(p.layer, p.at);
+    root.setPicture(recorder.finish(), {});
+  };
+  struct Case {
+    const char* name;
+    std::function<std::vector<Rect>(Tree&)> change;  // answers the rects expected
+  };
+  const Case cases[] = {
+      {"a layer moves",
+       [&](Tree& t) {
+         record(*t.root, {{t.a, {20, 8}}, {t.b, t.atB}}, {});
+         return std::vector<Rect>{placed(*t.a, t.atA), placed(*t.a, {20, 8})};
+       }},
+      {"a layer comes",
+       [&](Tree& t) {
+         record(*t.root, {{t.a, t.atA}, {t.b, t.atB}, {c, atC}}, {});
+         return std::vector<Rect>{placed(*c, atC)};
+       }},
+      {"a layer goes and another moves",
+       [&](Tree& t) {
+         record(*t.root, {{t.b, {40, 20}}}, {});
+         return std::vector<Rect>{placed(*t.a, t.atA), placed(*t.b, t.atB), placed(*t.b, {40, 20})};
+       }},
+      {"a layer goes over the caption",
+       [&](Tree& t) {
+         record(*t.root, {{t.a, t.atA}}, {{t.b, t.atB}});
+         return std::vector<Rect>{kViewport};
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Tree t;
+    record(*t.root, {{t.a, t.atA}, {t.b, t.atB}}, {});
+    t.tracker.update(t.root, kViewport);
+    const std::vector<Rect> expected = k.change(t);
+    const auto damage = t.tracker.update(t.root, kViewport);
+    EXPECT_FALSE(damage.full);
+    EXPECT_THAT(damage.rects, ::testing::UnorderedElementsAreArray(expected));
+  }
+}
+
 // Two squares side by side, the second in `second`; with `third`, a third call after them.
 std::shared_ptr<const Picture> pair(std::uint32_t second, bool third = false) {
   PictureRecorder recorder;
@@ -205,6 +260,69 @@ TEST(DamageTracker, APictureWhoseCallsDrawOtherThingsDamagesWhatThoseCallsCover)
     for (const Rect& r : c.expected) expected.push_back(r.shift(t.atA).intersect(kViewport));
     EXPECT_THAT(t.tracker.update(t.root, kViewport).rects,
                 ::testing::UnorderedElementsAreArray(expected));
+  }
+}
+
+// A page under a bar whose shadow reaches 4 pixels over the list below it: the list's page
+// colour, then its rows scrolled up by `scroll` under the list's clip. The bar is drawn first,
+// so the page colour hides its shadow, or last, over the rows.
+struct BarOverList {
+  std::shared_ptr<OffsetLayer> root = std::make_shared<OffsetLayer>();
+  std::shared_ptr<OffsetLayer> bar = std::make_shared<OffsetLayer>();
+  std::vector<std::shared_ptr<OffsetLayer>> rows;
+  static constexpr Rect kList = Rect::fromLTRB(0, 20, 100, 80);
+  static constexpr Rect kShadow = Rect::fromLTRB(0, 20, 100, 24);
+  DamageTracker tracker;
+  explicit BarOverList(bool barOnTop) : barOnTop_(barOnTop) {
+    PictureRecorder recorder;
+    recorder.drawRect(Rect::fromLTRB(0, 0, 100, 20), fill(0xFF2040A0));
+    recorder.drawRect(kShadow, fill(0x40000000));
+    bar->setPicture(recorder.finish(), {});
+    for (int i = 0; i < 5; ++i) {
+      PictureRecorder row;
+      row.drawRect(Rect::fromLTWH(0, 0, 100, 18), fill(0xFF20A040 + 0x10 * i));
+      rows.push_back(std::make_shared<OffsetLayer>());
+      rows.back()->setPicture(row.finish(), {});
+    }
+    scroll(0);
+    EXPECT_TRUE(tracker.update(root, kViewport, 1).full);
+  }
+  void scroll(double by) {
+    PictureRecorder recorder;
+    if (!barOnTop_) recorder.drawLayer(bar, {});
+    recorder.drawRect(kList, fill(0xFFF0F0F0));
+    recorder.save();
+    recorder.clipRect(kList, ClipOp::intersect, false);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      recorder.drawLayer(rows[i], {0, 20 + 20 * static_cast<double>(i) - by});
+    recorder.restore();
+    if (barOnTop_) recorder.drawLayer(bar, {});
+    root->setPicture(recorder.finish(), {});
+  }
+
+ private:
+  bool barOnTop_;
+};
+
+// A scroll moves the list's pixels and draws what came in; the shadow of a bar that stays is
+// drawn again over the moved rows only where it shows over them.
+TEST(DamageTracker, AScrollUnderABarRedrawsTheBarsShadowOnlyWhereItShows) {
+  for (const bool barOnTop : {false, true}) {
+    SCOPED_TRACE(barOnTop ? "the bar over the list" : "the bar under the list's page colour");
+    BarOverList page(barOnTop);
+    page.scroll(4);
+    const auto damage = page.tracker.update(page.root, kViewport, 1);
+    ASSERT_FALSE(damage.full);
+    ASSERT_TRUE(damage.copy.has_value());
+    EXPECT_EQ(damage.copy->by, Offset(0, -4));
+    bool shadowDrawn = false;
+    for (const Rect& r : damage.rects)
+      shadowDrawn = shadowDrawn || r.overlaps(BarOverList::kShadow);
+    EXPECT_EQ(shadowDrawn, barOnTop);
+    // What came in at the bottom is drawn either way.
+    bool bottomDrawn = false;
+    for (const Rect& r : damage.rects) bottomDrawn = bottomDrawn || r.contains({50, 78});
+    EXPECT_TRUE(bottomDrawn);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/flex.hpp"
+#include "platform/ui/widgets/image.hpp"
+#include "platform/ui/widgets/ink_well.hpp"
 #include "platform/ui/widgets/text.hpp"
 
 namespace ui {
@@ -131,6 +135,118 @@ TEST(RepaintBoundaries, AListRebuiltWithTheSameRowsRecordsNothing) {
   // so there is no new frame to draw.
   EXPECT_EQ(view.frameCount(), frames);
   EXPECT_EQ(view.layer()->recordCount(), 2u);
+}
+
+// Rows whose rebuild lays them out and paints them again (a layout builder in each, as a
+// network image has): after a scroll, a rebuild that paints what they painted keeps the
+// pictures they had; one that paints something else is drawn where the rows are now.
+TEST(RepaintBoundaries, RowsPaintedAgainAfterAScrollKeepThePicturesTheyHad) {
+  WidgetTester t;
+  auto controller = std::make_shared<ScrollController>();
+  StateSetter rebuild;
+  std::string suffix;
+  t.pumpWidget(make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
+    rebuild = set;
+    return ListView::builder(
+        {.controller = controller,
+         .itemBuilder = [&suffix](BuildContext&, int i) -> WidgetPtr {
+           const std::string text = "row " + std::to_string(i) + suffix;
+           return make<SizedBox>(
+               {.key = valueKey(i),
+                .height = 50.0,
+                .child = make<LayoutBuilder>(
+                    {.builder = [text](BuildContext&, const BoxConstraints&) -> WidgetPtr {
+                      return make<Text>(text);
+                    }})});
+         },
+         .itemCount = 100});
+  }}));
+  auto rowLayer = [&](int i) -> const OffsetLayer& {
+    return layerOf(t, find::ancestor(find::byKey(valueKey(i)), find::byType<RepaintBoundary>()));
+  };
+  auto textTop = [&](const std::string& text) {
+    for (const auto* c : t.lastFrame().drawCommands())
+      if (c->text() == text) return c->deviceBounds().top;
+    return -1.0;
+  };
+  controller->jumpTo(70);
+  t.pump();
+  RenderView& view = t.binding().renderView();
+  const std::size_t frames = view.frameCount();
+  const auto picture = rowLayer(3).picture();
+
+  rebuild([] {});
+  t.pump();
+  EXPECT_EQ(rowLayer(3).recordCount(), 2u);
+  EXPECT_EQ(rowLayer(3).picture(), picture);
+  EXPECT_EQ(view.frameCount(), frames);
+
+  rebuild([&] { suffix = " again"; });
+  t.pump();
+  EXPECT_NE(rowLayer(3).picture(), picture);
+  EXPECT_EQ(textTop("row 3 again"), 150 - 70);
+  EXPECT_EQ(t.getRect(find::text("row 3 again")).top, 150 - 70);
+}
+
+// A rebuild that gives a picture, an ink well at rest or a transform what they had records
+// nothing again; an ink well showing its highlight paints the new one.
+TEST(RepaintBoundaries, ARebuildThatChangesNothingRecordsNothing) {
+  const BitmapPtr bitmap = Bitmap::filled(4, 4, 0xFF2040A0);
+  struct Case {
+    const char* name;
+    std::function<WidgetPtr(Color)> build;  // the colour only shows as an ink highlight
+    bool press;
+    std::size_t records;  // after the rebuild with another colour
+  };
+  const Case cases[] = {
+      {"a picture",
+       [&](Color) { return make<RawImage>({.image = bitmap, .width = 20.0, .height = 20.0}); },
+       false, 1},
+      {"an ink well at rest",
+       [](Color c) {
+         return make<InkWell>(
+             {.onTap = [] {}, .highlightColor = c, .child = swatch(Color(0xFF00FF00))});
+       },
+       false, 1},
+      {"a transform",
+       [](Color) {
+         return make<Transform>(
+             {.transform = Matrix4::translationValues(2, 3), .child = swatch(Color(0xFF00FF00))});
+       },
+       false, 1},
+      {"an ink well highlighted",
+       [](Color c) {
+         return make<InkWell>(
+             {.onTap = [] {}, .highlightColor = c, .child = swatch(Color(0xFF00FF00))});
+       },
+       true, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    WidgetTester t;
+    StateSetter rebuild;
+    Color color(0x40FF0000);
+    t.pumpWidget(make<Align>({.alignment = Alignment::topLeft(),
+                              .child = make<RepaintBoundary>(
+                                  {.key = valueKey("b"),
+                                   .child = make<StatefulBuilder>(
+                                       {.builder = [&](BuildContext&, const StateSetter& set) {
+                                         rebuild = set;
+                                         return k.build(color);
+                                       }})})}));
+    std::optional<testing::TestGesture> finger;
+    if (k.press) {
+      finger.emplace(t.startGesture({10, 10}));
+      t.pump();
+    }
+    rebuild([&] { color = Color(0x400000FF); });
+    t.pump();
+    EXPECT_EQ(layerOf(t, find::byKey(valueKey("b"))).recordCount(), k.records);
+    if (k.press) {
+      EXPECT_EQ(drawnRectColors(t).back(), Color(0x400000FF));
+      finger->up();
+    }
+  }
 }
 
 TEST(RepaintBoundaries, ListsWrapEachChildUnlessAskedNotTo) {
