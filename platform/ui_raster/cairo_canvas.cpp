@@ -1673,6 +1673,17 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
   // Glyphs may reach beyond the line boxes (accents, italics): a generous margin.
   const double width = std::max({paragraph->width(), paragraph->longestLine(), 0.0});
   if (impl_->probe) {
+    if (auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
+      const auto inks = pango->glyphRunInks();
+      if (!inks) return impl_->probe->addUnknown();
+      // Each run of glyphs is drawn on its own, its glyphs at whole device pixels (moved by up
+      // to half a pixel from where Pango measured them).
+      for (const Rect& ink : *inks) {
+        const Rect r = ink.shift(offset);
+        impl_->probeInk(deviceBounds(impl_->cr, r.left, r.top, r.right, r.bottom).inflate(1));
+      }
+      return;
+    }
     // Glyphs reach past their line boxes by far less than a line's height.
     double line = 0;
     for (const LineMetrics& metrics : paragraph->computeLineMetrics())
