@@ -1107,6 +1107,9 @@ struct CairoCanvas::Impl {
   template <class Build>
   void probeShape(const Paint& paint, Build build, bool stroke,
                   const std::optional<InkOverlap::Solid>& solid) {
+    // A gradient's colours are worked out from the target's pixels through fixed point, not the
+    // same at every whole pixel.
+    if (paint.shader) return probe->addUnknown();
     probeInk(shapeBounds(paint, build, stroke), solid);
   }
 
@@ -1637,7 +1640,20 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
   if (impl_->degenerate || !image || !isFinite(src) || !isFinite(dst)) return;
   Rect s = sorted(src), d = sorted(dst);
   if (s.isEmpty() || d.isEmpty()) return;
-  if (impl_->probe) return impl_->probeUser(d, 0);
+  if (impl_->probe) {
+    // Pixman samples the picture through a transform in 16.16 fixed point: only steps exact in
+    // it sample the same pixels at any whole pixel (a picture drawn at its own size, or halved).
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    auto exact = [](double step) {
+      const double fixed = step * 65536;
+      return std::isfinite(fixed) && fixed == std::floor(fixed);
+    };
+    if (m.xy != 0 || m.yx != 0 || !exact(s.width() / (d.width() * m.xx)) ||
+        !exact(s.height() / (d.height() * m.yy)))
+      return impl_->probe->addUnknown();
+    return impl_->probeUser(d, 0);
+  }
   cairo_surface_t* surface = impl_->imageSurface(image, paint.colorFilter);
   if (!surface) {
     runtime::debugPrint("CairoCanvas: image too large to draw");
