@@ -536,6 +536,13 @@ std::optional<std::vector<PixelQueue::Box>> wholePixelClip(cairo_t* cr) {
   return boxes;
 }
 
+bool sameBoxes(const std::vector<PixelQueue::Box>& a, const std::vector<PixelQueue::Box>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const PixelQueue::Box& p, const PixelQueue::Box& q) {
+                      return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1;
+                    });
+}
+
 // The pixel an ARGB32 surface holds where `color` is drawn with the source operator, as cairo
 // computes it.
 std::uint32_t solidPixel(Color color) {
@@ -620,6 +627,9 @@ struct CairoCanvas::Impl {
   // While a layer's picture is walked to tell whether it may be drawn straight: nothing is
   // drawn, each drawing is told to it instead.
   InkOverlap* probe = nullptr;
+  // While a layer is drawn straight or probed: the clip it is drawn under and its image's box.
+  std::vector<PixelQueue::Box> straightClip;
+  PixelBox straightImage{0, 0, 0, 0};
 
   Impl(cairo_t* c, bool heldBack, TileClearance* tiles)
       : cr(cairo_reference(c)), clearance(tiles), tracksInk(tiles != nullptr) {
@@ -950,6 +960,7 @@ struct CairoCanvas::Impl {
     return overlap.agrees();
   }
   void replayAt(CairoCanvas& canvas, const Picture& picture, double x, double y, double s) {
+    straightClip = wholePixelClip(cr).value_or(std::vector<PixelQueue::Box>{});
     const std::size_t depth = stack.size();
     canvas.save();
     cairo_identity_matrix(cr);
@@ -1000,10 +1011,11 @@ struct CairoCanvas::Impl {
     // A pixel round the path: anti-aliased edges reach into it.
     const double l = std::floor(d.left) - 1, t = std::floor(d.top) - 1, r = std::ceil(d.right) + 1,
                  b = std::ceil(d.bottom) + 1;
-    // Straight onto the target, the shape may reach past its edges: what lies on it is blended.
-    const double limit = kMaxImageSide * 4.0;
+    // Straight onto the target, the shape may reach past its edges (what lies on it is
+    // blended), not past the layer's image.
     bool ok = isFinite(d) && l < r && t < b &&
-              (straight ? l > -limit && t > -limit && r < limit && b < limit
+              (straight ? l >= straightImage.x0 && t >= straightImage.y0 && r <= straightImage.x1 &&
+                              b <= straightImage.y1
                         : l >= 0 && t >= 0 && r <= width && b <= height);
     const PixelBox box = ok ? PixelBox{static_cast<int>(l), static_cast<int>(t),
                                        static_cast<int>(r), static_cast<int>(b)}
@@ -1011,13 +1023,16 @@ struct CairoCanvas::Impl {
     ok = ok && !inkedWithin(box);
     std::optional<std::vector<PixelQueue::Box>> clip;
     if (ok) {
-      // Only a clip the box lies in whole leaves the fill as it would be on its own; straight,
-      // the fill is blended within a clip on whole pixels, as the layer's image would be.
+      // Only a clip the box lies in whole leaves the fill as it would be on its own. Straight,
+      // the fill is blended within the clip the layer is drawn under, as its image would be,
+      // where the picture adds no clip of its own (see probeFill).
       clip = wholePixelClip(cr);
-      ok = clip &&
-           (straight || std::any_of(clip->begin(), clip->end(), [&](const PixelQueue::Box& c) {
-              return c.x0 <= box.x0 && c.y0 <= box.y0 && c.x1 >= box.x1 && c.y1 >= box.y1;
-            }));
+      ok =
+          clip &&
+          (straight ? sameBoxes(*clip, straightClip)
+                    : std::any_of(clip->begin(), clip->end(), [&](const PixelQueue::Box& c) {
+                        return c.x0 <= box.x0 && c.y0 <= box.y0 && c.x1 >= box.x1 && c.y1 >= box.y1;
+                      }));
     }
     shapeKey.red = color.red() / 255.0;
     shapeKey.green = color.green() / 255.0;
@@ -1053,7 +1068,16 @@ struct CairoCanvas::Impl {
   void fillShape(const Paint& paint, Build build, cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING,
                  const std::optional<InkOverlap::Solid>& solid = std::nullopt) {
     if (degenerate || changesNothing(paint)) return;
-    if (probe) return probeShape(paint, build, false, solid);
+    if (probe) {
+      // A fill the layer's image might take from the shape cache (and straight it would not)
+      // under a clip of the picture's own on whole pixels: which one cannot be told here.
+      const auto clip =
+          paint.shader || paint.maskBlurSigma != 0 || paint.blendMode != BlendMode::srcOver
+              ? std::nullopt
+              : wholePixelClip(cr);
+      if (clip && !sameBoxes(*clip, straightClip)) return probe->addUnknown();
+      return probeShape(paint, build, false, solid);
+    }
     if (fillFromShapeCache(paint, build, rule)) return;
     drawShape(paint, build, false, rule);
   }
@@ -1802,7 +1826,8 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   const double limit = kMaxImageSide * 4.0;
   const bool placed = std::abs(baseX) < limit && std::abs(baseY) < limit;
   if (!cache->surface) {
-    if (copy && placed && !impl_->tracksInk) {
+    // Straight only where the canvas does its own pixel work, as it does in the image.
+    if (copy && placed && !impl_->tracksInk && impl_->canQueue()) {
       // What this draw covers, as pixels of the image: the image within the clip.
       const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
       CairoPictureCache::Span reach{cache->width, cache->height, 0, 0};
@@ -1830,6 +1855,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
                                    std::max(drawn.x1, reach.x1), std::max(drawn.y1, reach.y1)};
         const double originX = baseX - cache->left + cache->phaseX,
                      originY = baseY - cache->top + cache->phaseY;
+        impl_->straightImage = {x, y, x + cache->width, y + cache->height};
         if (impl_->agreesStraight(*this, picture, originX, originY, s)) {
           impl_->drawStraight(*this, picture, originX, originY, s);
           return;
