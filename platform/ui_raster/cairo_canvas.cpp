@@ -1845,8 +1845,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
           std::min(drawn.y1, reach.y1)};
       // Drawn again only along an edge of what it drew (the margin round a band that came in),
       // it is drawn straight again; drawn again over more, it is kept as an image.
-      const bool first = drawn.empty();
-      if (first || again.empty() ||
+      if (drawn.empty() || again.empty() ||
           std::min(again.x1 - again.x0, again.y1 - again.y0) <= FrameCompositor::kRedrawnEdge) {
         if (!reach.empty())
           cache->drawn = drawn.empty()
@@ -1862,26 +1861,8 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
           return;
         }
         // Drawings that meet where none sets the pixels whole round otherwise than their image
-        // composited: they are drawn into an image, the first time one dropped once composited;
-        // a layer drawn again keeps its image.
-        if (first) {
-          CairoPictureCache once;
-          once.scale = s;
-          once.phaseX = cache->phaseX;
-          once.phaseY = cache->phaseY;
-          once.left = cache->left;
-          once.top = cache->top;
-          once.width = cache->width;
-          once.height = cache->height;
-          once.surface = RasterPool::shared().newSurface(once.width, once.height, false);
-          if (cairo_surface_status(once.surface.get()) != CAIRO_STATUS_SUCCESS) {
-            drawWhole();
-            return;
-          }
-          rasterPicture(picture, once);
-          impl_->composite(once, baseX, baseY);
-          return;
-        }
+        // composited: the layer is drawn into its image (and keeps it, for the band's margin
+        // reaches it again next frame).
       }
     }
     // Cleared where the picture draws, as it draws.

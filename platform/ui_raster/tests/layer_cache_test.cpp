@@ -229,9 +229,9 @@ std::size_t imagesMade() {
 }
 
 // A layer that first shows is drawn straight onto the target, without an image of its own, or,
-// where its drawings meet with neither setting the pixels whole, through an image it does not
-// keep; drawn again over all it drew, it keeps an image. Each way leaves the same bytes, at a
-// phase between pixels and at two pixel ratios.
+// where its drawings meet with neither setting the pixels whole, into its image; drawn again
+// over all it drew, it has an image. Each way leaves the same bytes, at a phase between pixels
+// and at two pixel ratios.
 TEST(LayerRasterCache, ALayerFirstDrawnStraightLeavesThePixelsOfItsImage) {
   PangoTextEngine engine;
   auto text = [&](const std::string& s, std::uint32_t argb) {
@@ -320,7 +320,7 @@ TEST(LayerRasterCache, ALayerFirstDrawnStraightLeavesThePixelsOfItsImage) {
         draw(first);
         EXPECT_EQ(imagesMade() - before, c.straight ? 0u : 1u);
         draw(again);
-        EXPECT_EQ(imagesMade() - before, c.straight ? 1u : 2u);
+        EXPECT_EQ(imagesMade() - before, 1u);
         EXPECT_TRUE(sameBytes(first, again));
       }
     }
