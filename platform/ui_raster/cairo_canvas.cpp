@@ -21,6 +21,8 @@
 #include "platform/ui_raster/blur.hpp"
 #include "platform/ui_raster/cairo_shapes.hpp"
 #include "platform/ui_raster/color_blend.hpp"
+#include "platform/ui_raster/frame_compositor.hpp"
+#include "platform/ui_raster/ink_overlap.hpp"
 #include "platform/ui_raster/pango_fonts.hpp"
 #include "platform/ui_raster/pango_paragraph.hpp"
 #include "platform/ui_raster/paragraph_painter.hpp"
@@ -409,15 +411,25 @@ struct CachedImage {
 
 namespace {
 
-// A layer's picture drawn once into device pixels at one scale. Its origin sat at a fractional
-// device position (phase) when drawn; it is composited at whole pixels, the origin moved at most
-// half a pixel from where it falls (exactly where it falls when the phase is the same).
+// A layer's picture in device pixels at one scale. Its origin sat at a fractional device
+// position (phase) when it first showed; from then on it is drawn at whole pixels from there,
+// the origin moved at most half a pixel from where it falls (exactly where it falls when the
+// phase is the same). It is drawn straight onto the target at that phase until it is drawn
+// again over pixels it drew before (beyond the margin a partial frame adds round what changed):
+// only then is it drawn once into an image of its own and composited from there on.
 class CairoPictureCache final : public PictureRasterCache {
  public:
-  SurfacePtr surface;
+  SurfacePtr surface;  // none while the layer is drawn straight
   double scale = 0;
   double phaseX = 0, phaseY = 0;
   int left = 0, top = 0;  // the image's corner, relative to the whole pixel before the origin
+  int width = 0, height = 0;
+  // What straight draws have covered, as pixels of the image it would have.
+  struct Span {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+  };
+  Span drawn;
   // The image's tiles by what they hold, as pixel boxes of the image, neighbours in a band
   // joined: fully opaque ones are copied (the same pixels as blending them, for less work),
   // partly covered ones blended, empty ones skipped.
@@ -524,6 +536,13 @@ std::optional<std::vector<PixelQueue::Box>> wholePixelClip(cairo_t* cr) {
   return boxes;
 }
 
+bool sameBoxes(const std::vector<PixelQueue::Box>& a, const std::vector<PixelQueue::Box>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const PixelQueue::Box& p, const PixelQueue::Box& q) {
+                      return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1;
+                    });
+}
+
 // The pixel an ARGB32 surface holds where `color` is drawn with the source operator, as cairo
 // computes it.
 std::uint32_t solidPixel(Color color) {
@@ -596,13 +615,21 @@ struct CairoCanvas::Impl {
   BackgroundMap* background = nullptr;
   std::vector<BackgroundMap::Box> clearParts;  // reused by fillPending
   std::vector<PixelBox> cutScratch;            // reused by cutPending
-  // On a target whose memory is cleared tile by tile as drawing reaches it: where something was
-  // drawn since (device pixels, generous), until something drew anywhere (everything is cleared
-  // then). A shape filled where nothing was may be copied from the shape cache.
+  // On a target whose memory is cleared tile by tile as drawing reaches it, and while a layer is
+  // drawn straight onto the target: where something was drawn since (device pixels, generous),
+  // until something drew anywhere (everything is cleared then). A shape filled where nothing was
+  // may be copied from the shape cache (onto the new memory) or blended from it (onto the
+  // target, as the layer's image would have been).
   TileClearance* clearance = nullptr;
   bool tracksInk = false;
   std::vector<PixelBox> inked;
   ShapeCache::Key shapeKey;  // reused by fillFromShapeCache
+  // While a layer's picture is walked to tell whether it may be drawn straight: nothing is
+  // drawn, each drawing is told to it instead.
+  InkOverlap* probe = nullptr;
+  // While a layer is drawn straight or probed: the clip it is drawn under and its image's box.
+  std::vector<PixelQueue::Box> straightClip;
+  PixelBox straightImage{0, 0, 0, 0};
 
   Impl(cairo_t* c, bool heldBack, TileClearance* tiles)
       : cr(cairo_reference(c)), clearance(tiles), tracksInk(tiles != nullptr) {
@@ -698,7 +725,7 @@ struct CairoCanvas::Impl {
   void drew(const PixelBox& box) {
     if (background) background->drew({box.x0, box.y0, box.x1, box.y1});
     if (tracksInk) {
-      clearance->clear({box.x0, box.y0, box.x1, box.y1});
+      if (clearance) clearance->clear({box.x0, box.y0, box.x1, box.y1});
       // Past a few boxes one around them all: a shape drawn over earlier ink gains nothing.
       constexpr std::size_t kMaxInkBoxes = 16;
       if (inked.size() >= kMaxInkBoxes) {
@@ -718,7 +745,7 @@ struct CairoCanvas::Impl {
   }
   void inkAnywhere() {
     if (!tracksInk) return;
-    clearance->clearAll();
+    if (clearance) clearance->clearAll();
     tracksInk = false;
   }
   bool inkedWithin(const PixelBox& box) const {
@@ -793,7 +820,8 @@ struct CairoCanvas::Impl {
     if (degenerate || paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter ||
         paint.maskBlurSigma != 0 || paint.color.alpha() != 255 ||
         !(paint.blendMode == BlendMode::srcOver || paint.blendMode == BlendMode::src) ||
-        !stack.empty() || cairo_get_group_target(cr) != cairo_get_target(cr))
+        cairo_get_group_target(cr) != cairo_get_target(cr) ||
+        std::any_of(stack.begin(), stack.end(), [](const SaveEntry& e) { return e.layer; }))
       return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -851,6 +879,97 @@ struct CairoCanvas::Impl {
     return true;
   }
 
+  // Composites a layer's image, its corner at (baseX, baseY) of the target.
+  void composite(const CairoPictureCache& image, double baseX, double baseY) {
+    const auto clip = wholePixelClip(cr);
+    const bool copy = clip.has_value();
+    const double limit = kMaxImageSide * 4.0;
+    const bool placed = std::abs(baseX) < limit && std::abs(baseY) < limit;
+    const CairoPictureCache* cache = &image;
+    if (!coverWithTiles(*cache, baseX, baseY, copy)) {
+      // What is held back under the image is filled before it is composited.
+      const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
+      touch(placed ? std::optional<Rect>(Rect::fromLTWH(x, y, image.width, image.height))
+                   : std::nullopt);
+    }
+    if (copy && canQueue() && placed) {
+      // The tiles are disjoint, and so are the clip's boxes: each pixel is set once.
+      const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
+      auto put = [&](const std::vector<CairoPictureCache::Box>& boxes, bool blend) {
+        for (const auto& b : boxes) {
+          for (const auto& c : *clip) {
+            const PixelQueue::Box box{std::max(x + b.x, c.x0), std::max(y + b.y, c.y0),
+                                      std::min(x + b.x + b.width, c.x1),
+                                      std::min(y + b.y + b.height, c.y1)};
+            if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
+            queue->composite(cache->surface.get(), x, y, box, blend);
+            drew({box.x0, box.y0, box.x1, box.y1});
+          }
+        }
+      };
+      put(cache->opaque, false);
+      put(cache->blended, true);
+      return;
+    }
+    runQueue();
+    if (background) {
+      if (placed) {
+        const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
+        drew({x, y, x + cairo_image_surface_get_width(cache->surface.get()),
+              y + cairo_image_surface_get_height(cache->surface.get())});
+      } else {
+        drewAnywhere();
+      }
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, cache->surface.get(), baseX, baseY);
+    auto fill = [&](const std::vector<CairoPictureCache::Box>& boxes, cairo_operator_t op) {
+      if (boxes.empty()) return;
+      cairo_new_path(cr);
+      for (const auto& b : boxes) cairo_rectangle(cr, baseX + b.x, baseY + b.y, b.width, b.height);
+      cairo_set_operator(cr, op);
+      cairo_fill(cr);
+    };
+    fill(cache->opaque, copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+    fill(cache->blended, CAIRO_OPERATOR_OVER);
+    cairo_restore(cr);
+    checkStatus();
+  }
+
+  // Draws a layer's picture straight onto the target, its origin at device pixel (x, y) under
+  // scale s: the pixels its image would leave composited there (the shapes it fills first are
+  // blended from the shape cache, as they would have been copied into the image).
+  void drawStraight(CairoCanvas& canvas, const Picture& picture, double x, double y, double s) {
+    TileClearance* const outer = clearance;
+    clearance = nullptr;
+    tracksInk = true;
+    inked.clear();
+    replayAt(canvas, picture, x, y, s);
+    tracksInk = false;
+    inked.clear();
+    clearance = outer;
+  }
+  // Whether drawing the picture straight there leaves the pixels of its image composited there
+  // (nothing is drawn).
+  bool agreesStraight(CairoCanvas& canvas, const Picture& picture, double x, double y, double s) {
+    InkOverlap overlap;
+    probe = &overlap;
+    replayAt(canvas, picture, x, y, s);
+    probe = nullptr;
+    return overlap.agrees();
+  }
+  void replayAt(CairoCanvas& canvas, const Picture& picture, double x, double y, double s) {
+    straightClip = wholePixelClip(cr).value_or(std::vector<PixelQueue::Box>{});
+    const std::size_t depth = stack.size();
+    canvas.save();
+    cairo_identity_matrix(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, s, s);
+    picture.replay(canvas);
+    while (stack.size() > depth) restore();
+  }
+
   void concat(const cairo_matrix_t& m) {
     if (degenerate) return;
     cairo_matrix_t current, next;
@@ -871,7 +990,10 @@ struct CairoCanvas::Impl {
   // fill drew before, kept by the shape cache. False when it cannot be (the caller draws it).
   template <class Build>
   bool fillFromShapeCache(const Paint& paint, Build build, cairo_fill_rule_t rule) {
-    if (!tracksInk || degenerate || !pending.empty() || !canQueue() ||
+    // Onto a layer's new memory, or straight onto the target (a fill held back there is done
+    // under the shape first).
+    const bool straight = tracksInk && !clearance;
+    if (!tracksInk || degenerate || (!straight && !pending.empty()) || !canQueue() ||
         paint.style != PaintingStyle::fill || paint.shader || paint.maskBlurSigma != 0 ||
         paint.blendMode != BlendMode::srcOver)
       return false;
@@ -889,17 +1011,28 @@ struct CairoCanvas::Impl {
     // A pixel round the path: anti-aliased edges reach into it.
     const double l = std::floor(d.left) - 1, t = std::floor(d.top) - 1, r = std::ceil(d.right) + 1,
                  b = std::ceil(d.bottom) + 1;
-    bool ok = isFinite(d) && l >= 0 && t >= 0 && r <= width && b <= height && l < r && t < b;
+    // Straight onto the target, the shape may reach past its edges (what lies on it is
+    // blended), not past the layer's image.
+    bool ok = isFinite(d) && l < r && t < b &&
+              (straight ? l >= straightImage.x0 && t >= straightImage.y0 && r <= straightImage.x1 &&
+                              b <= straightImage.y1
+                        : l >= 0 && t >= 0 && r <= width && b <= height);
     const PixelBox box = ok ? PixelBox{static_cast<int>(l), static_cast<int>(t),
                                        static_cast<int>(r), static_cast<int>(b)}
                             : PixelBox{0, 0, 0, 0};
     ok = ok && !inkedWithin(box);
+    std::optional<std::vector<PixelQueue::Box>> clip;
     if (ok) {
-      // Only a clip the box lies in whole leaves the fill as it would be on its own.
-      const auto clip = wholePixelClip(cr);
-      ok = clip && std::any_of(clip->begin(), clip->end(), [&](const PixelQueue::Box& c) {
-             return c.x0 <= box.x0 && c.y0 <= box.y0 && c.x1 >= box.x1 && c.y1 >= box.y1;
-           });
+      // Only a clip the box lies in whole leaves the fill as it would be on its own. Straight,
+      // the fill is blended within the clip the layer is drawn under, as its image would be,
+      // where the picture adds no clip of its own (see probeFill).
+      clip = wholePixelClip(cr);
+      ok =
+          clip &&
+          (straight ? sameBoxes(*clip, straightClip)
+                    : std::any_of(clip->begin(), clip->end(), [&](const PixelQueue::Box& c) {
+                        return c.x0 <= box.x0 && c.y0 <= box.y0 && c.x1 >= box.x1 && c.y1 >= box.y1;
+                      }));
     }
     shapeKey.red = color.red() / 255.0;
     shapeKey.green = color.green() / 255.0;
@@ -916,16 +1049,35 @@ struct CairoCanvas::Impl {
     if (!ok) return false;
     cairo_surface_t* pixels = ShapeCache::forThisThread().pixels(shapeKey);
     if (!pixels) return false;
-    // Transparent under the box: a copy is the fill.
-    queue->composite(pixels, box.x0, box.y0, {box.x0, box.y0, box.x1, box.y1}, false);
+    if (straight) {
+      if (!pending.empty()) cutPending(box, true);
+      for (const auto& c : *clip) {
+        const PixelQueue::Box in{std::max(box.x0, c.x0), std::max(box.y0, c.y0),
+                                 std::min(box.x1, c.x1), std::min(box.y1, c.y1)};
+        if (in.x0 < in.x1 && in.y0 < in.y1) queue->composite(pixels, box.x0, box.y0, in, true);
+      }
+    } else {
+      // Transparent under the box: a copy is the fill.
+      queue->composite(pixels, box.x0, box.y0, {box.x0, box.y0, box.x1, box.y1}, false);
+    }
     drew(box);
     return true;
   }
 
   template <class Build>
-  void fillShape(const Paint& paint, Build build,
-                 cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
+  void fillShape(const Paint& paint, Build build, cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING,
+                 const std::optional<InkOverlap::Solid>& solid = std::nullopt) {
     if (degenerate || changesNothing(paint)) return;
+    if (probe) {
+      // A fill the layer's image might take from the shape cache (and straight it would not)
+      // under a clip of the picture's own on whole pixels: which one cannot be told here.
+      const auto clip =
+          paint.shader || paint.maskBlurSigma != 0 || paint.blendMode != BlendMode::srcOver
+              ? std::nullopt
+              : wholePixelClip(cr);
+      if (clip && !sameBoxes(*clip, straightClip)) return probe->addUnknown();
+      return probeShape(paint, build, false, solid);
+    }
     if (fillFromShapeCache(paint, build, rule)) return;
     drawShape(paint, build, false, rule);
   }
@@ -939,8 +1091,10 @@ struct CairoCanvas::Impl {
 
   template <class Build>
   void drawShape(const Paint& paint, Build build, bool stroke,
-                 cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING) {
+                 cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING,
+                 const std::optional<InkOverlap::Solid>& solid = std::nullopt) {
     if (degenerate || changesNothing(paint)) return;
+    if (probe) return probeShape(paint, build, stroke, solid);
     if (watching()) touchShape(paint, build, stroke);
     runQueue();
     if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma)) {
@@ -972,7 +1126,21 @@ struct CairoCanvas::Impl {
 
   template <class Build>
   void touchShape(const Paint& paint, Build build, bool stroke) {
-    if (isUnbounded(paint.blendMode)) return touch(std::nullopt);
+    touch(shapeBounds(paint, build, stroke));
+  }
+  template <class Build>
+  void probeShape(const Paint& paint, Build build, bool stroke,
+                  const std::optional<InkOverlap::Solid>& solid) {
+    // A gradient's colours are worked out from the target's pixels through fixed point, not the
+    // same at every whole pixel.
+    if (paint.shader) return probe->addUnknown();
+    probeInk(shapeBounds(paint, build, stroke), solid);
+  }
+
+  // The device pixels a shape drawn with paint may touch; none when it is unbounded.
+  template <class Build>
+  std::optional<Rect> shapeBounds(const Paint& paint, Build build, bool stroke) {
+    if (isUnbounded(paint.blendMode)) return std::nullopt;
     cairo_save(cr);
     cairo_new_path(cr);
     build(cr);
@@ -990,10 +1158,55 @@ struct CairoCanvas::Impl {
       cairo_matrix_t m;
       cairo_get_matrix(cr, &m);
       double pad = 3 * paint.maskBlurSigma * std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)) + 2;
-      if (!std::isfinite(pad)) return touch(std::nullopt);
+      if (!std::isfinite(pad)) return std::nullopt;
       device = device.inflate(pad);
     }
-    touch(device);
+    return device;
+  }
+
+  // While a layer is probed (nothing is drawn): a drawing that may touch `device` (anywhere when
+  // none), setting the pixels of `solid` whole.
+  void probeInk(const std::optional<Rect>& device,
+                const std::optional<InkOverlap::Solid>& solid = std::nullopt) {
+    const double limit = kMaxImageSide * 4.0;
+    if (!device || !isFinite(*device) ||
+        !(device->left > -limit && device->top > -limit && device->right < limit &&
+          device->bottom < limit))
+      return probe->addUnknown();
+    // Anti-aliasing reaches no pixel outside the bounds.
+    probe->add(
+        {static_cast<int>(std::floor(device->left)), static_cast<int>(std::floor(device->top)),
+         static_cast<int>(std::ceil(device->right)), static_cast<int>(std::ceil(device->bottom))},
+        solid);
+  }
+  void probeUser(const Rect& user, double pad) {
+    if (!isFinite(user) || !std::isfinite(pad)) return probe->addUnknown();
+    const Rect r = sorted(user).inflate(pad);
+    probeInk(deviceBounds(cr, r.left, r.top, r.right, r.bottom));
+  }
+  // What an opaque fill of the rounded box sets whole, when the paint and the clip let one tell.
+  std::optional<InkOverlap::Solid> solidOf(const Rect& user, double radius, const Paint& paint) {
+    if (paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter ||
+        paint.maskBlurSigma != 0 || paint.color.alpha() != 255 ||
+        !(paint.blendMode == BlendMode::srcOver || paint.blendMode == BlendMode::src) ||
+        cairo_get_group_target(cr) != cairo_get_target(cr))
+      return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !finiteMatrix(m) || !isFinite(user) || !std::isfinite(radius))
+      return std::nullopt;
+    Rect r = sorted(user);
+    Rect d = deviceBounds(cr, r.left, r.top, r.right, r.bottom);
+    // A clip on whole pixels leaves each pixel set whole or untouched; another one only within
+    // a box of it.
+    if (!wholePixelClip(cr)) {
+      const auto clip = deviceClipRect();
+      if (!clip) return std::nullopt;
+      d = d.intersect(*clip);
+    }
+    if (!isFinite(d) || d.isEmpty()) return std::nullopt;
+    return InkOverlap::Solid{d.left, d.top, d.right, d.bottom,
+                             std::max(radius, 0.0) * std::max(std::abs(m.xx), std::abs(m.yy))};
   }
 
   static bool isUnbounded(BlendMode mode) {
@@ -1122,7 +1335,7 @@ struct CairoCanvas::Impl {
 
   void restore() {
     if (stack.empty()) return;
-    runQueue();
+    if (!probe) runQueue();
     const SaveEntry e = stack.back();
     stack.pop_back();
     if (e.layer) {
@@ -1179,6 +1392,12 @@ void CairoCanvas::save() {
 }
 
 void CairoCanvas::saveLayer(const std::optional<Rect>& bounds, const Paint& paint) {
+  if (impl_->probe) {
+    // What the layer's group leaves is not told drawing by drawing.
+    impl_->probe->addUnknown();
+    save();
+    return;
+  }
   impl_->flushPending();
   impl_->runQueue();
   cairo_t* cr = impl_->cr;
@@ -1294,6 +1513,7 @@ std::optional<Rect> CairoCanvas::localClipBounds() const {
 
 void CairoCanvas::drawColor(Color color, BlendMode mode) {
   if (impl_->degenerate) return;
+  if (impl_->probe) return impl_->probe->addUnknown();
   if (impl_->deferFill(color, mode)) {
     impl_->inkAnywhere();
     return;
@@ -1312,21 +1532,37 @@ void CairoCanvas::drawColor(Color color, BlendMode mode) {
 void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
   if (!isFinite(rect) || Impl::changesNothing(paint)) return;
   Rect r = sorted(rect);
+  const bool stroke = paint.style == PaintingStyle::stroke;
+  if (impl_->probe) {
+    impl_->drawShape(
+        paint, [&](cairo_t* c) { addRect(c, r); }, stroke, CAIRO_FILL_RULE_WINDING,
+        impl_->solidOf(r, 0, paint));
+    return;
+  }
   impl_->cover(r, paint);
   // Tiles the fill sets whole need no clearing first.
-  if (impl_->tracksInk)
+  if (impl_->clearance && impl_->tracksInk)
     if (const auto inner = impl_->opaqueInterior(r, paint))
       impl_->clearance->willCover({inner->x0, inner->y0, inner->x1, inner->y1});
   impl_->drawShape(
-      paint, [&](cairo_t* c) { addRect(c, r); }, paint.style == PaintingStyle::stroke);
+      paint, [&](cairo_t* c) { addRect(c, r); }, stroke);
 }
 
 void CairoCanvas::drawRRect(const RRect& rrect, const Paint& paint) {
   if (!isFinite(rrect)) return;
   auto build = [&](cairo_t* c) { addRRect(c, rrect); };
-  if (paint.style == PaintingStyle::fill)
-    impl_->fillShape(paint, build);
-  else
+  if (paint.style == PaintingStyle::fill) {
+    std::optional<InkOverlap::Solid> solid;
+    if (impl_->probe) {
+      const BorderRadius& r = rrect.radius;
+      solid = impl_->solidOf(
+          rrect.rect,
+          std::max({r.topLeft.x, r.topLeft.y, r.topRight.x, r.topRight.y, r.bottomLeft.x,
+                    r.bottomLeft.y, r.bottomRight.x, r.bottomRight.y}),
+          paint);
+    }
+    impl_->fillShape(paint, build, CAIRO_FILL_RULE_WINDING, solid);
+  } else
     impl_->drawShape(paint, build, true);
 }
 
@@ -1428,6 +1664,20 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
   if (impl_->degenerate || !image || !isFinite(src) || !isFinite(dst)) return;
   Rect s = sorted(src), d = sorted(dst);
   if (s.isEmpty() || d.isEmpty()) return;
+  if (impl_->probe) {
+    // Pixman samples the picture through a transform in 16.16 fixed point: only steps exact in
+    // it sample the same pixels at any whole pixel (a picture drawn at its own size, or halved).
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    auto exact = [](double step) {
+      const double fixed = step * 65536;
+      return std::isfinite(fixed) && fixed == std::floor(fixed);
+    };
+    if (m.xy != 0 || m.yx != 0 || !exact(s.width() / (d.width() * m.xx)) ||
+        !exact(s.height() / (d.height() * m.yy)))
+      return impl_->probe->addUnknown();
+    return impl_->probeUser(d, 0);
+  }
   cairo_surface_t* surface = impl_->imageSurface(image, paint.colorFilter);
   if (!surface) {
     runtime::debugPrint("CairoCanvas: image too large to draw");
@@ -1462,6 +1712,25 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
   if (impl_->degenerate || !paragraph || !isFinite(offset)) return;
   // Glyphs may reach beyond the line boxes (accents, italics): a generous margin.
   const double width = std::max({paragraph->width(), paragraph->longestLine(), 0.0});
+  if (impl_->probe) {
+    if (auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
+      const auto inks = pango->glyphRunInks();
+      if (!inks) return impl_->probe->addUnknown();
+      // Each run of glyphs is drawn on its own, its glyphs at whole device pixels (moved by up
+      // to half a pixel from where Pango measured them).
+      for (const Rect& ink : *inks) {
+        const Rect r = ink.shift(offset);
+        impl_->probeInk(deviceBounds(impl_->cr, r.left, r.top, r.right, r.bottom).inflate(1));
+      }
+      return;
+    }
+    // Glyphs reach past their line boxes by far less than a line's height.
+    double line = 0;
+    for (const LineMetrics& metrics : paragraph->computeLineMetrics())
+      line = std::max(line, metrics.height);
+    impl_->probeUser(Rect::fromLTWH(offset.dx, offset.dy, width, paragraph->height()), line / 2);
+    return;
+  }
   impl_->touchUser(Rect::fromLTWH(offset.dx, offset.dy, width, paragraph->height()),
                    paragraph->height() + 8);
   impl_->runQueue();
@@ -1476,6 +1745,7 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
 
 void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) {
   if (!layer || !layer->picture() || impl_->degenerate) return;
+  if (impl_->probe) return impl_->probe->addUnknown();
   const Picture& picture = *layer->picture();
   Offset shift = offset - layer->pictureOffset();
   cairo_t* cr = impl_->cr;
@@ -1521,8 +1791,8 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   const double ox = m.x0 + s * shift.dx, oy = m.y0 + s * shift.dy;
   auto* cache = dynamic_cast<CairoPictureCache*>(picture.rasterCache().get());
   if (!cache || cache->scale != s) {
-    // A layer that shows nothing yet (a row in a list's cache extent) is drawn into its cache
-    // when it first shows: in a fast fling most such rows are gone before they would.
+    // A layer that shows nothing yet (a row in a list's cache extent) takes its phase when it
+    // first shows: in a fast fling most such rows are gone before they would.
     if (hidden()) return;
     double phaseX = ox - std::floor(ox), phaseY = oy - std::floor(oy);
     double l = std::floor(phaseX + bounds->left * s) - 1,
@@ -1532,25 +1802,17 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     double w = r - l, h = b - t;
     if (!(w > 0 && h > 0 && w * h <= kMaxCachedPixels && w <= kMaxImageSide && h <= kMaxImageSide &&
           std::abs(l) < kMaxImageSide * 4.0 && std::abs(t) < kMaxImageSide * 4.0)) {
-      if (hidden()) return;
       drawWhole();
       return;
     }
     auto entry = std::make_shared<CairoPictureCache>();
-    // Cleared where the picture draws, as it draws.
-    entry->surface =
-        RasterPool::shared().newSurface(static_cast<int>(w), static_cast<int>(h), false);
-    if (cairo_surface_status(entry->surface.get()) != CAIRO_STATUS_SUCCESS) {
-      if (hidden()) return;
-      drawWhole();
-      return;
-    }
     entry->scale = s;
     entry->phaseX = phaseX;
     entry->phaseY = phaseY;
     entry->left = static_cast<int>(l);
     entry->top = static_cast<int>(t);
-    rasterPicture(picture, *entry);
+    entry->width = static_cast<int>(w);
+    entry->height = static_cast<int>(h);
     cache = entry.get();
     picture.setRasterCache(std::move(entry));
   }
@@ -1561,52 +1823,58 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
                baseY = std::floor(oy - cache->phaseY + 0.5) + cache->top;
   const auto clip = wholePixelClip(cr);
   const bool copy = clip.has_value();
-  if (!impl_->coverWithTiles(*cache, baseX, baseY, copy)) touchBounds(false);
-  if (copy && impl_->canQueue() && std::abs(baseX) < kMaxImageSide * 4.0 &&
-      std::abs(baseY) < kMaxImageSide * 4.0) {
-    // The tiles are disjoint, and so are the clip's boxes: each pixel is set once.
-    const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
-    auto queue = [&](const std::vector<CairoPictureCache::Box>& boxes, bool blend) {
-      for (const auto& b : boxes) {
-        for (const auto& c : *clip) {
-          const PixelQueue::Box box{std::max(x + b.x, c.x0), std::max(y + b.y, c.y0),
-                                    std::min(x + b.x + b.width, c.x1),
-                                    std::min(y + b.y + b.height, c.y1)};
-          if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
-          impl_->queue->composite(cache->surface.get(), x, y, box, blend);
-          impl_->drew({box.x0, box.y0, box.x1, box.y1});
-        }
-      }
-    };
-    queue(cache->opaque, false);
-    queue(cache->blended, true);
-    return;
-  }
-  impl_->runQueue();
-  if (impl_->background) {
-    const double limit = kMaxImageSide * 4.0;
-    if (std::abs(baseX) < limit && std::abs(baseY) < limit) {
+  const double limit = kMaxImageSide * 4.0;
+  const bool placed = std::abs(baseX) < limit && std::abs(baseY) < limit;
+  if (!cache->surface) {
+    // Straight only where the canvas does its own pixel work, as it does in the image.
+    if (copy && placed && !impl_->tracksInk && impl_->canQueue()) {
+      // What this draw covers, as pixels of the image: the image within the clip.
       const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
-      impl_->drew({x, y, x + cairo_image_surface_get_width(cache->surface.get()),
-                   y + cairo_image_surface_get_height(cache->surface.get())});
-    } else {
-      impl_->drewAnywhere();
+      CairoPictureCache::Span reach{cache->width, cache->height, 0, 0};
+      for (const auto& c : *clip) {
+        const CairoPictureCache::Span in{std::max(c.x0 - x, 0), std::max(c.y0 - y, 0),
+                                         std::min(c.x1 - x, cache->width),
+                                         std::min(c.y1 - y, cache->height)};
+        if (in.empty()) continue;
+        reach = {std::min(reach.x0, in.x0), std::min(reach.y0, in.y0), std::max(reach.x1, in.x1),
+                 std::max(reach.y1, in.y1)};
+      }
+      const CairoPictureCache::Span& drawn = cache->drawn;
+      const CairoPictureCache::Span again{
+          std::max(drawn.x0, reach.x0), std::max(drawn.y0, reach.y0), std::min(drawn.x1, reach.x1),
+          std::min(drawn.y1, reach.y1)};
+      // Drawn again only along an edge of what it drew (the margin round a band that came in),
+      // it is drawn straight again; drawn again over more, it is kept as an image.
+      if (drawn.empty() || again.empty() ||
+          std::min(again.x1 - again.x0, again.y1 - again.y0) <= FrameCompositor::kRedrawnEdge) {
+        if (!reach.empty())
+          cache->drawn = drawn.empty()
+                             ? reach
+                             : CairoPictureCache::Span{
+                                   std::min(drawn.x0, reach.x0), std::min(drawn.y0, reach.y0),
+                                   std::max(drawn.x1, reach.x1), std::max(drawn.y1, reach.y1)};
+        const double originX = baseX - cache->left + cache->phaseX,
+                     originY = baseY - cache->top + cache->phaseY;
+        impl_->straightImage = {x, y, x + cache->width, y + cache->height};
+        if (impl_->agreesStraight(*this, picture, originX, originY, s)) {
+          impl_->drawStraight(*this, picture, originX, originY, s);
+          return;
+        }
+        // Drawings that meet where none sets the pixels whole round otherwise than their image
+        // composited: the layer is drawn into its image (and keeps it, for the band's margin
+        // reaches it again next frame).
+      }
     }
+    // Cleared where the picture draws, as it draws.
+    cache->surface = RasterPool::shared().newSurface(cache->width, cache->height, false);
+    if (cairo_surface_status(cache->surface.get()) != CAIRO_STATUS_SUCCESS) {
+      cache->surface.reset();
+      drawWhole();
+      return;
+    }
+    rasterPicture(picture, *cache);
   }
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, cache->surface.get(), baseX, baseY);
-  auto fill = [&](const std::vector<CairoPictureCache::Box>& boxes, cairo_operator_t op) {
-    if (boxes.empty()) return;
-    cairo_new_path(cr);
-    for (const auto& b : boxes) cairo_rectangle(cr, baseX + b.x, baseY + b.y, b.width, b.height);
-    cairo_set_operator(cr, op);
-    cairo_fill(cr);
-  };
-  fill(cache->opaque, copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
-  fill(cache->blended, CAIRO_OPERATOR_OVER);
-  cairo_restore(cr);
-  impl_->checkStatus();
+  impl_->composite(*cache, baseX, baseY);
 }
 
 }  // namespace ui

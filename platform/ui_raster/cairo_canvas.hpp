@@ -64,7 +64,10 @@ class CairoCanvas final : public Canvas {
   void drawImageRect(const std::shared_ptr<const Bitmap>& image, const Rect& src, const Rect& dst,
                      const Paint& paint) override;
   void drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) override;
-  // Pictures that can be are drawn once into device pixels and composited from there on.
+  // Pictures that can be are drawn at whole pixels from the phase they first showed at:
+  // straight onto the target while that leaves the pixels an image of their own would, until
+  // drawn again over what they drew; then (or where it would not) into such an image, once, and
+  // composited from there on.
   void drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) override;
 
   // Closes every open save and layer, so that all drawing has reached the target.

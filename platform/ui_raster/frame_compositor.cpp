@@ -18,8 +18,6 @@ namespace {
 
 // A clip of many boxes costs more to draw under than one: past a few, one box around them all.
 constexpr std::size_t kMaxBoxes = 4;
-// Device pixels added around a damaged area: anti-aliased edges reach into the next pixel.
-constexpr int kMargin = 2;
 
 long long area(const FrameCompositor::Box& b) {
   return static_cast<long long>(b.width) * static_cast<long long>(b.height);

@@ -31,6 +31,13 @@ class FrameCompositor {
     bool operator==(const Box&) const = default;
   };
 
+  // Device pixels added around a damaged area: anti-aliased edges reach into the next pixel.
+  static constexpr int kMargin = 2;
+  // How far into what a layer drew the frame after may reach, the margin and the pixel the
+  // damage's rounding adds: a layer drawn again only that far (a row a band of a scroll came
+  // in beside) is drawn again straight, not kept as an image.
+  static constexpr int kRedrawnEdge = kMargin + 1;
+
   // Frames go on surface (which must outlive the compositor), over background.
   FrameCompositor(RasterSurface& surface, Color background);
   ~FrameCompositor();

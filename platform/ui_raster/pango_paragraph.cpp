@@ -1249,6 +1249,29 @@ void PangoParagraph::paint(cairo_t* cr, Offset offset) const {
   cairo_restore(cr);
 }
 
+std::optional<std::vector<Rect>> PangoParagraph::glyphRunInks() const {
+  std::vector<Rect> inks;
+  if (!impl_->laidOut) return inks;
+  for (int run = -1; run < static_cast<int>(impl_->runs.size()); ++run) {
+    const TextStyle s = impl_->resolvedStyle(run);
+    if ((s.backgroundColor && !s.backgroundColor->isTransparent()) ||
+        (s.decoration && s.decoration->mask != 0))
+      return std::nullopt;
+  }
+  raster::LayoutIterPtr it(pango_layout_get_iter(impl_->display()));
+  do {
+    if (!pango_layout_iter_get_run_readonly(it.get())) continue;
+    PangoRectangle ink;
+    pango_layout_iter_get_run_extents(it.get(), &ink, nullptr);
+    if (ink.width > 0 && ink.height > 0)
+      inks.push_back(Rect::fromLTWH(static_cast<double>(ink.x) / PANGO_SCALE,
+                                    static_cast<double>(ink.y) / PANGO_SCALE,
+                                    static_cast<double>(ink.width) / PANGO_SCALE,
+                                    static_cast<double>(ink.height) / PANGO_SCALE));
+  } while (pango_layout_iter_next_run(it.get()));
+  return inks;
+}
+
 std::string PangoParagraph::fontFamilyAt(int offset) const {
   if (!impl_->laidOut) return "";
   int byte = impl_->toByte(offset);

@@ -2,6 +2,7 @@
 // A paragraph shaped and broken into lines by Pango. Positions are UTF-16 offsets into the plain
 // text, as for every paragraph; the Pango layout itself works on UTF-8 bytes.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ class PangoParagraph final : public Paragraph {
   // Draws the laid-out text with its top-left corner at offset; the context's user space is in
   // logical pixels (any device scale is in its transform).
   void paint(cairo_t* cr, Offset offset) const;
+  // What paint draws, a box for each run of glyphs it draws on its own (Pango's measure of their
+  // outlines, relative to the offset paint is given); none when it draws more than glyphs (a
+  // background, a line under or through the text).
+  std::optional<std::vector<Rect>> glyphRunInks() const;
   // The family of the font that shows the character at a UTF-16 offset ("" when it is not
   // visible): how tests see which font a fallback chose.
   std::string fontFamilyAt(int offset) const;

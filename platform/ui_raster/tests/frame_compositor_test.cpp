@@ -24,6 +24,7 @@
 #include "platform/ui/widgets/container.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
+#include "platform/ui_raster/raster_pool.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 
 namespace ui::frame_compositor_test {
@@ -441,6 +442,109 @@ TEST(FrameCompositor, AFlingBetweenDevicePixelsMovesThePixelsEachFrame) {
       EXPECT_EQ(compositor.lastMove()->dy, static_cast<int>(shownAt(at) - before));
       EXPECT_LT(area, all / 2);
     }
+  }
+}
+
+// Images the shared pool has handed out so far (a row's image is big enough to come from it).
+std::size_t imagesMade() {
+  const auto stats = raster::RasterPool::shared().stats();
+  return stats.made + stats.reused;
+}
+
+// Rows of rounded boxes, every other one see-through, with nothing drawn over them.
+WidgetPtr boxList(const std::shared_ptr<ScrollController>& controller) {
+  return ListView::builder(
+      {.controller = controller,
+       .itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+         return make<Padding>(
+             {.padding = EdgeInsets::symmetric(8, 4),
+              .child = make<Container>(
+                  {.decoration = BoxDecoration{.color = Color(i % 2 ? 0x803366CC : 0xFFCC6633),
+                                               .borderRadius = BorderRadius::circular(5)},
+                   .height = 18.0})});
+       },
+       .itemCount = 200});
+}
+
+// The rows a fling brings in are drawn straight onto the screen, each once, without an image of
+// its own (a see-through row drawn twice, or a band missed, would not match); the same frames
+// of another copy of the list, composed whole each time, draw every row again whole and so from
+// an image, and their pixels match.
+TEST(FrameCompositor, AFlingDrawsTheRowsThatComeInStraightAndKeepsNoImages) {
+  for (const double ratio : {3.0, 2.625}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio));
+    testing::WidgetTester keptTester, wholeTester;
+    auto keptController = std::make_shared<ScrollController>(),
+         wholeController = std::make_shared<ScrollController>();
+    for (auto* t : {&keptTester, &wholeTester}) {
+      t->setLogicalSize({120, 90});
+      t->setDevicePixelRatio(ratio);
+    }
+    keptTester.pumpWidget(boxList(keptController));
+    wholeTester.pumpWidget(boxList(wholeController));
+    RasterSurface kept(120, 90, ratio);
+    FrameCompositor compositor(kept, kBackground);
+    double at = 10.37;
+    // Forward only: rows shown again above are drawn again over what they drew.
+    for (const double step : {0.0, 23.71, 17.33, 11.05, 6.9, 3.14, 1.01, 0.52}) {
+      SCOPED_TRACE(step);
+      at += step;
+      keptController->jumpTo(at);
+      wholeController->jumpTo(at);
+      keptTester.pump();
+      wholeTester.pump();
+      const std::size_t before = imagesMade();
+      compositor.present(keptTester.binding().renderView().layer());
+      EXPECT_EQ(imagesMade(), before);
+      RasterSurface whole(120, 90, ratio, false);
+      auto& canvas = static_cast<CairoCanvas&>(whole.canvas());
+      canvas.drawColor(kBackground, BlendMode::src);
+      wholeTester.binding().renderView().compose(canvas);
+      canvas.restoreToCount(0);
+      ASSERT_TRUE(sameBytes(kept, whole));
+    }
+  }
+}
+
+// A layer moved between pixels over the page (an animation) is composed again whole each
+// frame, over the pixels it drew the frame before: drawn straight when it first shows, it keeps
+// an image from its second frame on, composited from then, and its pixels match a whole
+// recompose.
+TEST(FrameCompositor, ALayerDrawnAgainOverWhatItDrewKeepsAnImage) {
+  struct Scene {
+    std::shared_ptr<OffsetLayer> root = std::make_shared<OffsetLayer>();
+    std::shared_ptr<OffsetLayer> leaf = std::make_shared<OffsetLayer>();
+    Scene() {
+      PictureRecorder r;
+      r.drawRRect({Rect::fromLTWH(0, 0, 90, 60), BorderRadius::circular(8)}, fill(0x803366CC));
+      leaf->setPicture(r.finish(), {});
+    }
+    void show(Offset at) {
+      PictureRecorder r;
+      r.drawRect(Rect::fromLTWH(0, 0, 120, 90), fill(0xFFF4F0E8));
+      r.drawLayer(leaf, at);
+      root->setPicture(r.finish(), {});
+    }
+  };
+  Scene kept, whole;
+  RasterSurface keptSurface(120, 90, kRatio);
+  FrameCompositor compositor(keptSurface, kBackground);
+  const std::size_t images[] = {0, 1, 0, 0};  // new images each frame
+  Offset at{5.3, 7.45};
+  for (std::size_t frame = 0; frame < std::size(images); ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame + 1));
+    at += {0.37, 0.21};
+    kept.show(at);
+    whole.show(at);
+    const std::size_t before = imagesMade();
+    compositor.present(kept.root);
+    EXPECT_EQ(imagesMade() - before, images[frame]);
+    RasterSurface wholeSurface(120, 90, kRatio, false);
+    auto& canvas = static_cast<CairoCanvas&>(wholeSurface.canvas());
+    canvas.drawColor(kBackground, BlendMode::src);
+    whole.root->picture()->replay(canvas);
+    canvas.restoreToCount(0);
+    ASSERT_TRUE(sameBytes(keptSurface, wholeSurface));
   }
 }
 

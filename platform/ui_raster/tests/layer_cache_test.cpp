@@ -2,10 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/painting/picture.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
+#include "platform/ui_raster/pango_text_engine.hpp"
+#include "platform/ui_raster/raster_pool.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 #include "platform/ui_raster/tests/raster_test_support.hpp"
 
@@ -205,6 +209,160 @@ TEST(LayerRasterCache, ASeeThroughBoxChangesNoPixel) {
       EXPECT_EQ(with.surface.pixelAtLogical({30, 25}), 0xFFF4F0E8);
     }
   }
+}
+
+// Images the shared pool has handed out so far (a layer's image is big enough to come from it).
+std::size_t imagesMade() {
+  const auto stats = raster::RasterPool::shared().stats();
+  return stats.made + stats.reused;
+}
+
+// Every device pixel of a equals b's.
+::testing::AssertionResult sameBytes(const RasterSurface& a, const RasterSurface& b) {
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x)
+      if (a.pixelAt(x, y) != b.pixelAt(x, y))
+        return ::testing::AssertionFailure()
+               << "device pixel " << x << "," << y << ": " << Color(a.pixelAt(x, y)).toString()
+               << " drawn first, " << Color(b.pixelAt(x, y)).toString() << " from its image";
+  return ::testing::AssertionSuccess();
+}
+
+// A layer that first shows is drawn straight onto the target, without an image of its own, or,
+// where its drawings meet with neither setting the pixels whole, into its image; drawn again
+// over all it drew, it has an image. Each way leaves the same bytes, at a phase between pixels
+// and at two pixel ratios.
+TEST(LayerRasterCache, ALayerFirstDrawnStraightLeavesThePixelsOfItsImage) {
+  PangoTextEngine engine;
+  auto text = [&](const std::string& s, std::uint32_t argb) {
+    TextStyle style;
+    style.fontSize = 13;
+    style.color = Color(argb);
+    auto p = engine.createParagraph({}, {ParagraphRun{s, style}});
+    p->layout(400);
+    return p;
+  };
+  // 63 pixels on 24 points: 48 device pixels at ratio 2, 63 at 2.625, steps exact either way.
+  auto bitmap = [](int side) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+      rgba[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>((i * 37) % 251);
+    return std::make_shared<Bitmap>(side, side, std::move(rgba));
+  };
+  const auto image = bitmap(63), odd = bitmap(25);
+  struct Case {
+    const char* name;
+    std::function<void(PictureRecorder&)> draw;
+    bool straight;  // drawn first without an image
+  };
+  const Case cases[] = {
+      {"a picture in a rounded box, a text beside it",
+       [&](PictureRecorder& r) {
+         r.drawRRect({Rect::fromLTWH(2, 2, 32, 32), BorderRadius::circular(6)},
+                     layerPaint(0xFF3366CC));
+         r.drawImageRect(image, Rect::fromLTWH(0, 0, 63, 63), Rect::fromLTWH(6, 6, 24, 24), {});
+         r.drawParagraph(text("Title 标题 gjq", 0xFF202020), {44, 4});
+         r.drawParagraph(text("第二行 second line", 0xB0202020), {44, 26});
+       },
+       true},
+      {"a picture scaled by a step fixed point cannot hold",
+       [&](PictureRecorder& r) {
+         r.drawImageRect(odd, Rect::fromLTWH(0, 0, 25, 25), Rect::fromLTWH(3, 3, 26, 26), {});
+         r.drawCircle({100, 18}, 15.3, layerPaint(0xFF3366CC));
+       },
+       false},
+      {"a text on an opaque box",
+       [&](PictureRecorder& r) {
+         r.drawRect(Rect::fromLTWH(1.5, 1.5, 150, 34), layerPaint(0xFFF0E0C0));
+         r.drawParagraph(text("On the box 在盒子上", 0xFF102030), {8, 10});
+       },
+       true},
+      {"translucent boxes apart",
+       [&](PictureRecorder& r) {
+         r.drawRRect({Rect::fromLTWH(2, 2, 60, 30), BorderRadius::circular(9)},
+                     layerPaint(0x803366CC));
+         r.drawCircle({100, 18}, 15.3, layerPaint(0x60CC3366));
+       },
+       true},
+      {"a translucent circle over a box's rounded edge",
+       [&](PictureRecorder& r) {
+         r.drawRRect({Rect::fromLTWH(2, 2, 60, 30), BorderRadius::circular(9)},
+                     layerPaint(0xFF3366CC));
+         r.drawCircle({58, 28}, 12.5, layerPaint(0x80FF0000));
+       },
+       false},
+      {"a text on a translucent box",
+       [&](PictureRecorder& r) {
+         r.drawRRect({Rect::fromLTWH(2, 2, 150, 30), BorderRadius::circular(5)},
+                     layerPaint(0x803366CC));
+         r.drawParagraph(text("See-through 透明", 0xFF000000), {8, 8});
+       },
+       false},
+  };
+  for (const double ratio : {2.0, 2.625}) {
+    for (const Offset at : {Offset{3.3, 2.45}, Offset{7.71, 5.13}}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at ratio " + std::to_string(ratio) + ", " +
+                     std::to_string(at.dx) + "," + std::to_string(at.dy));
+        PictureRecorder recorder;
+        c.draw(recorder);
+        auto layer = std::make_shared<OffsetLayer>();
+        layer->setPicture(recorder.finish(), {});
+        ASSERT_TRUE(layer->picture()->rasterCacheable());
+        auto draw = [&](RasterSurface& surface) {
+          auto& canvas = static_cast<CairoCanvas&>(surface.canvas());
+          canvas.drawColor(Color(0xFFF4F0E8), BlendMode::src);  // held back until drawn over
+          canvas.drawLayer(layer, at);
+          canvas.restoreToCount(0);
+        };
+        RasterSurface first(180, 50, ratio), again(180, 50, ratio);
+        const std::size_t before = imagesMade();
+        draw(first);
+        EXPECT_EQ(imagesMade() - before, c.straight ? 0u : 1u);
+        draw(again);
+        EXPECT_EQ(imagesMade() - before, 1u);
+        EXPECT_TRUE(sameBytes(first, again));
+      }
+    }
+  }
+}
+
+// A layer drawn straight again, elsewhere than whole pixels from where it first showed (a list
+// that came to rest between pixels), lands at the phase it first showed at, as its image would.
+TEST(LayerRasterCache, ALayerDrawnStraightAgainKeepsThePhaseItFirstShowedAt) {
+  auto sampleWide = [] {
+    PictureRecorder recorder;
+    recorder.drawRRect({Rect::fromLTWH(1, 1, 60, 40), BorderRadius::circular(7)},
+                       layerPaint(0xFF3366CC));
+    recorder.drawCircle({80, 20}, 12.25, layerPaint(0x80FF0000));
+    auto layer = std::make_shared<OffsetLayer>();
+    layer->setPicture(recorder.finish(), {});
+    return layer;
+  };
+  const auto moving = sampleWide(), reference = sampleWide();
+  const Offset at{3.3, 2.45};
+  constexpr double kRatio = 2;
+  // The top rows of the layer show first.
+  LayerTarget top;
+  top.canvas.clipRect(Rect::fromLTWH(0, 0, 40, 6), ClipOp::intersect, false);
+  top.canvas.drawLayer(moving, at);
+  top.canvas.restoreToCount(0);
+  // Then the rest, 10.4 device pixels further down: it lands 10 pixels down, at its first phase
+  // (as the same picture shown there first at that phase).
+  auto below = [&](const std::shared_ptr<OffsetLayer>& layer, Offset where) {
+    auto surface = std::make_unique<RasterSurface>(100, 60, kRatio);
+    auto& canvas = static_cast<CairoCanvas&>(surface->canvas());
+    canvas.drawColor(Color(0xFFFFFFFF), BlendMode::src);
+    canvas.clipRect(Rect::fromLTWH(0, 11, 100, 49), ClipOp::intersect, false);
+    canvas.drawLayer(layer, where);
+    canvas.restoreToCount(0);
+    return surface;
+  };
+  const std::size_t before = imagesMade();
+  const auto moved = below(moving, at + Offset{0, 10.4 / kRatio});
+  EXPECT_EQ(imagesMade(), before);  // straight, not from an image
+  const auto expected = below(reference, at + Offset{0, 10 / kRatio});
+  EXPECT_TRUE(sameBytes(*moved, *expected));
 }
 
 }  // namespace
