@@ -43,20 +43,17 @@ bool PaintingContext::repaintCompositedChild(RenderObject& child, Offset offset)
   if (layer.picture()) recorder.reserve(layer.picture()->commands().size());
   PaintingContext context(recorder);
   child.needsPaint_ = false;
-  // Recorded where the last picture was, as if the boundary had only moved since: a boundary
-  // that paints again what it painted before (a row rebuilt after it scrolled) keeps its
-  // picture, and its layer is drawn shifted.
-  const Offset at = layer.picture() ? layer.pictureOffset() : offset;
   try {
-    child.paint(context, at);
+    child.paint(context, offset);
   } catch (...) {
     reportRenderingError("during paint() of " + child.debugName());
   }
   auto picture = recorder.finish(changing);
   layer.noteRecorded();
   layer.setOffset(offset);
-  if (layer.picture() && picture->sameAs(*layer.picture())) return false;
-  layer.setPicture(std::move(picture), at);
+  if (layer.picture() && layer.pictureOffset() == offset && picture->sameAs(*layer.picture()))
+    return false;
+  layer.setPicture(std::move(picture), offset);
   return true;
 }
 

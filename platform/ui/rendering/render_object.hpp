@@ -40,9 +40,8 @@ class PaintingContext {
   using Painter = std::function<void(PaintingContext&, Offset)>;
   // Paints a child; an error in its paint is reported and the frame goes on.
   void paintChild(RenderObject& child, Offset offset);
-  // Records a repaint boundary's picture into its layer, placed at offset in its parent's
-  // coordinates (framework only: PipelineOwner and paintChild call it). A layer that has a
-  // picture is recorded again at that picture's offset, and drawn shifted. Answers whether the
+  // Records a repaint boundary's picture into its layer, painted at offset in its parent's
+  // coordinates (framework only: PipelineOwner and paintChild call it). Answers whether the
   // picture differs from the one the layer had (an equal one is not replaced, and keeps its
   // raster caches).
   static bool repaintCompositedChild(RenderObject& child, Offset offset);

@@ -137,59 +137,8 @@ TEST(RepaintBoundaries, AListRebuiltWithTheSameRowsRecordsNothing) {
   EXPECT_EQ(view.layer()->recordCount(), 2u);
 }
 
-// Rows whose rebuild lays them out and paints them again (a layout builder in each, as a
-// network image has): after a scroll, a rebuild that paints what they painted keeps the
-// pictures they had; one that paints something else is drawn where the rows are now.
-TEST(RepaintBoundaries, RowsPaintedAgainAfterAScrollKeepThePicturesTheyHad) {
-  WidgetTester t;
-  auto controller = std::make_shared<ScrollController>();
-  StateSetter rebuild;
-  std::string suffix;
-  t.pumpWidget(make<StatefulBuilder>({.builder = [&](BuildContext&, const StateSetter& set) {
-    rebuild = set;
-    return ListView::builder(
-        {.controller = controller,
-         .itemBuilder = [&suffix](BuildContext&, int i) -> WidgetPtr {
-           const std::string text = "row " + std::to_string(i) + suffix;
-           return make<SizedBox>(
-               {.key = valueKey(i),
-                .height = 50.0,
-                .child = make<LayoutBuilder>(
-                    {.builder = [text](BuildContext&, const BoxConstraints&) -> WidgetPtr {
-                      return make<Text>(text);
-                    }})});
-         },
-         .itemCount = 100});
-  }}));
-  auto rowLayer = [&](int i) -> const OffsetLayer& {
-    return layerOf(t, find::ancestor(find::byKey(valueKey(i)), find::byType<RepaintBoundary>()));
-  };
-  auto textTop = [&](const std::string& text) {
-    for (const auto* c : t.lastFrame().drawCommands())
-      if (c->text() == text) return c->deviceBounds().top;
-    return -1.0;
-  };
-  controller->jumpTo(70);
-  t.pump();
-  RenderView& view = t.binding().renderView();
-  const std::size_t frames = view.frameCount();
-  const auto picture = rowLayer(3).picture();
-
-  rebuild([] {});
-  t.pump();
-  EXPECT_EQ(rowLayer(3).recordCount(), 2u);
-  EXPECT_EQ(rowLayer(3).picture(), picture);
-  EXPECT_EQ(view.frameCount(), frames);
-
-  rebuild([&] { suffix = " again"; });
-  t.pump();
-  EXPECT_NE(rowLayer(3).picture(), picture);
-  EXPECT_EQ(textTop("row 3 again"), 150 - 70);
-  EXPECT_EQ(t.getRect(find::text("row 3 again")).top, 150 - 70);
-}
-
-// A rebuild that gives a picture, an ink well at rest or a transform what they had records
-// nothing again; an ink well showing its highlight paints the new one.
+// A rebuild that gives a picture or a transform what they had records nothing again; an ink
+// well showing its highlight paints the new one.
 TEST(RepaintBoundaries, ARebuildThatChangesNothingRecordsNothing) {
   const BitmapPtr bitmap = Bitmap::filled(4, 4, 0xFF2040A0);
   struct Case {
@@ -201,12 +150,6 @@ TEST(RepaintBoundaries, ARebuildThatChangesNothingRecordsNothing) {
   const Case cases[] = {
       {"a picture",
        [&](Color) { return make<RawImage>({.image = bitmap, .width = 20.0, .height = 20.0}); },
-       false, 1},
-      {"an ink well at rest",
-       [](Color c) {
-         return make<InkWell>(
-             {.onTap = [] {}, .highlightColor = c, .child = swatch(Color(0xFF00FF00))});
-       },
        false, 1},
       {"a transform",
        [](Color) {

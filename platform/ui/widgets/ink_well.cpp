@@ -27,7 +27,7 @@ class InkPainter final : public CustomPainter {
   InkPainter(std::shared_ptr<InkRepaint> repaint, const InkWellState* state)
       : CustomPainter(repaint), state_(state) {}
   void paint(Canvas& canvas, Size size) const override;
-  bool shouldRepaint(const CustomPainter& old) const override;
+  bool shouldRepaint(const CustomPainter&) const override { return true; }
   std::optional<bool> hitTest(Offset) const override { return false; }
 
  private:
@@ -57,9 +57,6 @@ class InkWellState final : public State<InkWell>,
     if (repaint_ && !repaint_->isDisposed()) repaint_->notify();
   }
   TickerProvider& vsync() override { return *this; }
-
-  // Whether paintInk draws anything (what it draws comes from the widget).
-  bool showsInk() const { return highlighted_ || !features_.empty(); }
 
   void paintInk(Canvas& canvas, Size size) const {
     if (highlighted_ && widget().highlightColor && !widget().highlightColor->isTransparent()) {
@@ -150,12 +147,6 @@ class InkWellState final : public State<InkWell>,
 };
 
 void InkPainter::paint(Canvas& canvas, Size size) const { state_->paintInk(canvas, size); }
-
-// The well's own changes repaint through the notifier; a rebuild changes what is painted only
-// while there is ink (a row rebuilt at rest keeps its picture).
-bool InkPainter::shouldRepaint(const CustomPainter& old) const {
-  return static_cast<const InkPainter&>(old).state_ != state_ || state_->showsInk();
-}
 
 }  // namespace
 
