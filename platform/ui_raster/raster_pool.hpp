@@ -4,7 +4,9 @@
 // of its size class, so that rows coming into a scrolled list reuse the memory of the rows that
 // left instead of each asking the system for pages (and the allocator giving large blocks back
 // at once, as a phone's does). What is kept unused is bounded by bytes; past the bound the memory
-// kept longest goes back to the system. Shared by every thread of the process.
+// kept longest goes back to the system. Blocks of half a huge page or more are mapped on huge
+// pages, as a screen's pixels are: a fresh process's first rows touch megabytes of new memory,
+// a fault per 2 MB instead of per 4 KB. Shared by every thread of the process.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -39,9 +41,9 @@ class RasterPool {
   static std::size_t classBytes(std::size_t bytes);
 
   struct Stats {
-    std::size_t made = 0;    // blocks asked of the system
-    std::size_t reused = 0;  // surfaces given a kept block
-    std::size_t idleBytes = 0;
+    std::size_t made = 0;       // blocks asked of the system
+    std::size_t reused = 0;     // surfaces given a kept block
+    std::size_t idleBytes = 0;  // the memory kept blocks hold
     std::size_t idleBlocks = 0;
   };
   Stats stats() const;
@@ -52,11 +54,15 @@ class RasterPool {
   struct Block {
     std::size_t bytes;
     void* data;
+    std::size_t mapped = 0;  // the length of its mapping; 0 when the allocator's
+    // The memory it holds, what the bound counts.
+    std::size_t held() const { return mapped ? mapped : bytes; }
   };
   struct Lease;
   static void giveBack(void* lease);
-  void* take(std::size_t bytes);
+  Block take(std::size_t bytes);
   void keep(Block block);
+  static void release(const Block& block);
 
   const std::size_t maxIdleBytes_;
   mutable std::mutex mutex_;
