@@ -44,7 +44,8 @@ std::size_t RasterPool::classBytes(std::size_t bytes) {
   return (bytes + step - 1) / step * step;
 }
 
-SurfacePtr RasterPool::newSurface(int width, int height, bool cleared) {
+SurfacePtr RasterPool::newSurface(int width, int height, bool cleared, bool* zeroed) {
+  if (zeroed) *zeroed = false;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (width <= 0 || height <= 0 || stride <= 0 ||
       static_cast<std::size_t>(height) >
@@ -55,10 +56,12 @@ SurfacePtr RasterPool::newSurface(int width, int height, bool cleared) {
   if (bytes < kMinPooledBytes) {
     return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   }
-  const Block block = take(classBytes(bytes));
+  Block block = take(classBytes(bytes));
   void* data = block.data;
   if (!data) return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  if (cleared) std::memset(data, 0, bytes);
+  if (cleared && !block.fresh) std::memset(data, 0, bytes);
+  const bool fresh = block.fresh;
+  block.fresh = false;
   auto* lease = new (std::nothrow) Lease{this, block};
   SurfacePtr surface(cairo_image_surface_create_for_data(
       static_cast<unsigned char*>(data), CAIRO_FORMAT_ARGB32, width, height, stride));
@@ -73,6 +76,7 @@ SurfacePtr RasterPool::newSurface(int width, int height, bool cleared) {
     }
     return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   }
+  if (zeroed) *zeroed = fresh;
   return surface;
 }
 
@@ -92,7 +96,7 @@ RasterPool::Block RasterPool::take(std::size_t bytes) {
     ++stats_.made;
   }
   if (const PixelMapping mapping = mapPixels(bytes); mapping.data)
-    return {bytes, mapping.data, mapping.length};
+    return {bytes, mapping.data, mapping.length, true};
   return {bytes, std::aligned_alloc(kAlignment, bytes)};
 }
 

@@ -32,9 +32,11 @@ class RasterPool {
   static RasterPool& shared();
 
   // An ARGB32 image surface of width x height, every pixel transparent unless `cleared` is false
-  // (the caller then writes every pixel itself). Its memory comes back here when cairo destroys
-  // it, so the pool must outlive it. A surface in an error state when the memory is not there.
-  SurfacePtr newSurface(int width, int height, bool cleared = true);
+  // (the caller then writes every pixel itself; `zeroed`, when given, tells whether they are
+  // transparent anyway, the memory fresh from the system). Its memory comes back here when cairo
+  // destroys it, so the pool must outlive it. A surface in an error state when the memory is not
+  // there.
+  SurfacePtr newSurface(int width, int height, bool cleared = true, bool* zeroed = nullptr);
 
   // The memory a block of `bytes` takes in the pool: rounded up to its size class (eighths of a
   // power of two, whole pages).
@@ -55,6 +57,7 @@ class RasterPool {
     std::size_t bytes;
     void* data;
     std::size_t mapped = 0;  // the length of its mapping; 0 when the allocator's
+    bool fresh = false;      // a mapping no surface was drawn on yet: all zero
     // The memory it holds, what the bound counts.
     std::size_t held() const { return mapped ? mapped : bytes; }
   };

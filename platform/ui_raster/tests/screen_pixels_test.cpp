@@ -82,7 +82,7 @@ TEST(ScreenPixelsTest, ZeroedDrawableSurfacesAndHugePagesForAScreen) {
 
 // A pool's block of half a huge page or more is mapped as a screen's pixels are (a fresh
 // process's first rows would otherwise fault per 4 KB), and its bound counts what the mapping
-// holds, not only the block's size class.
+// holds, not only the block's size class. Only a mapping not drawn on yet is told zeroed.
 TEST(ScreenPixelsTest, APoolsLargeBlocksAreOnHugePagesAndCountedWhole) {
   struct Case {
     int width, height;
@@ -94,8 +94,10 @@ TEST(ScreenPixelsTest, APoolsLargeBlocksAreOnHugePagesAndCountedWhole) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     RasterPool pool;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, c.width);
-    {
-      SurfacePtr surface = pool.newSurface(c.width, c.height);
+    for (int use = 0; use < 2; ++use) {
+      bool zeroed = true;
+      SurfacePtr surface = pool.newSurface(c.width, c.height, false, &zeroed);
+      EXPECT_EQ(zeroed, use == 0 && c.held != 0) << "use " << use;
       ASSERT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
       CairoPtr cr(cairo_create(surface.get()));
       cairo_set_source_rgb(cr.get(), 1, 0, 0);
@@ -110,6 +112,7 @@ TEST(ScreenPixelsTest, APoolsLargeBlocksAreOnHugePagesAndCountedWhole) {
         EXPECT_GT(hugeKilobytesAt(data), 0);
       }
     }
+    EXPECT_EQ(pool.stats().made, 1u);
     const std::size_t bytes = static_cast<std::size_t>(stride) * c.height;
     EXPECT_EQ(pool.stats().idleBytes, c.held ? c.held : RasterPool::classBytes(bytes));
     pool.trim();
