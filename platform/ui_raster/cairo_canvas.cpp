@@ -573,8 +573,8 @@ bool plainImageTarget(cairo_t* cr) {
 
 // Draws a picture into its cache's pixels (memory not cleared yet: the canvas clears the tiles
 // it draws on) and sorts their tiles.
-void rasterPicture(const Picture& picture, CairoPictureCache& cache) {
-  TileClearance clearance(cache.surface.get());
+void rasterPicture(const Picture& picture, CairoPictureCache& cache, bool zeroed) {
+  TileClearance clearance(cache.surface.get(), zeroed);
   {
     CairoPtr offscreen(cairo_create(cache.surface.get()));
     cairo_translate(offscreen.get(), cache.phaseX - cache.left, cache.phaseY - cache.top);
@@ -1866,13 +1866,14 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
       }
     }
     // Cleared where the picture draws, as it draws.
-    cache->surface = RasterPool::shared().newSurface(cache->width, cache->height, false);
+    bool zeroed = false;
+    cache->surface = RasterPool::shared().newSurface(cache->width, cache->height, false, &zeroed);
     if (cairo_surface_status(cache->surface.get()) != CAIRO_STATUS_SUCCESS) {
       cache->surface.reset();
       drawWhole();
       return;
     }
-    rasterPicture(picture, *cache);
+    rasterPicture(picture, *cache, zeroed);
   }
   impl_->composite(*cache, baseX, baseY);
 }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/ui_raster/screen_pixels.hpp"
+
 namespace ui::raster {
 
 namespace {
@@ -42,7 +44,8 @@ std::size_t RasterPool::classBytes(std::size_t bytes) {
   return (bytes + step - 1) / step * step;
 }
 
-SurfacePtr RasterPool::newSurface(int width, int height, bool cleared) {
+SurfacePtr RasterPool::newSurface(int width, int height, bool cleared, bool* zeroed) {
+  if (zeroed) *zeroed = false;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (width <= 0 || height <= 0 || stride <= 0 ||
       static_cast<std::size_t>(height) >
@@ -53,11 +56,13 @@ SurfacePtr RasterPool::newSurface(int width, int height, bool cleared) {
   if (bytes < kMinPooledBytes) {
     return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   }
-  const std::size_t size = classBytes(bytes);
-  void* data = take(size);
+  Block block = take(classBytes(bytes));
+  void* data = block.data;
   if (!data) return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  if (cleared) std::memset(data, 0, bytes);
-  auto* lease = new (std::nothrow) Lease{this, {size, data}};
+  if (cleared && !block.fresh) std::memset(data, 0, bytes);
+  const bool fresh = block.fresh;
+  block.fresh = false;
+  auto* lease = new (std::nothrow) Lease{this, block};
   SurfacePtr surface(cairo_image_surface_create_for_data(
       static_cast<unsigned char*>(data), CAIRO_FORMAT_ARGB32, width, height, stride));
   if (!lease || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
@@ -67,29 +72,40 @@ SurfacePtr RasterPool::newSurface(int width, int height, bool cleared) {
     if (lease) {
       giveBack(lease);
     } else {
-      keep({size, data});
+      keep(block);
     }
     return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   }
+  if (zeroed) *zeroed = fresh;
   return surface;
 }
 
-void* RasterPool::take(std::size_t bytes) {
+RasterPool::Block RasterPool::take(std::size_t bytes) {
   {
     std::lock_guard lock(mutex_);
     // The block kept last first: its pages are the likeliest to be in the caches still.
     for (std::size_t i = idle_.size(); i-- > 0;) {
       if (idle_[i].bytes != bytes) continue;
-      void* data = idle_[i].data;
+      const Block block = idle_[i];
       idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
-      stats_.idleBytes -= bytes;
+      stats_.idleBytes -= block.held();
       --stats_.idleBlocks;
       ++stats_.reused;
-      return data;
+      return block;
     }
     ++stats_.made;
   }
-  return std::aligned_alloc(kAlignment, bytes);
+  if (const PixelMapping mapping = mapPixels(bytes); mapping.data)
+    return {bytes, mapping.data, mapping.length, true};
+  return {bytes, std::aligned_alloc(kAlignment, bytes)};
+}
+
+void RasterPool::release(const Block& block) {
+  if (block.mapped) {
+    unmapPixels({block.data, block.mapped});
+  } else {
+    std::free(block.data);
+  }
 }
 
 void RasterPool::giveBack(void* lease) {
@@ -101,27 +117,27 @@ void RasterPool::giveBack(void* lease) {
 }
 
 void RasterPool::keep(Block block) {
-  std::vector<void*> drop;
+  std::vector<Block> drop;
   {
     std::lock_guard lock(mutex_);
-    if (block.bytes > maxIdleBytes_) {
-      drop.push_back(block.data);
+    if (block.held() > maxIdleBytes_) {
+      drop.push_back(block);
     } else {
       // Room made by dropping what was kept longest.
       std::size_t oldest = 0;
-      while (stats_.idleBytes + block.bytes > maxIdleBytes_ && oldest < idle_.size()) {
-        drop.push_back(idle_[oldest].data);
-        stats_.idleBytes -= idle_[oldest].bytes;
+      while (stats_.idleBytes + block.held() > maxIdleBytes_ && oldest < idle_.size()) {
+        drop.push_back(idle_[oldest]);
+        stats_.idleBytes -= idle_[oldest].held();
         --stats_.idleBlocks;
         ++oldest;
       }
       idle_.erase(idle_.begin(), idle_.begin() + static_cast<std::ptrdiff_t>(oldest));
       idle_.push_back(block);
-      stats_.idleBytes += block.bytes;
+      stats_.idleBytes += block.held();
       ++stats_.idleBlocks;
     }
   }
-  for (void* data : drop) std::free(data);
+  for (const Block& b : drop) release(b);
 }
 
 RasterPool::Stats RasterPool::stats() const {
@@ -137,7 +153,7 @@ void RasterPool::trim() {
     stats_.idleBytes = 0;
     stats_.idleBlocks = 0;
   }
-  for (const Block& b : drop) std::free(b.data);
+  for (const Block& b : drop) release(b);
 }
 
 }  // namespace ui::raster

@@ -4,7 +4,9 @@
 // of its size class, so that rows coming into a scrolled list reuse the memory of the rows that
 // left instead of each asking the system for pages (and the allocator giving large blocks back
 // at once, as a phone's does). What is kept unused is bounded by bytes; past the bound the memory
-// kept longest goes back to the system. Shared by every thread of the process.
+// kept longest goes back to the system. Blocks of half a huge page or more are mapped on huge
+// pages, as a screen's pixels are: a fresh process's first rows touch megabytes of new memory,
+// a fault per 2 MB instead of per 4 KB. Shared by every thread of the process.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -30,18 +32,20 @@ class RasterPool {
   static RasterPool& shared();
 
   // An ARGB32 image surface of width x height, every pixel transparent unless `cleared` is false
-  // (the caller then writes every pixel itself). Its memory comes back here when cairo destroys
-  // it, so the pool must outlive it. A surface in an error state when the memory is not there.
-  SurfacePtr newSurface(int width, int height, bool cleared = true);
+  // (the caller then writes every pixel itself; `zeroed`, when given, tells whether they are
+  // transparent anyway, the memory fresh from the system). Its memory comes back here when cairo
+  // destroys it, so the pool must outlive it. A surface in an error state when the memory is not
+  // there.
+  SurfacePtr newSurface(int width, int height, bool cleared = true, bool* zeroed = nullptr);
 
   // The memory a block of `bytes` takes in the pool: rounded up to its size class (eighths of a
   // power of two, whole pages).
   static std::size_t classBytes(std::size_t bytes);
 
   struct Stats {
-    std::size_t made = 0;    // blocks asked of the system
-    std::size_t reused = 0;  // surfaces given a kept block
-    std::size_t idleBytes = 0;
+    std::size_t made = 0;       // blocks asked of the system
+    std::size_t reused = 0;     // surfaces given a kept block
+    std::size_t idleBytes = 0;  // the memory kept blocks hold
     std::size_t idleBlocks = 0;
   };
   Stats stats() const;
@@ -52,11 +56,16 @@ class RasterPool {
   struct Block {
     std::size_t bytes;
     void* data;
+    std::size_t mapped = 0;  // the length of its mapping; 0 when the allocator's
+    bool fresh = false;      // a mapping no surface was drawn on yet: all zero
+    // The memory it holds, what the bound counts.
+    std::size_t held() const { return mapped ? mapped : bytes; }
   };
   struct Lease;
   static void giveBack(void* lease);
-  void* take(std::size_t bytes);
+  Block take(std::size_t bytes);
   void keep(Block block);
+  static void release(const Block& block);
 
   const std::size_t maxIdleBytes_;
   mutable std::mutex mutex_;

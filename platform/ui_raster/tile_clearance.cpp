@@ -7,12 +7,13 @@
 
 namespace ui::raster {
 
-TileClearance::TileClearance(cairo_surface_t* target)
+TileClearance::TileClearance(cairo_surface_t* target, bool zeroed)
     : target_(target),
       width_(cairo_image_surface_get_width(target)),
       height_(cairo_image_surface_get_height(target)),
       columns_((width_ + kTileWidth - 1) / kTileWidth),
       rows_((height_ + kTileHeight - 1) / kTileHeight),
+      zeroed_(zeroed),
       remaining_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
       done_(remaining_, 0) {}
 
@@ -36,6 +37,10 @@ void TileClearance::clear(const Box& box) {
       int end = c;
       while (end < c1 && !row[end]) row[end++] = 1;
       remaining_ -= static_cast<std::size_t>(end - c);
+      if (zeroed_) {
+        c = end;
+        continue;
+      }
       const int x0 = c * kTileWidth, x1 = std::min(end * kTileWidth, width_);
       const int y1 = std::min((r + 1) * kTileHeight, height_);
       for (int y = r * kTileHeight; y < y1; ++y)

@@ -20,7 +20,8 @@ class TileClearance {
   };
 
   // For target, an ARGB32 image surface whose memory holds anything; nothing is cleared yet.
-  explicit TileClearance(cairo_surface_t* target);
+  // Memory known to be zero (fresh from the system) is only marked as drawing reaches it.
+  explicit TileClearance(cairo_surface_t* target, bool zeroed = false);
 
   // Clears the tiles box reaches that are not cleared yet.
   void clear(const Box& box);
@@ -36,6 +37,7 @@ class TileClearance {
  private:
   cairo_surface_t* target_;
   int width_, height_, columns_, rows_;
+  bool zeroed_;
   std::size_t remaining_;
   std::vector<std::uint8_t> done_;  // per tile, row by row
 };

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/ui_raster/raster_pool.hpp"
+
 namespace ui::raster {
 namespace {
 
@@ -75,6 +77,46 @@ TEST(ScreenPixelsTest, ZeroedDrawableSurfacesAndHugePagesForAScreen) {
     if (c.screen && kernelGivesHugePages()) {
       EXPECT_GT(hugeKilobytesAt(data), 0);
     }
+  }
+}
+
+// A pool's block of half a huge page or more is mapped as a screen's pixels are (a fresh
+// process's first rows would otherwise fault per 4 KB), and its bound counts what the mapping
+// holds, not only the block's size class. Only a mapping not drawn on yet is told zeroed.
+TEST(ScreenPixelsTest, APoolsLargeBlocksAreOnHugePagesAndCountedWhole) {
+  struct Case {
+    int width, height;
+    std::size_t held;  // what the kept block holds; 0: its size class
+  };
+  // A row of a phone screen (1.5 MB class, a huge page), a small surface left to the allocator.
+  const Case cases[] = {{1184, 317, std::size_t{2} << 20}, {300, 200, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    RasterPool pool;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, c.width);
+    for (int use = 0; use < 2; ++use) {
+      bool zeroed = true;
+      SurfacePtr surface = pool.newSurface(c.width, c.height, false, &zeroed);
+      EXPECT_EQ(zeroed, use == 0 && c.held != 0) << "use " << use;
+      ASSERT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
+      CairoPtr cr(cairo_create(surface.get()));
+      cairo_set_source_rgb(cr.get(), 1, 0, 0);
+      cairo_paint(cr.get());
+      cairo_surface_flush(surface.get());
+      const unsigned char* data = cairo_image_surface_get_data(surface.get());
+      std::uint32_t last = 0;
+      std::memcpy(&last,
+                  data + static_cast<std::size_t>(stride) * (c.height - 1) + (c.width - 1) * 4, 4);
+      EXPECT_EQ(last, 0xFFFF0000u);
+      if (c.held && kernelGivesHugePages()) {
+        EXPECT_GT(hugeKilobytesAt(data), 0);
+      }
+    }
+    EXPECT_EQ(pool.stats().made, 1u);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * c.height;
+    EXPECT_EQ(pool.stats().idleBytes, c.held ? c.held : RasterPool::classBytes(bytes));
+    pool.trim();
+    EXPECT_EQ(pool.stats().idleBytes, 0u);
   }
 }
 
