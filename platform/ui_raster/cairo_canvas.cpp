@@ -430,6 +430,10 @@ class CairoPictureCache final : public PictureRasterCache {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
   };
   Span drawn;
+  // Drawn straight, it leaves the pixels of its image, wherever it lands on whole pixels and under
+  // whatever clip of whole pixels: told once, by a dry run in which the picture clipped nothing
+  // itself (the only way the clip it is drawn under could change the answer).
+  bool straightAgrees = false;
   // The image's tiles by what they hold, as pixel boxes of the image, neighbours in a band
   // joined: fully opaque ones are copied (the same pixels as blending them, for less work),
   // partly covered ones blended, empty ones skipped.
@@ -627,6 +631,8 @@ struct CairoCanvas::Impl {
   // While a layer's picture is walked to tell whether it may be drawn straight: nothing is
   // drawn, each drawing is told to it instead.
   InkOverlap* probe = nullptr;
+  bool probeClipped = false;  // the picture probed set a clip of its own
+  bool probeWhole = false;    // every drawing is told, those outside the clip too
   // While a layer is drawn straight or probed: the clip it is drawn under and its image's box.
   std::vector<PixelQueue::Box> straightClip;
   PixelBox straightImage{0, 0, 0, 0};
@@ -951,13 +957,25 @@ struct CairoCanvas::Impl {
     clearance = outer;
   }
   // Whether drawing the picture straight there leaves the pixels of its image composited there
-  // (nothing is drawn).
-  bool agreesStraight(CairoCanvas& canvas, const Picture& picture, double x, double y, double s) {
-    InkOverlap overlap;
-    probe = &overlap;
-    replayAt(canvas, picture, x, y, s);
-    probe = nullptr;
-    return overlap.agrees();
+  // (nothing is drawn); kept with the cache when that holds anywhere.
+  bool agreesStraight(CairoCanvas& canvas, const Picture& picture, CairoPictureCache& cache,
+                      double x, double y, double s) {
+    if (cache.straightAgrees) return true;
+    // Every drawing first, what the clip hides too; failing that, only those it shows (a band
+    // along an edge of the layer may show none of what meets).
+    for (const bool whole : {true, false}) {
+      InkOverlap overlap;
+      probe = &overlap;
+      probeWhole = whole;
+      probeClipped = false;
+      replayAt(canvas, picture, x, y, s);
+      probe = nullptr;
+      if (overlap.agrees()) {
+        cache.straightAgrees = whole && !probeClipped;
+        return true;
+      }
+    }
+    return false;
   }
   void replayAt(CairoCanvas& canvas, const Picture& picture, double x, double y, double s) {
     straightClip = wholePixelClip(cr).value_or(std::vector<PixelQueue::Box>{});
@@ -1462,6 +1480,7 @@ void CairoCanvas::transform(const Matrix4& matrix) {
 
 void CairoCanvas::clipRect(const Rect& rect, ClipOp op, bool antiAlias) {
   if (impl_->degenerate || !isFinite(rect)) return;
+  if (impl_->probe) impl_->probeClipped = true;
   cairo_t* cr = impl_->cr;
   cairo_new_path(cr);
   Rect r = sorted(rect);
@@ -1482,6 +1501,7 @@ void CairoCanvas::clipRect(const Rect& rect, ClipOp op, bool antiAlias) {
 
 void CairoCanvas::clipRRect(const RRect& rrect, bool antiAlias) {
   if (impl_->degenerate || !isFinite(rrect)) return;
+  if (impl_->probe) impl_->probeClipped = true;
   cairo_t* cr = impl_->cr;
   cairo_new_path(cr);
   addRRect(cr, rrect);
@@ -1492,6 +1512,7 @@ void CairoCanvas::clipRRect(const RRect& rrect, bool antiAlias) {
 
 void CairoCanvas::clipPath(const Path& path, bool antiAlias) {
   if (impl_->degenerate || !isFinite(path)) return;
+  if (impl_->probe) impl_->probeClipped = true;
   cairo_t* cr = impl_->cr;
   cairo_new_path(cr);
   addPath(cr, path);
@@ -1504,6 +1525,7 @@ void CairoCanvas::clipPath(const Path& path, bool antiAlias) {
 }
 
 std::optional<Rect> CairoCanvas::localClipBounds() const {
+  if (impl_->probe && impl_->probeWhole) return std::nullopt;
   double x0, y0, x1, y1;
   cairo_clip_extents(impl_->cr, &x0, &y0, &x1, &y1);
   const Rect r = Rect::fromLTRB(x0, y0, x1, y1);
@@ -1856,7 +1878,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
         const double originX = baseX - cache->left + cache->phaseX,
                      originY = baseY - cache->top + cache->phaseY;
         impl_->straightImage = {x, y, x + cache->width, y + cache->height};
-        if (impl_->agreesStraight(*this, picture, originX, originY, s)) {
+        if (impl_->agreesStraight(*this, picture, *cache, originX, originY, s)) {
           impl_->drawStraight(*this, picture, originX, originY, s);
           return;
         }
