@@ -365,5 +365,39 @@ TEST(LayerRasterCache, ALayerDrawnStraightAgainKeepsThePhaseItFirstShowedAt) {
   EXPECT_TRUE(sameBytes(*moved, *expected));
 }
 
+// A layer first shown where none of its drawings meet (its top rows) is drawn straight; shown
+// then where they meet, it is drawn into its image, not straight again on the strength of the
+// first draw, and its pixels are those of its image shown whole.
+TEST(LayerRasterCache, ALayerShownFirstWhereNothingMeetsTellsAgainWhereItShowsMore) {
+  auto sample = [] {
+    PictureRecorder recorder;
+    recorder.drawRRect({Rect::fromLTWH(1, 1, 100, 5), BorderRadius::circular(2)},
+                       layerPaint(0x803366CC));
+    recorder.drawCircle({30, 25}, 12.3, layerPaint(0x80FF0000));
+    recorder.drawCircle({44, 25}, 12.3, layerPaint(0x8000AA00));
+    auto layer = std::make_shared<OffsetLayer>();
+    layer->setPicture(recorder.finish(), {});
+    return layer;
+  };
+  const auto shown = sample(), reference = sample();
+  const Offset at{3.3, 2.45};
+  RasterSurface parts(120, 60, 2), whole(120, 60, 2);
+  auto& canvas = static_cast<CairoCanvas&>(parts.canvas());
+  canvas.drawColor(Color(0xFFFFFFFF), BlendMode::src);
+  const std::size_t before = imagesMade();
+  for (const Rect& clip : {Rect::fromLTWH(0, 0, 120, 8), Rect::fromLTWH(0, 8, 120, 52)}) {
+    canvas.save();
+    canvas.clipRect(clip, ClipOp::intersect, false);
+    canvas.drawLayer(shown, at);
+    canvas.restoreToCount(0);
+    EXPECT_EQ(imagesMade() - before, clip.top == 0 ? 0u : 1u);
+  }
+  auto& wholeCanvas = static_cast<CairoCanvas&>(whole.canvas());
+  wholeCanvas.drawColor(Color(0xFFFFFFFF), BlendMode::src);
+  wholeCanvas.drawLayer(reference, at);
+  wholeCanvas.restoreToCount(0);
+  EXPECT_TRUE(sameBytes(parts, whole));
+}
+
 }  // namespace
 }  // namespace ui
