@@ -26,9 +26,12 @@
 #include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/raster_pool.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
+#include "platform/ui_raster/tests/raster_test_support.hpp"
 
 namespace ui::frame_compositor_test {
 namespace {
+
+using raster_test::sameBytes;
 
 constexpr double kWidth = 60, kHeight = 40, kRatio = 2;
 const Color kBackground(0xFFFFFFFF);
@@ -124,18 +127,6 @@ class Tree {
   std::shared_ptr<OffsetLayer> innerLeaf_ = std::make_shared<OffsetLayer>();
   std::optional<Frame> last_;
 };
-
-// The first device pixel where the two surfaces differ, if any.
-::testing::AssertionResult sameBytes(const RasterSurface& a, const RasterSurface& b) {
-  for (int y = 0; y < a.pixelHeight(); ++y)
-    for (int x = 0; x < a.pixelWidth(); ++x)
-      if (a.pixelAt(x, y) != b.pixelAt(x, y))
-        return ::testing::AssertionFailure()
-               << "device pixel " << x << "," << y << ": " << Color(a.pixelAt(x, y)).toString()
-               << " after the partial present, " << Color(b.pixelAt(x, y)).toString()
-               << " after a whole recompose";
-  return ::testing::AssertionSuccess();
-}
 
 long long areaOf(const std::vector<FrameCompositor::Box>& boxes) {
   long long n = 0;

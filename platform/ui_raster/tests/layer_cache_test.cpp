@@ -17,6 +17,7 @@ namespace ui {
 namespace {
 
 using raster_test::near;
+using raster_test::sameBytes;
 
 Paint layerPaint(std::uint32_t argb) {
   Paint p;
@@ -215,17 +216,6 @@ TEST(LayerRasterCache, ASeeThroughBoxChangesNoPixel) {
 std::size_t imagesMade() {
   const auto stats = raster::RasterPool::shared().stats();
   return stats.made + stats.reused;
-}
-
-// Every device pixel of a equals b's.
-::testing::AssertionResult sameBytes(const RasterSurface& a, const RasterSurface& b) {
-  for (int y = 0; y < a.pixelHeight(); ++y)
-    for (int x = 0; x < a.pixelWidth(); ++x)
-      if (a.pixelAt(x, y) != b.pixelAt(x, y))
-        return ::testing::AssertionFailure()
-               << "device pixel " << x << "," << y << ": " << Color(a.pixelAt(x, y)).toString()
-               << " drawn first, " << Color(b.pixelAt(x, y)).toString() << " from its image";
-  return ::testing::AssertionSuccess();
 }
 
 // A layer that first shows is drawn straight onto the target, without an image of its own, or,

@@ -11,6 +11,7 @@
 #include "platform/runtime/testing/temp_dir.hpp"
 #include "platform/ui/foundation/debug_checks.hpp"
 #include "platform/ui/painting/color.hpp"
+#include "platform/ui_raster/raster_surface.hpp"
 
 namespace ui::raster_test {
 
@@ -30,6 +31,17 @@ inline ::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expec
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << Color(actual).toString() << " is not within " << tolerance
                                        << " of " << Color(expected).toString();
+}
+
+// The first device pixel where two surfaces of one size differ, if any.
+inline ::testing::AssertionResult sameBytes(const RasterSurface& a, const RasterSurface& b) {
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x)
+      if (a.pixelAt(x, y) != b.pixelAt(x, y))
+        return ::testing::AssertionFailure()
+               << "device pixel " << x << "," << y << ": " << Color(a.pixelAt(x, y)).toString()
+               << " against " << Color(b.pixelAt(x, y)).toString();
+  return ::testing::AssertionSuccess();
 }
 
 // A folder that exists for one test.
