@@ -492,8 +492,12 @@ TEST(FrameCompositor, AFlingDrawsTheRowsThatComeInStraightAndKeepsNoImages) {
       canvas.drawColor(kBackground, BlendMode::src);
       wholeTester.binding().renderView().compose(canvas);
       canvas.restoreToCount(0);
-      ASSERT_TRUE(sameBytes(kept, whole));
+      EXPECT_TRUE(sameBytes(kept, whole));
     }
+    // The later tester's gesture binding is the current one for both trees: both lists go
+    // while it still stands.
+    keptTester.pumpWidget(make<SizedBox>({}));
+    wholeTester.pumpWidget(make<SizedBox>({}));
   }
 }
 
