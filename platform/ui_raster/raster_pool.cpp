@@ -81,11 +81,13 @@ SurfacePtr RasterPool::newSurface(int width, int height, bool cleared, bool* zer
 }
 
 RasterPool::Block RasterPool::take(std::size_t bytes) {
+  // A mapping holds more than its size class (whole huge pages): any block it can hold takes it.
+  const std::size_t mapped = pixelMappingLength(bytes);
   {
     std::lock_guard lock(mutex_);
     // The block kept last first: its pages are the likeliest to be in the caches still.
     for (std::size_t i = idle_.size(); i-- > 0;) {
-      if (idle_[i].bytes != bytes) continue;
+      if (idle_[i].mapped ? idle_[i].mapped != mapped : idle_[i].bytes != bytes) continue;
       const Block block = idle_[i];
       idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
       stats_.idleBytes -= block.held();

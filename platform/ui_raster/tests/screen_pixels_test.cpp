@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -117,6 +118,37 @@ TEST(ScreenPixelsTest, APoolsLargeBlocksAreOnHugePagesAndCountedWhole) {
     EXPECT_EQ(pool.stats().idleBytes, c.held ? c.held : RasterPool::classBytes(bytes));
     pool.trim();
     EXPECT_EQ(pool.stats().idleBytes, 0u);
+  }
+}
+
+// Rows of a list are of many heights, so their rasters of many size classes; one whole huge page
+// holds any of those over half of it. A row coming in takes the mapping a row of another height
+// gave back instead of mapping (and faulting in) fresh pages while the other is kept unused.
+TEST(ScreenPixelsTest, BlocksOneMappingHoldsShareItAcrossSizeClasses) {
+  struct Case {
+    int height;   // of a surface 1184 pixels wide taken after one 250 high was dropped
+    bool reused;  // the dropped one's mapping
+  };
+  const Case cases[] = {{250, true}, {400, true}, {260, true}, {200, false}, {600, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    RasterPool pool;
+    {
+      SurfacePtr dropped = pool.newSurface(1184, 250);
+      CairoPtr cr(cairo_create(dropped.get()));
+      cairo_set_source_rgb(cr.get(), 1, 0, 0);
+      cairo_paint(cr.get());
+    }
+    SurfacePtr next = pool.newSurface(1184, c.height);
+    ASSERT_EQ(cairo_surface_status(next.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(pool.stats().reused, c.reused ? 1u : 0u);
+    EXPECT_EQ(pool.stats().made, c.reused ? 1u : 2u);
+    // Taken again, the whole surface is transparent, however much of the mapping it fills.
+    cairo_surface_flush(next.get());
+    const unsigned char* data = cairo_image_surface_get_data(next.get());
+    const std::size_t bytes =
+        static_cast<std::size_t>(cairo_image_surface_get_stride(next.get())) * c.height;
+    EXPECT_EQ(std::count(data, data + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
   }
 }
 
