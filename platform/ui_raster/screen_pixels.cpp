@@ -27,8 +27,6 @@ SurfacePtr cairoSurface(int width, int height) {
   return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
-}  // namespace
-
 std::size_t pixelMappingLength(std::size_t bytes) {
   if (bytes < kHugePage / 2 || bytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePage)
     return 0;
@@ -37,6 +35,12 @@ std::size_t pixelMappingLength(std::size_t bytes) {
   const std::size_t whole = bytes / kHugePage * kHugePage;
   const std::size_t advised = bytes - whole >= kHugePage / 2 ? whole + kHugePage : whole;
   return std::max(advised, (bytes + kSmallPage - 1) / kSmallPage * kSmallPage);
+}
+
+}  // namespace
+
+bool mappingServes(std::size_t length, std::size_t bytes) {
+  return bytes >= kHugePage / 2 && length >= bytes && length - bytes <= kHugePage / 2;
 }
 
 PixelMapping mapPixels(std::size_t bytes) {
