@@ -83,11 +83,18 @@ SurfacePtr RasterPool::newSurface(int width, int height, bool cleared, bool* zer
 RasterPool::Block RasterPool::take(std::size_t bytes) {
   {
     std::lock_guard lock(mutex_);
-    // The block kept last first: its pages are the likeliest to be in the caches still.
+    // A block of its size class, or a mapping that holds it (whole huge pages hold blocks of many
+    // classes), the one holding least; of those the one kept last: its pages are the likeliest to
+    // be in the caches still.
+    std::size_t best = idle_.size();
     for (std::size_t i = idle_.size(); i-- > 0;) {
-      if (idle_[i].bytes != bytes) continue;
-      const Block block = idle_[i];
-      idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
+      const Block& b = idle_[i];
+      if (b.mapped ? !mappingServes(b.mapped, bytes) : b.bytes != bytes) continue;
+      if (best == idle_.size() || b.held() < idle_[best].held()) best = i;
+    }
+    if (best < idle_.size()) {
+      const Block block = idle_[best];
+      idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(best));
       stats_.idleBytes -= block.held();
       --stats_.idleBlocks;
       ++stats_.reused;

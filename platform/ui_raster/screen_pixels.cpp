@@ -27,17 +27,27 @@ SurfacePtr cairoSurface(int width, int height) {
   return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
-}  // namespace
-
-PixelMapping mapPixels(std::size_t bytes) {
+std::size_t pixelMappingLength(std::size_t bytes) {
   if (bytes < kHugePage / 2 || bytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePage)
-    return {};
-  // Starting on a huge page: a mapping a huge page longer, trimmed to the aligned part. The last
-  // huge page is asked for only when pixels fill at least half of it, so the mapping holds at
-  // most 1 MB more than the pixels (a rest under that is ordinary pages).
+    return 0;
+  // The last huge page is asked for only when pixels fill at least half of it, so the mapping
+  // holds at most 1 MB more than the pixels (a rest under that is ordinary pages).
   const std::size_t whole = bytes / kHugePage * kHugePage;
   const std::size_t advised = bytes - whole >= kHugePage / 2 ? whole + kHugePage : whole;
-  const std::size_t length = std::max(advised, (bytes + kSmallPage - 1) / kSmallPage * kSmallPage);
+  return std::max(advised, (bytes + kSmallPage - 1) / kSmallPage * kSmallPage);
+}
+
+}  // namespace
+
+bool mappingServes(std::size_t length, std::size_t bytes) {
+  return bytes >= kHugePage / 2 && length >= bytes && length - bytes <= kHugePage / 2;
+}
+
+PixelMapping mapPixels(std::size_t bytes) {
+  const std::size_t length = pixelMappingLength(bytes);
+  if (length == 0) return {};
+  // Starting on a huge page: a mapping a huge page longer, trimmed to the aligned part.
+  const std::size_t advised = length / kHugePage * kHugePage;
   void* raw =
       mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return {};

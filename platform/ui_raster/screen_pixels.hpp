@@ -15,6 +15,9 @@ struct PixelMapping {
   std::size_t length = 0;
 };
 PixelMapping mapPixels(std::size_t bytes);
+// Whether a mapping of `length` made by mapPixels serves a block of `bytes` as one of its own
+// would: it holds them, with at most 1 MB more. Blocks of many sizes share one.
+bool mappingServes(std::size_t length, std::size_t bytes);
 void unmapPixels(const PixelMapping& mapping);
 
 // A cairo image surface (ARGB32, zeroed) for a whole screen or more. Its pixels are given to
