@@ -38,22 +38,23 @@ std::string textField(const runtime::Json& entry, const char* key) {
 }  // namespace
 
 std::optional<DemoHistory> DemoHistory::fromReply(const Value& reply) {
-  runtime::Json page;
-  if (reply.isString()) {
+  if (!reply.isString() && !reply.isMap()) return std::nullopt;
+  return fromReply(reply.isString() ? runtime::Json(reply.asString())
+                                    : channels::valueToJson(reply));
+}
+
+std::optional<DemoHistory> DemoHistory::fromReply(runtime::Json reply) {
+  if (reply.is_string()) {
     try {
-      page = runtime::json::decode(reply.asString());
+      reply = runtime::json::decode(reply.get<std::string>());
     } catch (...) {
       return std::nullopt;
     }
-  } else if (reply.isMap()) {
-    page = channels::valueToJson(reply);
-  } else {
+  }
+  if (!reply.is_object() || !reply.contains("items") || !reply["items"].is_array()) {
     return std::nullopt;
   }
-  if (!page.is_object() || !page.contains("items") || !page["items"].is_array()) {
-    return std::nullopt;
-  }
-  return DemoHistory(page["items"]);
+  return DemoHistory(std::move(reply["items"]));
 }
 
 void DemoHistory::install(TestHost& host, std::shared_ptr<DemoHistory> history,

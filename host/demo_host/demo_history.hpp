@@ -25,6 +25,8 @@ class DemoHistory {
   // The whole history from the fixture answer of "history.getItems": an object with "items"
   // (or the JSON text of one). None for any other answer, which then stays a fixed answer.
   static std::optional<DemoHistory> fromReply(const channels::Value& reply);
+  // The same from the answer as the fixture file reads, not first made a channel value.
+  static std::optional<DemoHistory> fromReply(runtime::Json reply);
 
   // Answers the three history methods on `host` (deletes answer `deleteItemsAnswer` and
   // `deleteAllAnswer`, and remove entries only when that answer is true).

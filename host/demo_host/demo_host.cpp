@@ -66,13 +66,16 @@ DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
   for (auto& file : jsonFilesIn(fixtures_ / "host_replies")) replyFiles.push_back(file);
   // Read everything first: a bad file leaves the host unscripted rather than half scripted.
   std::vector<std::pair<std::string, Value>> replies;
+  // The history's answer as read: the history is made from it, not from its channel value.
+  runtime::Json historyAnswer;
   for (const auto& file : replyFiles) {
-    const runtime::Json table = readJsonFile(file);
+    runtime::Json table = readJsonFile(file);
     if (!table.is_object()) throw runtime::FormatException(file.string() + ": not a JSON object");
     for (const auto& entry : table.items()) {
       // Named, not a structured binding: lambdas cannot capture those with every compiler.
       const std::string& method = entry.key();
       Value value = carriedReply(file, method, entry.value());
+      if (method == "history.getItems") historyAnswer = std::move(entry.value());
       auto same = std::find_if(replies.begin(), replies.end(),
                                [&](const auto& r) { return r.first == method; });
       if (same != replies.end()) {
@@ -89,7 +92,7 @@ DemoHost::DemoHost(TestHost& host, std::filesystem::path fixtures)
                            [&](const auto& r) { return r.first == method; });
     return it == replies.end() ? Value() : it->second;
   };
-  if (auto history = DemoHistory::fromReply(answer("history.getItems"))) {
+  if (auto history = DemoHistory::fromReply(std::move(historyAnswer))) {
     DemoHistory::install(host_, std::make_shared<DemoHistory>(std::move(*history)),
                          answer("history.deleteItems"), answer("history.deleteAll"));
   }

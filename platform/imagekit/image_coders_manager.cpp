@@ -4,9 +4,8 @@
 #include <string>
 
 #include "platform/imagekit/frame_reader.hpp"
-#include "platform/imagekit/gif_coder.hpp"
 #include "platform/imagekit/image_error.hpp"
-#include "platform/imagekit/jpeg_coder.hpp"
+#include "platform/imagekit/loaded_coder.hpp"
 #include "platform/imagekit/png_coder.hpp"
 #include "platform/runtime/errors.hpp"
 
@@ -24,8 +23,8 @@ ImageCodersManager& ImageCodersManager::shared() {
 }
 
 std::vector<std::shared_ptr<const ImageCoder>> ImageCodersManager::defaultCoders() {
-  return {std::make_shared<GifCoder>(), std::make_shared<JpegCoder>(),
-          std::make_shared<PngCoder>()};
+  // JPEG and GIF from the coder module, loaded when such data first comes.
+  return {loadedGifCoder(), loadedJpegCoder(), std::make_shared<PngCoder>()};
 }
 
 void ImageCodersManager::addCoder(std::shared_ptr<const ImageCoder> coder) {

@@ -1,10 +1,10 @@
 #include "platform/imagekit/image_size.hpp"
 
-#include <webp/decode.h>
-
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/imagekit/coder_module.hpp"
+#include "platform/imagekit/image_error.hpp"
 #include "platform/imagekit/image_orientation.hpp"
 
 namespace imagekit {
@@ -87,11 +87,17 @@ std::optional<ImageSize> gifSize(ByteView data) {
   return sized(data[6] | (data[7] << 8), data[8] | (data[9] << 8), true);
 }
 
+// libwebp's reading of the header, from the coder module.
 std::optional<ImageSize> webpSize(ByteView data) {
-  WebPBitstreamFeatures features{};
-  if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK) return std::nullopt;
-  return sized(static_cast<std::uint64_t>(features.width),
-               static_cast<std::uint64_t>(features.height), features.has_animation != 0);
+  std::optional<ImageSize> declared;
+  try {
+    declared = coderModule().webPSize(data);
+  } catch (const ImageError&) {
+    return std::nullopt;  // the module that reads WebP cannot be loaded
+  }
+  if (!declared || declared->width < 0 || declared->height < 0) return std::nullopt;
+  return sized(static_cast<std::uint64_t>(declared->width),
+               static_cast<std::uint64_t>(declared->height), declared->mayAnimate);
 }
 
 }  // namespace

@@ -229,6 +229,12 @@ class WebPFrameReader final : public FrameReader {
 
 }  // namespace
 
+std::optional<ImageSize> webPDeclaredSize(ByteView data) noexcept {
+  WebPBitstreamFeatures features{};
+  if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK) return std::nullopt;
+  return ImageSize{features.width, features.height, features.has_animation != 0};
+}
+
 bool WebPCoder::canDecode(ByteView data) const { return detectFormat(data) == ImageFormat::webP; }
 
 Image WebPCoder::decode(ByteView data, const DecodeOptions& options) const {

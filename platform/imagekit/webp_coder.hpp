@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/imagekit/image_coder.hpp"
+#include "platform/imagekit/image_size.hpp"
 
 namespace imagekit {
 
@@ -24,5 +27,9 @@ class WebPCoder final : public ImageCoder {
   std::vector<std::uint8_t> encode(const Bitmap& bitmap, ImageFormat format,
                                    const EncodeOptions& options) const override;
 };
+
+// The size and animation flag the WebP header declares (libwebp's features), unchecked; none
+// when libwebp reads no header.
+std::optional<ImageSize> webPDeclaredSize(ByteView data) noexcept;
 
 }  // namespace imagekit

@@ -1,5 +1,8 @@
 #include "module/utils/router/routes.hpp"
 
+#include <mutex>
+#include <optional>
+
 #include "config/build_settings.hpp"
 #include "module/pages/route_pages.hpp"
 #include "platform/runtime/debug_print.hpp"
@@ -54,16 +57,35 @@ const std::vector<RouteData>& routes() {
   return table;
 }
 
-// The table never changes, so each pattern is compiled once.
-static const std::vector<runtime::RegExp>& expressions() {
-  static const std::vector<runtime::RegExp> compiled = [] {
-    std::vector<runtime::RegExp> out;
+// The table never changes, so each pattern is compiled once, the first time a URL is tried
+// against it: a start resolves its initial URL against the rows up to its own, not all of them.
+namespace {
+
+class Expressions {
+ public:
+  Expressions() : rows_(routes().size()) {}
+
+  const runtime::RegExp& at(std::size_t i) const {
+    Row& row = rows_[i];
     // Multi-line: a match may also begin at the start of any line of the text.
-    for (const auto& row : routes()) out.emplace_back("^" + row.url, /*multiLine=*/true);
-    return out;
-  }();
+    std::call_once(row.once, [&] { row.compiled.emplace("^" + routes()[i].url, true); });
+    return *row.compiled;
+  }
+
+ private:
+  struct Row {
+    std::once_flag once;
+    std::optional<runtime::RegExp> compiled;
+  };
+  mutable std::vector<Row> rows_;
+};
+
+const Expressions& expressions() {
+  static const Expressions compiled;
   return compiled;
 }
+
+}  // namespace
 
 std::optional<std::string> getPageFromUri(const std::string& uri) {
   const auto& table = routes();
@@ -71,7 +93,7 @@ std::optional<std::string> getPageFromUri(const std::string& uri) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     const auto& row = table[i];
     try {
-      if (compiled[i].hasMatch(uri)) return row.name;
+      if (compiled.at(i).hasMatch(uri)) return row.name;
     } catch (const runtime::RegExpLimitError& e) {
       runtime::debugPrint("route match gave up on " + row.name + ": " + e.toString());
     }

@@ -10,7 +10,7 @@
 #include "platform/imagekit/image_downsampler.hpp"
 #include "platform/imagekit/image_format.hpp"
 #include "platform/imagekit/image_size.hpp"
-#include "platform/imagekit/webp_coder.hpp"
+#include "platform/imagekit/loaded_coder.hpp"
 #include "platform/runtime/errors.hpp"
 #include "platform/ui/painting/image_decode_budget.hpp"
 
@@ -25,7 +25,7 @@ const imagekit::ImageCodersManager& coders() {
     auto* made = new imagekit::ImageCodersManager();
     for (auto& coder : imagekit::ImageCodersManager::defaultCoders())
       made->addCoder(std::move(coder));
-    made->addCoder(std::make_shared<imagekit::WebPCoder>());
+    made->addCoder(imagekit::loadedWebPCoder());
     return made;
   }();
   return *manager;
