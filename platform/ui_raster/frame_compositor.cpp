@@ -132,12 +132,20 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
 }
 
 void FrameCompositor::movePixels(const Move& move) {
+  const Box& b = move.into;
+  // A scroll of most of the screen (a list under a bar): the screen starts further on in its
+  // memory and only what stays is copied, not the rows that moved.
+  const long long all = static_cast<long long>(surface_.pixelWidth()) * surface_.pixelHeight();
+  if (move.dx == 0 && all - area(b) < area(b) &&
+      surface_.moveByStart(b.x, b.y, b.width, b.height, move.dy)) {
+    cleared_->drew({b.x, b.y, b.x + b.width, b.y + b.height});
+    return;
+  }
   auto& canvas = static_cast<CairoCanvas&>(surface_.canvas());
   cairo_surface_t* target = cairo_get_target(canvas.context());
   cairo_surface_flush(target);
   unsigned char* data = cairo_image_surface_get_data(target);
   const int stride = cairo_image_surface_get_stride(target);
-  const Box& b = move.into;
   const std::size_t bytes = static_cast<std::size_t>(b.width) * 4;
   auto row = [&](int y) {
     std::memmove(data + static_cast<std::ptrdiff_t>(y) * stride + b.x * 4,
