@@ -150,18 +150,32 @@ bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy) {
         row >= wrapFrom && row < wrapTo ? m.wrapped.data() + (at - wrapFrom * stride) : from + at;
     std::memcpy(to + at, source, static_cast<std::size_t>(x1 - x0) * 4);
   };
-  auto keep = [&](int row) {
-    if (row < y || row >= y + height) {
-      copy(row, 0, pixelWidth_);
+  const int top = std::clamp(y, 0, pixelHeight_),
+            bottom = std::clamp(y + height, top, pixelHeight_);
+  const bool sides = x > 0 || x + width < pixelWidth_;
+  auto keep = [&](int first, int end, bool whole) {
+    auto one = [&](int row) {
+      if (whole) {
+        copy(row, 0, pixelWidth_);
+      } else {
+        copy(row, 0, x);
+        copy(row, x + width, pixelWidth_);
+      }
+    };
+    if (dy < 0) {
+      for (int row = end - 1; row >= first; --row) one(row);
     } else {
-      copy(row, 0, x);
-      copy(row, x + width, pixelWidth_);
+      for (int row = first; row < end; ++row) one(row);
     }
   };
   if (dy < 0) {
-    for (int row = pixelHeight_ - 1; row >= 0; --row) keep(row);
+    keep(bottom, pixelHeight_, true);
+    if (sides) keep(top, bottom, false);
+    keep(0, top, true);
   } else {
-    for (int row = 0; row < pixelHeight_; ++row) keep(row);
+    keep(0, top, true);
+    if (sides) keep(top, bottom, false);
+    keep(bottom, pixelHeight_, true);
   }
   cairo_surface_mark_dirty(m.surface.get());
   return true;
