@@ -22,11 +22,12 @@ PixelRing mapPixelRing(std::size_t bytes) {
     // Both turns are placed into one reserved range, so nothing else lands between them.
     void* base = mmap(nullptr, 2 * length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base != MAP_FAILED) {
+      // Populated up front: each page is seen at two addresses, and a screen walking round the
+      // ring would otherwise take a fault at each the first time it reaches it.
       auto* start = static_cast<unsigned char*>(base);
-      if (mmap(start, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) !=
-              MAP_FAILED &&
-          mmap(start + length, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) !=
-              MAP_FAILED) {
+      const int flags = MAP_SHARED | MAP_FIXED | MAP_POPULATE;
+      if (mmap(start, length, PROT_READ | PROT_WRITE, flags, fd, 0) != MAP_FAILED &&
+          mmap(start + length, length, PROT_READ | PROT_WRITE, flags, fd, 0) != MAP_FAILED) {
         ring = {start, length};
       } else {
         munmap(base, 2 * length);
