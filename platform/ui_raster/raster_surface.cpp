@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,8 +23,9 @@ struct RasterSurface::Impl {
   // offset of its first pixel there. The ring outlives the surface and context on it.
   raster::PixelRing ring;
   std::ptrdiff_t start = 0;
-  bool noRing = false;                 // the system gave none: pixels are moved instead
-  std::vector<unsigned char> wrapped;  // reused by moveByStart
+  bool noRing = false;                   // the system gave none: pixels are moved instead
+  std::vector<unsigned char> wrapped;    // reused by moveByStart
+  std::vector<std::array<int, 3>> kept;  // reused by moveByStart
   raster::SurfacePtr surface;
   raster::CairoPtr cr;
   std::unique_ptr<CairoCanvas> canvas;
@@ -85,7 +87,8 @@ RasterSurface::~RasterSurface() { impl_->canvas.reset(); }
 
 Canvas& RasterSurface::canvas() { return *impl_->canvas; }
 
-bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy) {
+bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy,
+                                const std::function<bool(int, int, int)>& repainted) {
   Impl& m = *impl_;
   if (m.noRing || dy <= -pixelHeight_ || dy >= pixelHeight_) return false;
   m.canvas->restoreToCount(0);
@@ -129,53 +132,66 @@ bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy) {
   m.cr = std::move(cr);
   m.surface = std::move(window);
   m.start = start;
-  // The pixels outside the box, copied from where they were. Row r is written where row r - dy
-  // was: rows in the order that reads each before it is overwritten (the first time the two are
-  // apart and any order does).
-  // Where the picture now reaches round past the memory's turn it lies over the rows at its
-  // other end: those are read from a copy taken first.
-  const std::ptrdiff_t over = (std::abs(dy) + pixelHeight_) * stride - turn;
+  // The pixels outside the box that are read again, as (row, first column, end column), in the
+  // order that reads each before it is overwritten: row r is written where row r - dy was (the
+  // first time the two are apart and any order does).
+  const int top = std::clamp(y, 0, pixelHeight_),
+            bottom = std::clamp(y + height, top, pixelHeight_);
+  const bool sides = x > 0 || x + width < pixelWidth_;
+  std::vector<std::array<int, 3>>& parts = m.kept;
+  parts.clear();
+  auto keep = [&](int row, int x0, int x1) {
+    if (x0 < x1 && !repainted(row, x0, x1)) parts.push_back({row, x0, x1});
+  };
+  auto rows = [&](int firstRow, int endRow, bool whole) {
+    auto one = [&](int row) {
+      if (whole) {
+        keep(row, 0, pixelWidth_);
+      } else {
+        keep(row, 0, x);
+        keep(row, x + width, pixelWidth_);
+      }
+    };
+    if (dy < 0) {
+      for (int row = endRow - 1; row >= firstRow; --row) one(row);
+    } else {
+      for (int row = firstRow; row < endRow; ++row) one(row);
+    }
+  };
+  if (dy < 0) {
+    rows(bottom, pixelHeight_, true);
+    if (sides) rows(top, bottom, false);
+    rows(0, top, true);
+  } else {
+    rows(0, top, true);
+    if (sides) rows(top, bottom, false);
+    rows(bottom, pixelHeight_, true);
+  }
+  // A row written round past the memory's turn lies over rows at the picture's other end: those
+  // are read from a copy taken first.
   int wrapFrom = 0, wrapTo = 0;
-  if (!first && over > 0) {
-    const int rows = static_cast<int>((over + stride - 1) / stride);
-    wrapFrom = dy < 0 ? 0 : pixelHeight_ - rows;
-    wrapTo = dy < 0 ? rows : pixelHeight_;
-    m.wrapped.assign(from + wrapFrom * stride, from + wrapTo * stride);
+  if (!first && !parts.empty()) {
+    int low = pixelHeight_, high = -1;
+    for (const auto& part : parts) {
+      low = std::min(low, part[0]);
+      high = std::max(high, part[0]);
+    }
+    const std::ptrdiff_t over =
+        dy < 0 ? (high + 1 - dy) * stride - turn : (dy - low + pixelHeight_) * stride - turn;
+    if (over > 0) {
+      const int wrappedRows =
+          static_cast<int>(std::min<std::ptrdiff_t>((over + stride - 1) / stride, pixelHeight_));
+      wrapFrom = dy < 0 ? 0 : pixelHeight_ - wrappedRows;
+      wrapTo = dy < 0 ? wrappedRows : pixelHeight_;
+      m.wrapped.assign(from + wrapFrom * stride, from + wrapTo * stride);
+    }
   }
   unsigned char* to = cairo_image_surface_get_data(m.surface.get());
-  auto copy = [&](int row, int x0, int x1) {
-    if (x0 >= x1) return;
+  for (const auto& [row, x0, x1] : parts) {
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(row) * stride + x0 * 4;
     const unsigned char* source =
         row >= wrapFrom && row < wrapTo ? m.wrapped.data() + (at - wrapFrom * stride) : from + at;
     std::memcpy(to + at, source, static_cast<std::size_t>(x1 - x0) * 4);
-  };
-  const int top = std::clamp(y, 0, pixelHeight_),
-            bottom = std::clamp(y + height, top, pixelHeight_);
-  const bool sides = x > 0 || x + width < pixelWidth_;
-  auto keep = [&](int first, int end, bool whole) {
-    auto one = [&](int row) {
-      if (whole) {
-        copy(row, 0, pixelWidth_);
-      } else {
-        copy(row, 0, x);
-        copy(row, x + width, pixelWidth_);
-      }
-    };
-    if (dy < 0) {
-      for (int row = end - 1; row >= first; --row) one(row);
-    } else {
-      for (int row = first; row < end; ++row) one(row);
-    }
-  };
-  if (dy < 0) {
-    keep(bottom, pixelHeight_, true);
-    if (sides) keep(top, bottom, false);
-    keep(0, top, true);
-  } else {
-    keep(0, top, true);
-    if (sides) keep(top, bottom, false);
-    keep(bottom, pixelHeight_, true);
   }
   cairo_surface_mark_dirty(m.surface.get());
   return true;
