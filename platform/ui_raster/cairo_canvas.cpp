@@ -1397,6 +1397,17 @@ void CairoCanvas::setBackgroundMap(raster::BackgroundMap* map) {
   impl_->background = map;
 }
 
+void CairoCanvas::retarget(cairo_t* cr) {
+  restoreToCount(0);
+  // A queue is kept only with held-back pixels on a plain image target, as every retarget's is.
+  const bool heldBack = impl_->queue != nullptr;
+  impl_->queue.reset();
+  cairo_destroy(impl_->cr);
+  impl_->cr = cairo_reference(cr);
+  if (heldBack && plainImageTarget(cr))
+    impl_->queue = std::make_unique<PixelQueue>(cairo_get_target(cr));
+}
+
 void CairoCanvas::flush() {
   impl_->flushPending();
   impl_->runQueue();

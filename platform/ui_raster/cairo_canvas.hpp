@@ -79,9 +79,13 @@ class CairoCanvas final : public Canvas {
 
  private:
   friend class FrameCompositor;
+  friend class RasterSurface;
   // While a compositor composes a frame: which tiles of the target hold its background (the
   // clear leaves them be), kept up to date by everything drawn. Null when not composing.
   void setBackgroundMap(raster::BackgroundMap* map);
+  // Draws on cr from now on, with nothing open (its surface starts elsewhere in the same pixels:
+  // a screen that scrolled by where it starts).
+  void retarget(cairo_t* cr);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -107,7 +107,6 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
     compose(root, origin);
     return boxes_;
   }
-  if (move_) movePixels(*move_);
   if (damage.full) {
     // Whatever else drew on the surface is not known: everything is cleared.
     cleared_->drewAnywhere();
@@ -127,17 +126,43 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
     }
     join(boxes_);
   }
+  if (move_) movePixels(*move_);
   compose(root, origin);
   return boxes_;
 }
 
 void FrameCompositor::movePixels(const Move& move) {
+  const Box& b = move.into;
+  // A scroll of most of the screen (a list under a bar): the screen starts further on in its
+  // memory and only what stays is copied, not the rows that moved. What stays inside a box is
+  // cleared and composed after and is not copied either; such a box no longer holds the
+  // background where it was known to.
+  const long long all = static_cast<long long>(surface_.pixelWidth()) * surface_.pixelHeight();
+  std::vector<bool> repainted(boxes_.size());
+  auto inBox = [&](int row, int x0, int x1) {
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+      const Box& box = boxes_[i];
+      if (row >= box.y && row < box.y + box.height && x0 >= box.x && x1 <= box.x + box.width) {
+        repainted[i] = true;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (move.dx == 0 && all - area(b) < area(b) &&
+      surface_.moveByStart(b.x, b.y, b.width, b.height, move.dy, inBox)) {
+    cleared_->drew({b.x, b.y, b.x + b.width, b.y + b.height});
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+      const Box& box = boxes_[i];
+      if (repainted[i]) cleared_->drew({box.x, box.y, box.x + box.width, box.y + box.height});
+    }
+    return;
+  }
   auto& canvas = static_cast<CairoCanvas&>(surface_.canvas());
   cairo_surface_t* target = cairo_get_target(canvas.context());
   cairo_surface_flush(target);
   unsigned char* data = cairo_image_surface_get_data(target);
   const int stride = cairo_image_surface_get_stride(target);
-  const Box& b = move.into;
   const std::size_t bytes = static_cast<std::size_t>(b.width) * 4;
   auto row = [&](int y) {
     std::memmove(data + static_cast<std::ptrdiff_t>(y) * stride + b.x * 4,

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -11,15 +12,29 @@
 #include "platform/runtime/atomic_write.hpp"
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
+#include "platform/ui_raster/pixel_ring.hpp"
 #include "platform/ui_raster/raster_handles.hpp"
 #include "platform/ui_raster/screen_pixels.hpp"
 
 namespace ui {
 
 struct RasterSurface::Impl {
+  // Once the picture has moved by where it starts: the memory it wraps around in, and the
+  // offset of its first pixel there. The ring outlives the surface and context on it.
+  raster::PixelRing ring;
+  std::ptrdiff_t start = 0;
+  bool noRing = false;                   // the system gave none: pixels are moved instead
+  std::vector<unsigned char> wrapped;    // reused by moveByStart
+  std::vector<std::array<int, 3>> kept;  // reused by moveByStart
   raster::SurfacePtr surface;
   raster::CairoPtr cr;
   std::unique_ptr<CairoCanvas> canvas;
+  ~Impl() {
+    canvas.reset();
+    cr.reset();
+    surface.reset();
+    raster::unmapPixelRing(ring);
+  }
 };
 
 namespace {
@@ -71,6 +86,116 @@ RasterSurface::RasterSurface(double width, double height, double devicePixelRati
 RasterSurface::~RasterSurface() { impl_->canvas.reset(); }
 
 Canvas& RasterSurface::canvas() { return *impl_->canvas; }
+
+bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy,
+                                const std::function<bool(int, int, int)>& repainted) {
+  Impl& m = *impl_;
+  if (m.noRing || dy <= -pixelHeight_ || dy >= pixelHeight_) return false;
+  m.canvas->restoreToCount(0);
+  cairo_surface_flush(m.surface.get());
+  const std::ptrdiff_t stride = cairo_image_surface_get_stride(m.surface.get());
+  const std::size_t bytes =
+      static_cast<std::size_t>(stride) * static_cast<std::size_t>(pixelHeight_);
+  // Read below for the pixels that stay; held until then (the first time, its memory is not the
+  // ring's).
+  const raster::SurfacePtr before(cairo_surface_reference(m.surface.get()));
+  const unsigned char* from = cairo_image_surface_get_data(before.get());
+  const bool first = !m.ring.data;
+  if (first) {
+    m.ring = raster::mapPixelRing(bytes);
+    if (!m.ring.data) {
+      m.noRing = true;
+      return false;
+    }
+    std::memcpy(m.ring.data, from, bytes);
+    m.start = 0;
+  }
+  const auto turn = static_cast<std::ptrdiff_t>(m.ring.length);
+  std::ptrdiff_t start = (m.start - static_cast<std::ptrdiff_t>(dy) * stride) % turn;
+  if (start < 0) start += turn;
+  raster::SurfacePtr window(
+      cairo_image_surface_create_for_data(m.ring.data + start, CAIRO_FORMAT_ARGB32, pixelWidth_,
+                                          pixelHeight_, static_cast<int>(stride)));
+  raster::CairoPtr cr;
+  if (cairo_surface_status(window.get()) == CAIRO_STATUS_SUCCESS)
+    cr.reset(cairo_create(window.get()));
+  if (!cr || cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+    if (first) {
+      raster::unmapPixelRing(m.ring);
+      m.ring = {};
+    }
+    m.noRing = true;
+    return false;
+  }
+  cairo_scale(cr.get(), ratio_, ratio_);
+  m.canvas->retarget(cr.get());
+  m.cr = std::move(cr);
+  m.surface = std::move(window);
+  m.start = start;
+  // The pixels outside the box that are read again, as (row, first column, end column), in the
+  // order that reads each before it is overwritten: row r is written where row r - dy was (the
+  // first time the two are apart and any order does).
+  const int top = std::clamp(y, 0, pixelHeight_),
+            bottom = std::clamp(y + height, top, pixelHeight_);
+  const bool sides = x > 0 || x + width < pixelWidth_;
+  std::vector<std::array<int, 3>>& parts = m.kept;
+  parts.clear();
+  auto keep = [&](int row, int x0, int x1) {
+    if (x0 < x1 && !repainted(row, x0, x1)) parts.push_back({row, x0, x1});
+  };
+  auto rows = [&](int firstRow, int endRow, bool whole) {
+    auto one = [&](int row) {
+      if (whole) {
+        keep(row, 0, pixelWidth_);
+      } else {
+        keep(row, 0, x);
+        keep(row, x + width, pixelWidth_);
+      }
+    };
+    if (dy < 0) {
+      for (int row = endRow - 1; row >= firstRow; --row) one(row);
+    } else {
+      for (int row = firstRow; row < endRow; ++row) one(row);
+    }
+  };
+  if (dy < 0) {
+    rows(bottom, pixelHeight_, true);
+    if (sides) rows(top, bottom, false);
+    rows(0, top, true);
+  } else {
+    rows(0, top, true);
+    if (sides) rows(top, bottom, false);
+    rows(bottom, pixelHeight_, true);
+  }
+  // A row written round past the memory's turn lies over rows at the picture's other end: those
+  // are read from a copy taken first.
+  int wrapFrom = 0, wrapTo = 0;
+  if (!first && !parts.empty()) {
+    int low = pixelHeight_, high = -1;
+    for (const auto& part : parts) {
+      low = std::min(low, part[0]);
+      high = std::max(high, part[0]);
+    }
+    const std::ptrdiff_t over =
+        dy < 0 ? (high + 1 - dy) * stride - turn : (dy - low + pixelHeight_) * stride - turn;
+    if (over > 0) {
+      const int wrappedRows =
+          static_cast<int>(std::min<std::ptrdiff_t>((over + stride - 1) / stride, pixelHeight_));
+      wrapFrom = dy < 0 ? 0 : pixelHeight_ - wrappedRows;
+      wrapTo = dy < 0 ? wrappedRows : pixelHeight_;
+      m.wrapped.assign(from + wrapFrom * stride, from + wrapTo * stride);
+    }
+  }
+  unsigned char* to = cairo_image_surface_get_data(m.surface.get());
+  for (const auto& [row, x0, x1] : parts) {
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(row) * stride + x0 * 4;
+    const unsigned char* source =
+        row >= wrapFrom && row < wrapTo ? m.wrapped.data() + (at - wrapFrom * stride) : from + at;
+    std::memcpy(to + at, source, static_cast<std::size_t>(x1 - x0) * 4);
+  }
+  cairo_surface_mark_dirty(m.surface.get());
+  return true;
+}
 
 std::uint32_t RasterSurface::pixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_)

@@ -13,6 +13,7 @@
 namespace ui {
 
 class CairoCanvas;
+class FrameCompositor;
 
 // Writing a picture failed (the file could not be created or written).
 class RasterIoError final : public runtime::Error {
@@ -56,6 +57,16 @@ class RasterSurface {
   void writePng(const std::string& path) const;
 
  private:
+  friend class FrameCompositor;
+  // Moves the pixels of the box at (x, y) of width × height `dy` rows down (up when negative)
+  // and leaves every other pixel as it is, by starting the picture further on in memory that
+  // wraps around: only the pixels outside the box are copied. The box and where it moves from
+  // lie on the surface. Rows outside the box that `repainted` (a row, its first and end column)
+  // says are to be painted whole before anything reads them are not copied: they hold anything.
+  // False, with nothing done, where the memory cannot be had.
+  bool moveByStart(int x, int y, int width, int height, int dy,
+                   const std::function<bool(int, int, int)>& repainted);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Size logicalSize_;

@@ -22,6 +22,7 @@
 #include "platform/ui/widgets/basic.hpp"
 #include "platform/ui/widgets/builder.hpp"
 #include "platform/ui/widgets/container.hpp"
+#include "platform/ui/widgets/flex.hpp"
 #include "platform/ui/widgets/text.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
 #include "platform/ui_raster/raster_pool.hpp"
@@ -432,6 +433,69 @@ TEST(FrameCompositor, AFlingBetweenDevicePixelsMovesThePixelsEachFrame) {
       ASSERT_TRUE(compositor.lastMove().has_value());
       EXPECT_EQ(compositor.lastMove()->dy, static_cast<int>(shownAt(at) - before));
       EXPECT_LT(area, all / 2);
+    }
+  }
+}
+
+// Rows as wide as the screen, each a line over its text, on the screen's background: the band a
+// scroll brings in is composed whole, across the screen.
+WidgetPtr wideRows(const std::shared_ptr<ScrollController>& controller) {
+  return ListView::builder(
+      {.controller = controller,
+       .itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
+         return make<Column>(
+             {.mainAxisSize = MainAxisSize::min,
+              .children = {
+                  make<Container>({.color = Color(i % 2 ? 0xFF3366CC : 0xFFCC6633), .height = 2}),
+                  make<Padding>({.padding = EdgeInsets::all(4),
+                                 .child = make<Text>("Row " + std::to_string(i))})}});
+       },
+       .itemCount = 400});
+}
+
+// A list under a bar that stays: the screen starts further on in memory that wraps around, and
+// only the bar and what of the band that came in is not composed whole are copied. Scrolled down
+// through several screens (the picture goes round its memory more than once, both ways) and back,
+// on a page and where the screen's background shows between the rows, each frame's pixels, read
+// one by one and as PNG, are those of the same frame composed whole.
+TEST(FrameCompositor, AListUnderABarScrolledRoundTheScreensMemoryLooksLikeItComposedWhole) {
+  for (const auto& [ratio, page] :
+       std::vector<std::pair<double, bool>>{{3.0, true}, {2.625, true}, {3.0, false}}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio) + (page ? " on a page" : " of wide rows"));
+    testing::WidgetTester tester;
+    tester.setLogicalSize({120, 90});
+    tester.setDevicePixelRatio(ratio);
+    auto controller = std::make_shared<ScrollController>();
+    int tapped = -1;
+    StateSetter setTapped;
+    tester.pumpWidget(make<Column>(WidgetList{
+        make<Container>({.color = Color(0xFF204080), .height = 24, .child = make<Text>("Bar")}),
+        make<Expanded>(page ? rowList(controller, tapped, setTapped, 400, true)
+                            : wideRows(controller))}));
+    RenderView& view = tester.binding().renderView();
+    RasterSurface kept(120, 90, ratio);
+    FrameCompositor compositor(kept, kBackground);
+    double at = 3.1;
+    controller->jumpTo(at);
+    tester.pump();
+    compositor.present(view.layer());
+    std::vector<int> steps;  // device pixels down
+    for (int i = 0; i < 16; ++i) steps.push_back(9 + (i * 37) % 71);
+    for (int i = 0; i < 16; ++i) steps.push_back(-(5 + (i * 29) % 67));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i) + " by " + std::to_string(steps[i]));
+      at += steps[i] / ratio;
+      controller->jumpTo(at);
+      tester.pump();
+      compositor.present(view.layer());
+      RasterSurface whole(120, 90, ratio, false);
+      auto& canvas = static_cast<CairoCanvas&>(whole.canvas());
+      canvas.drawColor(kBackground, BlendMode::src);
+      view.compose(canvas);
+      canvas.restoreToCount(0);
+      ASSERT_TRUE(compositor.lastMove().has_value());
+      ASSERT_TRUE(sameBytes(kept, whole));
+      ASSERT_EQ(kept.encodePng(), whole.encodePng());
     }
   }
 }
