@@ -1128,18 +1128,58 @@ struct CairoCanvas::Impl {
     cairo_set_antialias(cr, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_operator(cr, toCairoOperator(paint.blendMode));
     setSource(cr, paint);
-    if (stroke) {
-      applyStroke(cr, paint);
-      cairo_stroke(cr);
-    } else if (isUnbounded(paint.blendMode)) {
+    if (stroke) applyStroke(cr, paint);
+    if (!stroke && isUnbounded(paint.blendMode)) {
       // Cairo would apply these modes to the whole clip; the platform only under the shape.
       cairo_clip(cr);
       cairo_paint(cr);
+    } else if (const auto apart =
+                   paint.shader ? std::vector<PixelQueue::Box>{} : clipBoxesMet(stroke);
+               !apart.empty()) {
+      // Cairo covers a shape of boxes (a rectangle, a straight line) exactly under a clip of
+      // one box, but one that meets several boxes of the clip is cut into a polygon and its
+      // fractional edges sampled: drawn under each box in turn, the shape leaves the pixels a
+      // clip of one box (a whole frame's, no clip in a layer's image) would.
+      cairo_matrix_t m;
+      cairo_get_matrix(cr, &m);
+      for (const auto& c : apart) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m);
+        build(cr);
+        stroke ? cairo_stroke(cr) : cairo_fill(cr);
+        cairo_restore(cr);
+      }
+      cairo_new_path(cr);
     } else {
-      cairo_fill(cr);
+      stroke ? cairo_stroke(cr) : cairo_fill(cr);
     }
     cairo_restore(cr);
     checkStatus();
+  }
+
+  // The boxes of a clip on whole pixels that the current path, filled or stroked, may touch,
+  // when that is more than one of them (none otherwise).
+  std::vector<PixelQueue::Box> clipBoxesMet(bool stroke) {
+    auto clip = wholePixelClip(cr);
+    if (!clip || clip->size() < 2) return {};
+    double x1, y1, x2, y2;
+    stroke ? cairo_stroke_extents(cr, &x1, &y1, &x2, &y2)
+           : cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    const Rect d = deviceBounds(cr, x1, y1, x2, y2);
+    if (isFinite(d)) {
+      // Anti-aliasing reaches no pixel outside the bounds.
+      const double l = std::floor(d.left), t = std::floor(d.top), r = std::ceil(d.right),
+                   b = std::ceil(d.bottom);
+      std::erase_if(*clip, [&](const PixelQueue::Box& c) {
+        return !(c.x0 < r && c.x1 > l && c.y0 < b && c.y1 > t);
+      });
+    }
+    if (clip->size() < 2) return {};
+    return std::move(*clip);
   }
 
   template <class Build>

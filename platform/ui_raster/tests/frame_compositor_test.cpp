@@ -459,9 +459,17 @@ WidgetPtr wideRows(const std::shared_ptr<ScrollController>& controller) {
 // on a page and where the screen's background shows between the rows, each frame's pixels, read
 // one by one and as PNG, are those of the same frame composed whole.
 TEST(FrameCompositor, AListUnderABarScrolledRoundTheScreensMemoryLooksLikeItComposedWhole) {
-  for (const auto& [ratio, page] :
-       std::vector<std::pair<double, bool>>{{3.0, true}, {2.625, true}, {3.0, false}}) {
-    SCOPED_TRACE("ratio " + std::to_string(ratio) + (page ? " on a page" : " of wide rows"));
+  // Under a bar 20 high at 2.625, the list's background starts on half a device pixel and
+  // reaches into both boxes of a frame's clip (the bar's edge and the band that came in).
+  struct Case {
+    double ratio;
+    bool page;
+    double bar;
+  };
+  for (const auto& [ratio, page, bar] :
+       std::vector<Case>{{3.0, true, 24}, {2.625, true, 24}, {3.0, false, 24}, {2.625, true, 20}}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio) + (page ? " on a page" : " of wide rows") +
+                 ", a bar " + std::to_string(bar) + " high");
     testing::WidgetTester tester;
     tester.setLogicalSize({120, 90});
     tester.setDevicePixelRatio(ratio);
@@ -469,7 +477,7 @@ TEST(FrameCompositor, AListUnderABarScrolledRoundTheScreensMemoryLooksLikeItComp
     int tapped = -1;
     StateSetter setTapped;
     tester.pumpWidget(make<Column>(WidgetList{
-        make<Container>({.color = Color(0xFF204080), .height = 24, .child = make<Text>("Bar")}),
+        make<Container>({.color = Color(0xFF204080), .height = bar, .child = make<Text>("Bar")}),
         make<Expanded>(page ? rowList(controller, tapped, setTapped, 400, true)
                             : wideRows(controller))}));
     RenderView& view = tester.binding().renderView();

@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -313,6 +314,62 @@ TEST(LayerRasterCache, ALayerFirstDrawnStraightLeavesThePixelsOfItsImage) {
         EXPECT_EQ(imagesMade() - before, 1u);
         EXPECT_TRUE(sameBytes(first, again));
       }
+    }
+  }
+}
+
+// Opaque shapes on fractional edges reaching across two bands of a clip of whole pixels (a
+// partial frame's boxes): drawn straight under it, they leave the bytes of their image
+// composited under the same clip.
+TEST(LayerRasterCache, ShapesAcrossTheBandsOfAClipDrawnStraightLeaveThePixelsOfTheirImage) {
+  struct Case {
+    const char* name;
+    std::function<void(PictureRecorder&)> draw;
+  };
+  const Case cases[] = {
+      {"a box",
+       [](PictureRecorder& r) {
+         r.drawRect(Rect::fromLTWH(1.3, 2.7, 90.2, 30.45), layerPaint(0xFF3366CC));
+       }},
+      {"a line down beside a box",
+       [](PictureRecorder& r) {
+         Paint line = layerPaint(0xFF00AA00);
+         line.strokeWidth = 1.5;
+         r.drawLine({20.3, 1.2}, {20.3, 31.7}, line);
+         r.drawRect(Rect::fromLTWH(30.6, 2.7, 60.2, 30.45), layerPaint(0xFF3366CC));
+       }},
+  };
+  for (const double ratio : {2.0, 2.625}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at ratio " + std::to_string(ratio));
+      PictureRecorder recorder;
+      c.draw(recorder);
+      auto layer = std::make_shared<OffsetLayer>();
+      layer->setPicture(recorder.finish(), {});
+      auto draw = [&](RasterSurface& surface) {
+        auto& canvas = static_cast<CairoCanvas&>(surface.canvas());
+        canvas.drawColor(Color(0xFFF4F0E8), BlendMode::src);
+        canvas.restoreToCount(0);
+        cairo_t* cr = canvas.context();
+        cairo_save(cr);
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, 2, 5, 190, 12);
+        cairo_rectangle(cr, 2, 30, 190, 20);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m);
+        canvas.drawLayer(layer, {0.4, 0.35});
+        canvas.restoreToCount(0);
+        cairo_restore(cr);
+      };
+      RasterSurface first(100, 40, ratio), again(100, 40, ratio);
+      const std::size_t before = imagesMade();
+      draw(first);
+      EXPECT_EQ(imagesMade() - before, 0u);
+      draw(again);
+      EXPECT_EQ(imagesMade() - before, 1u);
+      EXPECT_TRUE(sameBytes(first, again));
     }
   }
 }
