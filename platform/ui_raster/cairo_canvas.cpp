@@ -1256,11 +1256,23 @@ struct CairoCanvas::Impl {
     Rect r = sorted(user);
     Rect d = deviceBounds(cr, r.left, r.top, r.right, r.bottom);
     // A clip on whole pixels leaves each pixel set whole or untouched; another one only within
-    // a box of it.
-    if (!wholePixelClip(cr)) {
-      const auto clip = deviceClipRect();
-      if (!clip) return std::nullopt;
-      d = d.intersect(*clip);
+    // a box of it. A clip of the picture's own leaves those outside it untouched: the solid is
+    // what shows of it in one box of the clip.
+    if (const auto clip = wholePixelClip(cr)) {
+      if (!sameBoxes(*clip, straightClip)) {
+        Rect in;
+        for (const auto& c : *clip) {
+          const Rect shown = d.intersect(Rect::fromLTRB(c.x0, c.y0, c.x1, c.y1));
+          if (!shown.isEmpty() &&
+              (in.isEmpty() || shown.width() * shown.height() > in.width() * in.height()))
+            in = shown;
+        }
+        d = in;
+      }
+    } else {
+      const auto within = deviceClipRect();
+      if (!within) return std::nullopt;
+      d = d.intersect(*within);
     }
     if (!isFinite(d) || d.isEmpty()) return std::nullopt;
     return InkOverlap::Solid{d.left, d.top, d.right, d.bottom,

@@ -374,6 +374,38 @@ TEST(LayerRasterCache, ShapesAcrossTheBandsOfAClipDrawnStraightLeaveThePixelsOfT
   }
 }
 
+// An opaque box under a clip of the picture's own on whole pixels sets only the pixels within
+// it: translucent shapes drawn after, meeting beside the clip over where the box would reach,
+// are not taken as set whole there, so the layer is drawn into its image, not straight.
+TEST(LayerRasterCache, ABoxUnderAClipOfItsOwnSetsNoPixelOutsideIt) {
+  PictureRecorder recorder;
+  recorder.save();
+  recorder.clipRect(Rect::fromLTWH(0, 0, 40, 40), ClipOp::intersect, true);
+  recorder.drawRect(Rect::fromLTWH(1.1, 2.75, 90.2, 30.45), layerPaint(0xFF3366CC));
+  recorder.restore();
+  recorder.drawCircle({60, 18}, 12.5, layerPaint(0x80FF0000));
+  recorder.drawCircle({70, 18}, 12.5, layerPaint(0x8000AA00));
+  auto layer = std::make_shared<OffsetLayer>();
+  layer->setPicture(recorder.finish(), {});
+  for (const double ratio : {2.0, 2.625}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio));
+    layer->picture()->setRasterCache(nullptr);
+    auto draw = [&](RasterSurface& surface) {
+      auto& canvas = static_cast<CairoCanvas&>(surface.canvas());
+      canvas.drawColor(Color(0xFFF4F0E8), BlendMode::src);
+      canvas.drawLayer(layer, {});
+      canvas.restoreToCount(0);
+    };
+    RasterSurface first(100, 40, ratio), again(100, 40, ratio);
+    const std::size_t before = imagesMade();
+    draw(first);
+    EXPECT_EQ(imagesMade() - before, 1u);  // the circles meet where nothing sets them whole
+    draw(again);
+    EXPECT_EQ(imagesMade() - before, 1u);
+    EXPECT_TRUE(sameBytes(first, again));
+  }
+}
+
 // A layer drawn straight again, elsewhere than whole pixels from where it first showed (a list
 // that came to rest between pixels), lands at the phase it first showed at, as its image would.
 TEST(LayerRasterCache, ALayerDrawnStraightAgainKeepsThePhaseItFirstShowedAt) {
