@@ -1,7 +1,8 @@
 // The floor of a frame: what a bare program, Pango and cairo called directly, pays to draw the
 // rows a frame brings in. Each row is cleared, its boxes filled (rounded where they are), its
 // pictures scaled in and its texts laid out from their strings (ellipsised where the row does)
-// and drawn, all into one screen-sized surface at the screen's pixel ratio. Nothing here knows
+// and drawn, all into one screen-sized surface at the screen's pixel ratio; a row reaching past
+// the screen's edge is drawn whole, as the frames after show the rest of it. Nothing here knows
 // the toolkit: the rows come as plain descriptions (floor_rows.hpp reads them off a frame).
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,7 +60,7 @@ struct BareRow {
 
 class BareRowPainter {
  public:
-  BareRowPainter(double width, double height, double ratio) {
+  BareRowPainter(double width, double height, double ratio) : ratio_(ratio), height_(height) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width * ratio),
                                           static_cast<int>(height * ratio));
     cr_ = cairo_create(surface_);
@@ -71,6 +73,11 @@ class BareRowPainter {
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    // Its fonts keep glyph caches of their own, as a program of its own would: cairo shares
+    // fonts of the same options across a process, so drawn after the frames beside it this
+    // painter would find every new glyph already rendered. Under grey antialiasing the
+    // subpixel order changes nothing drawn, only which fonts are shared.
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
     pango_cairo_context_set_font_options(context_, options);
     cairo_font_options_destroy(options);
     pango_cairo_context_set_resolution(context_, 96.0);
@@ -105,6 +112,15 @@ class BareRowPainter {
 
   void drawRow(const BareRow& row) {
     cairo_save(cr_);
+    // A row that comes in across the screen's edge is drawn whole, once: every pixel of it shows
+    // as the scroll goes on. It is moved onto the surface by whole device pixels, so its pixels
+    // fall as on the screen.
+    double into = 0;
+    if (row.top < 0 || row.top + row.height > height_) {
+      const double wanted = row.top < 0 ? -row.top : std::max(height_ - row.height, 0.0) - row.top;
+      into = std::round(wanted * ratio_) / ratio_;
+    }
+    cairo_translate(cr_, 0, into);
     cairo_rectangle(cr_, 0, row.top, row.width, row.height);
     cairo_clip(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -167,6 +183,7 @@ class BareRowPainter {
     return fonts_.emplace(key, d).first->second;
   }
 
+  double ratio_ = 1, height_ = 0;  // the screen's pixel ratio and logical height
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   PangoFontMap* map_ = nullptr;
