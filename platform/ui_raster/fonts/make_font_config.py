@@ -85,9 +85,13 @@ def configuration(families, rejected, files, cache):
     reject = "".join(
         '<pattern><patelt name="family"><string>%s</string></patelt></pattern>' % escape(f)
         for f in rejected)
+    # The other generic names stand for "sans-serif", whose rule comes after theirs: the list is
+    # read once, not once per name (fontconfig parses the file in every process).
     aliases = "\n".join(
-        '  <alias binding="same"><family>%s</family><prefer>%s</prefer></alias>' % (g, prefer)
-        for g in GENERIC)
+        '  <alias binding="same"><family>%s</family><prefer><family>%s</family></prefer></alias>'
+        % (g, GENERIC[0]) for g in GENERIC[1:])
+    aliases += '\n  <alias binding="same"><family>%s</family><prefer>%s</prefer></alias>' % (
+        GENERIC[0], prefer)
     return """<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <!-- Made by make_font_config.py: the platform's system fonts, and nothing else. -->

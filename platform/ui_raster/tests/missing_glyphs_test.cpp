@@ -117,6 +117,43 @@ TEST(SystemFonts, AreThePlatformsOwnConfigurationReadFromItsCache) {
   }
 }
 
+// The fonts fontconfig falls back through for a family, in order.
+std::vector<std::string> fallbackOrder(const char* family) {
+  raster::systemFontConfiguration();
+  std::vector<std::string> out;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return out;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+    for (int i = 0; i < sorted->nfont; ++i) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+        out.emplace_back(reinterpret_cast<const char*>(file));
+    }
+    FcFontSetDestroy(sorted);
+  }
+  FcPatternDestroy(pattern);
+  return out;
+}
+
+TEST(SystemFonts, EveryGenericNameFallsBackThroughTheSystemFontsInTheirOrder) {
+  const std::vector<std::string> sans = fallbackOrder("sans-serif");
+  ASSERT_GT(sans.size(), 30u);
+  EXPECT_THAT(sans[0], HasSubstr("NotoSans-Regular"));
+  for (const char* generic : {"sans", "serif", "monospace", "system-ui", "ui-sans-serif"}) {
+    SCOPED_TRACE(generic);
+    EXPECT_EQ(fallbackOrder(generic), sans);
+  }
+  // A named family comes first, the system fonts after it.
+  const std::vector<std::string> named = fallbackOrder("Noto Sans Hebrew");
+  ASSERT_EQ(named.size(), sans.size());
+  EXPECT_THAT(named[0], HasSubstr("NotoSansHebrew"));
+}
+
 TEST(SystemFonts, AConfigurationThatCannotBeUsedSaysWhy) {
   raster_test::TempDir dir;
   const auto empty = dir.path() / "empty.conf";
