@@ -363,27 +363,31 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
   cairo_surface_flush(s.get());
   unsigned char* data = cairo_image_surface_get_data(s.get());
   int stride = cairo_image_surface_get_stride(s.get());
-  const auto& px = bitmap.pixels();
+  const std::uint8_t* px = bitmap.pixels().data();
+  auto pm = [](std::uint32_t v, std::uint32_t a) { return (v * a + 127) / 255; };
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                       static_cast<std::size_t>(x)) *
-                      4u;
-      std::uint32_t r = px[i], g = px[i + 1], b = px[i + 2], a = px[i + 3];
-      if (filter) {
-        Color c =
-            applyColorFilter(*filter, Color::fromARGB(static_cast<int>(a), static_cast<int>(r),
-                                                      static_cast<int>(g), static_cast<int>(b)));
-        r = static_cast<std::uint32_t>(c.red());
-        g = static_cast<std::uint32_t>(c.green());
-        b = static_cast<std::uint32_t>(c.blue());
-        a = static_cast<std::uint32_t>(c.alpha());
+    const std::uint8_t* in = px + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4u;
+    unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+    if (!filter) {
+      // A row at a time, opaque pixels (most of a photo) without the multiplies.
+      for (int x = 0; x < w; ++x, in += 4, out += 4) {
+        const std::uint32_t r = in[0], g = in[1], b = in[2], a = in[3];
+        const std::uint32_t value = a == 255
+                                        ? 0xFF000000u | (r << 16) | (g << 8) | b
+                                        : (a << 24) | (pm(r, a) << 16) | (pm(g, a) << 8) | pm(b, a);
+        std::memcpy(out, &value, 4);
       }
-      auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-      std::uint32_t value = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
-      std::memcpy(
-          data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4,
-          &value, 4);
+      continue;
+    }
+    for (int x = 0; x < w; ++x, in += 4, out += 4) {
+      const Color c = applyColorFilter(
+          *filter, Color::fromARGB(static_cast<int>(in[3]), static_cast<int>(in[0]),
+                                   static_cast<int>(in[1]), static_cast<int>(in[2])));
+      const auto r = static_cast<std::uint32_t>(c.red()), g = static_cast<std::uint32_t>(c.green()),
+                 b = static_cast<std::uint32_t>(c.blue()),
+                 a = static_cast<std::uint32_t>(c.alpha());
+      const std::uint32_t value = (a << 24) | (pm(r, a) << 16) | (pm(g, a) << 8) | pm(b, a);
+      std::memcpy(out, &value, 4);
     }
   }
   cairo_surface_mark_dirty(s.get());
@@ -406,6 +410,11 @@ struct CachedImage {
   std::optional<ColorFilter> filter;
   SurfacePtr surface;
 };
+
+std::vector<CachedImage>& threadImages() {
+  thread_local std::vector<CachedImage> images;
+  return images;
+}
 
 }  // namespace
 
@@ -603,7 +612,9 @@ struct CairoCanvas::Impl {
   bool degenerate = false;
   std::shared_ptr<PangoFonts> fonts;
   GObjectPtr<PangoContext> textContext;
-  std::vector<CachedImage> images;
+  // Pictures converted for cairo, shared by the thread's canvases: the layers drawn into images
+  // of their own each get a canvas, and the icon every row shows is converted once, not per row.
+  std::vector<CachedImage>& images = threadImages();
   bool reportedError = false;
   // A fill of the whole target held back until something draws where it lies: what an opaque
   // rectangle covers later is never filled (a frame cleared, then its background drawn).
