@@ -364,21 +364,35 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
   unsigned char* data = cairo_image_surface_get_data(s.get());
   int stride = cairo_image_surface_get_stride(s.get());
   const auto& px = bitmap.pixels();
+  if (!filter) {
+    // A row at a time; an opaque pixel (most of a photo's) keeps its channels as they are.
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* in =
+          px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4u;
+      unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+      for (int x = 0; x < w; ++x, in += 4, out += 4) {
+        const std::uint32_t r = in[0], g = in[1], b = in[2], a = in[3];
+        std::uint32_t value = 0xFF000000u | (r << 16) | (g << 8) | b;
+        if (a != 255) {
+          auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+          value = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
+        }
+        std::memcpy(out, &value, 4);
+      }
+    }
+    cairo_surface_mark_dirty(s.get());
+    return s;
+  }
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                        static_cast<std::size_t>(x)) *
                       4u;
-      std::uint32_t r = px[i], g = px[i + 1], b = px[i + 2], a = px[i + 3];
-      if (filter) {
-        Color c =
-            applyColorFilter(*filter, Color::fromARGB(static_cast<int>(a), static_cast<int>(r),
-                                                      static_cast<int>(g), static_cast<int>(b)));
-        r = static_cast<std::uint32_t>(c.red());
-        g = static_cast<std::uint32_t>(c.green());
-        b = static_cast<std::uint32_t>(c.blue());
-        a = static_cast<std::uint32_t>(c.alpha());
-      }
+      const Color c =
+          applyColorFilter(*filter, Color::fromARGB(px[i + 3], px[i], px[i + 1], px[i + 2]));
+      const auto r = static_cast<std::uint32_t>(c.red()), g = static_cast<std::uint32_t>(c.green()),
+                 b = static_cast<std::uint32_t>(c.blue()),
+                 a = static_cast<std::uint32_t>(c.alpha());
       auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
       std::uint32_t value = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
       std::memcpy(
