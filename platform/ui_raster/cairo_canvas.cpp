@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -354,6 +355,29 @@ void applyStroke(cairo_t* cr, const Paint& paint) {
   cairo_set_miter_limit(cr, 4.0);
 }
 
+// Cairo's premultiplied ARGB of a row of straight RGBA pixels. A row of opaque pixels (most of a
+// photo's) only swaps its red and blue bytes, a word at a time, without a multiply per pixel.
+void premultiplyRow(const std::uint8_t* in, unsigned char* out, int w) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t alphas = 0xFF000000u;
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t rgba;  // red in the low byte
+      std::memcpy(&rgba, in + x * 4, 4);
+      alphas &= rgba;
+      const std::uint32_t argb =
+          (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
+      std::memcpy(out + x * 4, &argb, 4);
+    }
+    if (alphas == 0xFF000000u) return;
+  }
+  for (int x = 0; x < w; ++x, in += 4, out += 4) {
+    const std::uint32_t a = in[3];
+    auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+    const std::uint32_t value = (a << 24) | (pm(in[0]) << 16) | (pm(in[1]) << 8) | pm(in[2]);
+    std::memcpy(out, &value, 4);
+  }
+}
+
 // Cairo premultiplied ARGB pixels from a bitmap, with a colour filter applied to each pixel.
 SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>& filter) {
   int w = bitmap.width(), h = bitmap.height();
@@ -365,21 +389,9 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
   int stride = cairo_image_surface_get_stride(s.get());
   const auto& px = bitmap.pixels();
   if (!filter) {
-    // A row at a time; an opaque pixel (most of a photo's) keeps its channels as they are.
-    for (int y = 0; y < h; ++y) {
-      const std::uint8_t* in =
-          px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4u;
-      unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
-      for (int x = 0; x < w; ++x, in += 4, out += 4) {
-        const std::uint32_t r = in[0], g = in[1], b = in[2], a = in[3];
-        std::uint32_t value = 0xFF000000u | (r << 16) | (g << 8) | b;
-        if (a != 255) {
-          auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-          value = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
-        }
-        std::memcpy(out, &value, 4);
-      }
-    }
+    for (int y = 0; y < h; ++y)
+      premultiplyRow(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4u,
+                     data + static_cast<std::ptrdiff_t>(y) * stride, w);
     cairo_surface_mark_dirty(s.get());
     return s;
   }
