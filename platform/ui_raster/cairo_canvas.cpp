@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -354,6 +355,29 @@ void applyStroke(cairo_t* cr, const Paint& paint) {
   cairo_set_miter_limit(cr, 4.0);
 }
 
+// Cairo's premultiplied ARGB of a row of straight RGBA pixels. A row of opaque pixels (most of a
+// photo's) only swaps its red and blue bytes, a word at a time, without a multiply per pixel.
+void premultiplyRow(const std::uint8_t* in, unsigned char* out, int w) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t alphas = 0xFF000000u;
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t rgba;  // red in the low byte
+      std::memcpy(&rgba, in + x * 4, 4);
+      alphas &= rgba;
+      const std::uint32_t argb =
+          (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
+      std::memcpy(out + x * 4, &argb, 4);
+    }
+    if (alphas == 0xFF000000u) return;
+  }
+  for (int x = 0; x < w; ++x, in += 4, out += 4) {
+    const std::uint32_t a = in[3];
+    auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+    const std::uint32_t value = (a << 24) | (pm(in[0]) << 16) | (pm(in[1]) << 8) | pm(in[2]);
+    std::memcpy(out, &value, 4);
+  }
+}
+
 // Cairo premultiplied ARGB pixels from a bitmap, with a colour filter applied to each pixel.
 SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>& filter) {
   int w = bitmap.width(), h = bitmap.height();
@@ -363,31 +387,29 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
   cairo_surface_flush(s.get());
   unsigned char* data = cairo_image_surface_get_data(s.get());
   int stride = cairo_image_surface_get_stride(s.get());
-  const std::uint8_t* px = bitmap.pixels().data();
-  auto pm = [](std::uint32_t v, std::uint32_t a) { return (v * a + 127) / 255; };
+  const auto& px = bitmap.pixels();
+  if (!filter) {
+    for (int y = 0; y < h; ++y)
+      premultiplyRow(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4u,
+                     data + static_cast<std::ptrdiff_t>(y) * stride, w);
+    cairo_surface_mark_dirty(s.get());
+    return s;
+  }
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* in = px + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4u;
-    unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
-    if (!filter) {
-      // A row at a time, opaque pixels (most of a photo) without the multiplies.
-      for (int x = 0; x < w; ++x, in += 4, out += 4) {
-        const std::uint32_t r = in[0], g = in[1], b = in[2], a = in[3];
-        const std::uint32_t value = a == 255
-                                        ? 0xFF000000u | (r << 16) | (g << 8) | b
-                                        : (a << 24) | (pm(r, a) << 16) | (pm(g, a) << 8) | pm(b, a);
-        std::memcpy(out, &value, 4);
-      }
-      continue;
-    }
-    for (int x = 0; x < w; ++x, in += 4, out += 4) {
-      const Color c = applyColorFilter(
-          *filter, Color::fromARGB(static_cast<int>(in[3]), static_cast<int>(in[0]),
-                                   static_cast<int>(in[1]), static_cast<int>(in[2])));
+    for (int x = 0; x < w; ++x) {
+      std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                       static_cast<std::size_t>(x)) *
+                      4u;
+      const Color c =
+          applyColorFilter(*filter, Color::fromARGB(px[i + 3], px[i], px[i + 1], px[i + 2]));
       const auto r = static_cast<std::uint32_t>(c.red()), g = static_cast<std::uint32_t>(c.green()),
                  b = static_cast<std::uint32_t>(c.blue()),
                  a = static_cast<std::uint32_t>(c.alpha());
-      const std::uint32_t value = (a << 24) | (pm(r, a) << 16) | (pm(g, a) << 8) | pm(b, a);
-      std::memcpy(out, &value, 4);
+      auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+      std::uint32_t value = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
+      std::memcpy(
+          data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4,
+          &value, 4);
     }
   }
   cairo_surface_mark_dirty(s.get());

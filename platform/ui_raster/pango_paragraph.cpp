@@ -736,15 +736,35 @@ struct PangoParagraph::Impl {
     return {};
   }
 
+  // The byte offset of every character and the text's end when each character is a cluster of
+  // its own (a space, or one that joins no neighbour): every one of them is a cursor position by
+  // Pango's rules, which need not be run. Else the positions those rules find.
+  std::vector<int> everyCharacterCandidates() const {
+    const int end = static_cast<int>(plain.size());
+    std::vector<int> candidates;
+    candidates.reserve(plain.size() + 1);
+    for (std::size_t i = 0; i < plain.size();) {
+      std::size_t len = 1;
+      const char32_t c = decodeAt(plain, i, len);
+      if (!(c == ' ' || c == 0xB7 || standsAlone(c))) {
+        const int chars = static_cast<int>(g_utf8_strlen(plain.data(), end));
+        std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(chars) + 1);
+        pango_get_log_attrs(plain.data(), end, style.textDirection == TextDirection::rtl ? 1 : 0,
+                            fonts->language, attrs.data(), chars + 1);
+        return cutCandidates(attrs.data(), chars + 1, 0, end);
+      }
+      candidates.push_back(static_cast<int>(i));
+      i += std::max<std::size_t>(1, len);
+    }
+    candidates.push_back(end);
+    return candidates;
+  }
+
   // Cuts the one line of an ellipsised text that runs past the width, as `ellipsize` does, from
   // the measured `edges`: the text need not be shaped whole first.
   void ellipsizeMeasured(const std::vector<long long>& edges) {
     const int end = static_cast<int>(plain.size());
-    const int chars = static_cast<int>(g_utf8_strlen(plain.data(), end));
-    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(chars) + 1);
-    pango_get_log_attrs(plain.data(), end, style.textDirection == TextDirection::rtl ? 1 : 0,
-                        fonts->language, attrs.data(), chars + 1);
-    const std::vector<int> candidates = cutCandidates(attrs.data(), chars + 1, 0, end);
+    const std::vector<int> candidates = everyCharacterCandidates();
     const long long limit = toPangoUnits(layoutWidth);
     // The mark, in the style of the text where the width runs out.
     int past = 0;
