@@ -163,6 +163,7 @@ struct ListFixture {
     pumpWorst = 0;
     frames.clear();
     cpuFrames.clear();
+    processFrames.clear();
     totalFaults = 0;
     worstFaults = 0;
     if (screen) screen->resetCounts();
@@ -182,6 +183,7 @@ struct ListFixture {
   double frame(std::optional<runtime::Duration> step = std::nullopt) {
     const std::int64_t faultsBefore = bench::pageFaults();
     const double cpuStart = bench::threadSeconds();
+    const double processStart = bench::processSeconds();
     auto start = Clock::now();
     const std::size_t before = tester.binding().renderView().frameCount();
     tester.pump(step);
@@ -191,6 +193,7 @@ struct ListFixture {
     worst = std::max(worst, seconds);
     frames.push_back(seconds);
     cpuFrames.push_back(bench::threadSeconds() - cpuStart);
+    processFrames.push_back(bench::processSeconds() - processStart);
     const std::int64_t faults = bench::pageFaults() - faultsBefore;
     totalFaults += faults;
     worstFaults = std::max(worstFaults, faults);
@@ -198,9 +201,12 @@ struct ListFixture {
     return seconds;
   }
   // The frame below which a share q of the frames fall.
-  double frameAt(double q, bool cpu = false) const {
+  enum class Time { wall, thread, process };
+  double frameAt(double q, Time time = Time::wall) const {
     if (frames.empty()) return 0;
-    std::vector<double> sorted = cpu ? cpuFrames : frames;
+    std::vector<double> sorted = time == Time::wall     ? frames
+                                 : time == Time::thread ? cpuFrames
+                                                        : processFrames;
     auto at =
         sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size() - 1));
     std::nth_element(sorted.begin(), at, sorted.end());
@@ -219,11 +225,16 @@ struct ListFixture {
     // A shared machine pauses a process now and then: the 99th percentile shows the slow frames
     // the work itself makes.
     state.counters["p99_ms"] = frameAt(0.99) * 1e3;
+    state.counters["wall_p50_ms"] = medianFrame() * 1e3;
+    state.counters["wall_p99_ms"] = frameAt(0.99) * 1e3;
     state.counters["pump_worst_ms"] = pumpWorst * 1e3;
     // The same in the thread's CPU time: the frames' work without the machine's other load.
-    state.counters["cpu_median_ms"] = frameAt(0.5, true) * 1e3;
-    state.counters["cpu_p99_ms"] = frameAt(0.99, true) * 1e3;
-    state.counters["cpu_worst_ms"] = frameAt(1.0, true) * 1e3;
+    state.counters["cpu_median_ms"] = frameAt(0.5, Time::thread) * 1e3;
+    state.counters["cpu_p99_ms"] = frameAt(0.99, Time::thread) * 1e3;
+    state.counters["cpu_worst_ms"] = frameAt(1.0, Time::thread) * 1e3;
+    // And in the process's: what the workers that drew parts of a frame did for it too.
+    state.counters["process_cpu_median_ms"] = frameAt(0.5, Time::process) * 1e3;
+    state.counters["process_cpu_p99_ms"] = frameAt(0.99, Time::process) * 1e3;
     state.counters["faults_per_frame"] =
         frames.empty() ? 0.0
                        : static_cast<double>(totalFaults) / static_cast<double>(frames.size());
@@ -248,6 +259,7 @@ struct ListFixture {
   double pumpWorst = 0;
   std::vector<double> frames;
   std::vector<double> cpuFrames;
+  std::vector<double> processFrames;
   std::int64_t totalFaults = 0, worstFaults = 0;
 };
 

@@ -6,6 +6,9 @@
 // scroll), the pixels already on the surface are moved and only what came in is composed. A
 // first frame, a new root or another origin is composed whole.
 // Tiles the last frames left holding nothing but the background are not cleared again.
+// Boxes that cover many pixels (the band a fling brings in) are drawn in strips of whole rows
+// side by side, on a few workers and the calling thread: every choice that changes what the
+// layers share is made first on the calling thread, and each strip only draws its own pixels.
 // What it leaves is what clearing and composing the whole frame would leave; a clear that the
 // layers' opaque pixels cover is never drawn.
 #include <memory>
@@ -56,8 +59,18 @@ class FrameCompositor {
   // The next present composes everything (something else drew on the surface).
   void invalidate() { tracker_.reset(); }
 
+  // Boxes covering at least this many device pixels for each strip are drawn in strips: below
+  // that, what a strip costs to set up and hand over is more than drawing it saves.
+  static constexpr long long kStripPixels = 150'000;
+  // How many strips a frame's boxes are drawn in: none (the default) for as many as their pixels
+  // are worth, at most one per worker and one for the calling thread; 1 for all on the calling
+  // thread; more for that many whenever there is something to draw.
+  void setStrips(std::optional<int> count) { strips_ = count; }
+
  private:
   void compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin);
+  int stripCount() const;
+  void composeInStrips(const std::shared_ptr<const OffsetLayer>& root, Offset origin, int count);
   void movePixels(const Move& move);
 
   RasterSurface& surface_;
@@ -68,6 +81,7 @@ class FrameCompositor {
   // The surface's tiles known to hold the background since the last frame: clearing a damaged
   // area leaves them be.
   std::unique_ptr<raster::BackgroundMap> cleared_;
+  std::optional<int> strips_;
 };
 
 }  // namespace ui
