@@ -48,21 +48,25 @@ void WorkerPool::runSideBySide(std::size_t count, const std::function<void(std::
   auto run = std::make_shared<Run>();
   run->count = count;
   run->part = &part;
-  auto take = [](Run& r) {
-    for (std::size_t i; (i = r.next.fetch_add(1)) < r.count;) {
-      std::exception_ptr error;
-      try {
-        (*r.part)(i);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      std::lock_guard lock(r.mutex);
-      if (error && !r.error) r.error = error;
-      if (++r.finished == r.count) r.done.notify_all();
+  auto one = [](Run& r, std::size_t i) {
+    std::exception_ptr error;
+    try {
+      (*r.part)(i);
+    } catch (...) {
+      error = std::current_exception();
     }
+    std::lock_guard lock(r.mutex);
+    if (error && !r.error) r.error = error;
+    if (++r.finished == r.count) r.done.notify_all();
   };
+  auto take = [one](Run& r) {
+    for (std::size_t i; (i = r.next.fetch_add(1)) < r.count;) one(r, i);
+  };
+  // The first part is the caller's; the others go to whoever comes first.
+  run->next = 1;
   const std::size_t helpers = std::min<std::size_t>(size_, count - 1);
   for (std::size_t i = 0; i < helpers; ++i) add([run, take] { take(*run); });
+  one(*run, 0);
   take(*run);
   std::unique_lock lock(run->mutex);
   run->done.wait(lock, [&] { return run->finished == run->count; });

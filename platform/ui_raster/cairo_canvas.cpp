@@ -783,6 +783,38 @@ struct CairoCanvas::Impl {
       if (b.x0 < box.x1 && box.x0 < b.x1 && b.y0 < box.y1 && box.y0 < b.y1) return true;
     return false;
   }
+  // Whether a box (user space) grown by pad lies wholly outside the clip, with what touching it
+  // would hold: nothing drawn there could show, or change what is held back.
+  bool outsideClip(const Rect& user, double pad) const {
+    if (!isFinite(user) || !std::isfinite(pad)) return false;
+    const Rect r = sorted(user).inflate(pad);
+    const Rect device = deviceBounds(cr, r.left, r.top, r.right, r.bottom).inflate(2);
+    double x0, y0, x1, y1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
+    return isFinite(device) && isFinite(visible) && !device.overlaps(visible);
+  }
+  // Whether the clip's extents meet a box of device pixels.
+  bool meetsClip(int x0, int y0, int x1, int y1) const {
+    double cx0, cy0, cx1, cy1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    return x0 < cx1 && cx0 < x1 && y0 < cy1 && cy0 < y1;
+  }
+  // Whether the clip hides all of a layer's picture drawn shifted by `shift`.
+  bool hides(const Picture& picture, Offset shift) const {
+    const std::optional<Rect>& bounds = picture.bounds();
+    if (!bounds || !picture.layerSites().empty() || !isFinite(shift)) return false;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
+    return isFinite(visible) && !bounds->shift(shift).inflate(1).overlaps(visible);
+  }
   // Before a layer's picture is drawn shifted by `shift`: what is held back under it is filled.
   void touchLayer(const Picture& picture, Offset shift) {
     const std::optional<Rect>& bounds = picture.bounds();
@@ -1799,6 +1831,7 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
     return impl_->probeUser(d, 0);
   }
   if (impl_->planning) return;  // a finite box: ink stays tracked
+  if (impl_->outsideClip(d, 1)) return;
   cairo_surface_t* surface = impl_->imageSurface(image, paint.colorFilter);
   if (!surface) {
     runtime::debugPrint("CairoCanvas: image too large to draw");
@@ -1910,13 +1943,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   // A layer wholly outside the clip (a row in a list's cache extent, one outside a partial
   // frame's boxes) shows nothing: it is counted as used, but neither drawn into a cache nor
   // composited. A picture that draws layers is always walked (its bounds leave them out).
-  auto hidden = [&] {
-    if (!bounds || !picture.layerSites().empty() || !isFinite(shift)) return false;
-    double x0, y0, x1, y1;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
-    return isFinite(visible) && !bounds->shift(shift).inflate(1).overlaps(visible);
-  };
+  auto hidden = [&] { return impl_->hides(picture, shift); };
   // Drawn from its own picture, not a cache.
   auto drawWhole = [&] {
     chose(LayerPlan::Kind::whole);
@@ -2002,6 +2029,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
             chosen->x = originX;
             chosen->y = originY;
             chosen->scale = s;
+            chosen->boxed = true;
             chosen->x0 = impl_->straightImage.x0;
             chosen->y0 = impl_->straightImage.y0;
             chosen->x1 = impl_->straightImage.x1;
@@ -2030,6 +2058,13 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     chosen->x = baseX;
     chosen->y = baseY;
     chosen->cache = picture.rasterCache();
+    if (placed) {
+      chosen->boxed = true;
+      chosen->x0 = static_cast<int>(baseX);
+      chosen->y0 = static_cast<int>(baseY);
+      chosen->x1 = chosen->x0 + cache->width;
+      chosen->y1 = chosen->y0 + cache->height;
+    }
     return;
   }
   impl_->composite(*cache, baseX, baseY);
@@ -2048,8 +2083,14 @@ void CairoCanvas::followLayer(const std::shared_ptr<const OffsetLayer>& layer, O
     d.offPlan = true;
     return;
   }
-  const LayerPlan::Step& step = steps[d.followAt];
-  ++d.followAt;
+  const std::size_t at = d.followAt;
+  const LayerPlan::Step& step = steps[at];
+  d.followAt = step.end;
+  // Under a clip less than the plan's, a layer may show nothing here.
+  if (step.boxed ? !d.meetsClip(step.x0, step.y0, step.x1, step.y1)
+                 : d.hides(*layer->picture(), offset - layer->pictureOffset()))
+    return;
+  d.followAt = at + 1;
   d.followEnds.push_back(step.end);
   switch (step.kind) {
     case LayerPlan::Kind::nothing:

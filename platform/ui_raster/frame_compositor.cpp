@@ -264,25 +264,44 @@ void FrameCompositor::composeInStrips(const std::shared_ptr<const OffsetLayer>& 
   canvas.makePlan(nullptr);
   cairo_restore(cr);
 
-  // Strips of about the same height; inner edges on the rows the background map's tiles start
-  // at, so each of its tiles is drawn by one strip at most.
+  // Strips of about the same height, each edge moved to where it cuts least of what the layers
+  // draw straight or from images (between a list's rows): a layer a strip's edge cuts is drawn
+  // by both strips, each under its own clip.
   int top = INT_MAX, bottom = INT_MIN;
   for (const Box& box : boxes_) {
     top = std::min(top, box.y);
     bottom = std::max(bottom, box.y + box.height);
   }
-  constexpr int kRows = raster::BackgroundMap::kTileHeight;
+  std::vector<std::pair<int, int>> spans;  // rows of each layer smaller than the boxes' rows
+  for (const raster::LayerPlan::Step& step : plan.steps)
+    if (step.boxed && step.y1 - step.y0 < bottom - top) spans.emplace_back(step.y0, step.y1);
+  auto cut = [&](int y) {
+    long long rows = 0;
+    for (const auto& [y0, y1] : spans)
+      if (y0 < y && y < y1) rows += std::min(y - y0, y1 - y);
+    return rows;
+  };
   struct Strip {
     int y0, y1;
     raster::BackgroundMap map;
     bool offPlan = false;
   };
   std::vector<Strip> strips;
+  const long long rows = bottom - top;
   for (int i = 0, y0 = top; i < count && y0 < bottom; ++i) {
-    int y1 = i + 1 == count
-                 ? bottom
-                 : static_cast<int>(top + static_cast<long long>(bottom - top) * (i + 1) / count);
-    y1 = std::min(bottom, (y1 + kRows / 2) / kRows * kRows);
+    int y1 = bottom;
+    if (i + 1 < count) {
+      const int even = static_cast<int>(top + rows * (i + 1) / count);
+      const int reach = static_cast<int>(rows / count / 2);
+      long long least = -1;
+      for (int y = std::max(y0 + 1, even - reach); y <= std::min(bottom - 1, even + reach); ++y) {
+        const long long c = cut(y);
+        if (least < 0 || c < least || (c == least && std::abs(y - even) < std::abs(y1 - even))) {
+          least = c;
+          y1 = y;
+        }
+      }
+    }
     if (y1 <= y0) continue;
     strips.push_back({y0, y1, *cleared_});
     y0 = y1;

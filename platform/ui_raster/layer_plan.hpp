@@ -29,9 +29,10 @@ struct LayerPlan {
     Kind kind = Kind::nothing;
     // Past the steps of the layers met within this one.
     std::size_t end = 0;
-    // Straight: the picture's origin in device pixels, its scale and its image's box; image:
-    // the image's corner.
+    // Straight: the picture's origin in device pixels and its scale; image: the image's corner.
     double x = 0, y = 0, scale = 0;
+    // Drawn straight or as an image: the device pixels its image covers, all it draws.
+    bool boxed = false;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::shared_ptr<const PictureRasterCache> cache;
   };
