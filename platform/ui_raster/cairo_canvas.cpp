@@ -659,7 +659,6 @@ struct CairoCanvas::Impl {
   std::size_t followAt = 0;
   std::vector<std::size_t> followEnds;
   bool offPlan = false;
-  bool skipsDrawing() const { return planning && !probe; }
 
   Impl(cairo_t* c, bool heldBack, TileClearance* tiles)
       : cr(cairo_reference(c)), clearance(tiles), tracksInk(tiles != nullptr) {
