@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/ui/rendering/render_view.hpp"
 #include "platform/ui_raster/frame_compositor.hpp"
@@ -48,6 +49,8 @@ class ComposedScreen {
   }
 
   ui::RasterSurface& surface() { return *surface_; }
+  // How many strips the compositor draws a frame's boxes in (see FrameCompositor::setStrips).
+  void setStrips(std::optional<int> count) { compositor_->setStrips(count); }
 
  private:
   ui::RenderView& view_;

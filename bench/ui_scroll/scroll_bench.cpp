@@ -13,7 +13,10 @@
 // "worst_faults": pages asked of the system, what freed and again allocated large blocks cost).
 // With real text, the floor beside the frames' CPU time: the same frames' new rows drawn by bare
 // Pango and cairo ("floor_median_ms", "floor_p99_ms", see floor_rows.hpp). The "mmap128k"
-// variants run with glibc's mmap threshold fixed at 128 KB (see allocator_setting.hpp).
+// variants run with glibc's mmap threshold fixed at 128 KB (see allocator_setting.hpp). The
+// "InStrips" variants draw bands of many pixels in strips side by side on the compositor's
+// workers (FrameCompositor::setStrips); with them the process's CPU time per frame
+// ("process_cpu_median_ms", "process_cpu_p99_ms") counts the workers' part too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -134,7 +137,7 @@ struct EngineScope {
 };
 
 struct ListFixture {
-  ListFixture(int rows, bool real) : engine(real) {
+  ListFixture(int rows, bool real, bool strips = false) : engine(real) {
     runtime::setDebugPrintSink([](std::string_view) {});
     const int middleRow =
         static_cast<int>(std::max(0.0, rows * kRowExtent - kScreenHeight) / 2 / kRowExtent);
@@ -153,6 +156,7 @@ struct ListFixture {
         }}));
     if (real) {
       screen = std::make_unique<bench::ComposedScreen>(tester.binding().renderView());
+      if (strips) screen->setStrips(std::nullopt);
       floor = std::make_unique<bench::FloorRows>(tester.binding().renderView());
     }
     middle = controller->position().maxScrollExtent() / 2;
@@ -163,6 +167,7 @@ struct ListFixture {
     pumpWorst = 0;
     frames.clear();
     cpuFrames.clear();
+    processFrames.clear();
     totalFaults = 0;
     worstFaults = 0;
     if (screen) screen->resetCounts();
@@ -182,6 +187,7 @@ struct ListFixture {
   double frame(std::optional<runtime::Duration> step = std::nullopt) {
     const std::int64_t faultsBefore = bench::pageFaults();
     const double cpuStart = bench::threadSeconds();
+    const double processStart = bench::processSeconds();
     auto start = Clock::now();
     const std::size_t before = tester.binding().renderView().frameCount();
     tester.pump(step);
@@ -191,6 +197,7 @@ struct ListFixture {
     worst = std::max(worst, seconds);
     frames.push_back(seconds);
     cpuFrames.push_back(bench::threadSeconds() - cpuStart);
+    processFrames.push_back(bench::processSeconds() - processStart);
     const std::int64_t faults = bench::pageFaults() - faultsBefore;
     totalFaults += faults;
     worstFaults = std::max(worstFaults, faults);
@@ -198,9 +205,12 @@ struct ListFixture {
     return seconds;
   }
   // The frame below which a share q of the frames fall.
-  double frameAt(double q, bool cpu = false) const {
+  enum class Time { wall, thread, process };
+  double frameAt(double q, Time time = Time::wall) const {
     if (frames.empty()) return 0;
-    std::vector<double> sorted = cpu ? cpuFrames : frames;
+    std::vector<double> sorted = time == Time::wall     ? frames
+                                 : time == Time::thread ? cpuFrames
+                                                        : processFrames;
     auto at =
         sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size() - 1));
     std::nth_element(sorted.begin(), at, sorted.end());
@@ -219,11 +229,16 @@ struct ListFixture {
     // A shared machine pauses a process now and then: the 99th percentile shows the slow frames
     // the work itself makes.
     state.counters["p99_ms"] = frameAt(0.99) * 1e3;
+    state.counters["wall_p50_ms"] = medianFrame() * 1e3;
+    state.counters["wall_p99_ms"] = frameAt(0.99) * 1e3;
     state.counters["pump_worst_ms"] = pumpWorst * 1e3;
     // The same in the thread's CPU time: the frames' work without the machine's other load.
-    state.counters["cpu_median_ms"] = frameAt(0.5, true) * 1e3;
-    state.counters["cpu_p99_ms"] = frameAt(0.99, true) * 1e3;
-    state.counters["cpu_worst_ms"] = frameAt(1.0, true) * 1e3;
+    state.counters["cpu_median_ms"] = frameAt(0.5, Time::thread) * 1e3;
+    state.counters["cpu_p99_ms"] = frameAt(0.99, Time::thread) * 1e3;
+    state.counters["cpu_worst_ms"] = frameAt(1.0, Time::thread) * 1e3;
+    // And in the process's: what the workers that drew parts of a frame did for it too.
+    state.counters["process_cpu_median_ms"] = frameAt(0.5, Time::process) * 1e3;
+    state.counters["process_cpu_p99_ms"] = frameAt(0.99, Time::process) * 1e3;
     state.counters["faults_per_frame"] =
         frames.empty() ? 0.0
                        : static_cast<double>(totalFaults) / static_cast<double>(frames.size());
@@ -248,15 +263,16 @@ struct ListFixture {
   double pumpWorst = 0;
   std::vector<double> frames;
   std::vector<double> cpuFrames;
+  std::vector<double> processFrames;
   std::int64_t totalFaults = 0, worstFaults = 0;
 };
 
 // The same frames on a 100-row and a 10,000-row list, one of each per iteration.
 struct ListPair {
-  ListPair(bool real, bool fixedMmapThreshold)
+  ListPair(bool real, bool fixedMmapThreshold, bool strips = false)
       : allocator((bench::useAllocator(fixedMmapThreshold), 0)),
-        small(100, real),
-        large(10000, real) {}
+        small(100, real, strips),
+        large(10000, real, strips) {}
   template <class Step>
   void frame(Step step) {
     step(small);
@@ -277,11 +293,13 @@ struct ListPair {
 
 // A scroll of 200 pixels further down each frame: new rows are built, recorded and drawn at
 // the bottom edge, rows left behind are dropped, everything in view is laid out and composed.
-void BM_ScrollFrame(benchmark::State& state) {
-  ListPair p(state.range(0) != 0, state.range(1) != 0);
+void scrollFrames(benchmark::State& state, bool strips) {
+  ListPair p(state.range(0) != 0, state.range(1) != 0, strips);
   for (auto _ : state) p.frame([&](ListFixture& f) { f.scrollForward(200); });
   p.report(state);
 }
+void BM_ScrollFrame(benchmark::State& state) { scrollFrames(state, false); }
+void BM_ScrollFrameInStrips(benchmark::State& state) { scrollFrames(state, true); }
 BENCHMARK(BM_ScrollFrame)
     ->ArgNames({"engine", "mmap128k"})
     ->Args({0, 0})
@@ -289,11 +307,13 @@ BENCHMARK(BM_ScrollFrame)
     ->Iterations(kFrames);
 
 // One row's extent further down each frame.
-void BM_OneRowScrollFrame(benchmark::State& state) {
-  ListPair p(state.range(0) != 0, state.range(1) != 0);
+void oneRowFrames(benchmark::State& state, bool strips) {
+  ListPair p(state.range(0) != 0, state.range(1) != 0, strips);
   for (auto _ : state) p.frame([&](ListFixture& f) { f.scrollForward(kRowExtent); });
   p.report(state);
 }
+void BM_OneRowScrollFrame(benchmark::State& state) { oneRowFrames(state, false); }
+void BM_OneRowScrollFrameInStrips(benchmark::State& state) { oneRowFrames(state, true); }
 BENCHMARK(BM_OneRowScrollFrame)
     ->ArgNames({"engine", "mmap128k"})
     ->Args({0, 0})
@@ -340,9 +360,9 @@ BENCHMARK(BM_RebuildFrame)
 // Flings across 1,000 rows of the 10,000: two seconds of frames at 60 Hz, fast at first and
 // slowing down, then back, kFlings of them. One iteration is a whole fling; the figures are over
 // the frames of all of them ("cpu_median_ms", "cpu_p99_ms", "cpu_worst_ms").
-void BM_FlingFrames(benchmark::State& state) {
+void flingFrames(benchmark::State& state, bool strips) {
   bench::useAllocator(state.range(1) != 0);
-  ListFixture f(10000, state.range(0) != 0);
+  ListFixture f(10000, state.range(0) != 0, strips);
   bool down = true;
   std::int64_t frames = 0;
   for (auto _ : state) {
@@ -357,9 +377,26 @@ void BM_FlingFrames(benchmark::State& state) {
   f.report(state);
   state.counters["frames"] = static_cast<double>(frames);
 }
+void BM_FlingFrames(benchmark::State& state) { flingFrames(state, false); }
+void BM_FlingFramesInStrips(benchmark::State& state) { flingFrames(state, true); }
 BENCHMARK(BM_FlingFrames)
     ->ArgNames({"engine", "mmap128k"})
     ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(kFlings)
+    ->Unit(benchmark::kMillisecond);
+
+// The real-text scrolls and flings again, their bands drawn in strips side by side.
+BENCHMARK(BM_ScrollFrameInStrips)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({1, 0})
+    ->Iterations(kFrames);
+BENCHMARK(BM_OneRowScrollFrameInStrips)
+    ->ArgNames({"engine", "mmap128k"})
+    ->Args({1, 0})
+    ->Iterations(kFrames);
+BENCHMARK(BM_FlingFramesInStrips)
+    ->ArgNames({"engine", "mmap128k"})
     ->Args({1, 0})
     ->Iterations(kFlings)
     ->Unit(benchmark::kMillisecond);

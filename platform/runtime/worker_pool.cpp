@@ -1,6 +1,9 @@
 #include "platform/runtime/worker_pool.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
 
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/errors.hpp"
@@ -27,6 +30,47 @@ bool WorkerPool::add(Task task, TimePoint due) {
   }
   signal_.notify_one();
   return true;
+}
+
+void WorkerPool::runSideBySide(std::size_t count, const std::function<void(std::size_t)>& part) {
+  if (count == 0) return;
+  // Shared with the helpers, which may start only after the parts have all run: they then find
+  // none left and touch nothing else.
+  struct Run {
+    std::atomic<std::size_t> next{0};
+    std::size_t count = 0;
+    const std::function<void(std::size_t)>* part = nullptr;
+    std::mutex mutex;
+    std::condition_variable done;
+    std::size_t finished = 0;
+    std::exception_ptr error;
+  };
+  auto run = std::make_shared<Run>();
+  run->count = count;
+  run->part = &part;
+  auto one = [](Run& r, std::size_t i) {
+    std::exception_ptr error;
+    try {
+      (*r.part)(i);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard lock(r.mutex);
+    if (error && !r.error) r.error = error;
+    if (++r.finished == r.count) r.done.notify_all();
+  };
+  auto take = [one](Run& r) {
+    for (std::size_t i; (i = r.next.fetch_add(1)) < r.count;) one(r, i);
+  };
+  // The first part is the caller's; the others go to whoever comes first.
+  run->next = 1;
+  const std::size_t helpers = std::min<std::size_t>(size_, count - 1);
+  for (std::size_t i = 0; i < helpers; ++i) add([run, take] { take(*run); });
+  one(*run, 0);
+  take(*run);
+  std::unique_lock lock(run->mutex);
+  run->done.wait(lock, [&] { return run->finished == run->count; });
+  if (run->error) std::rethrow_exception(run->error);
 }
 
 void WorkerPool::stop() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -36,6 +37,11 @@ class WorkerPool {
   // False, and the task is dropped, once the pool has stopped. A task should not throw; one that
   // does is reported through the debug print.
   bool add(Task task, TimePoint due = std::chrono::steady_clock::now());
+  // Runs part(0) to part(count - 1) side by side, on the calling thread and on workers free to
+  // help, and returns once all have run: the caller runs part 0, then whatever no worker has
+  // started (busy workers delay nothing). The first exception a part throws is thrown here, after
+  // all have run.
+  void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& part);
   // Lets each worker finish its task, drops the queued ones and joins the workers.
   void stop();
 

@@ -77,4 +77,35 @@ void BackgroundMap::clear(const Box& box, std::vector<Box>& parts) {
   std::erase_if(parts, [](const Box& b) { return b.y0 >= b.y1; });
 }
 
+void BackgroundMap::join(const std::vector<Part>& parts) {
+  if (parts.empty()) return;
+  // The copies are of one background; one of another forgets them all.
+  for (const Part& part : parts) {
+    if (part.map->pixel_ != parts.front().map->pixel_ || part.map->known_.size() != known_.size())
+      return drewAnywhere();
+  }
+  pixel_ = parts.front().map->pixel_;
+  for (int r = 0; r < rows_; ++r) {
+    const int top = r * kTileHeight, bottom = top + kTileHeight;
+    const Part* owner = nullptr;
+    int owners = 0;
+    for (const Part& part : parts) {
+      if (part.y0 < bottom && top < part.y1) {
+        owner = &part;
+        ++owners;
+      }
+    }
+    std::uint8_t* known = row(r);
+    if (owners == 1) {
+      std::memcpy(known, owner->map->known_.data() + static_cast<std::size_t>(r) * columns_,
+                  static_cast<std::size_t>(columns_));
+      continue;
+    }
+    for (const Part& part : parts) {
+      const std::uint8_t* theirs = part.map->known_.data() + static_cast<std::size_t>(r) * columns_;
+      for (int c = 0; c < columns_; ++c) known[c] &= theirs[c];
+    }
+  }
+}
+
 }  // namespace ui::raster

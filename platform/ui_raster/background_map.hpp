@@ -28,6 +28,16 @@ class BackgroundMap {
   // covers whole are known from then on.
   void clear(const Box& box, std::vector<Box>& parts);
 
+  // A copy of this map that drawing used while it drew only in rows y0 to y1 of the surface
+  // (bottom row excluded).
+  struct Part {
+    const BackgroundMap* map;
+    int y0, y1;
+  };
+  // Takes what parts drawn side by side know: the tiles of a part's rows (those of no other
+  // part) as its copy knows them, every other tile only where all copies still know it.
+  void join(const std::vector<Part>& parts);
+
  private:
   std::uint8_t* row(int r) { return known_.data() + static_cast<std::size_t>(r) * columns_; }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/ui_raster/color_blend.hpp"
 #include "platform/ui_raster/frame_compositor.hpp"
 #include "platform/ui_raster/ink_overlap.hpp"
+#include "platform/ui_raster/layer_plan.hpp"
 #include "platform/ui_raster/pango_fonts.hpp"
 #include "platform/ui_raster/pango_paragraph.hpp"
 #include "platform/ui_raster/paragraph_painter.hpp"
@@ -625,6 +627,18 @@ void rasterPicture(const Picture& picture, CairoPictureCache& cache, bool zeroed
 // Larger pictures are drawn directly: a cache would cost more memory than it saves.
 constexpr double kMaxCachedPixels = 8.0 * 1024 * 1024;
 
+// Held while canvases drawing side by side draw text: a Pango layout, and the fonts and renderer
+// behind it, are not to be used by two threads at once.
+std::mutex& textMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Offsets that are the same bit for bit (a layer at a NaN offset is still the one it was).
+bool sameOffset(Offset a, Offset b) {
+  return std::memcmp(&a.dx, &b.dx, sizeof a.dx) == 0 && std::memcmp(&a.dy, &b.dy, sizeof a.dy) == 0;
+}
+
 }  // namespace
 
 struct CairoCanvas::Impl {
@@ -669,6 +683,15 @@ struct CairoCanvas::Impl {
   // While a layer is drawn straight or probed: the clip it is drawn under and its image's box.
   std::vector<PixelQueue::Box> straightClip;
   PixelBox straightImage{0, 0, 0, 0};
+  // While a plan is made: the layers' choices go into it and nothing is drawn on the target but
+  // what tells the choices after (whether ink is still tracked). While one is followed: the step
+  // the next layer is looked for from, the end of the steps within the layer being drawn, and
+  // whether a layer was not found.
+  LayerPlan* planning = nullptr;
+  const LayerPlan* following = nullptr;
+  std::size_t followAt = 0;
+  std::vector<std::size_t> followEnds;
+  bool offPlan = false;
 
   Impl(cairo_t* c, bool heldBack, TileClearance* tiles)
       : cr(cairo_reference(c)), clearance(tiles), tracksInk(tiles != nullptr) {
@@ -791,6 +814,47 @@ struct CairoCanvas::Impl {
     for (const PixelBox& b : inked)
       if (b.x0 < box.x1 && box.x0 < b.x1 && b.y0 < box.y1 && box.y0 < b.y1) return true;
     return false;
+  }
+  // Whether a box (user space) grown by pad lies wholly outside the clip, with what touching it
+  // would hold: nothing drawn there could show, or change what is held back.
+  bool outsideClip(const Rect& user, double pad) const {
+    if (!isFinite(user) || !std::isfinite(pad)) return false;
+    const Rect r = sorted(user).inflate(pad);
+    const Rect device = deviceBounds(cr, r.left, r.top, r.right, r.bottom).inflate(2);
+    double x0, y0, x1, y1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
+    return isFinite(device) && isFinite(visible) && !device.overlaps(visible);
+  }
+  // Whether the clip's extents meet a box of device pixels.
+  bool meetsClip(int x0, int y0, int x1, int y1) const {
+    double cx0, cy0, cx1, cy1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    return x0 < cx1 && cx0 < x1 && y0 < cy1 && cy0 < y1;
+  }
+  // Whether the clip hides all of a layer's picture drawn shifted by `shift`.
+  bool hides(const Picture& picture, Offset shift) const {
+    const std::optional<Rect>& bounds = picture.bounds();
+    if (!bounds || !picture.layerSites().empty() || !isFinite(shift)) return false;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
+    return isFinite(visible) && !bounds->shift(shift).inflate(1).overlaps(visible);
+  }
+  // Before a layer's picture is drawn shifted by `shift`: what is held back under it is filled.
+  void touchLayer(const Picture& picture, Offset shift) {
+    const std::optional<Rect>& bounds = picture.bounds();
+    if (bounds && isFinite(shift))
+      touchUser(bounds->shift(shift), 1);
+    else
+      touch(std::nullopt);
+    runQueue();
   }
   void touchUser(const Rect& user, double pad) {
     if (!watching()) return;
@@ -1129,7 +1193,7 @@ struct CairoCanvas::Impl {
       if (clip && !sameBoxes(*clip, straightClip)) return probe->addUnknown();
       return probeShape(paint, build, false, solid);
     }
-    if (fillFromShapeCache(paint, build, rule)) return;
+    if (!planning && fillFromShapeCache(paint, build, rule)) return;
     drawShape(paint, build, false, rule);
   }
 
@@ -1147,6 +1211,7 @@ struct CairoCanvas::Impl {
     if (degenerate || changesNothing(paint)) return;
     if (probe) return probeShape(paint, build, stroke, solid);
     if (watching()) touchShape(paint, build, stroke);
+    if (planning) return;
     runQueue();
     if (paint.maskBlurSigma > 0 && std::isfinite(paint.maskBlurSigma)) {
       if (drawBlurred(paint, build, stroke, rule)) return;
@@ -1444,7 +1509,7 @@ struct CairoCanvas::Impl {
     if (e.layer) {
       drewAnywhere();
       cairo_pop_group_to_source(cr);
-      if (!e.degenerate) {
+      if (!e.degenerate && !planning) {
         if (e.colorFilter) {
           PatternPtr layer(cairo_pattern_reference(cairo_get_source(cr)));
           cairo_push_group(cr);
@@ -1632,6 +1697,7 @@ std::optional<Rect> CairoCanvas::localClipBounds() const {
 void CairoCanvas::drawColor(Color color, BlendMode mode) {
   if (impl_->degenerate) return;
   if (impl_->probe) return impl_->probe->addUnknown();
+  if (impl_->planning) return impl_->inkAnywhere();
   if (impl_->deferFill(color, mode)) {
     impl_->inkAnywhere();
     return;
@@ -1796,6 +1862,8 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
       return impl_->probe->addUnknown();
     return impl_->probeUser(d, 0);
   }
+  if (impl_->planning) return;  // a finite box: ink stays tracked
+  if (impl_->outsideClip(d, 1)) return;
   cairo_surface_t* surface = impl_->imageSurface(image, paint.colorFilter);
   if (!surface) {
     runtime::debugPrint("CairoCanvas: image too large to draw");
@@ -1851,7 +1919,10 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
   }
   impl_->touchUser(Rect::fromLTWH(offset.dx, offset.dy, width, paragraph->height()),
                    paragraph->height() + 8);
+  if (impl_->planning) return;
   impl_->runQueue();
+  std::unique_lock<std::mutex> text;
+  if (impl_->following) text = std::unique_lock(textMutex());
   if (auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
     pango->paint(impl_->cr, offset);
   } else {
@@ -1864,6 +1935,7 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
 void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) {
   if (!layer || !layer->picture() || impl_->degenerate) return;
   if (impl_->probe) return impl_->probe->addUnknown();
+  if (impl_->following) return followLayer(layer, offset);
   const Picture& picture = *layer->picture();
   Offset shift = offset - layer->pictureOffset();
   cairo_t* cr = impl_->cr;
@@ -1871,15 +1943,30 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   picture.noteUse();
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
+  // While a plan is made: this layer's step, its kind set where the choice is made below, its
+  // end once the layers met within it have theirs.
+  LayerPlan* const plan = impl_->planning;
+  const std::size_t step = plan ? plan->steps.size() : 0;
+  if (plan) {
+    plan->steps.emplace_back();
+    plan->steps.back().layer = layer.get();
+    plan->steps.back().offset = offset;
+  }
+  const struct EndStep {
+    LayerPlan* plan;
+    std::size_t step;
+    ~EndStep() {
+      if (plan) plan->steps[step].end = plan->steps.size();
+    }
+  } endStep{plan, step};
+  auto chose = [&](LayerPlan::Kind kind) -> LayerPlan::Step* {
+    if (!plan) return nullptr;
+    plan->steps[step].kind = kind;
+    return &plan->steps[step];
+  };
   // What is held back under the layer is filled before it is drawn; a cached layer does that
   // itself below, only where its tiles need it.
-  auto touchBounds = [&](bool thenDraw = true) {
-    if (bounds && isFinite(shift))
-      impl_->touchUser(bounds->shift(shift), 1);
-    else
-      impl_->touch(std::nullopt);
-    if (thenDraw) impl_->runQueue();
-  };
+  auto touchBounds = [&] { impl_->touchLayer(picture, shift); };
   // Only pictures that look the same from an offscreen, under a plain scale and move.
   // A volatile picture (its predecessor lasted one frame) is cached once it is drawn again.
   bool cacheable = picture.rasterCacheable() && (!picture.isVolatile() || picture.useCount() > 1) &&
@@ -1888,15 +1975,10 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   // A layer wholly outside the clip (a row in a list's cache extent, one outside a partial
   // frame's boxes) shows nothing: it is counted as used, but neither drawn into a cache nor
   // composited. A picture that draws layers is always walked (its bounds leave them out).
-  auto hidden = [&] {
-    if (!bounds || !picture.layerSites().empty() || !isFinite(shift)) return false;
-    double x0, y0, x1, y1;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const Rect visible = Rect::fromLTRB(x0, y0, x1, y1);
-    return isFinite(visible) && !bounds->shift(shift).inflate(1).overlaps(visible);
-  };
+  auto hidden = [&] { return impl_->hides(picture, shift); };
   // Drawn from its own picture, not a cache.
   auto drawWhole = [&] {
+    chose(LayerPlan::Kind::whole);
     touchBounds();
     Canvas::drawLayer(layer, offset);
   };
@@ -1975,6 +2057,16 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
                      originY = baseY - cache->top + cache->phaseY;
         impl_->straightImage = {x, y, x + cache->width, y + cache->height};
         if (impl_->agreesStraight(*this, picture, *cache, originX, originY, s)) {
+          if (LayerPlan::Step* chosen = chose(LayerPlan::Kind::straight)) {
+            chosen->x = originX;
+            chosen->y = originY;
+            chosen->scale = s;
+            chosen->boxed = true;
+            chosen->x0 = impl_->straightImage.x0;
+            chosen->y0 = impl_->straightImage.y0;
+            chosen->x1 = impl_->straightImage.x1;
+            chosen->y1 = impl_->straightImage.y1;
+          }
           impl_->drawStraight(*this, picture, originX, originY, s);
           return;
         }
@@ -1993,7 +2085,79 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     }
     rasterPicture(picture, *cache, zeroed);
   }
+  if (LayerPlan::Step* chosen = chose(LayerPlan::Kind::image)) {
+    // Composited by the canvases that follow the plan.
+    chosen->x = baseX;
+    chosen->y = baseY;
+    chosen->cache = picture.rasterCache();
+    if (placed) {
+      chosen->boxed = true;
+      chosen->x0 = static_cast<int>(baseX);
+      chosen->y0 = static_cast<int>(baseY);
+      chosen->x1 = chosen->x0 + cache->width;
+      chosen->y1 = chosen->y0 + cache->height;
+    }
+    return;
+  }
   impl_->composite(*cache, baseX, baseY);
 }
+
+void CairoCanvas::followLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset) {
+  // The layer's step among those of the layers around it: a picture skips the calls outside
+  // the clip, and this canvas's clip may be less than the plan's.
+  Impl& d = *impl_;
+  const std::vector<LayerPlan::Step>& steps = d.following->steps;
+  const std::size_t limit = d.followEnds.empty() ? steps.size() : d.followEnds.back();
+  while (d.followAt < limit &&
+         !(steps[d.followAt].layer == layer.get() && sameOffset(steps[d.followAt].offset, offset)))
+    d.followAt = steps[d.followAt].end;
+  if (d.followAt >= limit) {
+    d.offPlan = true;
+    return;
+  }
+  const std::size_t at = d.followAt;
+  const LayerPlan::Step& step = steps[at];
+  d.followAt = step.end;
+  // Under a clip less than the plan's, a layer may show nothing here.
+  if (step.boxed ? !d.meetsClip(step.x0, step.y0, step.x1, step.y1)
+                 : d.hides(*layer->picture(), offset - layer->pictureOffset()))
+    return;
+  d.followAt = at + 1;
+  d.followEnds.push_back(step.end);
+  switch (step.kind) {
+    case LayerPlan::Kind::nothing:
+      break;
+    case LayerPlan::Kind::whole:
+      d.touchLayer(*layer->picture(), offset - layer->pictureOffset());
+      Canvas::drawLayer(layer, offset);
+      break;
+    case LayerPlan::Kind::straight:
+      d.straightImage = {step.x0, step.y0, step.x1, step.y1};
+      d.drawStraight(*this, *layer->picture(), step.x, step.y, step.scale);
+      break;
+    case LayerPlan::Kind::image:
+      d.composite(static_cast<const CairoPictureCache&>(*step.cache), step.x, step.y);
+      break;
+  }
+  d.followEnds.pop_back();
+  d.followAt = step.end;
+}
+
+void CairoCanvas::makePlan(raster::LayerPlan* plan) {
+  impl_->flushPending();
+  impl_->runQueue();
+  impl_->planning = plan;
+}
+
+bool CairoCanvas::followPlan(const raster::LayerPlan* plan) {
+  const bool off = impl_->offPlan;
+  impl_->following = plan;
+  impl_->followAt = 0;
+  impl_->followEnds.clear();
+  impl_->offPlan = false;
+  return off;
+}
+
+bool CairoCanvas::holdsBackPixels() const { return impl_->queue != nullptr; }
 
 }  // namespace ui

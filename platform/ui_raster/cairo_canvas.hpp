@@ -17,6 +17,7 @@ namespace ui {
 
 namespace raster {
 class BackgroundMap;
+struct LayerPlan;
 class TileClearance;
 }  // namespace raster
 class FrameCompositor;
@@ -86,6 +87,18 @@ class CairoCanvas final : public Canvas {
   // Draws on cr from now on, with nothing open (its surface starts elsewhere in the same pixels:
   // a screen that scrolled by where it starts).
   void retarget(cairo_t* cr);
+  // While a frame is drawn in strips side by side: with a plan, a pass that makes every choice
+  // for the frame's layers into it and draws nothing on the target (their images are drawn); then
+  // each strip's canvas follows it (see LayerPlan), changing nothing its layers share. Leaving a
+  // plan followed answers whether the drawing met a layer the plan did not have (what it drew
+  // then is not to be kept).
+  void makePlan(raster::LayerPlan* plan);
+  bool followPlan(const raster::LayerPlan* plan);
+  // Whether whole-pixel fills and copies are held back (see the constructor).
+  bool holdsBackPixels() const;
+
+  // Draws a layer as the plan followed chose.
+  void followLayer(const std::shared_ptr<const OffsetLayer>& layer, Offset offset);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -3,13 +3,18 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "platform/runtime/debug_print.hpp"
+#include "platform/runtime/worker_pool.hpp"
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/painting/picture.hpp"
 #include "platform/ui_raster/background_map.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
+#include "platform/ui_raster/layer_plan.hpp"
+#include "platform/ui_raster/raster_handles.hpp"
 #include "platform/ui_raster/raster_surface.hpp"
 
 namespace ui {
@@ -64,6 +69,18 @@ void join(std::vector<FrameCompositor::Box>& boxes) {
     boxes[bestI] = around(boxes[bestI], boxes[bestJ]);
     boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestJ));
   }
+}
+
+// The workers that draw strips of frames, apart from those of background work: a frame waits for
+// its strips, not behind a decode. Never destroyed, so a strip in hand at exit still finds them;
+// their threads are joined at exit.
+runtime::WorkerPool& stripWorkers() {
+  static runtime::WorkerPool* pool = new runtime::WorkerPool();
+  static const struct StopAtExit {
+    runtime::WorkerPool* pool;
+    ~StopAtExit() { pool->stop(); }
+  } stop{pool};
+  return *pool;
 }
 
 }  // namespace
@@ -181,6 +198,8 @@ void FrameCompositor::movePixels(const Move& move) {
 }
 
 void FrameCompositor::compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin) {
+  if (const int strips = stripCount(); strips > 1 && root && root->picture())
+    return composeInStrips(root, origin, strips);
   auto& canvas = static_cast<CairoCanvas&>(surface_.canvas());
   canvas.restoreToCount(0);
   cairo_t* cr = canvas.context();
@@ -203,6 +222,133 @@ void FrameCompositor::compose(const std::shared_ptr<const OffsetLayer>& root, Of
   canvas.restoreToCount(0);
   canvas.setBackgroundMap(nullptr);
   cairo_restore(cr);
+}
+
+int FrameCompositor::stripCount() const {
+  if (boxes_.empty()) return 1;
+  if (strips_) return std::max(*strips_, 1);
+  long long pixels = 0;
+  for (const Box& box : boxes_) pixels += area(box);
+  const long long most = static_cast<long long>(stripWorkers().size()) + 1;
+  return static_cast<int>(std::clamp(pixels / kStripPixels, 1LL, most));
+}
+
+void FrameCompositor::composeInStrips(const std::shared_ptr<const OffsetLayer>& root, Offset origin,
+                                      int count) {
+  auto& canvas = static_cast<CairoCanvas&>(surface_.canvas());
+  canvas.restoreToCount(0);
+  cairo_t* cr = canvas.context();
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  // The boxes within rows y0 to y1, and the origin, on a context in its first state.
+  auto clipTo = [&](cairo_t* c, int y0, int y1) {
+    cairo_identity_matrix(c);
+    cairo_new_path(c);
+    for (const Box& box : boxes_) {
+      const int top = std::max(box.y, y0), bottom = std::min(box.y + box.height, y1);
+      if (top < bottom) cairo_rectangle(c, box.x, top, box.width, bottom - top);
+    }
+    cairo_clip(c);
+    cairo_set_matrix(c, &matrix);
+    cairo_translate(c, -origin.dx, -origin.dy);
+  };
+
+  // Every choice for the layers, under the clip of all the boxes, as one thread drawing the
+  // frame makes it (their images drawn here too).
+  raster::LayerPlan plan;
+  cairo_save(cr);
+  clipTo(cr, INT_MIN, INT_MAX);
+  canvas.makePlan(&plan);
+  root->picture()->replay(canvas);
+  canvas.restoreToCount(0);
+  canvas.makePlan(nullptr);
+  cairo_restore(cr);
+
+  // Strips of about the same height, each edge moved to where it cuts least of what the layers
+  // draw straight or from images (between a list's rows): a layer a strip's edge cuts is drawn
+  // by both strips, each under its own clip.
+  int top = INT_MAX, bottom = INT_MIN;
+  for (const Box& box : boxes_) {
+    top = std::min(top, box.y);
+    bottom = std::max(bottom, box.y + box.height);
+  }
+  std::vector<std::pair<int, int>> spans;  // rows of each layer smaller than the boxes' rows
+  for (const raster::LayerPlan::Step& step : plan.steps)
+    if (step.boxed && step.y1 - step.y0 < bottom - top) spans.emplace_back(step.y0, step.y1);
+  auto cut = [&](int y) {
+    long long rows = 0;
+    for (const auto& [y0, y1] : spans)
+      if (y0 < y && y < y1) rows += std::min(y - y0, y1 - y);
+    return rows;
+  };
+  struct Strip {
+    int y0, y1;
+    raster::BackgroundMap map;
+    bool offPlan = false;
+  };
+  std::vector<Strip> strips;
+  const long long rows = bottom - top;
+  for (int i = 0, y0 = top; i < count && y0 < bottom; ++i) {
+    int y1 = bottom;
+    if (i + 1 < count) {
+      const int even = static_cast<int>(top + rows * (i + 1) / count);
+      const int reach = static_cast<int>(rows / count / 2);
+      long long least = -1;
+      for (int y = std::max(y0 + 1, even - reach); y <= std::min(bottom - 1, even + reach); ++y) {
+        const long long c = cut(y);
+        if (least < 0 || c < least || (c == least && std::abs(y - even) < std::abs(y1 - even))) {
+          least = c;
+          y1 = y;
+        }
+      }
+    }
+    if (y1 <= y0) continue;
+    strips.push_back({y0, y1, *cleared_});
+    y0 = y1;
+  }
+
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_flush(target);
+  unsigned char* const data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const int width = cairo_image_surface_get_width(target),
+            height = cairo_image_surface_get_height(target);
+  const bool heldBack = canvas.holdsBackPixels();
+  // Each strip on a surface of its own over the same pixels, so no cairo object is shared.
+  auto draw = [&](Strip& strip) {
+    raster::SurfacePtr pixels(
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride));
+    {
+      raster::CairoPtr c(cairo_create(pixels.get()));
+      clipTo(c.get(), strip.y0, strip.y1);
+      CairoCanvas part(c.get(), heldBack);
+      part.followPlan(&plan);
+      part.setBackgroundMap(&strip.map);
+      part.drawColor(background_, BlendMode::src);
+      root->picture()->replay(part);
+      part.restoreToCount(0);
+      part.setBackgroundMap(nullptr);
+      strip.offPlan = part.followPlan(nullptr);
+    }
+    cairo_surface_finish(pixels.get());
+  };
+  stripWorkers().runSideBySide(strips.size(), [&](std::size_t i) { draw(strips[i]); });
+
+  if (std::any_of(strips.begin(), strips.end(), [](const Strip& s) { return s.offPlan; })) {
+    // A strip met a layer the plan did not have: the frame is drawn again here, whole, as the
+    // plan says, over boxes known to hold nothing.
+    Strip all{top, bottom, *cleared_};
+    for (const Box& box : boxes_)
+      all.map.drew({box.x, box.y, box.x + box.width, box.y + box.height});
+    draw(all);
+    if (all.offPlan) runtime::debugPrint("FrameCompositor: a frame's layers were not as planned");
+    strips.clear();
+    strips.push_back(std::move(all));
+  }
+  std::vector<raster::BackgroundMap::Part> parts;
+  for (const Strip& strip : strips) parts.push_back({&strip.map, strip.y0, strip.y1});
+  cleared_->join(parts);
+  cairo_surface_mark_dirty(target);
 }
 
 }  // namespace ui

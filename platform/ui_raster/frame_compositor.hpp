@@ -6,6 +6,10 @@
 // scroll), the pixels already on the surface are moved and only what came in is composed. A
 // first frame, a new root or another origin is composed whole.
 // Tiles the last frames left holding nothing but the background are not cleared again.
+// Asked to, it draws boxes that cover many pixels (the band a fling brings in) in strips of whole
+// rows side by side, on a few workers and the calling thread: every choice that changes what the
+// layers share is made first on the calling thread, and each strip only draws its own pixels.
+// The pixels are those of one thread.
 // What it leaves is what clearing and composing the whole frame would leave; a clear that the
 // layers' opaque pixels cover is never drawn.
 #include <memory>
@@ -56,8 +60,20 @@ class FrameCompositor {
   // The next present composes everything (something else drew on the surface).
   void invalidate() { tracker_.reset(); }
 
+  // Drawn in strips by their pixels, boxes get a strip for each this many device pixels (about
+  // a row and a half of a phone's list): a strip costs a walk of the tree and a hand-over.
+  static constexpr long long kStripPixels = 300'000;
+  // How many strips a frame's boxes are drawn in: 1 (the default) for all on the calling thread;
+  // none for as many as their pixels are worth, at most one per worker and one for the calling
+  // thread; more for that many whenever there is something to draw. Text is drawn one strip at a
+  // time (cairo composites glyphs under one lock for the process), so strips pay off only where
+  // the rest of the drawing outweighs what they cost.
+  void setStrips(std::optional<int> count) { strips_ = count; }
+
  private:
   void compose(const std::shared_ptr<const OffsetLayer>& root, Offset origin);
+  int stripCount() const;
+  void composeInStrips(const std::shared_ptr<const OffsetLayer>& root, Offset origin, int count);
   void movePixels(const Move& move);
 
   RasterSurface& surface_;
@@ -68,6 +84,7 @@ class FrameCompositor {
   // The surface's tiles known to hold the background since the last frame: clearing a damaged
   // area leaves them be.
   std::unique_ptr<raster::BackgroundMap> cleared_;
+  std::optional<int> strips_ = 1;
 };
 
 }  // namespace ui

@@ -99,5 +99,84 @@ TEST(BackgroundMap, UnknownColumnsOverManyBandsAreFewPartsAndAnotherPixelForgets
   EXPECT_EQ(areaOf(parts), 8LL * W * 40 * H);
 }
 
+// Parts drawn side by side, each on a copy of the map and only within its own rows: after the
+// join each part's rows are as its copy knows them, whatever another copy drew there outside its
+// clip; rows of no part, or of two, are known only where every copy still knows them.
+TEST(BackgroundMap, AJoinTakesEachPartsRowsFromItsCopyAndTheRestWhereAllStillKnowThem) {
+  const int width = 4 * W, height = 6 * H;
+  const Box all{0, 0, width, height};
+  struct Case {
+    const char* name;
+    bool knownBefore;  // everything cleared before the copies were made
+    int split;         // the first part's rows end, the second's start, here
+    int firstTop, secondBottom;
+    std::vector<Box> firstClears, firstDrawn, secondClears, secondDrawn;
+    std::vector<Box> known;  // after the join
+  };
+  const Case cases[] = {
+      {"each part clears its rows, one draws in them",
+       false,
+       3 * H,
+       0,
+       height,
+       {{0, 0, width, 3 * H}},
+       {},
+       {{0, 3 * H, width, height}},
+       {{W + 1, 4 * H + 1, W + 2, 4 * H + 2}},
+       {{0, 0, width, 4 * H},
+        {0, 5 * H, width, height},
+        {0, 4 * H, W, 5 * H},
+        {2 * W, 4 * H, width, 5 * H}}},
+      {"a drawing reaching into the other part's rows leaves them as that part knows them",
+       true,
+       3 * H,
+       0,
+       height,
+       {},
+       {{0, 2 * H + 1, W, 4 * H}},
+       {},
+       {},
+       {{0, 0, width, 2 * H}, {W, 2 * H, width, 3 * H}, {0, 3 * H, width, height}}},
+      {"rows of no part are known where both copies still know them",
+       true,
+       2 * H,
+       H,
+       3 * H,
+       {},
+       {{0, 5 * H, W, 5 * H + 1}},
+       {},
+       {{3 * W, 0, 3 * W + 1, 1}},
+       {{0, H, width, 5 * H}, {W, 5 * H, width, height}, {0, 0, 3 * W, H}}},
+      {"a row both parts share is known where both copies still know it",
+       true,
+       H + 4,
+       0,
+       height,
+       {},
+       {{0, H, 1, H + 1}},
+       {},
+       {{2 * W, H + 5, 2 * W + 1, H + 6}},
+       {{0, 0, width, H},
+        {0, 2 * H, width, height},
+        {W, H, 2 * W, 2 * H},
+        {3 * W, H, width, 2 * H}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackgroundMap map(width, height);
+    map.setPixel(0xFFFFFFFF);
+    std::vector<Box> parts;
+    if (c.knownBefore) map.clear(all, parts);
+    BackgroundMap first = map, second = map;
+    for (const Box& b : c.firstClears) first.clear(b, parts);
+    for (const Box& b : c.firstDrawn) first.drew(b);
+    for (const Box& b : c.secondClears) second.clear(b, parts);
+    for (const Box& b : c.secondDrawn) second.drew(b);
+    map.join({{&first, c.firstTop, c.split}, {&second, c.split, c.secondBottom}});
+    map.clear(all, parts);
+    expectCovers(parts, all, c.known);
+  }
+}
+
 }  // namespace
 }  // namespace ui::raster
