@@ -229,8 +229,6 @@ struct ListFixture {
     // A shared machine pauses a process now and then: the 99th percentile shows the slow frames
     // the work itself makes.
     state.counters["p99_ms"] = frameAt(0.99) * 1e3;
-    state.counters["wall_p50_ms"] = medianFrame() * 1e3;
-    state.counters["wall_p99_ms"] = frameAt(0.99) * 1e3;
     state.counters["pump_worst_ms"] = pumpWorst * 1e3;
     // The same in the thread's CPU time: the frames' work without the machine's other load.
     state.counters["cpu_median_ms"] = frameAt(0.5, Time::thread) * 1e3;

@@ -1964,9 +1964,6 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     plan->steps[step].kind = kind;
     return &plan->steps[step];
   };
-  // What is held back under the layer is filled before it is drawn; a cached layer does that
-  // itself below, only where its tiles need it.
-  auto touchBounds = [&] { impl_->touchLayer(picture, shift); };
   // Only pictures that look the same from an offscreen, under a plain scale and move.
   // A volatile picture (its predecessor lasted one frame) is cached once it is drawn again.
   bool cacheable = picture.rasterCacheable() && (!picture.isVolatile() || picture.useCount() > 1) &&
@@ -1979,7 +1976,9 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   // Drawn from its own picture, not a cache.
   auto drawWhole = [&] {
     chose(LayerPlan::Kind::whole);
-    touchBounds();
+    // What is held back under the layer is filled before it is drawn; a cached layer does that
+    // itself, only where its tiles need it.
+    impl_->touchLayer(picture, shift);
     Canvas::drawLayer(layer, offset);
   };
   if (!cacheable || bounds->isEmpty()) {
