@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -95,15 +96,25 @@ int main(int argc, char** argv) {
   const char* const launch[] = {"--theme", "light"};
   if (nimbo_app_main(&link.moduleSide(), 2, launch, argv[1]) != 0) return 1;
   ui::RenderView& view = binding.renderView();
+  // The frame is put on the screen the moment it is drawn, as a rasterizer takes it at the end of
+  // the frame: what the loop does after it (the host's answers to the frame's picture requests,
+  // the decodes of those pictures, waited for on virtual time) belongs to the frames after it.
+  std::function<void(runtime::Duration)> onFrame = [&](runtime::Duration) {
+    if (view.frameCount() == 0) {
+      scheduler.addPostFrameCallback(onFrame);  // a frame that put nothing on the screen
+      return;
+    }
+    const ui::ViewConfiguration& config = view.configuration();
+    ui::RasterSurface screen(config.size.width, config.size.height, config.devicePixelRatio);
+    ui::FrameCompositor compositor(screen, ui::Color(0xFFFFFFFF));
+    compositor.present(view.layer());
+    const bool drawn = showsRows(view.lastFrame(), screen, config.size);
+    // The pixels are there: what follows (taking the module down) is not part of a start.
+    std::fflush(stdout);
+    _exit(drawn ? 0 : 1);
+  };
+  scheduler.addPostFrameCallback(onFrame);
   // Virtual time: frames come as soon as the module asks for them.
-  for (int i = 0; i < 200 && view.frameCount() == 0; ++i) loop.advance(runtime::Duration(16'000));
-  if (view.frameCount() == 0) return 1;
-  const ui::ViewConfiguration& config = view.configuration();
-  ui::RasterSurface screen(config.size.width, config.size.height, config.devicePixelRatio);
-  ui::FrameCompositor compositor(screen, ui::Color(0xFFFFFFFF));
-  compositor.present(view.layer());
-  const bool drawn = showsRows(view.lastFrame(), screen, config.size);
-  // The pixels are there: what follows (taking the module down) is not part of a start.
-  std::fflush(stdout);
-  _exit(drawn ? 0 : 1);
+  for (int i = 0; i < 200; ++i) loop.advance(runtime::Duration(16'000));
+  return 1;
 }
