@@ -1,16 +1,22 @@
 // A fresh process's start of the module up to its first frame drawn into pixels, as the demo
 // host starts it: the launch argument, the module's asset root and the demo fixtures, the initial
-// URL given as the only argument. Ends the moment the frame is drawn (exit status 0; 1 when the
+// URL given as the last argument. Ends the moment the frame is drawn (exit status 0; 1 when the
 // module did not start or its frame shows no rows), so its parent can time the whole start,
-// process and libraries included.
+// process and libraries included. With --rows FILE it also writes the boxes and texts the frame
+// shows to FILE, for the bare program drawing the same (an untimed run).
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/support/bare_rows_file.hpp"
+#include "bench/support/screen_rows.hpp"
 #include "host/demo_host/demo_host.hpp"
 #include "host/test_host/test_host.hpp"
 #include "platform/channels/binary_messenger.hpp"
@@ -69,16 +75,39 @@ bool showsRows(const ui::RecordingCanvas& frame, const ui::RasterSurface& screen
   return false;
 }
 
+// The boxes and texts on the screen, as a bare program would draw them.
+bool writeRows(ui::RenderView& view, const char* path) {
+  const ui::ViewConfiguration& config = view.configuration();
+  bench::ScreenRows rows(view, 0, 0, [&view](const ui::RenderObject&) {
+    return std::vector<const ui::RenderBox*>{view.child()};
+  });
+  bench::BareScreen screen{config.size.width, config.size.height, config.devicePixelRatio,
+                           rows.shownRows()};
+  // What lies below the screen (rows in a list's cache extent) is not on the frame.
+  const double bottom = config.size.height;
+  for (bench::BareRow& row : screen.rows) {
+    std::erase_if(row.boxes, [&](const bench::BareBox& b) { return b.y >= bottom; });
+    std::erase_if(row.pictures, [&](const bench::BarePicture& p) { return p.y >= bottom; });
+    std::erase_if(row.texts, [&](const bench::BareText& t) { return t.y >= bottom; });
+  }
+  std::ofstream out(path);
+  bench::writeScreen(out, screen);
+  out.close();
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 extern "C" int nimbo_app_main(channels::BinaryMessenger* messenger, int argc,
                               const char* const* argv, const char* initialUrl);
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+  const bool withRows = argc == 4 && std::strcmp(argv[1], "--rows") == 0;
+  if (argc != 2 && !withRows) {
+    std::fprintf(stderr, "usage: %s [--rows FILE] URL\n", argv[0]);
     return 1;
   }
+  const char* const url = argv[argc - 1];
   runtime::setDebugPrintSink([](std::string_view) {});
   auto clock = std::make_shared<runtime::FakeClock>(runtime::RealClock().now());
   runtime::EventLoop loop(clock);
@@ -94,7 +123,7 @@ int main(int argc, char** argv) {
     testHost.listen(channel);
   host::DemoHost demo(testHost, NIMBO_FIXTURES_DIR);
   const char* const launch[] = {"--theme", "light"};
-  if (nimbo_app_main(&link.moduleSide(), 2, launch, argv[1]) != 0) return 1;
+  if (nimbo_app_main(&link.moduleSide(), 2, launch, url) != 0) return 1;
   ui::RenderView& view = binding.renderView();
   // The frame is put on the screen the moment it is drawn, as a rasterizer takes it at the end of
   // the frame: what the loop does after it (the host's answers to the frame's picture requests,
@@ -108,7 +137,8 @@ int main(int argc, char** argv) {
     ui::RasterSurface screen(config.size.width, config.size.height, config.devicePixelRatio);
     ui::FrameCompositor compositor(screen, ui::Color(0xFFFFFFFF));
     compositor.present(view.layer());
-    const bool drawn = showsRows(view.lastFrame(), screen, config.size);
+    const bool drawn =
+        showsRows(view.lastFrame(), screen, config.size) && (!withRows || writeRows(view, argv[2]));
     // The pixels are there: what follows (taking the module down) is not part of a start.
     std::fflush(stdout);
     _exit(drawn ? 0 : 1);

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -147,18 +148,38 @@ double median(std::vector<double> v) {
 // ("_faults"), which say where a change of the ratio comes from.
 // Both pay what every fresh process pays: loading libraries, fontconfig's set-up (the module's
 // of the platform's own configuration, from the cache the build made), the first fonts opened.
+// A second baseline draws what the first frame shows: its boxes and texts, written by an
+// untimed run of the module, laid out and drawn by Pango and cairo called directly into a screen
+// of the frame's size, with the module's own font configuration ("bare_page_ms", "page_ratio").
 void BM_FreshProcessFirstFrame(benchmark::State& state) {
   const std::string url = "tavlin://" + H + "/mine/browser_history";
-  std::vector<Run> module, bare;
+  char rows[] = "/tmp/first-frame-rows-XXXXXX";
+  const int file = mkstemp(rows);
+  if (file < 0) {
+    state.SkipWithError("no file for the frame's rows");
+    return;
+  }
+  close(file);
+  struct Remove {
+    const char* path;
+    ~Remove() { unlink(path); }
+  } remove{rows};
+  if (run({NIMBO_FIRST_FRAME_PROGRAM, "--rows", rows, url}).seconds < 0) {
+    state.SkipWithError("the module did not write its frame's rows");
+    return;
+  }
+  std::vector<Run> module, bare, page;
   for (auto _ : state) {
     const Run a = run({NIMBO_FIRST_FRAME_PROGRAM, url});
     const Run b = run({NIMBO_BARE_PANGO_PROGRAM});
-    if (a.seconds < 0 || b.seconds < 0) {
+    const Run c = run({NIMBO_BARE_PAGE_PROGRAM, rows, NIMBO_APP_FONTS_CONF});
+    if (a.seconds < 0 || b.seconds < 0 || c.seconds < 0) {
       state.SkipWithError("a program did not draw its frame");
       return;
     }
     module.push_back(a);
     bare.push_back(b);
+    page.push_back(c);
     state.SetIterationTime(a.seconds);
   }
   auto medianOf = [](const std::vector<Run>& runs, double Run::*field) {
@@ -177,6 +198,11 @@ void BM_FreshProcessFirstFrame(benchmark::State& state) {
   state.counters["bare_pango_cpu_ms"] = medianOf(bare, &Run::cpuSeconds) * 1e3;
   state.counters["first_frame_faults"] = medianOf(module, &Run::pageFaults);
   state.counters["bare_pango_faults"] = medianOf(bare, &Run::pageFaults);
+  const double c = medianOf(page, &Run::seconds);
+  state.counters["bare_page_ms"] = c * 1e3;
+  state.counters["page_ratio"] = c > 0 ? a / c : 0;
+  state.counters["bare_page_cpu_ms"] = medianOf(page, &Run::cpuSeconds) * 1e3;
+  state.counters["bare_page_faults"] = medianOf(page, &Run::pageFaults);
 }
 BENCHMARK(BM_FreshProcessFirstFrame)
     ->UseManualTime()
