@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui_raster/layout_glyphs.hpp"
@@ -138,6 +139,7 @@ TEST(GlyphDrawer, LeavesPangosBytes) {
       {.name = "fractional offsets", .text = latin, .ratio = 2.625, .x = 3.37, .y = 5.81},
       {.name = "half pixels", .text = latin, .ratio = 1, .x = 2.5, .y = 3.5},
       {.name = "half pixels at 2", .text = latin, .ratio = 2, .x = 2.25, .y = 3.75},
+      {.name = "negative half pixels", .text = latin, .ratio = 1, .x = -2.5, .y = -1.5},
       {.name = "negative offsets", .text = latin, .ratio = 3, .x = -3.3, .y = -2.1},
       {.name = "italic", .text = latin, .italic = true},
       {.name = "bold italic",
@@ -225,6 +227,49 @@ TEST(GlyphDrawer, LeavesPangosBytes) {
       GObjectPtr<PangoLayout> empty = makeLayout(context.get(), blank);
       EXPECT_NE(draw(blank, empty.get(), false, &unused), pango);
     }
+  }
+}
+
+// Threads drawing one layout at once, each from its own glyph images (made side by side from the
+// same fonts), leave the bytes Pango leaves, without touching the layout.
+TEST(GlyphDrawer, ThreadsDrawOneLayoutSideBySide) {
+  PangoFonts fonts(FontFamilyOptions{}, "en");
+  GObjectPtr<PangoContext> context = fonts.newContext(TextDirection::ltr);
+  const Case c{.name = "threads",
+               .text = "Side by side 中文 ไทย عربى Wq",
+               .ratio = 2.625,
+               .argb = 0xC0204080,
+               .width = 120};
+  GObjectPtr<PangoLayout> layout = makeLayout(context.get(), c);
+  bool unused = false;
+  const auto pango = draw(c, layout.get(), false, &unused);
+  layoutGlyphs(layout.get());
+  constexpr int kThreads = 4, kRounds = 3;
+  std::vector<std::vector<std::uint8_t>> drawn(kThreads * kRounds);
+  std::vector<char> drew(kThreads * kRounds, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < kRounds; ++r) {
+        SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight));
+        CairoPtr cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), c.ratio, c.ratio);
+        cairo_set_source_rgba(cr.get(), c.source[0], c.source[1], c.source[2], c.source[3]);
+        cairo_translate(cr.get(), c.x, c.y);
+        const auto taken = takenLayoutGlyphs(layout.get());
+        drew[t * kRounds + r] = taken && drawLayoutGlyphs(cr.get(), *taken);
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        drawn[t * kRounds + r].assign(
+            data, data + std::size_t(cairo_image_surface_get_stride(surface.get())) * kHeight);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE("thread " + std::to_string(i / kRounds) + ", round " +
+                 std::to_string(i % kRounds));
+    EXPECT_TRUE(drew[i]);
+    EXPECT_EQ(firstDifference(pango, drawn[i]), "");
   }
 }
 
