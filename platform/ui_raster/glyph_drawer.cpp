@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui_raster/coverage_over.hpp"
 #include "platform/ui_raster/glyph_images.hpp"
 
 namespace ui::raster {
@@ -29,12 +30,21 @@ struct Region {
   pixman_region32_t r;
 };
 
-struct ImageUnref {
-  void operator()(pixman_image_t* p) const {
-    if (p) pixman_image_unref(p);
-  }
+// A glyph placed at a whole device pixel.
+struct Placed {
+  int x = 0, y = 0;
+  const GlyphImages::Glyph* glyph = nullptr;
 };
-using ImagePtr = std::unique_ptr<pixman_image_t, ImageUnref>;
+
+// What a thread reuses from one text to the next.
+struct Scratch {
+  std::vector<Placed> placed;
+  std::vector<std::uint8_t> mask;
+};
+Scratch& threadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
 
 // The clip as whole device pixels of the target, within the target: false when it is not.
 bool clipBoxes(cairo_t* cr, int width, int height, pixman_region32_t* out) {
@@ -72,9 +82,20 @@ bool clipBoxes(cairo_t* cr, int width, int height, pixman_region32_t* out) {
 struct RunPlan {
   GlyphImages::Font* font = nullptr;
   std::size_t first = 0, count = 0;  // its glyphs in `placed`
-  pixman_color_t color{};
-  bool opaque = false;
+  std::uint32_t color = 0;           // premultiplied, as pixman has it
 };
+
+// Composites a glyph's coverage at (x, y), within a box.
+void compositeGlyph(std::uint32_t color, const GlyphImages::Glyph& g, int x, int y,
+                    const pixman_box32_t& box, unsigned char* pixels, int stride) {
+  const int x0 = std::max(x + g.left, box.x1), y0 = std::max(y + g.top, box.y1);
+  const int x1 = std::min(x + g.left + g.width, box.x2);
+  const int y1 = std::min(y + g.top + g.height, box.y2);
+  if (x0 >= x1 || y0 >= y1) return;
+  coverageOver(color, g.coverage.data() + std::size_t(y0 - y - g.top) * g.width + (x0 - x - g.left),
+               g.width, reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y0) * stride) + x0,
+               stride, x1 - x0, y1 - y0);
+}
 
 }  // namespace
 
@@ -85,7 +106,7 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
   cairo_surface_t* target = cairo_get_group_target(cr);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   const cairo_format_t format = cairo_image_surface_get_format(target);
-  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  if (format != CAIRO_FORMAT_ARGB32) return false;
   const int width = cairo_image_surface_get_width(target);
   const int height = cairo_image_surface_get_height(target);
 
@@ -118,16 +139,8 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
   GlyphImages& images = GlyphImages::forThread();
   std::vector<RunPlan> plans;
   plans.reserve(glyphs.runs.size());
-  std::vector<pixman_glyph_t> placed;
-  std::vector<const GlyphImages::Glyph*> metrics;
-  placed.reserve(glyphs.glyphs.size());
-  metrics.reserve(glyphs.glyphs.size());
-
-  images.freeze();
-  struct Thaw {
-    GlyphImages& images;
-    ~Thaw() { images.thaw(); }
-  } thaw{images};
+  std::vector<Placed>& placed = threadScratch().placed;
+  placed.clear();
 
   for (const LayoutGlyphs::Run& run : glyphs.runs) {
     RunPlan plan;
@@ -148,8 +161,10 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
     g = std::clamp(g, 0., 1.);
     b = std::clamp(b, 0., 1.);
     a = std::clamp(a, 0., 1.);
-    plan.color = {colorShort(r * a), colorShort(g * a), colorShort(b * a), colorShort(a)};
-    plan.opaque = plan.color.alpha == 0xFFFF;
+    // cairo keeps 16 bits a channel, premultiplied; pixman composites their high bytes.
+    plan.color = std::uint32_t(colorShort(a) >> 8) << 24 |
+                 std::uint32_t(colorShort(r * a) >> 8) << 16 |
+                 std::uint32_t(colorShort(g * a) >> 8) << 8 | std::uint32_t(colorShort(b * a) >> 8);
 
     plan.font = images.font(cr, run.font.get());
     if (!plan.font) return false;
@@ -189,33 +204,27 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
         cairo_matrix_transform_point(&aggregate, &x, &y);
       }
       if (!(keepX1 <= x && x <= keepX2 && keepY1 <= y && y <= keepY2)) continue;
-      const void* image = nullptr;
-      const GlyphImages::Glyph* glyph = images.glyph(*plan.font, lg.index, &image);
+      const GlyphImages::Glyph* glyph = images.glyph(*plan.font, lg.index);
       if (!glyph || glyph->kind == Kind::colour) return false;
-      placed.push_back({roundPosition(x), roundPosition(y), image});
-      metrics.push_back(glyph);
+      placed.push_back({roundPosition(x), roundPosition(y), glyph});
     }
     plan.count = placed.size() - plan.first;
     plans.push_back(plan);
   }
 
   cairo_surface_flush(target);
-  ImagePtr dest(pixman_image_create_bits(
-      format == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, width, height,
-      reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)),
-      cairo_image_surface_get_stride(target)));
-  if (!dest) return false;
-  std::vector<pixman_glyph_t> drawn;
+  unsigned char* const pixels = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  std::vector<std::uint8_t>& mask = threadScratch().mask;
   bool changed = false;
   for (const RunPlan& plan : plans) {
-    if (plan.count == 0 || plan.color.alpha == 0) continue;
+    if (plan.count == 0 || plan.color == 0) continue;
     // The box cairo measures the glyphs by, and whether one's box meets those before it: then
     // cairo adds them up in a mask first, else it composites them one by one.
     std::int32_t bx1 = INT32_MAX, by1 = INT32_MAX, bx2 = INT32_MIN, by2 = INT32_MIN;
-    bool overlap = false;
-    drawn.clear();
+    bool overlap = false, ink = false;
     for (std::size_t i = plan.first; i < plan.first + plan.count; ++i) {
-      const GlyphImages::Glyph& m = *metrics[i];
+      const GlyphImages::Glyph& m = *placed[i].glyph;
       const std::int32_t x = placed[i].x * 256, y = placed[i].y * 256;
       const std::int32_t l = x + m.x1, t = y + m.y1, r = x + m.x2, b = y + m.y2;
       if (!overlap && l != r && t != b) overlap = r > bx1 && l < bx2 && b > by1 && t < by2;
@@ -223,33 +232,53 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
       by1 = std::min(by1, t);
       bx2 = std::max(bx2, r);
       by2 = std::max(by2, b);
-      if (m.kind == Kind::image) drawn.push_back(placed[i]);
+      ink = ink || m.kind == Kind::image;
     }
-    if (drawn.empty() || bx1 >= bx2 || by1 >= by2) continue;
-    if (overlap && plan.font->antialiasNone && plan.opaque) overlap = false;
-    // Whole pixels round the boxes, within the clip.
-    pixman_box32_t bounded{std::max(bx1 >> 8, clipExtents->x1), std::max(by1 >> 8, clipExtents->y1),
-                           std::min((bx2 + 255) >> 8, clipExtents->x2),
-                           std::min((by2 + 255) >> 8, clipExtents->y2)};
+    if (!ink || bx1 >= bx2 || by1 >= by2) continue;
+    if (overlap && plan.font->antialiasNone && (plan.color >> 24) == 0xFF) overlap = false;
+    // Whole pixels round the boxes, within the clip: nothing is drawn outside them.
+    const pixman_box32_t bounded{
+        std::max(bx1 >> 8, clipExtents->x1), std::max(by1 >> 8, clipExtents->y1),
+        std::min((bx2 + 255) >> 8, clipExtents->x2), std::min((by2 + 255) >> 8, clipExtents->y2)};
     if (bounded.x1 >= bounded.x2 || bounded.y1 >= bounded.y2) continue;
-    // Nothing is drawn outside that box, nor outside the clip.
+    const int w = bounded.x2 - bounded.x1, h = bounded.y2 - bounded.y1;
     Region runClip;
     pixman_region32_intersect_rect(&runClip.r, &clip.r, bounded.x1, bounded.y1,
-                                   static_cast<unsigned>(bounded.x2 - bounded.x1),
-                                   static_cast<unsigned>(bounded.y2 - bounded.y1));
-    pixman_image_set_clip_region32(dest.get(), &runClip.r);
-    ImagePtr source(pixman_image_create_solid_fill(&plan.color));
-    if (!source) return false;
-    const int n = static_cast<int>(drawn.size());
+                                   static_cast<unsigned>(w), static_cast<unsigned>(h));
+    int boxes = 0;
+    const pixman_box32_t* box = pixman_region32_rectangles(&runClip.r, &boxes);
     if (overlap) {
-      pixman_composite_glyphs(PIXMAN_OP_OVER, source.get(), dest.get(),
-                              pixman_glyph_get_mask_format(images.cache(), n, drawn.data()),
-                              bounded.x1, bounded.y1, bounded.x1, bounded.y1, bounded.x1,
-                              bounded.y1, bounded.x2 - bounded.x1, bounded.y2 - bounded.y1,
-                              images.cache(), n, drawn.data());
+      // Coverage added up, saturating, then composited once.
+      mask.assign(std::size_t(w) * h, 0);
+      for (std::size_t i = plan.first; i < plan.first + plan.count; ++i) {
+        const GlyphImages::Glyph& g = *placed[i].glyph;
+        if (g.kind != Kind::image) continue;
+        const int gx = placed[i].x + g.left, gy = placed[i].y + g.top;
+        const int x0 = std::max(gx, bounded.x1), y0 = std::max(gy, bounded.y1);
+        const int x1 = std::min(gx + g.width, bounded.x2), y1 = std::min(gy + g.height, bounded.y2);
+        for (int y = y0; y < y1; ++y) {
+          const std::uint8_t* in = g.coverage.data() + std::size_t(y - gy) * g.width + (x0 - gx);
+          std::uint8_t* out = mask.data() + std::size_t(y - bounded.y1) * w + (x0 - bounded.x1);
+          for (int x = 0; x < x1 - x0; ++x) {
+            const unsigned sum = unsigned(out[x]) + in[x];
+            out[x] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+          }
+        }
+      }
+      for (int k = 0; k < boxes; ++k) {
+        const pixman_box32_t& b = box[k];
+        coverageOver(
+            plan.color, mask.data() + std::size_t(b.y1 - bounded.y1) * w + (b.x1 - bounded.x1), w,
+            reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(b.y1) * stride) + b.x1, stride,
+            b.x2 - b.x1, b.y2 - b.y1);
+      }
     } else {
-      pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, source.get(), dest.get(), 0, 0, 0, 0,
-                                      images.cache(), n, drawn.data());
+      for (std::size_t i = plan.first; i < plan.first + plan.count; ++i) {
+        const GlyphImages::Glyph& g = *placed[i].glyph;
+        if (g.kind != Kind::image) continue;
+        for (int k = 0; k < boxes; ++k)
+          compositeGlyph(plan.color, g, placed[i].x, placed[i].y, box[k], pixels, stride);
+      }
     }
     changed = true;
   }

@@ -9,27 +9,10 @@ namespace ui::raster {
 
 namespace {
 
-void* glyphKey(unsigned long index) {
-  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(index));
-}
-
 // cairo's 24.8 fixed point of a device distance (it rounds to nearest, ties to even).
 std::int32_t toFixed(double v) { return static_cast<std::int32_t>(std::nearbyint(v * 256.0)); }
 
-struct PixmanUnref {
-  void operator()(pixman_image_t* p) const {
-    if (p) pixman_image_unref(p);
-  }
-};
-
 }  // namespace
-
-GlyphImages::GlyphImages() : cache_(pixman_glyph_cache_create()) {}
-
-GlyphImages::~GlyphImages() {
-  fonts_.clear();
-  if (cache_) pixman_glyph_cache_destroy(cache_);
-}
 
 GlyphImages& GlyphImages::forThread() {
   thread_local GlyphImages images;
@@ -52,7 +35,6 @@ GlyphImages::Font* GlyphImages::font(cairo_t* cr, cairo_scaled_font_t* installed
   if (last_ && same(*last_)) return last_;
   for (const auto& f : fonts_)
     if (same(*f)) return last_ = f.get();
-  if (!cache_) return nullptr;
   dropUnheldFonts();
   // The font the context draws with once the run's font is set: cairo makes it from the run's
   // face, size and options, the context's transform and the surface's font options.
@@ -79,40 +61,21 @@ GlyphImages::Font* GlyphImages::font(cairo_t* cr, cairo_scaled_font_t* installed
 
 void GlyphImages::dropUnheldFonts() {
   // A font only this cache holds is one no layout draws any more.
-  auto unheld = [](const std::unique_ptr<Font>& f) {
-    return cairo_scaled_font_get_reference_count(f->installed.get()) <= 1;
-  };
-  for (auto& f : fonts_)
-    if (unheld(f)) forget(*f);
-  fonts_.erase(std::remove_if(fonts_.begin(), fonts_.end(), unheld), fonts_.end());
+  fonts_.erase(std::remove_if(fonts_.begin(), fonts_.end(),
+                              [](const std::unique_ptr<Font>& f) {
+                                return cairo_scaled_font_get_reference_count(f->installed.get()) <=
+                                       1;
+                              }),
+               fonts_.end());
   last_ = nullptr;
 }
 
-void GlyphImages::forget(Font& font) {
-  for (std::size_t page = 0; page < font.pages.size(); ++page) {
-    if (!font.pages[page]) continue;
-    for (std::size_t i = 0; i < 256; ++i)
-      if ((*font.pages[page])[i].kind == Kind::image)
-        pixman_glyph_cache_remove(cache_, &font, glyphKey(page * 256 + i));
-  }
-}
-
-const GlyphImages::Glyph* GlyphImages::glyph(Font& font, unsigned long index, const void** image) {
+const GlyphImages::Glyph* GlyphImages::glyph(Font& font, unsigned long index) {
   const std::size_t page = index / 256;
   if (page >= font.pages.size()) font.pages.resize(page + 1);
   if (!font.pages[page]) font.pages[page] = std::make_unique<std::array<Glyph, 256>>();
   Glyph& g = (*font.pages[page])[index % 256];
-  if (g.kind == Kind::image || g.kind == Kind::unknown) {
-    if (g.kind == Kind::image) {
-      *image = pixman_glyph_cache_lookup(cache_, &font, glyphKey(index));
-      if (*image) return &g;
-    }
-    if (!drawGlyph(font, index, g)) return nullptr;
-    if (g.kind == Kind::image) {
-      *image = pixman_glyph_cache_lookup(cache_, &font, glyphKey(index));
-      if (!*image) return nullptr;
-    }
-  }
+  if (g.kind == Kind::unknown && !drawGlyph(font, index, g)) return nullptr;
   return &g;
 }
 
@@ -195,20 +158,17 @@ bool GlyphImages::drawGlyph(Font& font, unsigned long index, Glyph& glyph) {
       glyph.kind = Kind::colour;  // beyond any glyph's reach: left to cairo
       return true;
     }
-    std::unique_ptr<pixman_image_t, PixmanUnref> mask(
-        pixman_image_create_bits(PIXMAN_a8, x1 - x0, y1 - y0, nullptr, 0));
-    if (!mask) return false;
-    auto* bits = reinterpret_cast<unsigned char*>(pixman_image_get_data(mask.get()));
-    const int maskStride = pixman_image_get_stride(mask.get());
+    // The glyph's origin sat at pixel (-left, -top) of the scratch image.
+    glyph.left = x0 + left;
+    glyph.top = y0 + top;
+    glyph.width = x1 - x0;
+    glyph.height = y1 - y0;
+    glyph.coverage.resize(std::size_t(glyph.width) * glyph.height);
     for (int y = y0; y < y1; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-      unsigned char* out = bits + std::ptrdiff_t(y - y0) * maskStride;
-      for (int x = x0; x < x1; ++x) out[x - x0] = static_cast<unsigned char>(row[x] >> 24);
+      std::uint8_t* out = glyph.coverage.data() + std::size_t(y - y0) * glyph.width;
+      for (int x = x0; x < x1; ++x) out[x - x0] = static_cast<std::uint8_t>(row[x] >> 24);
     }
-    // The glyph's origin sat at pixel (-left, -top) of the scratch image.
-    if (!pixman_glyph_cache_insert(cache_, &font, glyphKey(index), -left - x0, -top - y0,
-                                   mask.get()))
-      return false;
     glyph.kind = Kind::image;
     return true;
   }

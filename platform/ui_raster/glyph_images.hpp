@@ -1,11 +1,9 @@
 #pragma once
-// The glyph images a thread composites text from, in one pixman glyph cache per thread
-// (internal). A glyph's image is what cairo draws for it alone on a cleared image, so
-// compositing it gives cairo's pixels. A font's images go when Pango no longer holds the font
-// (looked at whenever another font comes), and with the thread; pixman's cache drops images
-// not used for long.
+// The glyph images a thread composites text from (internal). A glyph's image is the coverage
+// cairo draws for it alone on a cleared image, so compositing it gives cairo's pixels. A font's
+// images go when Pango no longer holds the font (looked at whenever another font comes), and
+// with the thread.
 #include <cairo.h>
-#include <pixman.h>
 
 #include <array>
 #include <cstdint>
@@ -20,7 +18,7 @@ class GlyphImages {
  public:
   enum class Kind : std::uint8_t {
     unknown,  // not drawn yet
-    image,    // an image in pixman's cache (drawn again when pixman dropped it)
+    image,    // coverage
     blank,    // draws nothing
     colour,   // not a coverage mask: only cairo draws it
   };
@@ -28,6 +26,9 @@ class GlyphImages {
     Kind kind = Kind::unknown;
     // The ink box cairo measures the glyph by, in 24.8 fixed device units from its origin.
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // The image: its corner in device pixels from the glyph's origin, one byte a pixel.
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;
   };
   // A scaled font as cairo draws it on an image at one transform.
   struct Font {
@@ -39,8 +40,7 @@ class GlyphImages {
     std::vector<std::unique_ptr<std::array<Glyph, 256>>> pages;
   };
 
-  GlyphImages();
-  ~GlyphImages();
+  GlyphImages() = default;
   GlyphImages(const GlyphImages&) = delete;
   GlyphImages& operator=(const GlyphImages&) = delete;
 
@@ -51,21 +51,14 @@ class GlyphImages {
   // surface's context, at its current transform); none when cairo cannot make it.
   Font* font(cairo_t* cr, cairo_scaled_font_t* installed);
 
-  // Images found or added between freeze and thaw stay valid until thaw.
-  void freeze() { pixman_glyph_cache_freeze(cache_); }
-  void thaw() { pixman_glyph_cache_thaw(cache_); }
-  pixman_glyph_cache_t* cache() const { return cache_; }
-
-  // A glyph of a font, its image (while frozen) in `image` when its kind is image; none when
-  // pixman's cache holds no more images until it thaws.
-  const Glyph* glyph(Font& font, unsigned long index, const void** image);
+  // A glyph of a font, drawn the first time it is asked for; none when cairo could not draw it.
+  // It stays while its font does.
+  const Glyph* glyph(Font& font, unsigned long index);
 
  private:
   void dropUnheldFonts();
-  void forget(Font& font);
   bool drawGlyph(Font& font, unsigned long index, Glyph& glyph);
 
-  pixman_glyph_cache_t* cache_;
   std::vector<std::unique_ptr<Font>> fonts_;
   Font* last_ = nullptr;
 };
