@@ -47,11 +47,6 @@ class PangoParagraph final : public Paragraph {
   // Draws the laid-out text with its top-left corner at offset; the context's user space is in
   // logical pixels (any device scale is in its transform).
   void paint(cairo_t* cr, Offset offset) const;
-  // For drawing on several threads at once: takeGlyphs, where the layout may be used, keeps what
-  // paint draws; paintTakenGlyphs then draws it as paint does without using the layout, and
-  // returns false (drawing nothing) when only paint can.
-  void takeGlyphs() const;
-  bool paintTakenGlyphs(cairo_t* cr, Offset offset) const;
   // What paint draws, a box for each run of glyphs it draws on its own (Pango's measure of their
   // outlines, relative to the offset paint is given); none when it draws more than glyphs (a
   // background, a line under or through the text).
@@ -64,6 +59,13 @@ class PangoParagraph final : public Paragraph {
   std::vector<char32_t> missingGlyphs() const;
 
  private:
+  friend class CairoCanvas;
+  // For canvases drawing side by side: takeGlyphs, where the layout may be used, keeps what paint
+  // draws; paintTakenGlyphs then draws it as paint does without using the layout, and returns
+  // false (drawing nothing) when only paint can.
+  void takeGlyphs() const;
+  bool paintTakenGlyphs(cairo_t* cr, Offset offset) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
