@@ -1919,11 +1919,18 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
   }
   impl_->touchUser(Rect::fromLTWH(offset.dx, offset.dy, width, paragraph->height()),
                    paragraph->height() + 8);
-  if (impl_->planning) return;
+  auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get());
+  if (impl_->planning) {
+    // Canvases following the plan draw its glyphs side by side without the layout.
+    if (pango) pango->takeGlyphs();
+    return;
+  }
   impl_->runQueue();
+  if (impl_->following && pango && pango->paintTakenGlyphs(impl_->cr, offset))
+    return impl_->checkStatus();
   std::unique_lock<std::mutex> text;
   if (impl_->following) text = std::unique_lock(textMutex());
-  if (auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
+  if (pango) {
     pango->paint(impl_->cr, offset);
   } else {
     PangoContext* ctx = impl_->context();

@@ -11,6 +11,8 @@
 #include "platform/ui/text/placeholder_extent.hpp"
 #include "platform/ui/text/text_engine.hpp"
 #include "platform/ui_raster/glyph_coverage.hpp"
+#include "platform/ui_raster/glyph_drawer.hpp"
+#include "platform/ui_raster/layout_glyphs.hpp"
 #include "platform/ui_raster/pango_fonts.hpp"
 
 namespace ui {
@@ -1265,8 +1267,25 @@ void PangoParagraph::paint(cairo_t* cr, Offset offset) const {
   if (!cr || !impl_->laidOut || !std::isfinite(offset.dx) || !std::isfinite(offset.dy)) return;
   cairo_save(cr);
   cairo_translate(cr, offset.dx, offset.dy);
-  pango_cairo_show_layout(cr, impl_->display());
+  const auto glyphs = raster::layoutGlyphs(impl_->display());
+  if (!glyphs || !raster::drawLayoutGlyphs(cr, *glyphs))
+    pango_cairo_show_layout(cr, impl_->display());
   cairo_restore(cr);
+}
+
+void PangoParagraph::takeGlyphs() const {
+  if (impl_->laidOut) raster::layoutGlyphs(impl_->display());
+}
+
+bool PangoParagraph::paintTakenGlyphs(cairo_t* cr, Offset offset) const {
+  if (!cr || !impl_->laidOut || !std::isfinite(offset.dx) || !std::isfinite(offset.dy)) return true;
+  const auto glyphs = raster::takenLayoutGlyphs(impl_->display());
+  if (!glyphs || glyphs->onlyPango) return false;
+  cairo_save(cr);
+  cairo_translate(cr, offset.dx, offset.dy);
+  const bool drawn = raster::drawLayoutGlyphs(cr, *glyphs);
+  cairo_restore(cr);
+  return drawn;
 }
 
 std::optional<std::vector<Rect>> PangoParagraph::glyphRunInks() const {

@@ -59,6 +59,13 @@ class PangoParagraph final : public Paragraph {
   std::vector<char32_t> missingGlyphs() const;
 
  private:
+  friend class CairoCanvas;
+  // For canvases drawing side by side: takeGlyphs, where the layout may be used, keeps what paint
+  // draws; paintTakenGlyphs then draws it as paint does without using the layout, and returns
+  // false (drawing nothing) when only paint can.
+  void takeGlyphs() const;
+  bool paintTakenGlyphs(cairo_t* cr, Offset offset) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

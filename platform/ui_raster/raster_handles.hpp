@@ -20,10 +20,12 @@ struct CairoDestroy {
   void operator()(cairo_t* p) const { cairo_destroy(p); }
   void operator()(cairo_surface_t* p) const { cairo_surface_destroy(p); }
   void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+  void operator()(cairo_scaled_font_t* p) const { cairo_scaled_font_destroy(p); }
 };
 using CairoPtr = std::unique_ptr<cairo_t, CairoDestroy>;
 using SurfacePtr = std::unique_ptr<cairo_surface_t, CairoDestroy>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, CairoDestroy>;
+using ScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, CairoDestroy>;
 
 struct PangoFree {
   void operator()(PangoFontDescription* p) const { pango_font_description_free(p); }
