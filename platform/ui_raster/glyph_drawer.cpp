@@ -40,6 +40,7 @@ struct Placed {
 struct Scratch {
   std::vector<Placed> placed;
   std::vector<std::uint8_t> mask;
+  std::vector<unsigned long> indices;
 };
 Scratch& threadScratch() {
   thread_local Scratch scratch;
@@ -166,7 +167,7 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
                  std::uint32_t(colorShort(r * a) >> 8) << 16 |
                  std::uint32_t(colorShort(g * a) >> 8) << 8 | std::uint32_t(colorShort(b * a) >> 8);
 
-    plan.font = images.font(cr, run.font.get());
+    plan.font = images.font(cr, run.font.get(), run.colourFont);
     if (!plan.font) return false;
     // Glyphs this large cairo fills as paths.
     if (plan.font->maxScale > 10240) return false;
@@ -192,6 +193,15 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
     const double keepX2 = clipExtents->x2 + reach, keepY2 = clipExtents->y2 + reach;
 
     plan.first = placed.size();
+    {
+      // The run's glyphs not drawn yet are drawn together.
+      std::vector<unsigned long>& indices = threadScratch().indices;
+      indices.clear();
+      for (std::size_t i = run.first; i < run.first + run.count; ++i)
+        if (!images.known(*plan.font, glyphs.glyphs[i].index))
+          indices.push_back(glyphs.glyphs[i].index);
+      if (indices.size() > 1) images.prepare(*plan.font, indices.data(), indices.size());
+    }
     for (std::size_t i = run.first; i < run.first + run.count; ++i) {
       const LayoutGlyphs::Glyph& lg = glyphs.glyphs[i];
       double x = baseX + static_cast<double>(lg.x) / PANGO_SCALE;

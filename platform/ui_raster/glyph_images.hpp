@@ -5,9 +5,9 @@
 // with the thread.
 #include <cairo.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui_raster/raster_handles.hpp"
@@ -29,6 +29,7 @@ class GlyphImages {
     // The image: its corner in device pixels from the glyph's origin, one byte a pixel.
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<std::uint8_t> coverage;
+    bool pending = false;  // while a batch is planned
   };
   // A scaled font as cairo draws it on an image at one transform.
   struct Font {
@@ -37,7 +38,10 @@ class GlyphImages {
     ScaledFontPtr drawn;      // what cairo draws the run with
     double maxScale = 0;
     bool antialiasNone = false;
-    std::vector<std::unique_ptr<std::array<Glyph, 256>>> pages;
+    bool colour = false;  // its face may hold colour glyphs
+    // By glyph index: a page's glyphs are few and far apart in a large font (CJK), so a table
+    // of index ranges would be mostly empty memory, every piece of it touched.
+    std::unordered_map<unsigned long, Glyph> glyphs;
   };
 
   GlyphImages() = default;
@@ -49,15 +53,33 @@ class GlyphImages {
 
   // The font cairo draws `installed` with after cairo_set_scaled_font on `cr` (an image
   // surface's context, at its current transform); none when cairo cannot make it.
-  Font* font(cairo_t* cr, cairo_scaled_font_t* installed);
+  // `colour`: its face may hold colour glyphs.
+  Font* font(cairo_t* cr, cairo_scaled_font_t* installed, bool colour);
+
+  // Whether a glyph of the font is drawn (or known not to be drawable by its image).
+  bool known(const Font& font, unsigned long index) const {
+    auto found = font.glyphs.find(index);
+    return found != font.glyphs.end() && found->second.kind != Kind::unknown;
+  }
+  // Draws the glyphs of `indices` not drawn yet, together (glyph() then finds them).
+  void prepare(Font& font, const unsigned long* indices, std::size_t count);
 
   // A glyph of a font, drawn the first time it is asked for; none when cairo could not draw it.
   // It stays while its font does.
   const Glyph* glyph(Font& font, unsigned long index);
 
  private:
+  struct DeviceBox {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
   void dropUnheldFonts();
+  // The glyph's ink box as cairo measures it, kept in `glyph`.
+  bool measure(Font& font, unsigned long index, Glyph& glyph, DeviceBox& box);
   bool drawGlyph(Font& font, unsigned long index, Glyph& glyph);
+  // The image of a glyph drawn in a box of a scratch image, its corner there; false when ink
+  // reaches the box's edge. Its corner is left relative to the box.
+  static bool takeImage(const unsigned char* data, int stride, cairo_format_t format, int x, int y,
+                        int width, int height, Glyph& glyph);
 
   std::vector<std::unique_ptr<Font>> fonts_;
   Font* last_ = nullptr;

@@ -1,6 +1,8 @@
 #include "platform/ui_raster/layout_glyphs.hpp"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 namespace ui::raster {
 
@@ -34,6 +36,12 @@ void takeGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* glyp
   }
   LayoutGlyphs::Run run;
   run.font.reset(cairo_scaled_font_reference(scaled));
+  if (PANGO_IS_FC_FONT(font)) {
+    FcBool colour = FcTrue;
+    if (FcPatternGetBool(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_COLOR, 0, &colour) ==
+        FcResultMatch)
+      run.colourFont = colour != FcFalse;
+  }
   if (const PangoColor* c = pango_renderer_get_color(renderer, PANGO_RENDER_PART_FOREGROUND)) {
     run.hasColor = true;
     run.red = c->red;

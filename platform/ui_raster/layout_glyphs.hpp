@@ -20,7 +20,8 @@ struct LayoutGlyphs {
     int yOffset = 0;  // below the run's baseline, Pango units
   };
   struct Run {
-    ScaledFontPtr font;  // the scaled font Pango installs for the run
+    ScaledFontPtr font;      // the scaled font Pango installs for the run
+    bool colourFont = true;  // its face may hold colour glyphs (unless fontconfig says not)
     // The colour Pango's renderer sets for the run: with neither, the context's source stays.
     bool hasColor = false;
     std::uint16_t red = 0, green = 0, blue = 0;
