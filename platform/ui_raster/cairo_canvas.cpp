@@ -1371,10 +1371,8 @@ struct CairoCanvas::Impl {
     return out;
   }
 
-  // What an opaque fill of the rounded box sets whole, when the paint and the clip let one tell;
-  // with `clipped` false, what it would set whole without a clip (the caller minds the clip).
-  std::optional<InkOverlap::Solid> solidOf(const Rect& user, double radius, const Paint& paint,
-                                           bool clipped = true) {
+  // What an opaque fill of the rounded box sets whole, when the paint and the clip let one tell.
+  std::optional<InkOverlap::Solid> solidOf(const Rect& user, double radius, const Paint& paint) {
     if (paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter ||
         paint.maskBlurSigma != 0 || paint.color.alpha() != 255 ||
         !(paint.blendMode == BlendMode::srcOver || paint.blendMode == BlendMode::src) ||
@@ -1389,23 +1387,21 @@ struct CairoCanvas::Impl {
     // A clip on whole pixels leaves each pixel set whole or untouched; another one only within
     // a box of it. A clip of the picture's own leaves those outside it untouched: the solid is
     // what shows of it in one box of the clip.
-    if (clipped) {
-      if (const auto clip = wholePixelClip(cr)) {
-        if (!sameBoxes(*clip, straightClip)) {
-          Rect in;
-          for (const auto& c : *clip) {
-            const Rect shown = d.intersect(Rect::fromLTRB(c.x0, c.y0, c.x1, c.y1));
-            if (!shown.isEmpty() &&
-                (in.isEmpty() || shown.width() * shown.height() > in.width() * in.height()))
-              in = shown;
-          }
-          d = in;
+    if (const auto clip = wholePixelClip(cr)) {
+      if (!sameBoxes(*clip, straightClip)) {
+        Rect in;
+        for (const auto& c : *clip) {
+          const Rect shown = d.intersect(Rect::fromLTRB(c.x0, c.y0, c.x1, c.y1));
+          if (!shown.isEmpty() &&
+              (in.isEmpty() || shown.width() * shown.height() > in.width() * in.height()))
+            in = shown;
         }
-      } else {
-        const auto within = deviceClipRect();
-        if (!within) return std::nullopt;
-        d = d.intersect(*within);
+        d = in;
       }
+    } else {
+      const auto within = deviceClipRect();
+      if (!within) return std::nullopt;
+      d = d.intersect(*within);
     }
     if (!isFinite(d) || d.isEmpty()) return std::nullopt;
     return InkOverlap::Solid{d.left, d.top, d.right, d.bottom,
@@ -1772,15 +1768,14 @@ void CairoCanvas::drawRRect(const RRect& rrect, const Paint& paint) {
   auto build = [&](cairo_t* c) { addRRect(c, rrect); };
   if (paint.style == PaintingStyle::fill) {
     std::optional<InkOverlap::Solid> solid;
-    // Probed, or drawn straight over what is held back (which it may replace within the clip).
-    const bool straight = impl_->tracksInk && !impl_->clearance && !impl_->pending.empty();
-    if (impl_->probe || straight) {
+    // Probed, or drawn straight over what is held back (which it may replace).
+    if (impl_->probe || (impl_->tracksInk && !impl_->clearance && !impl_->pending.empty())) {
       const BorderRadius& r = rrect.radius;
       solid = impl_->solidOf(
           rrect.rect,
           std::max({r.topLeft.x, r.topLeft.y, r.topRight.x, r.topRight.y, r.bottomLeft.x,
                     r.bottomLeft.y, r.bottomRight.x, r.bottomRight.y}),
-          paint, impl_->probe != nullptr);
+          paint);
     }
     impl_->fillShape(paint, build, CAIRO_FILL_RULE_WINDING, solid);
   } else
