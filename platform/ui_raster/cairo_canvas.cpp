@@ -1104,8 +1104,7 @@ struct CairoCanvas::Impl {
   // nothing was drawn yet on a target that started transparent: a copy of the pixels the same
   // fill drew before, kept by the shape cache. False when it cannot be (the caller draws it).
   template <class Build>
-  bool fillFromShapeCache(const Paint& paint, Build build, cairo_fill_rule_t rule,
-                          const std::optional<InkOverlap::Solid>& solid) {
+  bool fillFromShapeCache(const Paint& paint, Build build, cairo_fill_rule_t rule) {
     // Onto a layer's new memory, or straight onto the target (a fill held back there is done
     // under the shape first).
     const bool straight = tracksInk && !clearance;
@@ -1166,16 +1165,6 @@ struct CairoCanvas::Impl {
     cairo_surface_t* pixels = ShapeCache::forThisThread().pixels(shapeKey);
     if (!pixels) return false;
     if (straight) {
-      if (!pending.empty() && solid && color.alpha() == 255) {
-        // The pixels the shape sets whole are blended from opaque ones: what is held back there
-        // is replaced, not filled first.
-        for (const PixelBox& in : solidBoxes(*solid))
-          for (const auto& c : *clip) {
-            const PixelBox shown{std::max(in.x0, c.x0), std::max(in.y0, c.y0),
-                                 std::min(in.x1, c.x1), std::min(in.y1, c.y1)};
-            if (shown.x0 < shown.x1 && shown.y0 < shown.y1) cutPending(shown, false);
-          }
-      }
       if (!pending.empty()) cutPending(box, true);
       for (const auto& c : *clip) {
         const PixelQueue::Box in{std::max(box.x0, c.x0), std::max(box.y0, c.y0),
@@ -1204,7 +1193,7 @@ struct CairoCanvas::Impl {
       if (clip && !sameBoxes(*clip, straightClip)) return probe->addUnknown();
       return probeShape(paint, build, false, solid);
     }
-    if (!planning && fillFromShapeCache(paint, build, rule, solid)) return;
+    if (!planning && fillFromShapeCache(paint, build, rule)) return;
     drawShape(paint, build, false, rule);
   }
 
@@ -1351,26 +1340,6 @@ struct CairoCanvas::Impl {
     const Rect r = sorted(user).inflate(pad);
     probeInk(deviceBounds(cr, r.left, r.top, r.right, r.bottom));
   }
-  // The whole device pixels within a solid: its box less the squares of its corners, as two
-  // boxes crossing (none when empty).
-  static std::vector<PixelBox> solidBoxes(const InkOverlap::Solid& solid) {
-    const double limit = kMaxImageSide * 4.0;
-    if (!(solid.left > -limit && solid.top > -limit && solid.right < limit &&
-          solid.bottom < limit && std::isfinite(solid.radius)))
-      return {};
-    const double r = std::max(0.0, std::min({solid.radius, (solid.right - solid.left) / 2,
-                                             (solid.bottom - solid.top) / 2}));
-    auto box = [](double l, double t, double r, double b) {
-      return PixelBox{static_cast<int>(std::ceil(l)), static_cast<int>(std::ceil(t)),
-                      static_cast<int>(std::floor(r)), static_cast<int>(std::floor(b))};
-    };
-    std::vector<PixelBox> out;
-    for (const PixelBox& b : {box(solid.left + r, solid.top, solid.right - r, solid.bottom),
-                              box(solid.left, solid.top + r, solid.right, solid.bottom - r)})
-      if (b.x0 < b.x1 && b.y0 < b.y1) out.push_back(b);
-    return out;
-  }
-
   // What an opaque fill of the rounded box sets whole, when the paint and the clip let one tell.
   std::optional<InkOverlap::Solid> solidOf(const Rect& user, double radius, const Paint& paint) {
     if (paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter ||
@@ -1768,8 +1737,7 @@ void CairoCanvas::drawRRect(const RRect& rrect, const Paint& paint) {
   auto build = [&](cairo_t* c) { addRRect(c, rrect); };
   if (paint.style == PaintingStyle::fill) {
     std::optional<InkOverlap::Solid> solid;
-    // Probed, or drawn straight over what is held back (which it may replace).
-    if (impl_->probe || (impl_->tracksInk && !impl_->clearance && !impl_->pending.empty())) {
+    if (impl_->probe) {
       const BorderRadius& r = rrect.radius;
       solid = impl_->solidOf(
           rrect.rect,

@@ -374,43 +374,6 @@ TEST(LayerRasterCache, ShapesAcrossTheBandsOfAClipDrawnStraightLeaveThePixelsOfT
   }
 }
 
-// An opaque rounded box drawn straight over a fill held back, under a clip that cuts it: the
-// pixels it sets whole replace the fill within the clip, and outside it the fill is done.
-TEST(LayerRasterCache, ARoundedBoxDrawnStraightReplacesWhatIsHeldBackOnlyWithinTheClip) {
-  PictureRecorder recorder;
-  recorder.drawRRect({Rect::fromLTWH(1.3, 2.7, 90.2, 30.45), BorderRadius::circular(6.5)},
-                     layerPaint(0xFF3366CC));
-  auto layer = std::make_shared<OffsetLayer>();
-  layer->setPicture(recorder.finish(), {});
-  for (const double ratio : {2.0, 2.625}) {
-    SCOPED_TRACE(ratio);
-    auto draw = [&](RasterSurface& surface) {
-      auto& canvas = static_cast<CairoCanvas&>(surface.canvas());
-      cairo_t* cr = canvas.context();
-      canvas.drawColor(Color(0xFFF4F0E8), BlendMode::src);  // held back, the whole surface
-      cairo_save(cr);
-      cairo_matrix_t m;
-      cairo_get_matrix(cr, &m);
-      cairo_identity_matrix(cr);
-      cairo_rectangle(cr, 30, 12, 150, 40);
-      cairo_clip(cr);
-      cairo_set_matrix(cr, &m);
-      canvas.drawLayer(layer, {0.4, 0.35});
-      cairo_restore(cr);
-      canvas.restoreToCount(0);
-    };
-    RasterSurface first(100, 40, ratio), again(100, 40, ratio);
-    const std::size_t before = imagesMade();
-    draw(first);
-    EXPECT_EQ(imagesMade() - before, 0u);
-    draw(again);
-    EXPECT_EQ(imagesMade() - before, 1u);
-    EXPECT_TRUE(sameBytes(first, again));
-    // Outside the clip, the fill.
-    EXPECT_TRUE(near(first.pixelAt(10, 20), 0xFFF4F0E8u, 0));
-  }
-}
-
 // An opaque box under a clip of the picture's own on whole pixels sets only the pixels within
 // it: translucent shapes drawn after, meeting beside the clip over where the box would reach,
 // are not taken as set whole there, so the layer is drawn into its image, not straight.
