@@ -803,9 +803,9 @@ struct PangoParagraph::Impl {
     }
     // Cut on one line, a cut's width is what its shaping found; the next cut is wider by the
     // measured width of the characters it keeps more. Past the width by more than words joined
-    // otherwise than measured alone may take back (a kerning pair with the mark, a glyph's
-    // rounding: up to a sixth of an em in the rows measured), it would not fit either and is not
-    // shaped to tell.
+    // otherwise than measured alone may take back (kerning pairs with the mark and between words,
+    // a glyph's rounding: under a quarter of an em in every text tried), it would not fit either
+    // and is not shaped to tell.
     double largest = 0;
     for (const auto& seg : segments) largest = std::max(largest, *resolvedStyle(seg.run).fontSize);
     const long long margin = toPangoUnits(largest / 2);
