@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "platform/runtime/text.hpp"
@@ -802,14 +803,31 @@ struct PangoParagraph::Impl {
       unbounded = !isSpaceChar(c) && !isBreakChar(c) && c >= 0x20;
       i += std::max<std::size_t>(1, len);
     }
-    cutAtBest(0, 0, candidates, guess, unbounded);
+    // Cut on one line, a cut's width is what its shaping found; the next cut is wider by the
+    // measured width of the characters it keeps more. Past the width by more than words joined
+    // otherwise than measured alone may take back (kerning pairs with the mark and between words,
+    // a glyph's rounding: under a quarter of an em in every text tried), it would not fit either
+    // and is not shaped to tell.
+    double largest = 0;
+    for (const auto& seg : segments) largest = std::max(largest, *resolvedStyle(seg.run).fontSize);
+    const long long margin = toPangoUnits(largest / 2);
+    const auto knownPast = [&](int fittedKeep, double fittedWidth, int keep) {
+      const long long from = edges[static_cast<std::size_t>(fittedKeep)],
+                      to = edges[static_cast<std::size_t>(keep)];
+      return from >= 0 && to >= from && toPangoUnits(fittedWidth) + (to - from) > limit + margin;
+    };
+    cutAtBest(0, 0, candidates, guess, unbounded, unbounded ? KnownPast(knownPast) : KnownPast());
   }
+
+  // Whether a cut keeping `keep` bytes is known not to fit from the last that fitted (the bytes
+  // it kept and its width), without being shaped.
+  using KnownPast = std::function<bool(int fittedKeep, double fittedWidth, int keep)>;
 
   // Cuts at the last of the candidates that fits, as a bisection of them finds it (the first is
   // taken to fit), searched from `guess`: a cut takes about two shapings when the guess is right
   // instead of one for each halving.
   void cutAtBest(int index, int start, const std::vector<int>& candidates, std::size_t guess,
-                 bool unbounded = false) {
+                 bool unbounded = false, const KnownPast& knownPast = {}) {
     // The last cut that fitted, kept so that the answer need not be shaped again.
     struct Cut {
       raster::GObjectPtr<PangoLayout> layout;
@@ -819,12 +837,17 @@ struct PangoParagraph::Impl {
     };
     std::optional<Cut> fitted;
     int fittedKeep = -1;
+    double fittedWidth = 0;
     auto fits = [&](int k) {
+      if (fitted && knownPast && knownPast(fittedKeep, fittedWidth, keepFor(start, k)))
+        return false;
       makeCut(keepFor(start, k), true, unbounded);
       if (pango_layout_get_line_count(cut.get()) > index + 1) return false;
-      if (std::isfinite(layoutWidth) && widestLastLine() > layoutWidth + 1e-6) return false;
+      const double width = widestLastLine();
+      if (std::isfinite(layoutWidth) && width > layoutWidth + 1e-6) return false;
       fitted = Cut{std::move(cut), std::move(cutText), std::move(cutSegments), keptBytes};
       fittedKeep = keepFor(start, k);
+      fittedWidth = width;
       return true;
     };
     const std::size_t n = candidates.size();

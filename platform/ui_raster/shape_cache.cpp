@@ -1,5 +1,6 @@
 #include "platform/ui_raster/shape_cache.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -44,9 +45,7 @@ std::uint64_t ShapeCache::hashOf(const Key& key) {
   return h;
 }
 
-SurfacePtr ShapeCache::draw(const Key& key) {
-  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+bool ShapeCache::draw(const Key& key, cairo_surface_t* surface) {
   // The path again from the key's points, under an identity matrix: the same fixed-point path,
   // moved by whole pixels.
   std::vector<cairo_path_data_t> data;
@@ -65,16 +64,42 @@ SurfacePtr ShapeCache::draw(const Key& key) {
     }
   }
   cairo_path_t path{CAIRO_STATUS_SUCCESS, data.data(), static_cast<int>(data.size())};
-  CairoPtr cr(cairo_create(surface.get()));
+  CairoPtr cr(cairo_create(surface));
   cairo_append_path(cr.get(), &path);
   cairo_set_fill_rule(cr.get(), key.rule);
   cairo_set_antialias(cr.get(), key.antialias);
   cairo_set_tolerance(cr.get(), key.tolerance);
   cairo_set_source_rgba(cr.get(), key.red, key.green, key.blue, key.alpha);
   cairo_fill(cr.get());
-  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return {};
-  cairo_surface_flush(surface.get());
-  return surface;
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_flush(surface);
+  return true;
+}
+
+cairo_surface_t* ShapeCache::scratchFor(const Key& key) {
+  // Held by a queue that has not copied from it yet, the last one's memory is left to it.
+  if (!scratch_ || cairo_surface_get_reference_count(scratch_.get()) > 1 ||
+      cairo_image_surface_get_width(scratch_.get()) < key.width ||
+      cairo_image_surface_get_height(scratch_.get()) < key.height) {
+    const int width =
+        scratch_ ? std::max(key.width, cairo_image_surface_get_width(scratch_.get())) : key.width;
+    const int height = scratch_
+                           ? std::max(key.height, cairo_image_surface_get_height(scratch_.get()))
+                           : key.height;
+    scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(scratch_.get()) != CAIRO_STATUS_SUCCESS) {
+      scratch_.reset();
+      return nullptr;
+    }
+    return scratch_.get();
+  }
+  // Cleared by cairo, which then knows it clear as a new surface: a fill there takes the same
+  // path through cairo as onto a new one, with the same rounding.
+  CairoPtr cr(cairo_create(scratch_.get()));
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr.get());
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return scratch_.get();
 }
 
 cairo_surface_t* ShapeCache::pixels(const Key& key) {
@@ -93,8 +118,18 @@ cairo_surface_t* ShapeCache::pixels(const Key& key) {
   const std::size_t bytes =
       static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height) * 4u;
   if (bytes > kMaxBytes / 4) return nullptr;  // a big shape: drawn each time, not kept
-  SurfacePtr surface = draw(key);
-  if (!surface) return nullptr;
+  // A hash seen before may be another shape's: that one is then kept a time early.
+  const auto once = std::find(seen_.begin(), seen_.end(), hash);
+  if (once == seen_.end()) {
+    if (seen_.size() >= kMaxEntries) seen_.erase(seen_.begin());
+    seen_.push_back(hash);
+    cairo_surface_t* scratch = scratchFor(key);
+    return scratch && draw(key, scratch) ? scratch : nullptr;
+  }
+  seen_.erase(once);
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !draw(key, surface.get()))
+    return nullptr;
   std::size_t dropped = 0;
   while (dropped < entries_.size() &&
          (bytes_ + bytes > kMaxBytes || entries_.size() - dropped >= kMaxEntries)) {

@@ -3,8 +3,11 @@
 // in device pixels (as cairo holds it: 1/256 pixel steps) relative to a whole-pixel corner. Such
 // a fill depends on nothing else, so where the same shape is filled again onto transparent
 // pixels (each row of a list drawing its rounded box into its new raster) a copy of the kept
-// pixels is what cairo would draw, for a fraction of the work. Bounded by bytes; one per thread,
-// as cairo contexts are.
+// pixels is what cairo would draw, for a fraction of the work. A shape is kept from the second
+// time it is filled: one filled once (a row's box in a colour of its own) is filled into memory
+// reused for such shapes, not into new memory of its own that displaces kept shapes. (A fill by
+// cairo straight onto the target would not do: there cairo rounds otherwise than onto memory it
+// knows to be clear.) Bounded by bytes; one per thread, as cairo contexts are.
 #include <cairo.h>
 
 #include <cstddef>
@@ -36,8 +39,10 @@ class ShapeCache {
   // (x, y). False when the path holds something a key cannot (none so far).
   static bool keyOf(cairo_t* cr, int x, int y, Key& key);
 
-  // The box's pixels with the shape filled in, made on first use; null when they cannot be.
-  // Valid until the next call (hold a reference to keep it).
+  // The box's pixels with the shape filled in (at the surface's corner: it may be larger than
+  // the box), kept from the second time they are asked for (the first time made in memory
+  // reused for such shapes); null when they cannot be made. Valid until the next call (hold a
+  // reference to keep it).
   cairo_surface_t* pixels(const Key& key);
 
   static ShapeCache& forThisThread();
@@ -53,9 +58,16 @@ class ShapeCache {
     std::size_t bytes;
   };
   static std::uint64_t hashOf(const Key& key);
-  static SurfacePtr draw(const Key& key);
+  // Fills the shape onto `surface` (transparent within the box); false when cairo failed.
+  static bool draw(const Key& key, cairo_surface_t* surface);
+  // Memory for a shape not kept, cleared within the box: the last one's when nothing holds it.
+  cairo_surface_t* scratchFor(const Key& key);
 
   std::vector<Entry> entries_;  // least recently used first
+  // The hashes of shapes asked for once and not kept yet, as many as entries may be kept,
+  // oldest first.
+  std::vector<std::uint64_t> seen_;
+  SurfacePtr scratch_;
   std::size_t bytes_ = 0;
   std::size_t hits_ = 0, misses_ = 0;
 };

@@ -166,5 +166,37 @@ TEST(PangoSharedWidthsTest, ARowOfKnownWordsIsCutWithoutShapingItWhole) {
   EXPECT_EQ(engine.knownWordCount(), 0u);
 }
 
+// Rows of known words, each cut where the width runs out: a cut whose next one is past the width
+// by the measured widths is shaped alone, the next not shaped to tell, and every row is the
+// line shaped whole. The rows' ends meet the width at every phase, the mark kerned against
+// Latin and Chinese letters and digits.
+TEST(PangoSharedWidthsTest, ACutWellWithinTheWidthIsShapedOnce) {
+  const char* words[] = {"晨间新闻", "Morning", "播客", "访谈录", "weekend", "Tea",   "Live",
+                         "podcast",  "夜读",    "2024", "AV",     "review",  "jazz.", "r.T"};
+  PangoTextEngine whole({.shareWordWidths = false});
+  PangoTextEngine shared;
+  std::size_t rows = 0;
+  const std::size_t before = shared.shapingCount();
+  for (int row = 0; row < 28; ++row) {
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+      text += std::string(i ? " " : "") + words[(row * 5 + i * (row % 3 + 1)) % std::size(words)];
+    for (const double width : {150.0, 151.5, 153.25, 200.0}) {
+      SCOPED_TRACE(text + " at " + std::to_string(width));
+      const std::vector<ParagraphRun> runs{{text, rowStyle(12)}};
+      auto a = shared.createParagraph(cutToOneLine(), runs);
+      a->layout(width);
+      auto b = whole.createParagraph(cutToOneLine(), runs);
+      b->layout(width);
+      ASSERT_TRUE(a->didExceedMaxLines());
+      expectLaidOutAlike(*a, *b);
+      ++rows;
+    }
+  }
+  // The first rows measure their words, each shaping its own; the cuts take two shapings at
+  // most, one when well within the width.
+  EXPECT_LT(shared.shapingCount() - before, 2 * rows);
+}
+
 }  // namespace
 }  // namespace ui
