@@ -10,7 +10,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -436,29 +435,6 @@ struct CachedImage {
   SurfacePtr surface;
 };
 
-// Memory of a layer's image size that its scaled pictures are drawn into while it is drawn
-// straight (see drawScaledStraight), kept by the thread for the next such layer. Only where
-// those pictures lie is ever written, each cleared first: the rest of it is never touched (so
-// never given pages), and no pool block of the image's size is taken for it.
-SurfacePtr scaledPicturesMemory(int width, int height) {
-  struct Memory {
-    std::unique_ptr<unsigned char[]> data;
-    std::size_t bytes = 0;
-  };
-  thread_local Memory memory;
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-  if (width <= 0 || height <= 0 || stride <= 0) return {};
-  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-  if (memory.bytes < bytes) {
-    memory.data.reset();
-    memory.data.reset(new (std::nothrow) unsigned char[bytes]);
-    memory.bytes = memory.data ? bytes : 0;
-    if (!memory.data) return {};
-  }
-  return SurfacePtr(cairo_image_surface_create_for_data(memory.data.get(), CAIRO_FORMAT_ARGB32,
-                                                        width, height, stride));
-}
-
 std::vector<CachedImage>& threadImages() {
   thread_local std::vector<CachedImage> images;
   return images;
@@ -491,9 +467,6 @@ class CairoPictureCache final : public PictureRasterCache {
   // whatever clip of whole pixels: told once, by a dry run in which the picture clipped nothing
   // itself (the only way the clip it is drawn under could change the answer).
   bool straightAgrees = false;
-  // Its picture draws pictures scaled by a step 16.16 fixed point cannot hold: drawn straight,
-  // those are drawn into memory of its image's size as they are in its image, then blended.
-  bool scaledPictures = false;
   // The image's tiles by what they hold, as pixel boxes of the image, neighbours in a band
   // joined: fully opaque ones are copied (the same pixels as blending them, for less work),
   // partly covered ones blended, empty ones skipped.
@@ -706,18 +679,10 @@ struct CairoCanvas::Impl {
   // drawn, each drawing is told to it instead.
   InkOverlap* probe = nullptr;
   bool probeClipped = false;  // the picture probed set a clip of its own
-  bool probeScaled = false;   // the picture probed draws pictures scaled by inexact steps
   bool probeWhole = false;    // every drawing is told, those outside the clip too
   // While a layer is drawn straight or probed: the clip it is drawn under and its image's box.
   std::vector<PixelQueue::Box> straightClip;
   PixelBox straightImage{0, 0, 0, 0};
-  // While a layer whose picture draws pictures scaled by inexact steps is drawn straight: its
-  // image's transform and clips, as its picture sets them there, on memory of its image's size.
-  // Cairo hands pixman a transform whose fixed-point rounding depends on where the picture lands
-  // and on the drawing's extents: drawn there, a scaled picture samples the pixels it would in
-  // the image, and is then blended onto the target where the image would be.
-  cairo_t* shadow = nullptr;
-  cairo_surface_t* shadowPixels = nullptr;
   // While a plan is made: the layers' choices go into it and nothing is drawn on the target but
   // what tells the choices after (whether ink is still tracked). While one is followed: the step
   // the next layer is looked for from, the end of the steps within the layer being drawn, and
@@ -1078,68 +1043,15 @@ struct CairoCanvas::Impl {
   // Draws a layer's picture straight onto the target, its origin at device pixel (x, y) under
   // scale s: the pixels its image would leave composited there (the shapes it fills first are
   // blended from the shape cache, as they would have been copied into the image).
-  void drawStraight(CairoCanvas& canvas, const Picture& picture, double x, double y, double s,
-                    const CairoPictureCache& cache) {
+  void drawStraight(CairoCanvas& canvas, const Picture& picture, double x, double y, double s) {
     TileClearance* const outer = clearance;
     clearance = nullptr;
     tracksInk = true;
     inked.clear();
-    SurfacePtr pixels;
-    CairoPtr image;
-    if (cache.scaledPictures && queue) {
-      queue->run();  // what it blends from the memory, from the layer drawn before
-      pixels = scaledPicturesMemory(cache.width, cache.height);
-      if (pixels && cairo_surface_status(pixels.get()) == CAIRO_STATUS_SUCCESS) {
-        image.reset(cairo_create(pixels.get()));
-        // As rasterPicture sets it up.
-        cairo_translate(image.get(), cache.phaseX - cache.left, cache.phaseY - cache.top);
-        cairo_scale(image.get(), cache.scale, cache.scale);
-        shadow = image.get();
-        shadowPixels = pixels.get();
-      }
-    }
     replayAt(canvas, picture, x, y, s);
-    // The queue keeps what it still has to blend from the memory.
-    shadow = nullptr;
-    shadowPixels = nullptr;
     tracksInk = false;
     inked.clear();
     clearance = outer;
-  }
-  // Draws a scaled picture (paintOn draws it on a context) while a layer is drawn straight with
-  // its image's state at hand: into that memory, where it draws in the image, then blended onto
-  // the target within the clip the layer is drawn under, the image's corner at straightImage's.
-  template <class PaintOn>
-  void drawScaledStraight(const Rect& user, PaintOn paintOn) {
-    cairo_surface_t* pixels = shadowPixels;
-    const int width = cairo_image_surface_get_width(pixels),
-              height = cairo_image_surface_get_height(pixels);
-    const Rect device = deviceBounds(shadow, user.left, user.top, user.right, user.bottom);
-    if (!isFinite(device)) return;
-    // Anti-aliasing reaches no pixel outside the bounds.
-    auto within = [](double v, int end) {
-      return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(end)));
-    };
-    const PixelBox box{
-        within(std::floor(device.left) - 1, width), within(std::floor(device.top) - 1, height),
-        within(std::ceil(device.right) + 1, width), within(std::ceil(device.bottom) + 1, height)};
-    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
-    // What the last one drew is blended by now (the queue ran before this drawing).
-    cairo_surface_flush(pixels);
-    unsigned char* data = cairo_image_surface_get_data(pixels);
-    const int stride = cairo_image_surface_get_stride(pixels);
-    for (int y = box.y0; y < box.y1; ++y)
-      std::memset(data + static_cast<std::ptrdiff_t>(y) * stride + box.x0 * 4, 0,
-                  static_cast<std::size_t>(box.x1 - box.x0) * 4);
-    cairo_surface_mark_dirty(pixels);
-    paintOn(shadow);
-    cairo_surface_flush(pixels);
-    const int x = straightImage.x0, y = straightImage.y0;
-    for (const auto& c : straightClip) {
-      const PixelQueue::Box in{std::max(x + box.x0, c.x0), std::max(y + box.y0, c.y0),
-                               std::min(x + box.x1, c.x1), std::min(y + box.y1, c.y1)};
-      if (in.x0 < in.x1 && in.y0 < in.y1) queue->composite(pixels, x, y, in, true);
-    }
   }
   // Whether drawing the picture straight there leaves the pixels of its image composited there
   // (nothing is drawn); kept with the cache when that holds anywhere.
@@ -1153,12 +1065,10 @@ struct CairoCanvas::Impl {
       probe = &overlap;
       probeWhole = whole;
       probeClipped = false;
-      probeScaled = false;
       replayAt(canvas, picture, x, y, s);
       probe = nullptr;
       if (overlap.agrees()) {
         cache.straightAgrees = whole && !probeClipped;
-        cache.scaledPictures = probeScaled;
         return true;
       }
     }
@@ -1175,13 +1085,6 @@ struct CairoCanvas::Impl {
     while (stack.size() > depth) restore();
   }
 
-  // A change of the clip: on the target, and on the image's state while that is kept.
-  template <class Apply>
-  void eachContext(Apply apply) {
-    apply(cr);
-    if (shadow) apply(shadow);
-  }
-
   void concat(const cairo_matrix_t& m) {
     if (degenerate) return;
     cairo_matrix_t current, next;
@@ -1195,12 +1098,6 @@ struct CairoCanvas::Impl {
       return;
     }
     cairo_set_matrix(cr, &next);
-    if (shadow) {
-      // The image's transform changes as it would there.
-      cairo_get_matrix(shadow, &current);
-      cairo_matrix_multiply(&next, &m, &current);
-      cairo_set_matrix(shadow, &next);
-    }
   }
 
   // A curved shape (not a plain rectangle, which cairo fills fast) filled with one colour where
@@ -1628,7 +1525,6 @@ struct CairoCanvas::Impl {
       }
     }
     cairo_restore(cr);
-    if (shadow) cairo_restore(shadow);
     degenerate = e.degenerate;
     checkStatus();
   }
@@ -1669,7 +1565,6 @@ void CairoCanvas::flush() {
 
 void CairoCanvas::save() {
   cairo_save(impl_->cr);
-  if (impl_->shadow) cairo_save(impl_->shadow);
   SaveEntry entry;
   entry.degenerate = impl_->degenerate;
   impl_->stack.push_back(entry);
@@ -1686,7 +1581,6 @@ void CairoCanvas::saveLayer(const std::optional<Rect>& bounds, const Paint& pain
   impl_->runQueue();
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
-  if (impl_->shadow) cairo_save(impl_->shadow);  // restore() restores both
   if (bounds && !impl_->degenerate && isFinite(*bounds)) {
     cairo_new_path(cr);
     addRect(cr, sorted(*bounds));
@@ -1748,50 +1642,47 @@ void CairoCanvas::transform(const Matrix4& matrix) {
 void CairoCanvas::clipRect(const Rect& rect, ClipOp op, bool antiAlias) {
   if (impl_->degenerate || !isFinite(rect)) return;
   if (impl_->probe) impl_->probeClipped = true;
-  const Rect r = sorted(rect);
-  impl_->eachContext([&](cairo_t* cr) {
-    cairo_new_path(cr);
-    if (op == ClipOp::difference) {
-      double x1, y1, x2, y2;
-      cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-      addRect(cr, Rect::fromLTRB(x1, y1, x2, y2).inflate(1));
-      addRect(cr, r);
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    } else {
-      addRect(cr, r);
-    }
-    cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    cairo_clip(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  });
+  cairo_t* cr = impl_->cr;
+  cairo_new_path(cr);
+  Rect r = sorted(rect);
+  if (op == ClipOp::difference) {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    addRect(cr, Rect::fromLTRB(x1, y1, x2, y2).inflate(1));
+    addRect(cr, r);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  } else {
+    addRect(cr, r);
+  }
+  cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void CairoCanvas::clipRRect(const RRect& rrect, bool antiAlias) {
   if (impl_->degenerate || !isFinite(rrect)) return;
   if (impl_->probe) impl_->probeClipped = true;
-  impl_->eachContext([&](cairo_t* cr) {
-    cairo_new_path(cr);
-    addRRect(cr, rrect);
-    cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    cairo_clip(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  });
+  cairo_t* cr = impl_->cr;
+  cairo_new_path(cr);
+  addRRect(cr, rrect);
+  cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void CairoCanvas::clipPath(const Path& path, bool antiAlias) {
   if (impl_->degenerate || !isFinite(path)) return;
   if (impl_->probe) impl_->probeClipped = true;
-  impl_->eachContext([&](cairo_t* cr) {
-    cairo_new_path(cr);
-    addPath(cr, path);
-    cairo_set_fill_rule(cr, path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                   : CAIRO_FILL_RULE_WINDING);
-    cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    cairo_clip(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  });
+  cairo_t* cr = impl_->cr;
+  cairo_new_path(cr);
+  addPath(cr, path);
+  cairo_set_fill_rule(cr, path.fillType == PathFillType::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                 : CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 std::optional<Rect> CairoCanvas::localClipBounds() const {
@@ -1957,28 +1848,18 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
   if (impl_->degenerate || !image || !isFinite(src) || !isFinite(dst)) return;
   Rect s = sorted(src), d = sorted(dst);
   if (s.isEmpty() || d.isEmpty()) return;
-  // Pixman samples the picture through a transform in 16.16 fixed point: only steps exact in it
-  // sample the same pixels at any whole pixel (a picture drawn at its own size, or halved).
-  auto exactSteps = [&] {
+  if (impl_->probe) {
+    // Pixman samples the picture through a transform in 16.16 fixed point: only steps exact in
+    // it sample the same pixels at any whole pixel (a picture drawn at its own size, or halved).
     cairo_matrix_t m;
     cairo_get_matrix(impl_->cr, &m);
     auto exact = [](double step) {
       const double fixed = step * 65536;
       return std::isfinite(fixed) && fixed == std::floor(fixed);
     };
-    return m.xy == 0 && m.yx == 0 && exact(s.width() / (d.width() * m.xx)) &&
-           exact(s.height() / (d.height() * m.yy));
-  };
-  if (impl_->probe) {
-    if (!exactSteps()) {
-      // Drawn straight, it is drawn where it is in the layer's image (see drawScaledStraight),
-      // which a blend onto the target leaves as the image would.
-      cairo_matrix_t m;
-      cairo_get_matrix(impl_->cr, &m);
-      if (m.xy != 0 || m.yx != 0 || paint.blendMode != BlendMode::srcOver || !impl_->queue)
-        return impl_->probe->addUnknown();
-      impl_->probeScaled = true;
-    }
+    if (m.xy != 0 || m.yx != 0 || !exact(s.width() / (d.width() * m.xx)) ||
+        !exact(s.height() / (d.height() * m.yy)))
+      return impl_->probe->addUnknown();
     return impl_->probeUser(d, 0);
   }
   if (impl_->planning) return;  // a finite box: ink stays tracked
@@ -1990,6 +1871,7 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
   }
   impl_->touchUser(d, 1);
   impl_->runQueue();
+  cairo_t* cr = impl_->cr;
   PatternPtr pattern(cairo_pattern_create_for_surface(surface));
   cairo_matrix_t m;
   cairo_matrix_init_translate(&m, s.left, s.top);
@@ -2000,21 +1882,15 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
   cairo_pattern_set_matrix(pattern.get(), &m);
   cairo_pattern_set_filter(pattern.get(), toFilter(paint.filterQuality));
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-  auto paintOn = [&](cairo_t* cr) {
-    cairo_save(cr);
-    cairo_new_path(cr);
-    addRect(cr, d);
-    cairo_set_antialias(cr, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    cairo_clip(cr);
-    cairo_set_operator(cr, toCairoOperator(paint.blendMode));
-    cairo_set_source(cr, pattern.get());
-    cairo_paint_with_alpha(cr, paint.color.opacity());
-    cairo_restore(cr);
-  };
-  if (impl_->shadow && !exactSteps())
-    impl_->drawScaledStraight(d, paintOn);
-  else
-    paintOn(impl_->cr);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  addRect(cr, d);
+  cairo_set_antialias(cr, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_operator(cr, toCairoOperator(paint.blendMode));
+  cairo_set_source(cr, pattern.get());
+  cairo_paint_with_alpha(cr, paint.color.opacity());
+  cairo_restore(cr);
   impl_->checkStatus();
 }
 
@@ -2184,14 +2060,13 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
             chosen->x = originX;
             chosen->y = originY;
             chosen->scale = s;
-            chosen->cache = picture.rasterCache();
             chosen->boxed = true;
             chosen->x0 = impl_->straightImage.x0;
             chosen->y0 = impl_->straightImage.y0;
             chosen->x1 = impl_->straightImage.x1;
             chosen->y1 = impl_->straightImage.y1;
           }
-          impl_->drawStraight(*this, picture, originX, originY, s, *cache);
+          impl_->drawStraight(*this, picture, originX, originY, s);
           return;
         }
         // Drawings that meet where none sets the pixels whole round otherwise than their image
@@ -2257,8 +2132,7 @@ void CairoCanvas::followLayer(const std::shared_ptr<const OffsetLayer>& layer, O
       break;
     case LayerPlan::Kind::straight:
       d.straightImage = {step.x0, step.y0, step.x1, step.y1};
-      d.drawStraight(*this, *layer->picture(), step.x, step.y, step.scale,
-                     static_cast<const CairoPictureCache&>(*step.cache));
+      d.drawStraight(*this, *layer->picture(), step.x, step.y, step.scale);
       break;
     case LayerPlan::Kind::image:
       d.composite(static_cast<const CairoPictureCache&>(*step.cache), step.x, step.y);

@@ -34,7 +34,6 @@ struct LayerPlan {
     // Drawn straight or as an image: the device pixels its image covers, all it draws.
     bool boxed = false;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    // Drawn straight or as an image: the picture's cache (its phase and image, if any).
     std::shared_ptr<const PictureRasterCache> cache;
   };
   std::vector<Step> steps;

@@ -261,7 +261,7 @@ TEST(LayerRasterCache, ALayerFirstDrawnStraightLeavesThePixelsOfItsImage) {
          r.drawImageRect(odd, Rect::fromLTWH(0, 0, 25, 25), Rect::fromLTWH(3, 3, 26, 26), {});
          r.drawCircle({100, 18}, 15.3, layerPaint(0xFF3366CC));
        },
-       true},
+       false},
       {"a text on an opaque box",
        [&](PictureRecorder& r) {
          r.drawRect(Rect::fromLTWH(1.5, 1.5, 150, 34), layerPaint(0xFFF0E0C0));
@@ -442,95 +442,6 @@ TEST(LayerRasterCache, ALayerDrawnStraightAgainKeepsThePhaseItFirstShowedAt) {
   EXPECT_EQ(imagesMade(), before);  // straight, not from an image
   const auto expected = below(reference, at + Offset{0, 10 / kRatio});
   EXPECT_TRUE(sameBytes(*moved, *expected));
-}
-
-// Cairo hands pixman the transform of a picture scaled by a step 16.16 fixed point cannot hold
-// rounded by where it lands and by what the drawing covers: a layer drawing such pictures (a row's
-// thumbnails), drawn straight as a list brings it in a band at a time, still leaves the bytes its
-// image leaves composited there, whatever the picture, filter, clip, ratio and phase.
-TEST(LayerRasterCache, ScaledPicturesDrawnStraightLeaveTheBytesOfTheirImage) {
-  auto bitmap = [](int w, int h, bool seeThrough) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0; i < rgba.size(); ++i)
-      rgba[i] = static_cast<std::uint8_t>((i * 7919 + i / 4 * 31) % 251);
-    for (std::size_t i = 3; i < rgba.size(); i += 4)
-      rgba[i] = seeThrough ? static_cast<std::uint8_t>((i * 13) % 256) : 255;
-    return std::make_shared<Bitmap>(w, h, std::move(rgba));
-  };
-  const auto photo = bitmap(120, 90, false), cover = bitmap(300, 200, false),
-             avatar = bitmap(64, 64, true), small = bitmap(25, 25, false);
-  struct Case {
-    const char* name;
-    std::shared_ptr<Bitmap> image;
-    Rect src, dst;
-    FilterQuality quality;
-    double radius;       // a rounded clip round the picture, none when 0
-    bool onBox;          // over an opaque box, as a placeholder
-    double opacity = 1;  // the paint's
-  };
-  const Case cases[] = {
-      {"a photo cropped into a rounded square", photo, Rect::fromLTWH(15, 0, 90, 90),
-       Rect::fromLTWH(4, 4, 50, 50), FilterQuality::low, 4, false},
-      {"a photo on a placeholder, unsmoothed", photo, Rect::fromLTWH(0, 0, 120, 90),
-       Rect::fromLTWH(4.5, 3.25, 50, 37.5), FilterQuality::none, 0, true},
-      {"a cover shrunk well", cover, Rect::fromLTWH(0, 0, 300, 200), Rect::fromLTWH(3, 5, 74, 50),
-       FilterQuality::high, 6, true},
-      {"a see-through avatar in a circle", avatar, Rect::fromLTWH(0, 0, 64, 64),
-       Rect::fromLTWH(10, 8, 16, 16), FilterQuality::medium, 8, false},
-      {"a small picture grown, half opaque", small, Rect::fromLTWH(0, 0, 25, 25),
-       Rect::fromLTWH(6, 6, 26, 26), FilterQuality::low, 3, false, 0.5},
-  };
-  auto layerOf = [](const Case& c) {
-    PictureRecorder r;
-    if (c.onBox) r.drawRRect({c.dst.inflate(4), BorderRadius::circular(3)}, layerPaint(0xFFE0E4E8));
-    r.save();
-    if (c.radius > 0) r.clipRRect({c.dst, BorderRadius::circular(c.radius)}, true);
-    Paint paint;
-    paint.filterQuality = c.quality;
-    paint.color = Color(0xFF000000).withOpacity(c.opacity);
-    r.drawImageRect(c.image, c.src, c.dst, paint);
-    r.restore();
-    auto layer = std::make_shared<OffsetLayer>();
-    layer->setPicture(r.finish(), {});
-    return layer;
-  };
-  constexpr double kWidth = 90, kHeight = 80, kBand = 16;  // whole device pixels at both ratios
-  for (const double ratio : {2.625, 3.0}) {
-    // A move by whole device pixels, as a list's scroll.
-    const double step = ratio == 3 ? 4 : 8;
-    for (const Offset at : {Offset{3.125, 2.375}, Offset{7.6875, 5.0625}}) {
-      for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " at ratio " + std::to_string(ratio) + ", " +
-                     std::to_string(at.dx) + "," + std::to_string(at.dy));
-        const auto moving = layerOf(c), reference = layerOf(c);
-        // The reference's image, made by drawing it twice over all it draws.
-        for (int i = 0; i < 2; ++i) {
-          RasterSurface whole(kWidth, kHeight, ratio);
-          whole.canvas().drawLayer(reference, at);
-          static_cast<CairoCanvas&>(whole.canvas()).restoreToCount(0);
-        }
-        // Its top band first, then the rest a step further in.
-        auto frame = [&](const std::shared_ptr<OffsetLayer>& layer, const Rect& clip,
-                         Offset where) {
-          auto surface = std::make_unique<RasterSurface>(kWidth, kHeight, ratio);
-          auto& canvas = static_cast<CairoCanvas&>(surface->canvas());
-          canvas.drawColor(Color(0xFFFFFFFF), BlendMode::src);
-          canvas.clipRect(clip, ClipOp::intersect, false);
-          canvas.drawLayer(layer, where);
-          canvas.restoreToCount(0);
-          return surface;
-        };
-        const Rect top = Rect::fromLTWH(0, 0, kWidth, kBand),
-                   rest = Rect::fromLTRB(0, kBand + step, kWidth, kHeight);
-        const Offset moved = at + Offset{step, step};
-        const std::size_t before = imagesMade();
-        const auto first = frame(moving, top, at), second = frame(moving, rest, moved);
-        EXPECT_EQ(imagesMade(), before);  // both straight
-        EXPECT_TRUE(sameBytes(*first, *frame(reference, top, at)));
-        EXPECT_TRUE(sameBytes(*second, *frame(reference, rest, moved)));
-      }
-    }
-  }
 }
 
 // A layer first shown where none of its drawings meet (its top rows) is drawn straight; shown
