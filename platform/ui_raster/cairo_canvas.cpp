@@ -1028,11 +1028,26 @@ struct CairoCanvas::Impl {
     return true;
   }
 
-  // The pixels of a layer's image the clip may show, its corner at (baseX, baseY) of the target.
-  PixelBox shownOf(const CairoPictureCache& image, double baseX, double baseY) const {
+  // The pixels of a layer's image the clip may show, its corner at (baseX, baseY) of the target:
+  // round the boxes of a clip on whole pixels that meet it (a partial frame's boxes elsewhere on
+  // the screen do not widen it), else within the clip's extents.
+  PixelBox shownOf(const CairoPictureCache& image, double baseX, double baseY,
+                   const std::optional<std::vector<PixelQueue::Box>>& clip) const {
     const double limit = kMaxImageSide * 4.0;
     if (!(std::abs(baseX) < limit && std::abs(baseY) < limit))
       return {0, 0, image.width, image.height};
+    const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
+    if (clip) {
+      PixelBox shown{image.width, image.height, 0, 0};
+      for (const auto& c : *clip) {
+        const PixelBox in{std::max(c.x0 - x, 0), std::max(c.y0 - y, 0),
+                          std::min(c.x1 - x, image.width), std::min(c.y1 - y, image.height)};
+        if (in.x0 >= in.x1 || in.y0 >= in.y1) continue;
+        shown = {std::min(shown.x0, in.x0), std::min(shown.y0, in.y0), std::max(shown.x1, in.x1),
+                 std::max(shown.y1, in.y1)};
+      }
+      return shown;
+    }
     double x0, y0, x1, y1;
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -1053,7 +1068,7 @@ struct CairoCanvas::Impl {
     const bool placed = std::abs(baseX) < limit && std::abs(baseY) < limit;
     const CairoPictureCache* cache = &image;
     // Only the tiles the clip may show; told here unless canvases composite side by side.
-    const PixelBox shown = shownOf(image, baseX, baseY);
+    const PixelBox shown = shownOf(image, baseX, baseY, clip);
     tileBoxes(image, shown.x0, shown.y0, shown.x1, shown.y1, !following, opaqueTiles, blendedTiles);
     if (!coverWithTiles(baseX, baseY, copy)) {
       // What is held back under the image is filled before it is composited.
@@ -2157,7 +2172,7 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
   if (LayerPlan::Step* chosen = chose(LayerPlan::Kind::image)) {
     // Composited by the canvases that follow the plan, side by side: the tiles they may show
     // are told now.
-    const Impl::PixelBox shown = impl_->shownOf(*cache, baseX, baseY);
+    const Impl::PixelBox shown = impl_->shownOf(*cache, baseX, baseY, clip);
     tellTiles(*cache, shown.x0, shown.y0, shown.x1, shown.y1);
     chosen->x = baseX;
     chosen->y = baseY;
