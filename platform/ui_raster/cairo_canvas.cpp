@@ -499,9 +499,11 @@ void tellTiles(const CairoPictureCache& cache, int x0, int y0, int x1, int y1) {
                                static_cast<std::size_t>(tx / kTileWidth)];
       if (tile != Tile::untold) continue;
       const int tw = std::min(kTileWidth, width - tx);
-      // Any ink is an OR of the pixels, all opaque an AND of them: loops without branches.
+      // Any ink is an OR of the pixels, all opaque an AND of them: loops without branches, a
+      // row at a time. Once a tile has ink and a pixel not opaque, it blends whatever the rest
+      // holds (a text's tiles mostly tell so in their first rows).
       std::uint32_t any = 0, all = 0xFFFFFFFFu;
-      for (int y = ty; y < ty + th; ++y) {
+      for (int y = ty; y < ty + th && !(any != 0 && (all >> 24) != 0xFF); ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) +
             tx;
