@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/debug_print.hpp"
@@ -467,58 +466,44 @@ class CairoPictureCache final : public PictureRasterCache {
   // whatever clip of whole pixels: told once, by a dry run in which the picture clipped nothing
   // itself (the only way the clip it is drawn under could change the answer).
   bool straightAgrees = false;
-  // The image's tiles by what they hold, as pixel boxes of the image, neighbours in a band
-  // joined: fully opaque ones are copied (the same pixels as blending them, for less work),
-  // partly covered ones blended, empty ones skipped.
+  // What each tile of the image holds, row by row: fully opaque ones are copied (the same pixels
+  // as blending them, for less work), partly covered ones blended, empty ones skipped. Tiles
+  // never cleared (nothing was drawn there) are empty from the start; the others are told where
+  // the image first shows, not all once it is drawn (a row coming into a list shows a band at a
+  // time, and the frame that draws it is the dearest). Told by the canvas compositing it, which
+  // changes nothing else of it.
+  enum class Tile : std::uint8_t { untold, empty, opaque, blended };
+  mutable std::vector<Tile> tiles;
+  int tileColumns = 0;
   struct Box {
     int x, y, width, height;
   };
-  std::vector<Box> opaque, blended;
 };
 
-// Sorts the tiles of a cached image (premultiplied ARGB32) into opaque and blended boxes, once
-// per raster. A run of a band that spans the same columns as a box ending on the band above
-// joins it, so an opaque page is one box. Tiles never cleared (nothing was drawn there) are empty.
-void classifyTiles(CairoPictureCache& cache, const TileClearance& clearance) {
+// Tells the untold tiles of a cached image (premultiplied ARGB32) within a box of its pixels.
+void tellTiles(const CairoPictureCache& cache, int x0, int y0, int x1, int y1) {
   constexpr int kTileWidth = TileClearance::kTileWidth, kTileHeight = TileClearance::kTileHeight;
   cairo_surface_t* surface = cache.surface.get();
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  enum Kind { empty, opaque, blended };
-  // The box each column span last joined, per kind: (x << 32 | width) -> index.
-  std::unordered_map<std::uint64_t, std::size_t> lastOpaque, lastBlended;
-  auto add = [&](Kind kind, int x, int end, int y, int h) {
-    if (kind == empty || end <= x) return;
-    auto& boxes = kind == opaque ? cache.opaque : cache.blended;
-    auto& last = kind == opaque ? lastOpaque : lastBlended;
-    const std::uint64_t key = (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(end - x);
-    auto found = last.find(key);
-    if (found != last.end() && boxes[found->second].y + boxes[found->second].height == y) {
-      boxes[found->second].height += h;
-      return;
-    }
-    last[key] = boxes.size();
-    boxes.push_back({x, y, end - x, h});
-  };
-  for (int ty = 0; ty < height; ty += kTileHeight) {
+  using Tile = CairoPictureCache::Tile;
+  for (int ty = std::max(y0, 0) / kTileHeight * kTileHeight; ty < std::min(y1, height);
+       ty += kTileHeight) {
     const int th = std::min(kTileHeight, height - ty);
-    Kind runKind = empty;
-    int runStart = 0;
-    for (int tx = 0; tx < width; tx += kTileWidth) {
+    for (int tx = std::max(x0, 0) / kTileWidth * kTileWidth; tx < std::min(x1, width);
+         tx += kTileWidth) {
+      Tile& tile = cache.tiles[static_cast<std::size_t>(ty / kTileHeight) *
+                                   static_cast<std::size_t>(cache.tileColumns) +
+                               static_cast<std::size_t>(tx / kTileWidth)];
+      if (tile != Tile::untold) continue;
       const int tw = std::min(kTileWidth, width - tx);
-      if (!clearance.cleared(tx / kTileWidth, ty / kTileHeight)) {
-        if (runKind != empty) {
-          add(runKind, runStart, tx, ty, th);
-          runKind = empty;
-          runStart = tx;
-        }
-        continue;
-      }
-      // Any ink is an OR of the pixels, all opaque an AND of them: loops without branches.
+      // Any ink is an OR of the pixels, all opaque an AND of them: loops without branches, a
+      // row at a time. Once a tile has ink and a pixel not opaque, it blends whatever the rest
+      // holds (a text's tiles mostly tell so in their first rows).
       std::uint32_t any = 0, all = 0xFFFFFFFFu;
-      for (int y = ty; y < ty + th; ++y) {
+      for (int y = ty; y < ty + th && !(any != 0 && (all >> 24) != 0xFF); ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) +
             tx;
@@ -535,14 +520,66 @@ void classifyTiles(CairoPictureCache& cache, const TileClearance& clearance) {
           }
         }
       }
-      const Kind kind = (all >> 24) == 0xFF ? opaque : any ? blended : empty;
+      tile = (all >> 24) == 0xFF ? Tile::opaque : any ? Tile::blended : Tile::empty;
+    }
+  }
+}
+
+// The tiles of a cached image within a box of its pixels, as opaque and blended boxes of its
+// pixels: a run of a band that spans the same columns as a box ending on the band above joins
+// it, so an opaque page is one box. Untold tiles are told first when `tell`; otherwise (canvases
+// compositing it side by side) they are blended.
+void tileBoxes(const CairoPictureCache& cache, int x0, int y0, int x1, int y1, bool tell,
+               std::vector<CairoPictureCache::Box>& opaque,
+               std::vector<CairoPictureCache::Box>& blended) {
+  constexpr int kTileWidth = TileClearance::kTileWidth, kTileHeight = TileClearance::kTileHeight;
+  opaque.clear();
+  blended.clear();
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, cache.width);
+  y1 = std::min(y1, cache.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (tell) tellTiles(cache, x0, y0, x1, y1);
+  using Tile = CairoPictureCache::Tile;
+  // Boxes of the band above end where this one starts: only those are joined.
+  std::size_t opaqueAbove = 0, blendedAbove = 0;
+  auto add = [&](Tile kind, int x, int end, int y, int h) {
+    if (kind == Tile::empty || end <= x) return;
+    auto& boxes = kind == Tile::opaque ? opaque : blended;
+    const std::size_t above = kind == Tile::opaque ? opaqueAbove : blendedAbove;
+    for (std::size_t i = above; i < boxes.size(); ++i) {
+      if (boxes[i].x == x && boxes[i].width == end - x && boxes[i].y + boxes[i].height == y) {
+        boxes[i].height += h;
+        return;
+      }
+    }
+    boxes.push_back({x, y, end - x, h});
+  };
+  const int left = x0 / kTileWidth * kTileWidth, right = std::min(cache.width, x1);
+  for (int ty = y0 / kTileHeight * kTileHeight; ty < y1; ty += kTileHeight) {
+    const int th = std::min(kTileHeight, cache.height - ty);
+    // Boxes that can still grow: those reaching this band.
+    while (opaqueAbove < opaque.size() && opaque[opaqueAbove].y + opaque[opaqueAbove].height < ty)
+      ++opaqueAbove;
+    while (blendedAbove < blended.size() &&
+           blended[blendedAbove].y + blended[blendedAbove].height < ty)
+      ++blendedAbove;
+    Tile runKind = Tile::empty;
+    int runStart = left;
+    for (int tx = left; tx < right; tx += kTileWidth) {
+      Tile kind = cache.tiles[static_cast<std::size_t>(ty / kTileHeight) *
+                                  static_cast<std::size_t>(cache.tileColumns) +
+                              static_cast<std::size_t>(tx / kTileWidth)];
+      if (kind == Tile::untold) kind = Tile::blended;
       if (kind != runKind) {
         add(runKind, runStart, tx, ty, th);
         runKind = kind;
         runStart = tx;
       }
     }
-    add(runKind, runStart, width, ty, th);
+    add(runKind, runStart,
+        std::min(cache.width, (right + kTileWidth - 1) / kTileWidth * kTileWidth), ty, th);
   }
 }
 
@@ -621,7 +658,16 @@ void rasterPicture(const Picture& picture, CairoPictureCache& cache, bool zeroed
     canvas.restoreToCount(0);
   }
   cairo_surface_flush(cache.surface.get());
-  classifyTiles(cache, clearance);
+  constexpr int kTileWidth = TileClearance::kTileWidth, kTileHeight = TileClearance::kTileHeight;
+  cache.tileColumns = (cache.width + kTileWidth - 1) / kTileWidth;
+  const int rows = (cache.height + kTileHeight - 1) / kTileHeight;
+  cache.tiles.assign(static_cast<std::size_t>(cache.tileColumns) * static_cast<std::size_t>(rows),
+                     CairoPictureCache::Tile::empty);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < cache.tileColumns; ++column)
+      if (clearance.cleared(column, row))
+        cache.tiles[static_cast<std::size_t>(row) * static_cast<std::size_t>(cache.tileColumns) +
+                    static_cast<std::size_t>(column)] = CairoPictureCache::Tile::untold;
 }
 
 // Larger pictures are drawn directly: a cache would cost more memory than it saves.
@@ -666,6 +712,8 @@ struct CairoCanvas::Impl {
   BackgroundMap* background = nullptr;
   std::vector<BackgroundMap::Box> clearParts;  // reused by fillPending
   std::vector<PixelBox> cutScratch;            // reused by cutPending
+  // The tiles of the image composite composites, reused.
+  std::vector<CairoPictureCache::Box> opaqueTiles, blendedTiles;
   // On a target whose memory is cleared tile by tile as drawing reaches it, and while a layer is
   // drawn straight onto the target: where something was drawn since (device pixels, generous),
   // until something drew anywhere (everything is cleared then). A shape filled where nothing was
@@ -944,11 +992,11 @@ struct CairoCanvas::Impl {
     return inner;
   }
 
-  // Before a cached layer is copied at (baseX, baseY): its opaque tiles, copied within a clip on
-  // whole pixels, replace what is held back under them, so that is never filled; it is filled
-  // only under the tiles that blend. False when this cannot be done (the caller then fills under
-  // the whole layer).
-  bool coverWithTiles(const CairoPictureCache& cache, double baseX, double baseY, bool copy) {
+  // Before a cached layer is copied at (baseX, baseY): its opaque tiles (those composite told),
+  // copied within a clip on whole pixels, replace what is held back under them, so that is never
+  // filled; it is filled only under the tiles that blend. False when this cannot be done (the
+  // caller then fills under the whole layer).
+  bool coverWithTiles(double baseX, double baseY, bool copy) {
     if (pending.empty()) return true;
     if (!copy || degenerate || cairo_get_group_target(cr) != cairo_get_target(cr)) return false;
     const auto clip = deviceClipRect();
@@ -960,7 +1008,7 @@ struct CairoCanvas::Impl {
                           static_cast<int>(std::ceil(std::max(clip->top, -limit))),
                           static_cast<int>(std::floor(std::min(clip->right, limit))),
                           static_cast<int>(std::floor(std::min(clip->bottom, limit)))};
-    for (const auto& b : cache.opaque) {
+    for (const auto& b : opaqueTiles) {
       const PixelBox box{std::max(x + b.x, within.x0), std::max(y + b.y, within.y0),
                          std::min(x + b.x + b.width, within.x1),
                          std::min(y + b.y + b.height, within.y1)};
@@ -969,10 +1017,10 @@ struct CairoCanvas::Impl {
     }
     // What is held back under the blended tiles is filled in one go, empty tiles between them
     // included (the end of the frame would fill those anyway): one cut, not one per tile.
-    if (cache.blended.empty()) return true;
+    if (blendedTiles.empty()) return true;
     PixelBox under{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                    std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
-    for (const auto& b : cache.blended) {
+    for (const auto& b : blendedTiles) {
       under = {std::min(under.x0, x + b.x), std::min(under.y0, y + b.y),
                std::max(under.x1, x + b.x + b.width), std::max(under.y1, y + b.y + b.height)};
     }
@@ -982,6 +1030,38 @@ struct CairoCanvas::Impl {
     return true;
   }
 
+  // The pixels of a layer's image the clip may show, its corner at (baseX, baseY) of the target:
+  // round the boxes of a clip on whole pixels that meet it (a partial frame's boxes elsewhere on
+  // the screen do not widen it), else within the clip's extents.
+  PixelBox shownOf(const CairoPictureCache& image, double baseX, double baseY,
+                   const std::optional<std::vector<PixelQueue::Box>>& clip) const {
+    const double limit = kMaxImageSide * 4.0;
+    if (!(std::abs(baseX) < limit && std::abs(baseY) < limit))
+      return {0, 0, image.width, image.height};
+    const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
+    if (clip) {
+      PixelBox shown{image.width, image.height, 0, 0};
+      for (const auto& c : *clip) {
+        const PixelBox in{std::max(c.x0 - x, 0), std::max(c.y0 - y, 0),
+                          std::min(c.x1 - x, image.width), std::min(c.y1 - y, image.height)};
+        if (in.x0 >= in.x1 || in.y0 >= in.y1) continue;
+        shown = {std::min(shown.x0, in.x0), std::min(shown.y0, in.y0), std::max(shown.x1, in.x1),
+                 std::max(shown.y1, in.y1)};
+      }
+      return shown;
+    }
+    double x0, y0, x1, y1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    auto at = [&](double v, double base) {
+      return static_cast<int>(std::clamp(v - base, -1.0, limit));
+    };
+    return {at(std::floor(x0), baseX), at(std::floor(y0), baseY), at(std::ceil(x1), baseX),
+            at(std::ceil(y1), baseY)};
+  }
+
   // Composites a layer's image, its corner at (baseX, baseY) of the target.
   void composite(const CairoPictureCache& image, double baseX, double baseY) {
     const auto clip = wholePixelClip(cr);
@@ -989,7 +1069,10 @@ struct CairoCanvas::Impl {
     const double limit = kMaxImageSide * 4.0;
     const bool placed = std::abs(baseX) < limit && std::abs(baseY) < limit;
     const CairoPictureCache* cache = &image;
-    if (!coverWithTiles(*cache, baseX, baseY, copy)) {
+    // Only the tiles the clip may show; told here unless canvases composite side by side.
+    const PixelBox shown = shownOf(image, baseX, baseY, clip);
+    tileBoxes(image, shown.x0, shown.y0, shown.x1, shown.y1, !following, opaqueTiles, blendedTiles);
+    if (!coverWithTiles(baseX, baseY, copy)) {
       // What is held back under the image is filled before it is composited.
       const int x = static_cast<int>(baseX), y = static_cast<int>(baseY);
       touch(placed ? std::optional<Rect>(Rect::fromLTWH(x, y, image.width, image.height))
@@ -1010,8 +1093,8 @@ struct CairoCanvas::Impl {
           }
         }
       };
-      put(cache->opaque, false);
-      put(cache->blended, true);
+      put(opaqueTiles, false);
+      put(blendedTiles, true);
       return;
     }
     runQueue();
@@ -1034,8 +1117,8 @@ struct CairoCanvas::Impl {
       cairo_set_operator(cr, op);
       cairo_fill(cr);
     };
-    fill(cache->opaque, copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
-    fill(cache->blended, CAIRO_OPERATOR_OVER);
+    fill(opaqueTiles, copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+    fill(blendedTiles, CAIRO_OPERATOR_OVER);
     cairo_restore(cr);
     checkStatus();
   }
@@ -1071,6 +1154,10 @@ struct CairoCanvas::Impl {
         cache.straightAgrees = whole && !probeClipped;
         return true;
       }
+      // Drawings that meet where the clip shows them meet when only those it shows are told.
+      if (const auto met = overlap.firstMeeting();
+          met && meetsClip(met->x0, met->y0, met->x1, met->y1))
+        return false;
     }
     return false;
   }
@@ -2092,7 +2179,10 @@ void CairoCanvas::drawLayer(const std::shared_ptr<const OffsetLayer>& layer, Off
     rasterPicture(picture, *cache, zeroed);
   }
   if (LayerPlan::Step* chosen = chose(LayerPlan::Kind::image)) {
-    // Composited by the canvases that follow the plan.
+    // Composited by the canvases that follow the plan, side by side: the tiles they may show
+    // are told now.
+    const Impl::PixelBox shown = impl_->shownOf(*cache, baseX, baseY, clip);
+    tellTiles(*cache, shown.x0, shown.y0, shown.x1, shown.y1);
     chosen->x = baseX;
     chosen->y = baseY;
     chosen->cache = picture.rasterCache();

@@ -35,6 +35,7 @@ void InkOverlap::add(const Box& reach, const std::optional<Solid>& solid) {
       covered = other.solid && other.solid->contains(both);
     }
     agrees_ = covered;
+    if (!covered) firstMeeting_ = both;
   }
   inks_.push_back({reach, solid});
 }

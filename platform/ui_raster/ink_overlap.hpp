@@ -26,8 +26,14 @@ class InkOverlap {
   // A drawing that may touch the pixels of `reach`, setting those of `solid` whole when given.
   void add(const Box& reach, const std::optional<Solid>& solid);
   // A drawing whose pixels cannot be told (everywhere, a layer of its own).
-  void addUnknown() { agrees_ = false; }
+  void addUnknown() {
+    agrees_ = false;
+    unknown_ = true;
+  }
   bool agrees() const { return agrees_; }
+  // Where two drawings first met with neither setting the pixels whole, when that is why they
+  // do not agree (no drawing's pixels were unknown).
+  std::optional<Box> firstMeeting() const { return unknown_ ? std::nullopt : firstMeeting_; }
 
  private:
   struct Ink {
@@ -35,7 +41,9 @@ class InkOverlap {
     std::optional<Solid> solid;
   };
   std::vector<Ink> inks_;
+  std::optional<Box> firstMeeting_;
   bool agrees_ = true;
+  bool unknown_ = false;
 };
 
 }  // namespace ui::raster

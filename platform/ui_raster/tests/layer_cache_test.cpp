@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/painting/gradient.hpp"
 #include "platform/ui/painting/offset_layer.hpp"
 #include "platform/ui/painting/picture.hpp"
 #include "platform/ui_raster/cairo_canvas.hpp"
@@ -442,6 +443,48 @@ TEST(LayerRasterCache, ALayerDrawnStraightAgainKeepsThePhaseItFirstShowedAt) {
   EXPECT_EQ(imagesMade(), before);  // straight, not from an image
   const auto expected = below(reference, at + Offset{0, 10 / kRatio});
   EXPECT_TRUE(sameBytes(*moved, *expected));
+}
+
+// A layer's image tells what its tiles hold (opaque ones are copied, see-through ones blended,
+// empty ones skipped) only where it shows: shown a band at a time over what was held back, it
+// leaves the bytes it leaves shown whole, at two pixel ratios.
+TEST(LayerRasterCache, AnImageShownABandAtATimeLeavesThePixelsOfItShownWhole) {
+  auto sample = [] {
+    PictureRecorder recorder;
+    Paint shaded;  // its colours are not the same at every whole pixel: the layer has an image
+    const Rect bar = Rect::fromLTWH(4, 30, 60, 6);
+    shaded.shader = Shader{std::make_shared<LinearGradient>(LinearGradient::Args{
+                               .colors = {Color(0xFF3366CC), Color(0x40CC6633)}}),
+                           bar};
+    recorder.drawRect(Rect::fromLTWH(2.5, 1.5, 70, 24.25), layerPaint(0xFFF0E0C0));
+    recorder.drawCircle({60, 14}, 9.3, layerPaint(0x80FF0000));
+    recorder.drawRRect({bar, BorderRadius::circular(3)}, shaded);
+    recorder.drawCircle({90, 40}, 6.5, layerPaint(0xFF00AA00));
+    auto layer = std::make_shared<OffsetLayer>();
+    layer->setPicture(recorder.finish(), {});
+    return layer;
+  };
+  for (const double ratio : {2.0, 2.625}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio));
+    const auto banded = sample(), whole = sample();
+    const Offset at{3.3, 2.45};
+    // Bands on whole device pixels at either ratio.
+    RasterSurface parts(112, 64, ratio), all(112, 64, ratio);
+    auto& canvas = static_cast<CairoCanvas&>(parts.canvas());
+    for (const Rect& band : {Rect::fromLTWH(0, 0, 112, 16), Rect::fromLTWH(0, 16, 112, 16),
+                             Rect::fromLTWH(0, 32, 112, 32)}) {
+      canvas.save();
+      canvas.clipRect(band, ClipOp::intersect, false);
+      canvas.drawColor(Color(0xFFF4F0E8), BlendMode::src);  // held back under the band
+      canvas.drawLayer(banded, at);
+      canvas.restoreToCount(0);
+    }
+    auto& wholeCanvas = static_cast<CairoCanvas&>(all.canvas());
+    wholeCanvas.drawColor(Color(0xFFF4F0E8), BlendMode::src);
+    wholeCanvas.drawLayer(whole, at);
+    wholeCanvas.restoreToCount(0);
+    EXPECT_TRUE(sameBytes(parts, all));
+  }
 }
 
 // A layer first shown where none of its drawings meet (its top rows) is drawn straight; shown
