@@ -35,8 +35,8 @@ inline void writeScreen(std::ostream& out, const BareScreen& screen) {
           << (p.pixels ? p.pixels->width : 0) << ' ' << (p.pixels ? p.pixels->height : 0) << '\n';
     for (const BareText& t : row.texts)
       out << "text " << t.x << ' ' << t.y << ' ' << t.width << ' ' << t.size << ' ' << t.weight
-          << ' ' << t.argb << ' ' << t.maxLines << ' ' << t.ellipsis << ' '
-          << std::quoted(t.family) << ' ' << std::quoted(t.text) << '\n';
+          << ' ' << t.argb << ' ' << t.maxLines << ' ' << t.ellipsis << ' ' << std::quoted(t.family)
+          << ' ' << std::quoted(t.text) << '\n';
   }
 }
 

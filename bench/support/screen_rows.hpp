@@ -77,13 +77,13 @@ class ScreenRows {
   // Every row on the screen now.
   std::vector<BareRow> shownRows() {
     std::vector<BareRow> rows;
-    visitShown([&](const ui::RenderBox*, BareRow& row, std::string&) { rows.push_back(std::move(row)); });
+    visitShown(
+        [&](const ui::RenderBox*, BareRow& row, std::string&) { rows.push_back(std::move(row)); });
     return rows;
   }
 
  private:
   static std::uint32_t argbOf(const ui::Color& c) { return c.value(); }
-
 
   // The row's boxes, pictures and texts, in the order they paint; `signature` tells a row shown
   // with other content from the one on screen before.
