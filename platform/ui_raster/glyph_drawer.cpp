@@ -33,6 +33,7 @@ struct Region {
 // A glyph placed at a whole device pixel.
 struct Placed {
   int x = 0, y = 0;
+  unsigned long index = 0;
   const GlyphImages::Glyph* glyph = nullptr;
 };
 
@@ -193,15 +194,8 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
     const double keepX2 = clipExtents->x2 + reach, keepY2 = clipExtents->y2 + reach;
 
     plan.first = placed.size();
-    {
-      // The run's glyphs not drawn yet are drawn together.
-      std::vector<unsigned long>& indices = threadScratch().indices;
-      indices.clear();
-      for (std::size_t i = run.first; i < run.first + run.count; ++i)
-        if (!images.known(*plan.font, glyphs.glyphs[i].index))
-          indices.push_back(glyphs.glyphs[i].index);
-      if (indices.size() > 1) images.prepare(*plan.font, indices.data(), indices.size());
-    }
+    std::vector<unsigned long>& unknown = threadScratch().indices;
+    unknown.clear();
     for (std::size_t i = run.first; i < run.first + run.count; ++i) {
       const LayoutGlyphs::Glyph& lg = glyphs.glyphs[i];
       double x = baseX + static_cast<double>(lg.x) / PANGO_SCALE;
@@ -214,9 +208,14 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
         cairo_matrix_transform_point(&aggregate, &x, &y);
       }
       if (!(keepX1 <= x && x <= keepX2 && keepY1 <= y && y <= keepY2)) continue;
-      const GlyphImages::Glyph* glyph = images.glyph(*plan.font, lg.index);
-      if (!glyph || glyph->kind == Kind::colour) return false;
-      placed.push_back({roundPosition(x), roundPosition(y), glyph});
+      placed.push_back({roundPosition(x), roundPosition(y), lg.index, nullptr});
+      if (!images.known(*plan.font, lg.index)) unknown.push_back(lg.index);
+    }
+    // The run's glyphs not drawn yet are drawn together.
+    if (unknown.size() > 1) images.prepare(*plan.font, unknown);
+    for (std::size_t i = plan.first; i < placed.size(); ++i) {
+      placed[i].glyph = images.glyph(*plan.font, placed[i].index);
+      if (!placed[i].glyph || placed[i].glyph->kind == Kind::colour) return false;
     }
     plan.count = placed.size() - plan.first;
     plans.push_back(plan);

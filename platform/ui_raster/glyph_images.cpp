@@ -105,7 +105,7 @@ bool GlyphImages::measure(Font& font, unsigned long index, Glyph& glyph, DeviceB
   return true;
 }
 
-void GlyphImages::prepare(Font& font, const unsigned long* indices, std::size_t count) {
+void GlyphImages::prepare(Font& font, std::vector<unsigned long>& indices) {
   // A glyph drawn alone pays for a surface, a context and cairo's set-up of a drawing; the new
   // glyphs of a run are drawn together instead, each in a cell of its own with room round its
   // ink box, so none meets another and each cell holds what the glyph drawn alone would.
@@ -119,11 +119,13 @@ void GlyphImages::prepare(Font& font, const unsigned long* indices, std::size_t 
   constexpr int kMargin = 2;
   constexpr int kRowWidth = 2048;
   int x = 0, y = 0, rowHeight = 0, width = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    Glyph& g = font.glyphs[indices[i]];
-    if (g.kind != Kind::unknown || g.pending) continue;
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  for (const unsigned long index : indices) {
+    Glyph& g = font.glyphs[index];
+    if (g.kind != Kind::unknown) continue;
     DeviceBox box;
-    if (!measure(font, indices[i], g, box)) continue;
+    if (!measure(font, index, g, box)) continue;
     const int left = static_cast<int>(std::floor(box.x0));
     const int top = static_cast<int>(std::floor(box.y0));
     const int w = static_cast<int>(std::ceil(box.x1)) - left + 2 * kMargin;
@@ -134,13 +136,11 @@ void GlyphImages::prepare(Font& font, const unsigned long* indices, std::size_t 
       y += rowHeight;
       rowHeight = 0;
     }
-    g.pending = true;
-    cells.push_back({indices[i], &g, x, y, w, h, left, top});
+    cells.push_back({index, &g, x, y, w, h, left, top});
     x += w;
     width = std::max(width, x);
     rowHeight = std::max(rowHeight, h);
   }
-  for (const Cell& c : cells) c.glyph->pending = false;
   if (cells.size() < 2) return;  // one is drawn alone as well
   const int height = y + rowHeight;
   const cairo_format_t format = font.colour ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A8;

@@ -29,7 +29,6 @@ class GlyphImages {
     // The image: its corner in device pixels from the glyph's origin, one byte a pixel.
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<std::uint8_t> coverage;
-    bool pending = false;  // while a batch is planned
   };
   // A scaled font as cairo draws it on an image at one transform.
   struct Font {
@@ -61,8 +60,9 @@ class GlyphImages {
     auto found = font.glyphs.find(index);
     return found != font.glyphs.end() && found->second.kind != Kind::unknown;
   }
-  // Draws the glyphs of `indices` not drawn yet, together (glyph() then finds them).
-  void prepare(Font& font, const unsigned long* indices, std::size_t count);
+  // Draws the glyphs of `indices` not drawn yet, together (glyph() then finds them); the
+  // indices are sorted and made distinct in place.
+  void prepare(Font& font, std::vector<unsigned long>& indices);
 
   // A glyph of a font, drawn the first time it is asked for; none when cairo could not draw it.
   // It stays while its font does.
