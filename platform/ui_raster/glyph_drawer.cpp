@@ -34,7 +34,7 @@ struct Region {
 struct Placed {
   int x = 0, y = 0;
   unsigned long index = 0;
-  const GlyphImages::Glyph* glyph = nullptr;
+  GlyphImages::Glyph* glyph = nullptr;
 };
 
 // What a thread reuses from one text to the next.
@@ -208,14 +208,16 @@ bool drawLayoutGlyphs(cairo_t* cr, const LayoutGlyphs& glyphs) {
         cairo_matrix_transform_point(&aggregate, &x, &y);
       }
       if (!(keepX1 <= x && x <= keepX2 && keepY1 <= y && y <= keepY2)) continue;
-      placed.push_back({roundPosition(x), roundPosition(y), lg.index, nullptr});
-      if (!images.known(*plan.font, lg.index)) unknown.push_back(lg.index);
+      GlyphImages::Glyph& slot = images.slot(*plan.font, lg.index);
+      placed.push_back({roundPosition(x), roundPosition(y), lg.index, &slot});
+      if (slot.kind == Kind::unknown) unknown.push_back(lg.index);
     }
     // The run's glyphs not drawn yet are drawn together.
     if (unknown.size() > 1) images.prepare(*plan.font, unknown);
     for (std::size_t i = plan.first; i < placed.size(); ++i) {
-      placed[i].glyph = images.glyph(*plan.font, placed[i].index);
-      if (!placed[i].glyph || placed[i].glyph->kind == Kind::colour) return false;
+      if (!images.draw(*plan.font, placed[i].index, *placed[i].glyph) ||
+          placed[i].glyph->kind == Kind::colour)
+        return false;
     }
     plan.count = placed.size() - plan.first;
     plans.push_back(plan);

@@ -71,12 +71,6 @@ void GlyphImages::dropUnheldFonts() {
   last_ = nullptr;
 }
 
-const GlyphImages::Glyph* GlyphImages::glyph(Font& font, unsigned long index) {
-  Glyph& g = font.glyphs[index];
-  if (g.kind == Kind::unknown && !drawGlyph(font, index, g)) return nullptr;
-  return &g;
-}
-
 bool GlyphImages::measure(Font& font, unsigned long index, Glyph& glyph, DeviceBox& box) {
   cairo_scaled_font_t* sf = font.drawn.get();
   cairo_glyph_t one{index, 0, 0};

@@ -55,18 +55,17 @@ class GlyphImages {
   // `colour`: its face may hold colour glyphs.
   Font* font(cairo_t* cr, cairo_scaled_font_t* installed, bool colour);
 
-  // Whether a glyph of the font is drawn (or known not to be drawable by its image).
-  bool known(const Font& font, unsigned long index) const {
-    auto found = font.glyphs.find(index);
-    return found != font.glyphs.end() && found->second.kind != Kind::unknown;
-  }
+  // A glyph's place in its font's table, added not drawn yet (Kind::unknown) when new; it stays
+  // where it is while its font does.
+  Glyph& slot(Font& font, unsigned long index) { return font.glyphs[index]; }
   // Draws the glyphs of `indices` not drawn yet, together (glyph() then finds them); the
   // indices are sorted and made distinct in place.
   void prepare(Font& font, std::vector<unsigned long>& indices);
 
-  // A glyph of a font, drawn the first time it is asked for; none when cairo could not draw it.
-  // It stays while its font does.
-  const Glyph* glyph(Font& font, unsigned long index);
+  // Draws a glyph of a font's table not drawn yet; false when cairo could not draw it.
+  bool draw(Font& font, unsigned long index, Glyph& glyph) {
+    return glyph.kind != Kind::unknown || drawGlyph(font, index, glyph);
+  }
 
  private:
   struct DeviceBox {
