@@ -249,7 +249,16 @@ struct PangoParagraph::Impl {
   std::vector<int> u16ToByte;
   std::vector<PlaceholderInfo> placeholders;
   PangoContext* context = nullptr;  // the engine's, shared by its paragraphs
-  raster::GObjectPtr<PangoLayout> full;
+  // The whole text's layout, made when first asked for: an ellipsised line cut from measured
+  // word widths never needs it.
+  mutable raster::GObjectPtr<PangoLayout> wholeLayout;
+  // The font description of each run's style (the default style's first), and its string, made
+  // once for the paragraph's layouts and measurements.
+  struct RunFont {
+    raster::FontDescriptionPtr desc;
+    mutable std::string key;
+  };
+  std::vector<RunFont> runFonts;
 
   // The visible part, when lines were dropped or an ellipsis put in.
   raster::GObjectPtr<PangoLayout> cut;
@@ -277,7 +286,11 @@ struct PangoParagraph::Impl {
   // The shared widths of the words the last cut was found from, kept known while this lives.
   std::vector<raster::PangoWordWidths::Handle> measuredWords;
 
-  PangoLayout* display() const { return cut ? cut.get() : full.get(); }
+  PangoLayout* full() const {
+    if (!wholeLayout) wholeLayout.reset(newLayout(plain, segments));
+    return wholeLayout.get();
+  }
+  PangoLayout* display() const { return cut ? cut.get() : full(); }
   const std::string& displayText() const { return cut ? cutText : plain; }
   const std::vector<Segment>& displaySegments() const { return cut ? cutSegments : segments; }
 
@@ -328,8 +341,42 @@ struct PangoParagraph::Impl {
       segments.push_back({start, static_cast<int>(plain.size()), static_cast<int>(i)});
     }
     buildOffsetMaps();
-    full.reset(newLayout(plain, segments));
+    runFonts.reserve(runs.size() + 1);
+    for (int run = -1; run < static_cast<int>(runs.size()); ++run) {
+      const TextStyle s = resolvedStyle(run);
+      runFonts.push_back({fonts->describe(s, *s.fontSize), {}});
+    }
+    noteSpacingAndWidth();
     keptBytes = static_cast<int>(plain.size());
+  }
+
+  const PangoFontDescription* fontOf(int run) const {
+    return runFonts[static_cast<std::size_t>(run + 1)].desc.get();
+  }
+  const std::string& fontKeyOf(int run) const {
+    const RunFont& f = runFonts[static_cast<std::size_t>(run + 1)];
+    if (f.key.empty()) f.key = keyOf(f.desc.get());
+    return f.key;
+  }
+
+  // Whether letter or word spacing is asked for anywhere, and about how wide the whole text is on
+  // one line.
+  void noteSpacingAndWidth() {
+    for (const auto& seg : segments) {
+      if (seg.start >= seg.end) continue;
+      if (seg.run >= 0 && runs[static_cast<std::size_t>(seg.run)].isPlaceholder) {
+        for (const auto& p : placeholders)
+          if (p.run == seg.run) roughWidth += p.width;
+        continue;
+      }
+      const TextStyle s = resolvedStyle(seg.run);
+      const bool letters = s.letterSpacing && std::isfinite(*s.letterSpacing) &&
+                           std::clamp(*s.letterSpacing, -1e4, 1e4) != 0;
+      const bool words = s.wordSpacing && std::isfinite(*s.wordSpacing) &&
+                         std::clamp(*s.wordSpacing, -1e4, 1e4) != 0;
+      spaced = spaced || letters || words;
+      roughWidth += roughWidthOf(plain, seg.start, seg.end, *s.fontSize);
+    }
   }
 
   PlaceholderInfo placeholderInfo(int run, int byte) const {
@@ -385,7 +432,7 @@ struct PangoParagraph::Impl {
   // `base` is the style of the layout's own font description: a segment in that font needs no
   // font attribute (its colour attributes still bound its items).
   raster::AttrListPtr buildAttributes(const std::string& text, const std::vector<Segment>& segs,
-                                      const TextStyle& base) {
+                                      const TextStyle& base) const {
     raster::AttrListPtr list(pango_attr_list_new());
     splitLongText(list.get(), text);
     for (const auto& seg : segs) {
@@ -397,14 +444,10 @@ struct PangoParagraph::Impl {
       };
       TextStyle s = resolvedStyle(seg.run);
       double fs = *s.fontSize;
-      if (!sameFont(s, base)) {
-        raster::FontDescriptionPtr desc = fonts->describe(s, fs);
-        add(pango_attr_font_desc_new(desc.get()));
-      }
+      if (!sameFont(s, base)) add(pango_attr_font_desc_new(fontOf(seg.run)));
       if (seg.run >= 0 && runs[static_cast<std::size_t>(seg.run)].isPlaceholder) {
         for (const auto& p : placeholders) {
           if (p.run != seg.run) continue;
-          if (!full) roughWidth += p.width;
           PangoRectangle rect{0, -toPangoUnits(p.ascent), toPangoUnits(p.width),
                               toPangoUnits(p.ascent + p.descent)};
           add(pango_attr_shape_new(&rect, &rect));
@@ -427,10 +470,6 @@ struct PangoParagraph::Impl {
       double ws = s.wordSpacing && std::isfinite(*s.wordSpacing)
                       ? std::clamp(*s.wordSpacing, -1e4, 1e4)
                       : 0;
-      if (!full) {  // the whole text's layout, not a cut one
-        spaced = spaced || ls != 0 || ws != 0;
-        roughWidth += roughWidthOf(text, seg.start, seg.end, fs);
-      }
       if (ls != 0) add(pango_attr_letter_spacing_new(toPangoUnits(ls)));
       if (ws != 0) {
         for (int i = seg.start; i < seg.end; ++i) {
@@ -541,13 +580,12 @@ struct PangoParagraph::Impl {
     return ems * fontSize;
   }
 
-  PangoLayout* newLayout(const std::string& text, const std::vector<Segment>& segs) {
+  PangoLayout* newLayout(const std::string& text, const std::vector<Segment>& segs) const {
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     TextStyle base = resolvedStyle(-1);
-    raster::FontDescriptionPtr desc = fonts->describe(base, *base.fontSize);
-    pango_layout_set_font_description(layout, desc.get());
+    pango_layout_set_font_description(layout, fontOf(-1));
     bool rtl = style.textDirection == TextDirection::rtl;
     PangoAlignment align = PANGO_ALIGN_LEFT;
     switch (style.textAlign) {
@@ -626,12 +664,12 @@ struct PangoParagraph::Impl {
   void ellipsize(int index, int start, int end) {
     while (static_cast<std::size_t>(end) < plain.size() && !breakAt(plain, end)) ++end;
     int nAttrs = 0;
-    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(full.get(), &nAttrs);
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(full(), &nAttrs);
     const std::vector<int> candidates = cutCandidates(attrs, nAttrs, start, end);
     // Where the uncut line's own glyphs say the ellipsis will go.
     const std::size_t n = candidates.size();
     std::size_t guess = 1;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), index);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(full(), index);
     if (n > 1 && line && std::isfinite(layoutWidth)) {
       const int lineEnd = line->start_index + line->length;
       const auto widthTo = [&](int k) {
@@ -695,9 +733,8 @@ struct PangoParagraph::Impl {
     long long x = 0;
     for (const auto& seg : segments) {
       if (seg.start >= seg.end) continue;
-      const TextStyle s = resolvedStyle(seg.run);
-      raster::FontDescriptionPtr desc = fonts->describe(s, *s.fontSize);
-      const std::string fontKey = keyOf(desc.get());
+      const PangoFontDescription* desc = fontOf(seg.run);
+      const std::string& fontKey = fontKeyOf(seg.run);
       std::size_t i = static_cast<std::size_t>(seg.start);
       const std::size_t end = static_cast<std::size_t>(seg.end);
       while (i < end) {
@@ -716,8 +753,8 @@ struct PangoParagraph::Impl {
         }
         while (j < end && isSpaceChar(decodeAt(plain, j, len))) j += len;
         j = std::min(j, end);
-        auto word = fonts->words.measure(context, desc.get(), fontKey,
-                                         std::string_view(plain).substr(i, j - i));
+        auto word =
+            fonts->words.measure(context, desc, fontKey, std::string_view(plain).substr(i, j - i));
         if (!word) return {};
         used.push_back(word);
         for (int advance : word->advances) {
@@ -778,10 +815,8 @@ struct PangoParagraph::Impl {
     std::string text = runtime::toValidUtf8(*style.ellipsis);
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
     if (!text.empty()) {
-      const TextStyle s = resolvedStyle(runAtByte(std::max(0, past - 1)));
-      raster::FontDescriptionPtr desc = fonts->describe(s, *s.fontSize);
-      const std::string fontKey = keyOf(desc.get());
-      if (auto word = fonts->words.measure(context, desc.get(), fontKey, text)) {
+      const int run = runAtByte(std::max(0, past - 1));
+      if (auto word = fonts->words.measure(context, fontOf(run), fontKeyOf(run), text)) {
         for (int advance : word->advances) mark += advance;
         measuredWords.push_back(std::move(word));
       }
@@ -838,15 +873,22 @@ struct PangoParagraph::Impl {
     std::optional<Cut> fitted;
     int fittedKeep = -1;
     double fittedWidth = 0;
+    // The text the last cut that did not fit kept, so that it is not shaped again.
+    int pastKeep = -1;
     auto fits = [&](int k) {
-      if (fitted && knownPast && knownPast(fittedKeep, fittedWidth, keepFor(start, k)))
-        return false;
-      makeCut(keepFor(start, k), true, unbounded);
+      const int keep = keepFor(start, k);
+      // Candidates a space apart keep the same text.
+      if (fitted && keep == fittedKeep) return true;
+      if (keep == pastKeep) return false;
+      if (fitted && knownPast && knownPast(fittedKeep, fittedWidth, keep)) return false;
+      makeCut(keep, true, unbounded);
+      pastKeep = keep;
       if (pango_layout_get_line_count(cut.get()) > index + 1) return false;
       const double width = widestLastLine();
       if (std::isfinite(layoutWidth) && width > layoutWidth + 1e-6) return false;
+      pastKeep = -1;
       fitted = Cut{std::move(cut), std::move(cutText), std::move(cutSegments), keptBytes};
-      fittedKeep = keepFor(start, k);
+      fittedKeep = keep;
       fittedWidth = width;
       return true;
     };
@@ -932,10 +974,10 @@ struct PangoParagraph::Impl {
   // wide, which would be shaped a third time.
   bool fitsWithoutWidth(double width) {
     if (!std::isfinite(width) || spaced || roughWidth > width || !startsAtLeftEdge()) return false;
-    setLayoutWidth(full.get(), kInfinity);
+    setLayoutWidth(full(), kInfinity);
     ++fonts->shapings;
     const int limit = std::max(0, toPangoUnits(width));
-    for (GSList* l = pango_layout_get_lines_readonly(full.get()); l; l = l->next) {
+    for (GSList* l = pango_layout_get_lines_readonly(full()); l; l = l->next) {
       PangoRectangle logical;
       pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), nullptr, &logical);
       if (logical.width > limit) return false;
@@ -965,17 +1007,17 @@ struct PangoParagraph::Impl {
       return;
     }
     if (!fitsWithoutWidth(width)) {
-      setLayoutWidth(full.get(), width);
+      setLayoutWidth(full(), width);
       ++fonts->shapings;
     }
 
     std::optional<int> maxLines = style.maxLines;
     if (style.ellipsis && !maxLines) maxLines = 1;
     if (maxLines && *maxLines < 1) maxLines = 1;
-    int count = pango_layout_get_line_count(full.get());
+    int count = pango_layout_get_line_count(full());
     if (maxLines && count > *maxLines) {
       exceeded = true;
-      PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), *maxLines - 1);
+      PangoLayoutLine* line = pango_layout_get_line_readonly(full(), *maxLines - 1);
       int start = line->start_index, end = line->start_index + line->length;
       if (style.ellipsis)
         ellipsize(*maxLines - 1, start, end);
@@ -984,7 +1026,7 @@ struct PangoParagraph::Impl {
       cutAtBreak = breakAt(plain, end);
     } else if (style.ellipsis && count > 0 && std::isfinite(width)) {
       // Only a single character wider than the line overflows it.
-      PangoLayoutLine* line = pango_layout_get_line_readonly(full.get(), count - 1);
+      PangoLayoutLine* line = pango_layout_get_line_readonly(full(), count - 1);
       int end = trimTrailingSpaces(plain, line->start_index, line->start_index + line->length);
       auto ranges = xRanges(line, line->start_index, end);
       if (!ranges.empty()) {
@@ -1091,7 +1133,7 @@ double PangoParagraph::longestLine() const { return impl_->longest; }
 
 double PangoParagraph::minIntrinsicWidth() const {
   if (!impl_->minIntrinsic) {
-    raster::GObjectPtr<PangoLayout> copy(pango_layout_copy(impl_->full.get()));
+    raster::GObjectPtr<PangoLayout> copy(pango_layout_copy(impl_->full()));
     ++impl_->fonts->shapings;
     if (impl_->plain.size() > Impl::kLongText) {
       // One line per piece would shape a long text once per piece: measure the pieces on one line.
@@ -1109,7 +1151,7 @@ double PangoParagraph::minIntrinsicWidth() const {
 
 double PangoParagraph::maxIntrinsicWidth() const {
   if (!impl_->maxIntrinsic) {
-    raster::GObjectPtr<PangoLayout> copy(pango_layout_copy(impl_->full.get()));
+    raster::GObjectPtr<PangoLayout> copy(pango_layout_copy(impl_->full()));
     ++impl_->fonts->shapings;
     pango_layout_set_width(copy.get(), -1);
     impl_->maxIntrinsic = widestLine(copy.get());

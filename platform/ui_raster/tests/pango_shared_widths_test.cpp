@@ -198,5 +198,69 @@ TEST(PangoSharedWidthsTest, ACutWellWithinTheWidthIsShapedOnce) {
   EXPECT_LT(shared.shapingCount() - before, 2 * rows);
 }
 
+// A paragraph whose line was cut from measured words (its whole text never laid out) and then
+// laid out at other widths (the whole text fitting, wrapped, cut again) is at each width what a
+// paragraph shaped whole and laid out there first is, intrinsic widths included.
+TEST(PangoSharedWidthsTest, ACutParagraphLaysOutAgainAsAFreshOne) {
+  struct Case {
+    const char* name;
+    std::vector<ParagraphRun> runs;
+    ParagraphStyle style = cutToOneLine();
+  };
+  TextStyle spaced = rowStyle(13);
+  spaced.letterSpacing = 1.5;
+  ParagraphRun picture;
+  picture.isPlaceholder = true;
+  picture.style = rowStyle(13);
+  picture.placeholder.size = Size(18, 14);
+  ParagraphStyle wrapped;
+  ParagraphStyle twoLines = cutToOneLine();
+  twoLines.maxLines = 2;
+  const Case cases[] = {
+      {"row line",
+       {{"纪录片 AI AI FM FM 2024 晨间新闻 电影原声 书单 访谈录 夜读 周末 jazz review · 4999",
+         rowStyle(12)}}},
+      {"latin", {{"The quick brown fox jumps over the lazy dog, again and again", rowStyle(16)}}},
+      {"cjk", {{"今天看完了这本书写得真好开头的一段文字用来在列表里展示摘要", rowStyle(11)}}},
+      {"arabic",
+       {{"مرحبا بالعالم هذا نص طويل جدا لاختبار القطع في نهاية السطر", rowStyle(14)}},
+       cutToOneLine(TextDirection::rtl)},
+      {"emoji and words",
+       {{std::string("👩‍👩‍👧‍👦 family 👍🏽 thumbs ") +
+             "🇨🇳 flag ❤️ heart " + "and words after them",
+         rowStyle(14)}}},
+      {"two styles",
+       {{"晨间新闻 Morning ", rowStyle(12, FontWeight::w600)},
+        {"播客 weekend 城市漫步 Live 音乐现场 podcast 夜读", rowStyle(15)}}},
+      {"letter spaced", {{"spaced letters in a line that runs past its row", spaced}}},
+      {"with a placeholder",
+       {{"a picture ", rowStyle(13)},
+        picture,
+        {" inside a line that runs on and on", rowStyle(13)}}},
+      {"wrapped",
+       {{"a paragraph long enough to wrap at these widths, and then some", rowStyle(12)}},
+       wrapped},
+      {"two lines cut",
+       {{"a paragraph long enough to take two lines and be cut after them both", rowStyle(12)}},
+       twoLines},
+  };
+  PangoTextEngine whole({.shareWordWidths = false});
+  PangoTextEngine shared;
+  for (const auto& c : cases) {
+    // The words are known from a row before.
+    shared.createParagraph(c.style, c.runs)->layout(120);
+    auto again = shared.createParagraph(c.style, c.runs);
+    for (const double width : {120.0, 2000.0, 75.0, kInfinity, 120.0}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
+      again->layout(width);
+      auto fresh = whole.createParagraph(c.style, c.runs);
+      fresh->layout(width);
+      expectLaidOutAlike(*again, *fresh);
+      EXPECT_EQ(again->maxIntrinsicWidth(), fresh->maxIntrinsicWidth());
+      EXPECT_EQ(again->minIntrinsicWidth(), fresh->minIntrinsicWidth());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui
