@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -151,23 +152,50 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
 void FrameCompositor::movePixels(const Move& move) {
   const Box& b = move.into;
   // A scroll of most of the screen (a list under a bar): the screen starts further on in its
-  // memory and only what stays is copied, not the rows that moved. What stays inside a box is
-  // cleared and composed after and is not copied either; such a box no longer holds the
-  // background where it was known to.
-  const long long all = static_cast<long long>(surface_.pixelWidth()) * surface_.pixelHeight();
+  // memory and only what stays outside the box is copied, not the rows that moved. What of that
+  // lies inside a box is cleared and composed after and is not copied either (of a band a
+  // scroll brought in, only its edges beside the rows' boxes are); such a box no longer holds
+  // the background where it was known to. Chosen when that copies less than moving the box's
+  // pixels does.
+  const int width = surface_.pixelWidth(), height = surface_.pixelHeight();
   std::vector<bool> repainted(boxes_.size());
-  auto inBox = [&](int row, int x0, int x1) {
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+  // The runs of row `row` between x0 and x1 that no box covers, in order; `mark` notes the boxes
+  // that cover some of it.
+  auto uncovered = [&](int row, int x0, int x1, bool mark, auto&& run) {
+    std::array<std::pair<int, int>, kMaxBoxes> covered;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < boxes_.size() && count < covered.size(); ++i) {
       const Box& box = boxes_[i];
-      if (row >= box.y && row < box.y + box.height && x0 >= box.x && x1 <= box.x + box.width) {
-        repainted[i] = true;
-        return true;
-      }
+      const int from = std::max(box.x, x0), to = std::min(box.x + box.width, x1);
+      if (row < box.y || row >= box.y + box.height || from >= to) continue;
+      if (mark) repainted[i] = true;
+      covered[count++] = {from, to};
     }
-    return false;
+    std::sort(covered.begin(), covered.begin() + static_cast<std::ptrdiff_t>(count));
+    int at = x0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (at < covered[i].first) run(at, covered[i].first);
+      at = std::max(at, covered[i].second);
+    }
+    if (at < x1) run(at, x1);
   };
-  if (move.dx == 0 && all - area(b) < area(b) &&
-      surface_.moveByStart(b.x, b.y, b.width, b.height, move.dy, inBox)) {
+  long long copied = 0;
+  auto count = [&](int row, int x0, int x1) {
+    uncovered(row, x0, x1, false, [&](int from, int to) { copied += to - from; });
+  };
+  for (int row = 0; row < height; ++row) {
+    if (row < b.y || row >= b.y + b.height) {
+      count(row, 0, width);
+    } else {
+      count(row, 0, b.x);
+      count(row, b.x + b.width, width);
+    }
+  }
+  auto kept = [&](int row, int x0, int x1, RasterSurface::Runs& pieces) {
+    uncovered(row, x0, x1, true, [&](int from, int to) { pieces.push_back({row, from, to}); });
+  };
+  if (move.dx == 0 && copied < area(b) &&
+      surface_.moveByStart(b.x, b.y, b.width, b.height, move.dy, kept)) {
     cleared_->drew({b.x, b.y, b.x + b.width, b.y + b.height});
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
       const Box& box = boxes_[i];
