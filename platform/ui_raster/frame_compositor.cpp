@@ -142,6 +142,22 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
                 bottom = static_cast<int>(std::min(y1, static_cast<double>(height)));
       if (left < right && top < bottom) boxes_.push_back({left, top, right - left, bottom - top});
     }
+    if (move_ && move_->dx == 0 && 2 * move_->into.height < height) {
+      // Moved by where the screen starts in memory, the rows the moved box leaves out hold what
+      // left the screen, and past half the screen they wrap round over the rows their own
+      // sides are read from: what of them no box covers is copied aside and back, a run at each
+      // side of each row, each in pages of its own. A box there covering most of its rows' width
+      // (the band a fling brought in, beside it the list's edges) is widened across the screen
+      // instead: its sides are composed with the rest of its rows.
+      const Box& into = move_->into;
+      for (Box& box : boxes_) {
+        const bool outside = box.y < into.y || box.y + box.height > into.y + into.height;
+        if (outside && box.width > width - box.width) {
+          box.x = 0;
+          box.width = width;
+        }
+      }
+    }
     join(boxes_);
   }
   if (move_) movePixels(*move_);
