@@ -1,12 +1,16 @@
 #include "platform/ui_raster/frame_compositor.hpp"
 
 #include <cairo.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/worker_pool.hpp"
@@ -82,6 +86,15 @@ runtime::WorkerPool& stripWorkers() {
     ~StopAtExit() { pool->stop(); }
   } stop{pool};
   return *pool;
+}
+
+// The cores the process may run on now (those a frame's strips can run on side by side).
+long long coresToRunOn() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+#endif
+  return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 }  // namespace
@@ -273,7 +286,9 @@ int FrameCompositor::stripCount() const {
   if (strips_) return std::max(*strips_, 1);
   long long pixels = 0;
   for (const Box& box : boxes_) pixels += area(box);
-  const long long most = static_cast<long long>(stripWorkers().size()) + 1;
+  // A strip more than the cores there are waits for one of them to finish another.
+  const long long most =
+      std::min(static_cast<long long>(stripWorkers().size()) + 1, coresToRunOn());
   return static_cast<int>(std::clamp(pixels / kStripPixels, 1LL, most));
 }
 
