@@ -208,16 +208,26 @@ void FrameCompositor::movePixels(const Move& move) {
     }
     if (at < x1) run(at, x1);
   };
+  // What that copies, counted once for each run of rows the same boxes cross.
+  std::vector<int> edges{0, height, b.y, b.y + b.height};
+  for (const Box& box : boxes_) {
+    edges.push_back(std::clamp(box.y, 0, height));
+    edges.push_back(std::clamp(box.y + box.height, 0, height));
+  }
+  std::sort(edges.begin(), edges.end());
   long long copied = 0;
-  auto count = [&](int row, int x0, int x1) {
-    uncovered(row, x0, x1, false, [&](int from, int to) { copied += to - from; });
-  };
-  for (int row = 0; row < height; ++row) {
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const int row = edges[i], rows = edges[i + 1] - row;
+    if (rows <= 0 || row < 0 || row >= height) continue;
+    auto count = [&](int x0, int x1) {
+      uncovered(row, x0, x1, false,
+                [&](int from, int to) { copied += static_cast<long long>(to - from) * rows; });
+    };
     if (row < b.y || row >= b.y + b.height) {
-      count(row, 0, width);
+      count(0, width);
     } else {
-      count(row, 0, b.x);
-      count(row, b.x + b.width, width);
+      count(0, b.x);
+      count(b.x + b.width, width);
     }
   }
   auto kept = [&](int row, int x0, int x1, RasterSurface::Runs& pieces) {
