@@ -1,11 +1,16 @@
 #include "platform/ui_raster/frame_compositor.hpp"
 
 #include <cairo.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/runtime/debug_print.hpp"
 #include "platform/runtime/worker_pool.hpp"
@@ -83,6 +88,15 @@ runtime::WorkerPool& stripWorkers() {
   return *pool;
 }
 
+// The cores the process may run on now (those a frame's strips can run on side by side).
+long long coresToRunOn() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+#endif
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 }  // namespace
 
 FrameCompositor::FrameCompositor(RasterSurface& surface, Color background)
@@ -141,6 +155,22 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
                 bottom = static_cast<int>(std::min(y1, static_cast<double>(height)));
       if (left < right && top < bottom) boxes_.push_back({left, top, right - left, bottom - top});
     }
+    if (move_ && move_->dx == 0 && 2 * move_->into.height < height) {
+      // Moved by where the screen starts in memory, the rows the moved box leaves out hold what
+      // left the screen, and past half the screen they wrap round over the rows their own
+      // sides are read from: what of them no box covers is copied aside and back, a run at each
+      // side of each row, each in pages of its own. A box there covering most of its rows' width
+      // (the band a fling brought in, beside it the list's edges) is widened across the screen
+      // instead: its sides are composed with the rest of its rows.
+      const Box& into = move_->into;
+      for (Box& box : boxes_) {
+        const bool outside = box.y < into.y || box.y + box.height > into.y + into.height;
+        if (outside && box.width > width - box.width) {
+          box.x = 0;
+          box.width = width;
+        }
+      }
+    }
     join(boxes_);
   }
   if (move_) movePixels(*move_);
@@ -151,23 +181,60 @@ const std::vector<FrameCompositor::Box>& FrameCompositor::present(
 void FrameCompositor::movePixels(const Move& move) {
   const Box& b = move.into;
   // A scroll of most of the screen (a list under a bar): the screen starts further on in its
-  // memory and only what stays is copied, not the rows that moved. What stays inside a box is
-  // cleared and composed after and is not copied either; such a box no longer holds the
-  // background where it was known to.
-  const long long all = static_cast<long long>(surface_.pixelWidth()) * surface_.pixelHeight();
+  // memory and only what stays outside the box is copied, not the rows that moved. What of that
+  // lies inside a box is cleared and composed after and is not copied either (of a band a
+  // scroll brought in, only its edges beside the rows' boxes are); such a box no longer holds
+  // the background where it was known to. Chosen when that copies less than moving the box's
+  // pixels does.
+  const int width = surface_.pixelWidth(), height = surface_.pixelHeight();
   std::vector<bool> repainted(boxes_.size());
-  auto inBox = [&](int row, int x0, int x1) {
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+  // The runs of row `row` between x0 and x1 that no box covers, in order; `mark` notes the boxes
+  // that cover some of it.
+  auto uncovered = [&](int row, int x0, int x1, bool mark, auto&& run) {
+    std::array<std::pair<int, int>, kMaxBoxes> covered;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < boxes_.size() && count < covered.size(); ++i) {
       const Box& box = boxes_[i];
-      if (row >= box.y && row < box.y + box.height && x0 >= box.x && x1 <= box.x + box.width) {
-        repainted[i] = true;
-        return true;
-      }
+      const int from = std::max(box.x, x0), to = std::min(box.x + box.width, x1);
+      if (row < box.y || row >= box.y + box.height || from >= to) continue;
+      if (mark) repainted[i] = true;
+      covered[count++] = {from, to};
     }
-    return false;
+    std::sort(covered.begin(), covered.begin() + static_cast<std::ptrdiff_t>(count));
+    int at = x0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (at < covered[i].first) run(at, covered[i].first);
+      at = std::max(at, covered[i].second);
+    }
+    if (at < x1) run(at, x1);
   };
-  if (move.dx == 0 && all - area(b) < area(b) &&
-      surface_.moveByStart(b.x, b.y, b.width, b.height, move.dy, inBox)) {
+  // What that copies, counted once for each run of rows the same boxes cross.
+  std::vector<int> edges{0, height, b.y, b.y + b.height};
+  for (const Box& box : boxes_) {
+    edges.push_back(std::clamp(box.y, 0, height));
+    edges.push_back(std::clamp(box.y + box.height, 0, height));
+  }
+  std::sort(edges.begin(), edges.end());
+  long long copied = 0;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const int row = edges[i], rows = edges[i + 1] - row;
+    if (rows <= 0 || row < 0 || row >= height) continue;
+    auto count = [&](int x0, int x1) {
+      uncovered(row, x0, x1, false,
+                [&](int from, int to) { copied += static_cast<long long>(to - from) * rows; });
+    };
+    if (row < b.y || row >= b.y + b.height) {
+      count(0, width);
+    } else {
+      count(0, b.x);
+      count(b.x + b.width, width);
+    }
+  }
+  auto kept = [&](int row, int x0, int x1, RasterSurface::Runs& pieces) {
+    uncovered(row, x0, x1, true, [&](int from, int to) { pieces.push_back({row, from, to}); });
+  };
+  if (move.dx == 0 && copied < area(b) &&
+      surface_.moveByStart(b.x, b.y, b.width, b.height, move.dy, kept)) {
     cleared_->drew({b.x, b.y, b.x + b.width, b.y + b.height});
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
       const Box& box = boxes_[i];
@@ -229,7 +296,9 @@ int FrameCompositor::stripCount() const {
   if (strips_) return std::max(*strips_, 1);
   long long pixels = 0;
   for (const Box& box : boxes_) pixels += area(box);
-  const long long most = static_cast<long long>(stripWorkers().size()) + 1;
+  // A strip more than the cores there are waits for one of them to finish another.
+  const long long most =
+      std::min(static_cast<long long>(stripWorkers().size()) + 1, coresToRunOn());
   return static_cast<int>(std::clamp(pixels / kStripPixels, 1LL, most));
 }
 

@@ -65,9 +65,9 @@ class FrameCompositor {
   static constexpr long long kStripPixels = 300'000;
   // How many strips a frame's boxes are drawn in: 1 (the default) for all on the calling thread;
   // none for as many as their pixels are worth, at most one per worker and one for the calling
-  // thread; more for that many whenever there is something to draw. Text is drawn one strip at a
-  // time (cairo composites glyphs under one lock for the process), so strips pay off only where
-  // the rest of the drawing outweighs what they cost.
+  // thread, and one per core the process may run on; more for that many whenever there is something
+  // to draw. Text is drawn one strip at a time (cairo composites glyphs under one lock for the
+  // process), so strips pay off only where the rest of the drawing outweighs what they cost.
   void setStrips(std::optional<int> count) { strips_ = count; }
 
  private:

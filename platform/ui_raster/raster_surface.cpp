@@ -23,9 +23,9 @@ struct RasterSurface::Impl {
   // offset of its first pixel there. The ring outlives the surface and context on it.
   raster::PixelRing ring;
   std::ptrdiff_t start = 0;
-  bool noRing = false;                   // the system gave none: pixels are moved instead
-  std::vector<unsigned char> wrapped;    // reused by moveByStart
-  std::vector<std::array<int, 3>> kept;  // reused by moveByStart
+  bool noRing = false;                 // the system gave none: pixels are moved instead
+  std::vector<unsigned char> wrapped;  // reused by moveByStart
+  Runs kept;                           // reused by moveByStart
   raster::SurfacePtr surface;
   raster::CairoPtr cr;
   std::unique_ptr<CairoCanvas> canvas;
@@ -88,7 +88,7 @@ RasterSurface::~RasterSurface() { impl_->canvas.reset(); }
 Canvas& RasterSurface::canvas() { return *impl_->canvas; }
 
 bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy,
-                                const std::function<bool(int, int, int)>& repainted) {
+                                const std::function<void(int, int, int, Runs&)>& kept) {
   Impl& m = *impl_;
   if (m.noRing || dy <= -pixelHeight_ || dy >= pixelHeight_) return false;
   m.canvas->restoreToCount(0);
@@ -138,10 +138,10 @@ bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy,
   const int top = std::clamp(y, 0, pixelHeight_),
             bottom = std::clamp(y + height, top, pixelHeight_);
   const bool sides = x > 0 || x + width < pixelWidth_;
-  std::vector<std::array<int, 3>>& parts = m.kept;
+  Runs& parts = m.kept;
   parts.clear();
   auto keep = [&](int row, int x0, int x1) {
-    if (x0 < x1 && !repainted(row, x0, x1)) parts.push_back({row, x0, x1});
+    if (x0 < x1) kept(row, x0, x1, parts);
   };
   auto rows = [&](int firstRow, int endRow, bool whole) {
     auto one = [&](int row) {
@@ -167,8 +167,9 @@ bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy,
     if (sides) rows(top, bottom, false);
     rows(bottom, pixelHeight_, true);
   }
-  // A row written round past the memory's turn lies over rows at the picture's other end: those
-  // are read from a copy taken first.
+  // A row written round past the memory's turn lies over rows at the picture's other end: the
+  // runs read from those rows are read from a copy of them taken first (only those runs, not
+  // the rows: of a band that came in, what is copied is mostly its edges beside what is drawn).
   int wrapFrom = 0, wrapTo = 0;
   if (!first && !parts.empty()) {
     int low = pixelHeight_, high = -1;
@@ -183,15 +184,26 @@ bool RasterSurface::moveByStart(int x, int y, int width, int height, int dy,
           static_cast<int>(std::min<std::ptrdiff_t>((over + stride - 1) / stride, pixelHeight_));
       wrapFrom = dy < 0 ? 0 : pixelHeight_ - wrappedRows;
       wrapTo = dy < 0 ? wrappedRows : pixelHeight_;
-      m.wrapped.assign(from + wrapFrom * stride, from + wrapTo * stride);
     }
   }
+  auto wraps = [&](int row) { return row >= wrapFrom && row < wrapTo; };
+  m.wrapped.clear();
+  for (const auto& [row, x0, x1] : parts) {
+    if (!wraps(row)) continue;
+    const unsigned char* source = from + static_cast<std::ptrdiff_t>(row) * stride + x0 * 4;
+    m.wrapped.insert(m.wrapped.end(), source, source + static_cast<std::size_t>(x1 - x0) * 4);
+  }
   unsigned char* to = cairo_image_surface_get_data(m.surface.get());
+  const unsigned char* aside = m.wrapped.data();
   for (const auto& [row, x0, x1] : parts) {
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(row) * stride + x0 * 4;
-    const unsigned char* source =
-        row >= wrapFrom && row < wrapTo ? m.wrapped.data() + (at - wrapFrom * stride) : from + at;
-    std::memcpy(to + at, source, static_cast<std::size_t>(x1 - x0) * 4);
+    const std::size_t length = static_cast<std::size_t>(x1 - x0) * 4;
+    if (wraps(row)) {
+      std::memcpy(to + at, aside, length);
+      aside += length;
+    } else {
+      std::memcpy(to + at, from + at, length);
+    }
   }
   cairo_surface_mark_dirty(m.surface.get());
   return true;

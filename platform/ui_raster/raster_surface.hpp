@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory picture to paint on at a device pixel ratio, read back pixel by pixel and save as
 // PNG. The canvas works in logical pixels; the surface has ceil(size × ratio) device pixels.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,11 +62,13 @@ class RasterSurface {
   // Moves the pixels of the box at (x, y) of width × height `dy` rows down (up when negative)
   // and leaves every other pixel as it is, by starting the picture further on in memory that
   // wraps around: only the pixels outside the box are copied. The box and where it moves from
-  // lie on the surface. Rows outside the box that `repainted` (a row, its first and end column)
-  // says are to be painted whole before anything reads them are not copied: they hold anything.
-  // False, with nothing done, where the memory cannot be had.
+  // lie on the surface. Of each run of a row outside the box (the row, its first and end
+  // column), `kept` appends to `pieces` the runs that are read again, as (row, first column,
+  // end column), in order; what it leaves out is painted whole before anything reads it and is
+  // not copied: it holds anything. False, with nothing done, where the memory cannot be had.
+  using Runs = std::vector<std::array<int, 3>>;
   bool moveByStart(int x, int y, int width, int height, int dy,
-                   const std::function<bool(int, int, int)>& repainted);
+                   const std::function<void(int row, int x0, int x1, Runs& pieces)>& kept);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -490,6 +490,9 @@ TEST(FrameCompositor, AListUnderABarScrolledRoundTheScreensMemoryLooksLikeItComp
     std::vector<int> steps;  // device pixels down
     for (int i = 0; i < 16; ++i) steps.push_back(9 + (i * 37) % 71);
     for (int i = 0; i < 16; ++i) steps.push_back(-(5 + (i * 29) % 67));
+    // Bands of more than half the list: what is copied round the memory's turn is read from
+    // the rows the band's own edges are written over.
+    for (const int step : {120, 97, -110, -101}) steps.push_back(step);
     for (std::size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE("step " + std::to_string(i) + " by " + std::to_string(steps[i]));
       at += steps[i] / ratio;
