@@ -1553,14 +1553,18 @@ struct CairoCanvas::Impl {
   }
 
   // The picture as cairo draws it. A premultiplied one is drawn from its own pixels, which the
-  // surface keeps alive for as long as cairo holds it; one that needs converting (straight, or
-  // under a colour filter) is converted once and kept with the thread's canvases.
+  // surface keeps alive for as long as cairo holds it (an opaque one copied pixel for pixel as
+  // one without alpha: the same pixels, by pixman's fastest path; scaled, it samples faster
+  // with alpha); one that needs converting (straight, or under a colour filter) is converted
+  // once and kept with the thread's canvases.
   SurfacePtr imageSurface(const std::shared_ptr<const Bitmap>& image,
-                          const std::optional<ColorFilter>& filter) {
+                          const std::optional<ColorFilter>& filter, bool copied) {
     if (!filter && image->layout() == PixelLayout::premultipliedArgb) {
       if (image->width() > kMaxImageSide || image->height() > kMaxImageSide) return {};
+      const cairo_format_t format =
+          copied && image->isOpaque() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
       SurfacePtr s(cairo_image_surface_create_for_data(
-          const_cast<unsigned char*>(image->pixels().data()), CAIRO_FORMAT_ARGB32, image->width(),
+          const_cast<unsigned char*>(image->pixels().data()), format, image->width(),
           image->height(), image->width() * 4));
       static const cairo_user_data_key_t kOwner{};
       auto* owner = new std::shared_ptr<const Bitmap>(image);
@@ -1955,19 +1959,30 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
   }
   if (impl_->planning) return;  // a finite box: ink stays tracked
   if (impl_->outsideClip(d, 1)) return;
-  const SurfacePtr surface = impl_->imageSurface(image, paint.colorFilter);
+  cairo_t* cr = impl_->cr;
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, s.left, s.top);
+  cairo_matrix_scale(&m, s.width() / d.width(), s.height() / d.height());
+  cairo_matrix_translate(&m, -d.left, -d.top);
+  // Each device pixel takes one whole pixel of the picture: a copy, which pixman does fastest
+  // from an opaque picture told to have no alpha.
+  cairo_matrix_t device;
+  cairo_get_matrix(cr, &device);
+  bool copied = false;
+  if (cairo_matrix_invert(&device) == CAIRO_STATUS_SUCCESS) {
+    cairo_matrix_t step;
+    cairo_matrix_multiply(&step, &device, &m);
+    copied = step.xx == 1 && step.yy == 1 && step.xy == 0 && step.yx == 0 &&
+             step.x0 == std::floor(step.x0) && step.y0 == std::floor(step.y0);
+  }
+  const SurfacePtr surface = impl_->imageSurface(image, paint.colorFilter, copied);
   if (!surface) {
     runtime::debugPrint("CairoCanvas: image too large to draw");
     return;
   }
   impl_->touchUser(d, 1);
   impl_->runQueue();
-  cairo_t* cr = impl_->cr;
   PatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, s.left, s.top);
-  cairo_matrix_scale(&m, s.width() / d.width(), s.height() / d.height());
-  cairo_matrix_translate(&m, -d.left, -d.top);
   cairo_matrix_t probe = m;
   if (!finiteMatrix(m) || cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) return;
   cairo_pattern_set_matrix(pattern.get(), &m);

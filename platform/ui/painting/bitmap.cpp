@@ -46,12 +46,15 @@ std::shared_ptr<const Bitmap> Bitmap::premultiplied(int width, int height,
   // A row at a time, so the pass that looks for translucency and the one that converts read
   // memory still in cache.
   const auto w = static_cast<std::size_t>(width);
+  bool opaque = true;
   for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
     std::uint8_t* row = rgba.data() + y * w * 4u;
-    premultiplyRgba(row, row, w);
+    opaque &= premultiplyRgba(row, row, w);
   }
-  return std::make_shared<const Bitmap>(width, height, std::move(rgba),
-                                        PixelLayout::premultipliedArgb);
+  auto made =
+      std::make_shared<Bitmap>(width, height, std::move(rgba), PixelLayout::premultipliedArgb);
+  made->opaque_ = opaque;
+  return made;
 }
 
 std::uint32_t Bitmap::pixelAt(int x, int y) const {
@@ -77,7 +80,7 @@ std::uint32_t Bitmap::pixelAt(int x, int y) const {
 // An opaque row (every pixel of most pictures, a photo's) only has its red and blue bytes
 // swapped, a word at a time, without a multiply per pixel. Alpha is looked at first, so that
 // the row may be converted in place.
-void premultiplyRgba(const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
+bool premultiplyRgba(const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint32_t alphas = 0xFF000000u;
     for (std::size_t x = 0; x < count; ++x) {
@@ -93,15 +96,18 @@ void premultiplyRgba(const std::uint8_t* in, std::uint8_t* out, std::size_t coun
             (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
         std::memcpy(out + x * 4, &argb, 4);
       }
-      return;
+      return true;
     }
   }
+  bool opaque = true;
   for (std::size_t x = 0; x < count; ++x, in += 4, out += 4) {
     const std::uint32_t a = in[3];
+    opaque &= a == 255;
     auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
     const std::uint32_t value = (a << 24) | (pm(in[0]) << 16) | (pm(in[1]) << 8) | pm(in[2]);
     std::memcpy(out, &value, 4);
   }
+  return opaque;
 }
 
 }  // namespace ui

@@ -34,6 +34,9 @@ class Bitmap {
   int width() const { return width_; }
   int height() const { return height_; }
   PixelLayout layout() const { return layout_; }
+  // Known to have no pixel with alpha below 255 (told for premultiplied bitmaps, which are
+  // looked through when they are made; false where it is not known).
+  bool isOpaque() const { return opaque_; }
   // The bytes, in layout().
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   // 0xAARRGGBB of one pixel, not premultiplied; throws RangeError outside the bitmap. A
@@ -44,11 +47,12 @@ class Bitmap {
   int width_;
   int height_;
   PixelLayout layout_;
+  bool opaque_ = false;
   std::vector<std::uint8_t> pixels_;
 };
 
 // `count` straight RGBA pixels as premultiplied words (PixelLayout::premultipliedArgb); `out` may
-// be `in`.
-void premultiplyRgba(const std::uint8_t* in, std::uint8_t* out, std::size_t count);
+// be `in`. True when every pixel was opaque.
+bool premultiplyRgba(const std::uint8_t* in, std::uint8_t* out, std::size_t count);
 
 }  // namespace ui

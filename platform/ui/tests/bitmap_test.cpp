@@ -46,6 +46,13 @@ TEST(Bitmap, PremultipliedPixelsHoldDrawableWordsAndReadBackStraight) {
   std::vector<std::uint8_t> rows(mixed.size(), 255);
   rows.insert(rows.end(), mixed.begin(), mixed.end());
   const auto both = Bitmap::premultiplied(width, 2, rows);
+  EXPECT_FALSE(both->isOpaque());
+  EXPECT_TRUE(
+      Bitmap::premultiplied(width, 1, std::vector<std::uint8_t>(mixed.size(), 255))->isOpaque());
+  // One translucent pixel in an opaque row.
+  std::vector<std::uint8_t> almost(mixed.size(), 255);
+  almost[almost.size() - 1] = 254;
+  EXPECT_FALSE(Bitmap::premultiplied(width, 1, almost)->isOpaque());
   for (int x = 0; x < width; ++x) {
     SCOPED_TRACE(cases[x].name);
     EXPECT_EQ(wordAt(*both, x, 0), 0xFFFFFFFFu);
