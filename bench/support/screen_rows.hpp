@@ -155,6 +155,10 @@ class ScreenRows {
       return shownPixels_.emplace(bitmap, before->second).first->second;
     auto out = std::make_shared<BarePixels>(bitmap->width(), bitmap->height());
     const auto& rgba = bitmap->pixels();
+    if (bitmap->layout() == ui::PixelLayout::premultipliedArgb) {
+      std::memcpy(out->data.data(), rgba.data(), rgba.size());
+      return shownPixels_.emplace(bitmap, out).first->second;
+    }
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
       const unsigned a = rgba[i + 3];
       const auto pre = [a](unsigned v) { return static_cast<unsigned char>((v * a + 127) / 255); };

@@ -89,7 +89,7 @@ class RowPictures {
         p[3] = 255;
       }
     }
-    return made_[i] = std::make_shared<Bitmap>(kPicturePixels, kPicturePixels, std::move(rgba));
+    return made_[i] = Bitmap::premultiplied(kPicturePixels, kPicturePixels, std::move(rgba));
   }
   void prepare(int from, int to) {
     for (int i = std::max(0, from); i < to; ++i) at(i);

@@ -356,29 +356,6 @@ void applyStroke(cairo_t* cr, const Paint& paint) {
   cairo_set_miter_limit(cr, 4.0);
 }
 
-// Cairo's premultiplied ARGB of a row of straight RGBA pixels. A row of opaque pixels (most of a
-// photo's) only swaps its red and blue bytes, a word at a time, without a multiply per pixel.
-void premultiplyRow(const std::uint8_t* in, unsigned char* out, int w) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t alphas = 0xFF000000u;
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t rgba;  // red in the low byte
-      std::memcpy(&rgba, in + x * 4, 4);
-      alphas &= rgba;
-      const std::uint32_t argb =
-          (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
-      std::memcpy(out + x * 4, &argb, 4);
-    }
-    if (alphas == 0xFF000000u) return;
-  }
-  for (int x = 0; x < w; ++x, in += 4, out += 4) {
-    const std::uint32_t a = in[3];
-    auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-    const std::uint32_t value = (a << 24) | (pm(in[0]) << 16) | (pm(in[1]) << 8) | pm(in[2]);
-    std::memcpy(out, &value, 4);
-  }
-}
-
 // Cairo premultiplied ARGB pixels from a bitmap, with a colour filter applied to each pixel.
 SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>& filter) {
   int w = bitmap.width(), h = bitmap.height();
@@ -389,10 +366,17 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
   unsigned char* data = cairo_image_surface_get_data(s.get());
   int stride = cairo_image_surface_get_stride(s.get());
   const auto& px = bitmap.pixels();
+  const bool straight = bitmap.layout() == PixelLayout::straightRgba;
   if (!filter) {
-    for (int y = 0; y < h; ++y)
-      premultiplyRow(px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4u,
-                     data + static_cast<std::ptrdiff_t>(y) * stride, w);
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* row =
+          px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4u;
+      unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+      if (straight)
+        premultiplyRgba(row, out, static_cast<std::size_t>(w));
+      else
+        std::memcpy(out, row, static_cast<std::size_t>(w) * 4u);
+    }
     cairo_surface_mark_dirty(s.get());
     return s;
   }
@@ -401,8 +385,9 @@ SurfacePtr bitmapSurface(const Bitmap& bitmap, const std::optional<ColorFilter>&
       std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                        static_cast<std::size_t>(x)) *
                       4u;
-      const Color c =
-          applyColorFilter(*filter, Color::fromARGB(px[i + 3], px[i], px[i + 1], px[i + 2]));
+      const Color c = applyColorFilter(
+          *filter, straight ? Color::fromARGB(px[i + 3], px[i], px[i + 1], px[i + 2])
+                            : Color(bitmap.pixelAt(x, y)));
       const auto r = static_cast<std::uint32_t>(c.red()), g = static_cast<std::uint32_t>(c.green()),
                  b = static_cast<std::uint32_t>(c.blue()),
                  a = static_cast<std::uint32_t>(c.alpha());
@@ -1567,17 +1552,40 @@ struct CairoCanvas::Impl {
     return true;
   }
 
-  cairo_surface_t* imageSurface(const std::shared_ptr<const Bitmap>& image,
-                                const std::optional<ColorFilter>& filter) {
+  // The picture as cairo draws it. A premultiplied one is drawn from its own pixels, which the
+  // surface keeps alive for as long as cairo holds it (an opaque one copied pixel for pixel as
+  // one without alpha: the same pixels, by pixman's fastest path; scaled, it samples faster
+  // with alpha); one that needs converting (straight, or under a colour filter) is converted
+  // once and kept with the thread's canvases.
+  SurfacePtr imageSurface(const std::shared_ptr<const Bitmap>& image,
+                          const std::optional<ColorFilter>& filter, bool copied) {
+    if (!filter && image->layout() == PixelLayout::premultipliedArgb) {
+      if (image->width() > kMaxImageSide || image->height() > kMaxImageSide) return {};
+      const cairo_format_t format =
+          copied && image->isOpaque() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+      SurfacePtr s(cairo_image_surface_create_for_data(
+          const_cast<unsigned char*>(image->pixels().data()), format, image->width(),
+          image->height(), image->width() * 4));
+      static const cairo_user_data_key_t kOwner{};
+      auto* owner = new std::shared_ptr<const Bitmap>(image);
+      if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS ||
+          cairo_surface_set_user_data(s.get(), &kOwner, owner, [](void* p) {
+            delete static_cast<std::shared_ptr<const Bitmap>*>(p);
+          }) != CAIRO_STATUS_SUCCESS) {
+        delete owner;
+        return {};
+      }
+      return s;
+    }
     std::erase_if(images, [](const CachedImage& c) { return c.owner.expired(); });
     for (auto& c : images)
       if (c.key == image.get() && c.filter == filter && c.owner.lock() == image)
-        return c.surface.get();
+        return SurfacePtr(cairo_surface_reference(c.surface.get()));
     SurfacePtr s = bitmapSurface(*image, filter);
-    if (!s) return nullptr;
+    if (!s) return {};
     if (images.size() >= kImageCacheSize) images.erase(images.begin());
     images.push_back({image, image.get(), filter, std::move(s)});
-    return images.back().surface.get();
+    return SurfacePtr(cairo_surface_reference(images.back().surface.get()));
   }
 
   PangoContext* context() {
@@ -1951,19 +1959,30 @@ void CairoCanvas::drawImageRect(const std::shared_ptr<const Bitmap>& image, cons
   }
   if (impl_->planning) return;  // a finite box: ink stays tracked
   if (impl_->outsideClip(d, 1)) return;
-  cairo_surface_t* surface = impl_->imageSurface(image, paint.colorFilter);
+  cairo_t* cr = impl_->cr;
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, s.left, s.top);
+  cairo_matrix_scale(&m, s.width() / d.width(), s.height() / d.height());
+  cairo_matrix_translate(&m, -d.left, -d.top);
+  // Each device pixel takes one whole pixel of the picture: a copy, which pixman does fastest
+  // from an opaque picture told to have no alpha.
+  cairo_matrix_t device;
+  cairo_get_matrix(cr, &device);
+  bool copied = false;
+  if (cairo_matrix_invert(&device) == CAIRO_STATUS_SUCCESS) {
+    cairo_matrix_t step;
+    cairo_matrix_multiply(&step, &device, &m);
+    copied = step.xx == 1 && step.yy == 1 && step.xy == 0 && step.yx == 0 &&
+             step.x0 == std::floor(step.x0) && step.y0 == std::floor(step.y0);
+  }
+  const SurfacePtr surface = impl_->imageSurface(image, paint.colorFilter, copied);
   if (!surface) {
     runtime::debugPrint("CairoCanvas: image too large to draw");
     return;
   }
   impl_->touchUser(d, 1);
   impl_->runQueue();
-  cairo_t* cr = impl_->cr;
-  PatternPtr pattern(cairo_pattern_create_for_surface(surface));
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, s.left, s.top);
-  cairo_matrix_scale(&m, s.width() / d.width(), s.height() / d.height());
-  cairo_matrix_translate(&m, -d.left, -d.top);
+  PatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
   cairo_matrix_t probe = m;
   if (!finiteMatrix(m) || cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) return;
   cairo_pattern_set_matrix(pattern.get(), &m);

@@ -33,7 +33,7 @@ Image Image::fromBitmap(std::shared_ptr<const ui::Bitmap> pixels, double scale) 
 std::shared_ptr<const ui::Bitmap> Image::drawablePixels(imagekit::Bitmap pixels) {
   const int width = pixels.width();
   const int height = pixels.height();
-  return std::make_shared<const ui::Bitmap>(width, height, std::move(pixels).takePixels());
+  return ui::Bitmap::premultiplied(width, height, std::move(pixels).takePixels());
 }
 
 Image Image::resizable() const {

@@ -34,9 +34,9 @@ struct Image : View<Image> {
 
   static Image named(std::string assetName);
   static Image fromBitmap(std::shared_ptr<const ui::Bitmap> pixels, double scale = 1);
-  // The image library's pixels (same layout) made drawable without a copy: the buffer moves
-  // over. Made once per picture and shared by every image view that shows it, so rebuilding
-  // views costs no pixels.
+  // The image library's pixels made drawable without a copy: premultiplied in their own buffer,
+  // which moves over. Made once per picture and shared by every image view that shows it, so
+  // rebuilding views costs no pixels.
   static std::shared_ptr<const ui::Bitmap> drawablePixels(imagekit::Bitmap pixels);
 
   Image resizable() const;

@@ -39,8 +39,9 @@ ImageDecoder& decoderSlot() {
 std::shared_ptr<const Bitmap> toBitmap(imagekit::Bitmap&& frame) {
   const int width = frame.width();
   const int height = frame.height();
-  // Both sides keep straight-alpha RGBA rows without padding: the buffer moves across as it is.
-  return std::make_shared<const Bitmap>(width, height, std::move(frame).takePixels());
+  // Made ready to draw here, on the thread that decodes, in the decoder's own buffer: a frame
+  // neither converts it nor keeps a second copy.
+  return Bitmap::premultiplied(width, height, std::move(frame).takePixels());
 }
 
 // A picture's own size and the box it is decoded to.

@@ -117,9 +117,11 @@ TEST(BackgroundDecode, AStillPictureIsDecodedOnAWorkerWithThePixelsOfADecodeHere
     EXPECT_TRUE(d.image->pixels() == here->pixels());
     if (c.intrinsicWidth == 0) {
       // As the frames of a reader at the picture's own size.
-      const imagekit::ImageFrame frame = coders.readFrames(c.bytes)->nextFrame();
-      EXPECT_TRUE(std::equal(d.image->pixels().begin(), d.image->pixels().end(),
-                             frame.bitmap.pixels().begin(), frame.bitmap.pixels().end()));
+      imagekit::ImageFrame frame = coders.readFrames(c.bytes)->nextFrame();
+      const int width = frame.bitmap.width(), height = frame.bitmap.height();
+      const BitmapPtr read =
+          Bitmap::premultiplied(width, height, std::move(frame.bitmap).takePixels());
+      EXPECT_TRUE(d.image->pixels() == read->pixels());
     }
   }
 }

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/ui/painting/bitmap.hpp"
 #include "platform/ui/painting/box_decoration.hpp"
@@ -344,6 +347,153 @@ TEST(CairoCanvas, ImagesAreScaledAndColourFiltered) {
   part.canvas.drawImageRect(bitmap, Rect::fromLTWH(1, 0, 1, 1), Rect::fromLTWH(0, 0, 40, 40),
                             faded);
   EXPECT_TRUE(near(part.at(20, 20), 0xFF7F7FFF, 2));
+}
+
+// A picture decoded ready to draw (premultiplied) leaves the pixels its straight form leaves,
+// at the ratios the screens have, at fractional places, under clips, faded and filtered, and an
+// opaque one copied pixel for pixel as well.
+TEST(CairoCanvas, APremultipliedPictureDrawsAsItsStraightForm) {
+  constexpr int kSide = 9;
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      // Opaque, translucent and clear pixels side by side.
+      const int a = (x + y) % 4 == 0 ? 0 : (x * y) % 3 == 0 ? 255 : 40 + 23 * x;
+      rgba.insert(rgba.end(),
+                  {static_cast<std::uint8_t>(30 * x), static_cast<std::uint8_t>(25 * y),
+                   static_cast<std::uint8_t>(200 - 9 * x * y), static_cast<std::uint8_t>(a)});
+    }
+  std::vector<std::uint8_t> opaque = rgba;
+  for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  enum class Clip { none, rect, rounded };
+  struct Case {
+    const char* name;
+    double ratio;
+    Rect src, dst;
+    Clip clip = Clip::none;
+    double opacity = 1;
+    std::optional<ColorFilter> filter = {};
+    FilterQuality quality = FilterQuality::low;
+    bool opaque = false;
+  } cases[] = {
+      {"its own size at ratio 3", 3, Rect::fromLTWH(0, 0, 9, 9), Rect::fromLTWH(2, 3, 3, 3)},
+      {"scaled at ratio 2.625", 2.625, Rect::fromLTWH(0, 0, 9, 9), Rect::fromLTWH(2, 3, 4, 4)},
+      {"fractional place", 3, Rect::fromLTWH(0, 0, 9, 9), Rect::fromLTWH(1.3, 2.77, 5, 4.5)},
+      {"part of it, ratio 2.625", 2.625, Rect::fromLTWH(2, 1, 5, 6),
+       Rect::fromLTWH(0.4, 0.2, 8, 9)},
+      {"clipped", 3, Rect::fromLTWH(0, 0, 9, 9), Rect::fromLTWH(1, 1, 9, 9), Clip::rect},
+      {"rounded", 2.625, Rect::fromLTWH(0, 0, 9, 9), Rect::fromLTWH(1, 1, 9, 9), Clip::rounded},
+      {"faded", 3, Rect::fromLTWH(0, 0, 9, 9), Rect::fromLTWH(1.5, 1, 6, 6), Clip::none, 0.5},
+      {"nearest",
+       2.625,
+       Rect::fromLTWH(0, 0, 9, 9),
+       Rect::fromLTWH(1, 1.1, 7, 7),
+       Clip::none,
+       1,
+       {},
+       FilterQuality::none},
+      {"smooth downscale",
+       3,
+       Rect::fromLTWH(0, 0, 9, 9),
+       Rect::fromLTWH(1, 1, 1.5, 1.5),
+       Clip::none,
+       1,
+       {},
+       FilterQuality::medium},
+      {"tinted", 3, Rect::fromLTWH(0, 0, 9, 9), Rect::fromLTWH(1, 1, 5, 5), Clip::none, 1,
+       ColorFilter{Color(0xC000A0FF), BlendMode::srcIn}},
+      // A filter that reads the colours: exact for opaque pixels.
+      {"modulated", 2.625, Rect::fromLTWH(0, 0, 9, 9), Rect::fromLTWH(1, 1, 5, 5), Clip::rounded, 1,
+       ColorFilter{Color(0xFF80C040), BlendMode::modulate}, FilterQuality::low, true},
+      // Opaque pictures a device pixel for a picture pixel, and beside that.
+      {"opaque at its own size",
+       3,
+       Rect::fromLTWH(0, 0, 9, 9),
+       Rect::fromLTWH(2, 1, 3, 3),
+       Clip::none,
+       1,
+       {},
+       FilterQuality::low,
+       true},
+      {"opaque at its own size, clipped",
+       3,
+       Rect::fromLTWH(0, 0, 9, 9),
+       Rect::fromLTWH(2, 1, 3, 3),
+       Clip::rect,
+       1,
+       {},
+       FilterQuality::medium,
+       true},
+      {"opaque at its own size, rounded",
+       3,
+       Rect::fromLTWH(0, 0, 9, 9),
+       Rect::fromLTWH(1, 1, 3, 3),
+       Clip::rounded,
+       1,
+       {},
+       FilterQuality::low,
+       true},
+      {"opaque at its own size, faded",
+       3,
+       Rect::fromLTWH(0, 0, 9, 9),
+       Rect::fromLTWH(1, 2, 3, 3),
+       Clip::none,
+       0.5,
+       {},
+       FilterQuality::low,
+       true},
+      {"opaque part of it past its edge",
+       3,
+       Rect::fromLTWH(3, 3, 9, 9),
+       Rect::fromLTWH(1, 2, 3, 3),
+       Clip::none,
+       1,
+       {},
+       FilterQuality::low,
+       true},
+      {"opaque a third of a pixel off",
+       3,
+       Rect::fromLTWH(0, 0, 9, 9),
+       Rect::fromLTWH(1, 1.1, 3, 3),
+       Clip::rounded,
+       1,
+       {},
+       FilterQuality::low,
+       true},
+      {"opaque scaled",
+       2.625,
+       Rect::fromLTWH(0, 0, 9, 9),
+       Rect::fromLTWH(0.5, 1, 7, 7),
+       Clip::none,
+       1,
+       {},
+       FilterQuality::medium,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](const std::shared_ptr<const Bitmap>& picture) {
+      auto surface = std::make_unique<RasterSurface>(12, 12, c.ratio);
+      Canvas& canvas = surface->canvas();
+      canvas.drawColor(Color(0xFF336699), BlendMode::src);
+      canvas.save();
+      if (c.clip == Clip::rect) canvas.clipRect(Rect::fromLTWH(2.5, 0.7, 5, 8.4));
+      if (c.clip == Clip::rounded)
+        canvas.clipRRect({Rect::fromLTWH(1, 1, 9, 9), BorderRadius::circular(3)});
+      Paint paint;
+      paint.color = Color::fromRGBO(0, 0, 0, c.opacity);
+      paint.colorFilter = c.filter;
+      paint.filterQuality = c.quality;
+      canvas.drawImageRect(picture, c.src, c.dst, paint);
+      canvas.restore();
+      return surface->toBitmap();
+    };
+    const std::vector<std::uint8_t>& pixels = c.opaque ? opaque : rgba;
+    const auto straight = draw(std::make_shared<Bitmap>(kSide, kSide, pixels));
+    const auto ready = draw(Bitmap::premultiplied(kSide, kSide, pixels));
+    EXPECT_TRUE(straight->pixels() == ready->pixels());
+    EXPECT_FALSE(straight->pixels() == draw(nullptr)->pixels());  // the picture shows
+  }
 }
 
 TEST(CairoCanvas, DrawsFixedEngineParagraphsInTheirCells) {
