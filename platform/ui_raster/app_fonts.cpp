@@ -5,7 +5,6 @@
 #include <atomic>
 
 #include "platform/ui_raster/font_configuration.hpp"
-#include "platform/ui_raster/pango_fonts.hpp"
 
 namespace ui {
 
@@ -15,7 +14,6 @@ std::atomic<std::uint64_t> registered{0};
 
 bool registerFontFile(const std::filesystem::path& file) {
   raster::systemFontConfiguration();
-  raster::waitForFontSetUp();
   const auto* name = reinterpret_cast<const FcChar8*>(file.c_str());
   FcFontSet* scanned = FcFontSetCreate();
   if (!scanned) return false;

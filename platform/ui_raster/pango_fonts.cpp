@@ -7,13 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "platform/ui/text/text_engine.hpp"
 #include "platform/ui_raster/app_fonts.hpp"
 #include "platform/ui_raster/font_configuration.hpp"
 
@@ -21,10 +15,37 @@ namespace ui::raster {
 
 namespace {
 
-// The context settings every font set lays out with (see newContext), on a given map.
-GObjectPtr<PangoContext> contextOn(PangoFontMap* map, PangoLanguage* language,
-                                   TextDirection direction) {
-  GObjectPtr<PangoContext> ctx(pango_font_map_create_context(map));
+// Each new font map loads its fonts, coverage and shaping faces again, and Pango's maps are not
+// thread-safe: every engine and canvas on a thread shares that thread's map, made when the first
+// text needs it.
+struct ThreadFontMap {
+  GObjectPtr<PangoFontMap> map;
+  std::uint64_t registered = 0;  // the registered font count the map has read
+};
+
+PangoFontMap* threadFontMap() {
+  thread_local ThreadFontMap t;
+  const std::uint64_t registered = registeredFontCount();
+  if (!t.map) {
+    systemFontConfiguration();
+    t.map.reset(pango_cairo_font_map_new());
+  } else if (t.registered != registered && PANGO_IS_FC_FONT_MAP(t.map.get())) {
+    // The map keeps the font list it first read: it reads it again, with the fonts registered
+    // since, and the contexts made from it lay out again.
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(t.map.get()));
+  }
+  t.registered = registered;
+  return t.map.get();
+}
+
+}  // namespace
+
+PangoFonts::PangoFonts(FontFamilyOptions options, const std::string& lang)
+    : families(std::move(options)),
+      language(pango_language_from_string(lang.empty() ? nullptr : lang.c_str())) {}
+
+GObjectPtr<PangoContext> PangoFonts::newContext(TextDirection direction) const {
+  GObjectPtr<PangoContext> ctx(pango_font_map_create_context(threadFontMap()));
   if (language) pango_context_set_language(ctx.get(), language);
   pango_context_set_base_dir(
       ctx.get(), direction == TextDirection::rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
@@ -37,129 +58,6 @@ GObjectPtr<PangoContext> contextOn(PangoFontMap* map, PangoLanguage* language,
   cairo_font_options_destroy(fo);
   pango_cairo_context_set_resolution(ctx.get(), 96.0);
   return ctx;
-}
-
-// A process's fonts are set up on a thread of their own, started when its first font set is
-// made (as the app makes its text engine, first thing), while the module, the host and the first
-// page are built: fontconfig's configuration, the families a style that names none resolves to,
-// a font map and in it the first font of each of those families (its file opened, its coverage
-// and shaping face read: what every size of it shares). The thread that made that font set takes
-// the map as its own when its first text needs one, waiting for the set-up if it is not done (it
-// would have done the same work itself); only then is the map used, by that thread alone.
-class FontsMadeAhead {
- public:
-  static FontsMadeAhead& instance() {
-    static FontsMadeAhead made;
-    return made;
-  }
-
-  // Starts the set-up once a process, for the calling thread, with the families of its font set
-  // (which must outlive the set-up: see wait). False when it was started before.
-  bool start(const FontFamilies& families, PangoLanguage* language) {
-    std::lock_guard lock(mutex_);
-    if (started_) return false;
-    started_ = true;
-    owner_ = std::this_thread::get_id();
-    thread_ = std::thread([this, &families, language] { setUp(families, language); });
-    return true;
-  }
-
-  // The map made for the calling thread, with the registered font count it read, once; none for
-  // any other thread or when the set-up was never started.
-  GObjectPtr<PangoFontMap> take(std::uint64_t& registered) {
-    std::lock_guard lock(mutex_);
-    if (std::this_thread::get_id() != owner_) return nullptr;
-    if (thread_.joinable()) thread_.join();
-    registered = registered_;
-    return std::move(map_);
-  }
-
-  // Until the set-up is done (what changes the font configuration waits for it).
-  void wait() {
-    std::lock_guard lock(mutex_);
-    if (thread_.joinable()) thread_.join();
-  }
-
-  // A map nobody took is left to the process's end.
-  ~FontsMadeAhead() {
-    wait();
-    static_cast<void>(map_.release());
-  }
-
- private:
-  FontsMadeAhead() = default;
-
-  void setUp(const FontFamilies& families, PangoLanguage* language) {
-    systemFontConfiguration();
-    registered_ = registeredFontCount();
-    map_.reset(pango_cairo_font_map_new());
-    const GObjectPtr<PangoContext> context = contextOn(map_.get(), language, TextDirection::ltr);
-    FontDescriptionPtr description(pango_font_description_new());
-    pango_font_description_set_absolute_size(description.get(), toPangoUnits(kDefaultFontSize));
-    pango_font_description_set_weight(description.get(), PANGO_WEIGHT_NORMAL);
-    for (const std::string& name : families.resolve(std::nullopt, std::nullopt)) {
-      pango_font_description_set_family(description.get(), name.c_str());
-      GObjectPtr<PangoFont> font(
-          pango_font_map_load_font(map_.get(), context.get(), description.get()));
-      if (!font) continue;
-      pango_font_get_hb_font(font.get());
-      if (PangoCoverage* coverage = pango_font_get_coverage(font.get(), language))
-        pango_coverage_unref(coverage);
-    }
-  }
-
-  std::mutex mutex_;
-  bool started_ = false;
-  std::thread::id owner_;
-  std::thread thread_;
-  GObjectPtr<PangoFontMap> map_;
-  std::uint64_t registered_ = 0;
-};
-
-// Each new font map loads its fonts, coverage and shaping faces again, and Pango's maps are not
-// thread-safe: every engine and canvas on a thread shares that thread's map, made when the first
-// text needs it.
-struct ThreadFontMap {
-  GObjectPtr<PangoFontMap> map;
-  std::uint64_t registered = 0;  // the registered font count the map has read
-};
-
-PangoFontMap* threadFontMap() {
-  thread_local ThreadFontMap t;
-  if (!t.map) {
-    t.map = FontsMadeAhead::instance().take(t.registered);
-    if (!t.map) {
-      systemFontConfiguration();
-      t.registered = registeredFontCount();
-      t.map.reset(pango_cairo_font_map_new());
-    }
-  }
-  const std::uint64_t registered = registeredFontCount();
-  if (t.registered != registered && PANGO_IS_FC_FONT_MAP(t.map.get())) {
-    // The map keeps the font list it first read: it reads it again, with the fonts registered
-    // since, and the contexts made from it lay out again.
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(t.map.get()));
-  }
-  t.registered = registered;
-  return t.map.get();
-}
-
-}  // namespace
-
-void waitForFontSetUp() { FontsMadeAhead::instance().wait(); }
-
-PangoFonts::PangoFonts(FontFamilyOptions options, const std::string& lang)
-    : families(std::move(options)),
-      language(pango_language_from_string(lang.empty() ? nullptr : lang.c_str())) {
-  madeFontsAhead_ = FontsMadeAhead::instance().start(families, language);
-}
-
-PangoFonts::~PangoFonts() {
-  if (madeFontsAhead_) waitForFontSetUp();
-}
-
-GObjectPtr<PangoContext> PangoFonts::newContext(TextDirection direction) const {
-  return contextOn(threadFontMap(), language, direction);
 }
 
 PangoContext* PangoFonts::context(TextDirection direction) const {

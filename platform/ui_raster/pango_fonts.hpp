@@ -15,11 +15,7 @@
 namespace ui::raster {
 
 struct PangoFonts {
-  // The first font set a process makes starts its fonts' set-up (see pango_fonts.cpp).
   PangoFonts(FontFamilyOptions options, const std::string& language);
-  ~PangoFonts();
-  PangoFonts(const PangoFonts&) = delete;
-  PangoFonts& operator=(const PangoFonts&) = delete;
 
   // A context laying out in logical pixels, without hinting, so that positions do not depend on
   // the device pixel ratio the text is later drawn at.
@@ -46,12 +42,7 @@ struct PangoFonts {
  private:
   mutable GObjectPtr<PangoContext> ltrContext_;
   mutable GObjectPtr<PangoContext> rtlContext_;
-  bool madeFontsAhead_ = false;  // its families are read by the set-up until it is done
 };
-
-// Waits until the font set-up the process's first font set started is done (see pango_fonts.cpp):
-// what changes fontconfig's configuration calls it first.
-void waitForFontSetUp();
 
 // Pango units from logical pixels, clamped to what Pango's integers hold (NaN counts as 0).
 int toPangoUnits(double px);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/runtime/testing/temp_dir.hpp"
@@ -52,29 +51,6 @@ TEST(AppFontsTest, AFontRegisteredLaterIsUsedByEnginesMadeBeforeAndAfter) {
     EXPECT_EQ(p->fontFamilyAt(0), family);
     EXPECT_NEAR(p->longestLine(), 20, 0.5);
   }
-}
-
-// A process's first engine starts its fonts' set-up on another thread; a font registered while
-// that runs must not be lost to the map the set-up made. Run in a fresh process, where the engine
-// is the first.
-TEST(AppFontsTest, AFontRegisteredWhileTheFontsAreSetUpIsUsed) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ui::PangoTextEngine engine;
-        if (!ui::registerFontFile(UI_RASTER_TEST_FONT)) std::_Exit(2);
-        ui::TextStyle style;
-        style.fontFamily = "Raster Test Wide";
-        style.fontSize = 10;
-        auto p = engine.createParagraph({}, {ui::ParagraphRun{"W", style}});
-        p->layout(ui::kInfinity);
-        const auto& laidOut = static_cast<const ui::PangoParagraph&>(*p);
-        std::_Exit(laidOut.fontFamilyAt(0) == "Raster Test Wide" && laidOut.longestLine() > 19.5 &&
-                           laidOut.longestLine() < 20.5
-                       ? 0
-                       : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
