@@ -3,10 +3,14 @@
 // URL given as the last argument. Ends the moment the frame is drawn (exit status 0; 1 when the
 // module did not start or its frame shows no rows), so its parent can time the whole start,
 // process and libraries included. With --rows FILE it also writes the boxes and texts the frame
-// shows to FILE, for the bare program drawing the same (an untimed run).
+// shows to FILE, for the bare program drawing the same (an untimed run). With --phases it writes
+// the moments (CLOCK_MONOTONIC, nanoseconds) main began, the frame was built and it was drawn into
+// pixels to descriptor 3 (a pipe its parent leaves there), one line, the moment before it ends.
+#include <time.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,6 +39,12 @@
 #include "platform/ui_raster/raster_surface.hpp"
 
 namespace {
+
+std::int64_t monotonicNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 // Whether the screen's pixels in a box (logical pixels) are not all the white background. Its
 // lines are read from the middle outwards: a line of text is inked across its middle, so that a
@@ -102,9 +112,11 @@ extern "C" int nimbo_app_main(channels::BinaryMessenger* messenger, int argc,
                               const char* const* argv, const char* initialUrl);
 
 int main(int argc, char** argv) {
+  const std::int64_t began = monotonicNanoseconds();
   const bool withRows = argc == 4 && std::strcmp(argv[1], "--rows") == 0;
-  if (argc != 2 && !withRows) {
-    std::fprintf(stderr, "usage: %s [--rows FILE] URL\n", argv[0]);
+  const bool withPhases = argc == 3 && std::strcmp(argv[1], "--phases") == 0;
+  if (argc != 2 && !withRows && !withPhases) {
+    std::fprintf(stderr, "usage: %s [--rows FILE | --phases] URL\n", argv[0]);
     return 1;
   }
   const char* const url = argv[argc - 1];
@@ -133,14 +145,24 @@ int main(int argc, char** argv) {
       scheduler.addPostFrameCallback(onFrame);  // a frame that put nothing on the screen
       return;
     }
+    const std::int64_t built = monotonicNanoseconds();
     const ui::ViewConfiguration& config = view.configuration();
     ui::RasterSurface screen(config.size.width, config.size.height, config.devicePixelRatio);
     ui::FrameCompositor compositor(screen, ui::Color(0xFFFFFFFF));
     compositor.present(view.layer());
+    const std::int64_t presented = monotonicNanoseconds();
     const bool drawn =
         showsRows(view.lastFrame(), screen, config.size) && (!withRows || writeRows(view, argv[2]));
     // The pixels are there: what follows (taking the module down) is not part of a start.
     std::fflush(stdout);
+    if (withPhases) {
+      const std::string line = std::to_string(began) + " " + std::to_string(built) + " " +
+                               std::to_string(presented) + "\n";
+      if (write(3, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        std::fprintf(stderr, "--phases: no pipe at descriptor 3 to write them to\n");
+        _exit(1);
+      }
+    }
     _exit(drawn ? 0 : 1);
   };
   scheduler.addPostFrameCallback(onFrame);

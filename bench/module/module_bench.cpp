@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <regex>
 #include <string>
@@ -101,14 +103,19 @@ BENCHMARK(BM_RouteResolutionStdRegex);
 
 // One run of a program: seconds from its start to its end (it ends the moment it has drawn),
 // the processor time it took (user and system: on a busy machine steadier than the wall time)
-// and the pages it touched first (minor faults).
+// and the pages it touched first (minor faults). With `phases`, the program (the first frame's,
+// given --phases) gets a pipe at descriptor 3 to write when main began, its frame was built and
+// drawn into pixels (CLOCK_MONOTONIC nanoseconds, the clock of steady_clock here); the seconds
+// from its start to each, and to its end from the last, are its phases (none when it wrote no
+// such line).
 struct Run {
   double seconds = -1;
   double cpuSeconds = 0;
   double pageFaults = 0;
+  std::optional<std::array<double, 4>> phases;  // to main, build, present, the rest
 };
 
-Run run(const std::vector<std::string>& args) {
+Run run(const std::vector<std::string>& args, bool phases = false) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -116,17 +123,42 @@ Run run(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  int pipeEnds[2] = {-1, -1};
+  if (phases && pipe2(pipeEnds, O_CLOEXEC) == 0)
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);  // dup2 clears close-on-exec
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+  struct ClosePipe {
+    int fd;
+    ~ClosePipe() {
+      if (fd >= 0) close(fd);
+    }
+  } closePipe{pipeEnds[0]};
   Run out;
   if (spawned != 0) return out;
   int status = 0;
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return out;
-  out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto end = std::chrono::steady_clock::now();
+  out.seconds = std::chrono::duration<double>(end - start).count();
+  if (pipeEnds[0] >= 0) {
+    char line[96] = {};
+    const ssize_t got = read(pipeEnds[0], line, sizeof line - 1);
+    long long began = 0, built = 0, presented = 0;
+    if (got > 0 && std::sscanf(line, "%lld %lld %lld", &began, &built, &presented) == 3) {
+      auto at = [&](long long ns) {
+        return std::chrono::duration<double>(
+                   std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns)) - start)
+            .count();
+      };
+      out.phases = std::array<double, 4>{at(began), at(built) - at(began),
+                                         at(presented) - at(built), out.seconds - at(presented)};
+    }
+  }
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
   out.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   out.pageFaults = static_cast<double>(usage.ru_minflt);
@@ -170,7 +202,7 @@ void BM_FreshProcessFirstFrame(benchmark::State& state) {
   }
   std::vector<Run> module, bare, page;
   for (auto _ : state) {
-    const Run a = run({NIMBO_FIRST_FRAME_PROGRAM, url});
+    const Run a = run({NIMBO_FIRST_FRAME_PROGRAM, "--phases", url}, true);
     const Run b = run({NIMBO_BARE_PANGO_PROGRAM});
     const Run c = run({NIMBO_BARE_PAGE_PROGRAM, rows, NIMBO_APP_FONTS_CONF});
     if (a.seconds < 0 || b.seconds < 0 || c.seconds < 0) {
@@ -203,6 +235,16 @@ void BM_FreshProcessFirstFrame(benchmark::State& state) {
   state.counters["page_ratio"] = c > 0 ? a / c : 0;
   state.counters["bare_page_cpu_ms"] = medianOf(page, &Run::cpuSeconds) * 1e3;
   state.counters["bare_page_faults"] = medianOf(page, &Run::pageFaults);
+  // Where the first frame's time goes: to main (loading, relocating, constructing), main to the
+  // frame built (module, host, build, layout, recording), drawing it into pixels, and the rest
+  // (the check of its rows, exit and the process taken down).
+  const char* const phaseNames[] = {"to_main_ms", "build_ms", "present_ms", "end_ms"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::vector<double> v;
+    for (const Run& r : module)
+      if (r.phases) v.push_back((*r.phases)[i]);
+    if (v.size() == module.size()) state.counters[phaseNames[i]] = median(std::move(v)) * 1e3;
+  }
 }
 BENCHMARK(BM_FreshProcessFirstFrame)
     ->UseManualTime()
