@@ -708,6 +708,9 @@ struct CairoCanvas::Impl {
   bool tracksInk = false;
   std::vector<PixelBox> inked;
   ShapeCache::Key shapeKey;  // reused by fillFromShapeCache
+  // The last colour it filled, as a pixel.
+  Color shapeColor{0};
+  std::uint32_t shapePixel = 0;
   // While a layer's picture is walked to tell whether it may be drawn straight: nothing is
   // drawn, each drawing is told to it instead.
   InkOverlap* probe = nullptr;
@@ -1221,10 +1224,6 @@ struct CairoCanvas::Impl {
                         return c.x0 <= box.x0 && c.y0 <= box.y0 && c.x1 >= box.x1 && c.y1 >= box.y1;
                       }));
     }
-    shapeKey.red = color.red() / 255.0;
-    shapeKey.green = color.green() / 255.0;
-    shapeKey.blue = color.blue() / 255.0;
-    shapeKey.alpha = color.opacity();
     shapeKey.antialias = paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
     shapeKey.rule = rule;
     shapeKey.tolerance = cairo_get_tolerance(cr);
@@ -1234,18 +1233,24 @@ struct CairoCanvas::Impl {
     cairo_new_path(cr);  // a saved state keeps no path: nothing drawn after may start from it
     cairo_restore(cr);
     if (!ok) return false;
-    cairo_surface_t* pixels = ShapeCache::forThisThread().pixels(shapeKey);
-    if (!pixels) return false;
+    cairo_surface_t* coverage = ShapeCache::forThisThread().coverage(shapeKey);
+    if (!coverage) return false;
+    if (color != shapeColor) {
+      shapePixel = solidPixel(color);
+      shapeColor = color;
+    }
     if (straight) {
       if (!pending.empty()) cutPending(box, true);
       for (const auto& c : *clip) {
         const PixelQueue::Box in{std::max(box.x0, c.x0), std::max(box.y0, c.y0),
                                  std::min(box.x1, c.x1), std::min(box.y1, c.y1)};
-        if (in.x0 < in.x1 && in.y0 < in.y1) queue->composite(pixels, box.x0, box.y0, in, true);
+        if (in.x0 < in.x1 && in.y0 < in.y1)
+          queue->fillCoverage(coverage, box.x0, box.y0, in, shapePixel, true);
       }
     } else {
-      // Transparent under the box: a copy is the fill.
-      queue->composite(pixels, box.x0, box.y0, {box.x0, box.y0, box.x1, box.y1}, false);
+      // Transparent under the box: what the fill leaves there is written as it is.
+      queue->fillCoverage(coverage, box.x0, box.y0, {box.x0, box.y0, box.x1, box.y1}, shapePixel,
+                          false);
     }
     drew(box);
     return true;

@@ -13,4 +13,12 @@ void coverageOver(std::uint32_t color, const std::uint8_t* coverage, int coverag
                   std::uint32_t* pixels, int pixelStride, int width, int height,
                   CoverageOver which = CoverageOver::quickest);
 
+// What cairo's fill of a solid colour leaves through a shape's coverage on transparent pixels
+// (its own rounding of colour times coverage, not pixman's), composited OVER the pixels with
+// pixman's arithmetic when `blend`, or written as they are (zero where nothing is covered).
+// Both to the bit.
+void filledCoverage(std::uint32_t color, const std::uint8_t* coverage, int coverageStride,
+                    std::uint32_t* pixels, int pixelStride, int width, int height, bool blend,
+                    CoverageOver which = CoverageOver::quickest);
+
 }  // namespace ui::raster

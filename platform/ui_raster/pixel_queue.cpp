@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/ui_raster/coverage_over.hpp"
+
 namespace ui::raster {
 
 namespace {
@@ -52,6 +54,16 @@ void PixelQueue::composite(cairo_surface_t* source, int x, int y, const Box& box
   ops_.push_back({b, cairo_surface_reference(source), x, y, 0, blend});
 }
 
+void PixelQueue::fillCoverage(cairo_surface_t* coverage, int x, int y, const Box& box,
+                              std::uint32_t pixel, bool blend) {
+  const int w = cairo_image_surface_get_width(coverage),
+            h = cairo_image_surface_get_height(coverage);
+  const Box b{std::max({box.x0, x, 0}), std::max({box.y0, y, 0}), std::min({box.x1, x + w, width_}),
+              std::min({box.y1, y + h, height_})};
+  if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+  ops_.push_back({b, cairo_surface_reference(coverage), x, y, pixel, blend, true});
+}
+
 void PixelQueue::runOps() const {
   unsigned char* data = cairo_image_surface_get_data(target_);
   const int stride = cairo_image_surface_get_stride(target_);
@@ -64,6 +76,15 @@ void PixelQueue::runOps() const {
     if (!op.source) {
       pixman_fill(reinterpret_cast<std::uint32_t*>(data), stride / 4, 32, op.box.x0, top, width,
                   bottom - top, op.pixel);
+    } else if (op.coverage) {
+      const int coverageStride = cairo_image_surface_get_stride(op.source);
+      const unsigned char* coverage = cairo_image_surface_get_data(op.source) +
+                                      static_cast<std::ptrdiff_t>(top - op.y) * coverageStride +
+                                      (op.box.x0 - op.x);
+      filledCoverage(op.pixel, coverage, coverageStride,
+                     reinterpret_cast<std::uint32_t*>(
+                         data + static_cast<std::ptrdiff_t>(top) * stride + op.box.x0 * 4),
+                     stride, width, bottom - top, op.blend);
     } else if (!op.blend) {
       const unsigned char* from = cairo_image_surface_get_data(op.source);
       const int fromStride = cairo_image_surface_get_stride(op.source);

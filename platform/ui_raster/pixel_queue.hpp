@@ -27,6 +27,11 @@ class PixelQueue {
   // The pixels of source (an ARGB32 image surface, referenced until run), its corner at
   // (x, y) of the target, within box: copied, or blended over what is there.
   void composite(cairo_surface_t* source, int x, int y, const Box& box, bool blend);
+  // What cairo's fill of `pixel` (premultiplied) through the coverage of an A8 image surface
+  // (referenced until run, its corner at (x, y)) leaves on transparent pixels, within box:
+  // written as it is, or blended over what is there.
+  void fillCoverage(cairo_surface_t* coverage, int x, int y, const Box& box, std::uint32_t pixel,
+                    bool blend);
 
   bool empty() const { return ops_.empty(); }
   // Does what is held back.
@@ -39,6 +44,7 @@ class PixelQueue {
     int x, y;
     std::uint32_t pixel;
     bool blend;
+    bool coverage = false;  // source is a coverage the pixel is filled through
   };
   void runOps() const;
 

@@ -37,8 +37,7 @@ std::uint64_t ShapeCache::hashOf(const Key& key) {
     for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
   };
   mix(key.path.data(), key.path.size() * sizeof(double));
-  const double colour[] = {key.red, key.green, key.blue, key.alpha, key.tolerance};
-  mix(colour, sizeof colour);
+  mix(&key.tolerance, sizeof key.tolerance);
   const int rest[] = {static_cast<int>(key.antialias), static_cast<int>(key.rule), key.width,
                       key.height};
   mix(rest, sizeof rest);
@@ -69,7 +68,7 @@ bool ShapeCache::draw(const Key& key, cairo_surface_t* surface) {
   cairo_set_fill_rule(cr.get(), key.rule);
   cairo_set_antialias(cr.get(), key.antialias);
   cairo_set_tolerance(cr.get(), key.tolerance);
-  cairo_set_source_rgba(cr.get(), key.red, key.green, key.blue, key.alpha);
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
   cairo_fill(cr.get());
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   cairo_surface_flush(surface);
@@ -86,7 +85,7 @@ cairo_surface_t* ShapeCache::scratchFor(const Key& key) {
     const int height = scratch_
                            ? std::max(key.height, cairo_image_surface_get_height(scratch_.get()))
                            : key.height;
-    scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
     if (cairo_surface_status(scratch_.get()) != CAIRO_STATUS_SUCCESS) {
       scratch_.reset();
       return nullptr;
@@ -102,7 +101,7 @@ cairo_surface_t* ShapeCache::scratchFor(const Key& key) {
   return scratch_.get();
 }
 
-cairo_surface_t* ShapeCache::pixels(const Key& key) {
+cairo_surface_t* ShapeCache::coverage(const Key& key) {
   const std::uint64_t hash = hashOf(key);
   for (std::size_t i = entries_.size(); i-- > 0;) {
     if (entries_[i].hash != hash || !(entries_[i].key == key)) continue;
@@ -116,7 +115,8 @@ cairo_surface_t* ShapeCache::pixels(const Key& key) {
   }
   ++misses_;
   const std::size_t bytes =
-      static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height) * 4u;
+      static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, key.width)) *
+      static_cast<std::size_t>(key.height);
   if (bytes > kMaxBytes / 4) return nullptr;  // a big shape: drawn each time, not kept
   // A hash seen before may be another shape's: that one is then kept a time early.
   const auto once = std::find(seen_.begin(), seen_.end(), hash);
@@ -127,7 +127,7 @@ cairo_surface_t* ShapeCache::pixels(const Key& key) {
     return scratch && draw(key, scratch) ? scratch : nullptr;
   }
   seen_.erase(once);
-  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.width, key.height));
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_A8, key.width, key.height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !draw(key, surface.get()))
     return nullptr;
   std::size_t dropped = 0;
